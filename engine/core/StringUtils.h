@@ -1,0 +1,46 @@
+// Text and value helpers shared by every layer: the textual forms of booleans, numbers and
+// vectors (the same forms the XML files use), hexadecimal reading, ASCII lower-casing and
+// trimming, integer/float geometry conversions and random identifiers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/qrMath.h"
+#include "platform/win32/WideString.h"
+
+std::string BoolToString(bool value);
+std::string IntToString(int value);
+std::string FloatToString(float value);
+std::string Vector2ToString(const qrVector2& value);
+std::string Vector4ToString(const qrVector4& value);
+
+// True exactly for "true", "TRUE", "True" and "1".
+bool ParseBool(const std::string& text);
+// Hexadecimal digits after an optional "0x"; more than eight digits wrap in 32 bits.
+int HexToInt(const std::string& text);
+
+// ASCII lower-casing (C locale), in place; returns the same string.
+std::string& ToLower(std::string& text);
+WString& ToLowerW(WString& text);
+std::string ToLowerCopy(const std::string& text);
+
+// Without leading and trailing blanks, tabs, carriage returns and line feeds.
+std::string Trim(const std::string& text);
+WString TrimW(const WString& text);
+// The text from start up to the next separator; "" when there is none or start is outside.
+WString TokenBefore(const WString& text, int start, const WString& separator);
+
+qrVector2 CopyVector2(const qrVector2& value);
+qrVector2 PointToVector2(const qrPoint& point);
+qrPoint Vector2ToPoint(const qrVector2& value);
+qrVector4 RectToVector4(const qrRect& rect);
+qrRect Vector4ToRect(const qrVector4& value);
+// decimals 0: floor; otherwise truncated to 1..8 decimals (out-of-range counts as 8).
+qrVector2 RoundVector2(const qrVector2& value, int decimals);
+
+// Float to int truncated toward zero, saturated at the int range; NaN gives 0.
+int TruncateToInt(double value);
+
+// Two rand() draws, each modulo 65535: the high and the low half.
+std::uint32_t RandomUInt32();

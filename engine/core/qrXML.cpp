@@ -1,0 +1,411 @@
+// The XML cursor over TinyXML-2.
+#include "core/qrXML.h"
+
+#include <tinyxml2.h>
+
+#include "core/StringUtils.h"
+#include "platform/win32/CRuntime.h"
+
+using tinyxml2::XMLDocument;
+using tinyxml2::XMLElement;
+using tinyxml2::XMLNode;
+
+namespace {
+
+// Prints with one tab per level and "\n" line breaks.
+class TabPrinter : public tinyxml2::XMLPrinter {
+public:
+    TabPrinter() : tinyxml2::XMLPrinter(nullptr, false, 0) {}
+
+protected:
+    void PrintSpace(int depth) override {
+        for (int i = 0; i < depth; ++i)
+            Write("\t");
+    }
+};
+
+std::string NewDocumentText(const std::string& rootName) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<" + rootName + ">\n</" + rootName + ">\n";
+}
+
+// Whether a "%" lies in text[from, to) (to may be npos).
+bool PercentBetween(const std::string& text, std::size_t from, std::size_t to) {
+    const std::size_t p = text.find('%', from);
+    return p != std::string::npos && (to == std::string::npos || p < to);
+}
+
+// One component of a comma list starting at `from`, divided by 100 when its part holds "%".
+float ComponentAt(const std::string& text, std::size_t from, std::size_t nextComma) {
+    float value = static_cast<float>(win32::atof(text.c_str() + from));
+    if (PercentBetween(text, from, nextComma)) value /= 100.0f;
+    return value;
+}
+
+bool IsDegreeSetCharacter(char c) {
+    // The decimal point belongs here too, so "45.5d" is 45.5 degrees.
+    return (c >= '0' && c <= '9') || c == 'd' || c == 'D' || c == ',' || c == '\n' || c == '\r' ||
+           c == '\t' || c == '-' || c == '+' || c == '.';
+}
+
+} // namespace
+
+qrXML::qrXML() = default;
+
+qrXML::qrXML(const std::string& rootName) {
+    Create(rootName);
+}
+
+qrXML::qrXML(const qrXML& other) {
+    Assign(other);
+}
+
+qrXML& qrXML::operator=(const qrXML& other) {
+    if (this != &other) Assign(other);
+    return *this;
+}
+
+qrXML::~qrXML() = default;
+
+void qrXML::Reset() {
+    current_ = nullptr;
+    doc_.reset();
+}
+
+tinyxml2::XMLElement* qrXML::Element() const {
+    return current_ ? current_->ToElement() : nullptr;
+}
+
+bool qrXML::HasDocument() const {
+    return doc_ != nullptr;
+}
+bool qrXML::HasElement() const {
+    return Element() != nullptr;
+}
+
+bool qrXML::AfterParse(int result) {
+    if (result != tinyxml2::XML_SUCCESS || !doc_->RootElement()) {
+        error_ = doc_->ErrorStr() ? doc_->ErrorStr() : "empty document";
+        Reset();
+        return false;
+    }
+    error_.clear();
+    current_ = doc_->RootElement();
+    return true;
+}
+
+bool qrXML::Create(const std::string& rootName) {
+    return Parse(NewDocumentText(rootName));
+}
+
+void qrXML::Assign(const qrXML& other) {
+    if (this == &other) return;
+    const XMLElement* source = other.Element();
+    auto doc = std::make_unique<XMLDocument>();
+    XMLNode* root = nullptr;
+    if (source) {
+        root = source->DeepClone(doc.get());
+        doc->InsertEndChild(root);
+    }
+    doc_ = std::move(doc);
+    current_ = root;
+}
+
+bool qrXML::Parse(const std::string& text) {
+    Reset();
+    doc_ = std::make_unique<XMLDocument>();
+    return AfterParse(doc_->Parse(text.data(), text.size()));
+}
+
+bool qrXML::LoadFile(const std::string& path) {
+    Reset();
+    doc_ = std::make_unique<XMLDocument>();
+    return AfterParse(doc_->LoadFile(path.c_str()));
+}
+
+std::string qrXML::ToString() const {
+    if (!doc_ || !doc_->RootElement()) return std::string();
+    TabPrinter printer;
+    doc_->RootElement()->Accept(&printer);
+    return std::string(printer.CStr(),
+                       static_cast<std::size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0));
+}
+
+bool qrXML::ClearRoot() {
+    if (!doc_ || !doc_->RootElement()) return false;
+    current_ = doc_->RootElement();
+    current_->DeleteChildren();
+    return true;
+}
+
+bool qrXML::EnterFirstChild() {
+    if (!current_) return false;
+    XMLElement* child = current_->FirstChildElement();
+    if (!child) return false;
+    current_ = child;
+    return true;
+}
+
+bool qrXML::EnterChild(const std::string& name) {
+    if (!current_) return false;
+    XMLElement* child = current_->FirstChildElement(name.empty() ? nullptr : name.c_str());
+    if (!child) return false;
+    current_ = child;
+    return true;
+}
+
+bool qrXML::NextElement() {
+    XMLElement* element = Element();
+    if (!element) return false;
+    XMLElement* next = element->NextSiblingElement();
+    if (!next) return false;
+    current_ = next;
+    return true;
+}
+
+bool qrXML::NextSibling(const std::string& name) {
+    XMLElement* element = Element();
+    if (!element) return false;
+    const char* wanted = name == "?" ? nullptr : name.empty() ? element->Name() : name.c_str();
+    XMLElement* next = element->NextSiblingElement(wanted);
+    if (!next) return false;
+    current_ = next;
+    return true;
+}
+
+bool qrXML::LeaveChild() {
+    if (!current_ || !current_->Parent()) return false;
+    current_ = current_->Parent();
+    return true;
+}
+
+bool qrXML::AddChild(const std::string& name) {
+    if (!Element()) return false;
+    XMLElement* child = doc_->NewElement(name.c_str());
+    current_->InsertEndChild(child);
+    current_ = child;
+    return true;
+}
+
+int qrXML::CountChildren(const std::string& name) const {
+    if (!current_) return 0;
+    int count = 0;
+    const char* wanted = name.empty() ? nullptr : name.c_str();
+    for (const XMLElement* e = current_->FirstChildElement(wanted); e; e = e->NextSiblingElement(wanted))
+        ++count;
+    return count;
+}
+
+bool qrXML::InsertCopy(const qrXML& other, bool enter) {
+    const XMLElement* source = other.Element();
+    if (!current_ || !doc_ || !source) return false;
+    XMLNode* copy = source->DeepClone(doc_.get());
+    current_->InsertEndChild(copy);
+    if (enter) current_ = copy;
+    return true;
+}
+
+bool qrXML::ReplaceWith(const qrXML& other) {
+    XMLElement* element = Element();
+    const XMLElement* source = other.Element();
+    if (!element || !source) return false;
+    // Clone first: the other cursor may point into this very element.
+    XMLElement* copy = source->DeepClone(doc_.get())->ToElement();
+    element->SetName(copy->Name());
+    while (const tinyxml2::XMLAttribute* attribute = element->FirstAttribute())
+        element->DeleteAttribute(attribute->Name());
+    for (const tinyxml2::XMLAttribute* a = copy->FirstAttribute(); a; a = a->Next())
+        element->SetAttribute(a->Name(), a->Value());
+    element->DeleteChildren();
+    while (XMLNode* child = copy->FirstChild())
+        element->InsertEndChild(child);
+    doc_->DeleteNode(copy);
+    return true;
+}
+
+bool qrXML::AddText(const std::string& text, bool cdata) {
+    if (!Element()) return false;
+    tinyxml2::XMLText* node = doc_->NewText(text.c_str());
+    node->SetCData(cdata);
+    current_->InsertEndChild(node);
+    return true;
+}
+
+std::string qrXML::GetName() const {
+    const XMLElement* element = Element();
+    return element ? element->Name() : std::string();
+}
+
+std::string qrXML::GetText() const {
+    const XMLElement* element = Element();
+    if (!element || !element->FirstChild()) return std::string();
+    const tinyxml2::XMLText* text = element->FirstChild()->ToText();
+    return text && text->Value() ? text->Value() : std::string();
+}
+
+bool qrXML::HasAttribute(const std::string& name) const {
+    const XMLElement* element = Element();
+    return element && element->Attribute(name.c_str()) != nullptr;
+}
+
+bool qrXML::QueryString(const std::string& name, std::string& out) const {
+    const XMLElement* element = Element();
+    const char* value = element ? element->Attribute(name.c_str()) : nullptr;
+    if (!value) return false;
+    out = value;
+    return true;
+}
+
+bool qrXML::IsPercent(const std::string& name) const {
+    std::string text;
+    QueryString(name, text);
+    return text.find('%') != std::string::npos;
+}
+
+float qrXML::ParseFloatText(const std::string& text) {
+    float value = static_cast<float>(win32::atof(text));
+    const std::size_t percent = text.find('%');
+    const std::size_t comma = text.find(',');
+    if (percent != std::string::npos && (comma == std::string::npos || percent < comma)) value /= 100.0f;
+    return value;
+}
+
+float qrXML::ParseAngleText(const std::string& text) {
+    const std::size_t d = text.find_first_of("dD");
+    if (d == std::string::npos) return ParseFloatText(text);
+    std::size_t other = 0;
+    while (other < text.size() && IsDegreeSetCharacter(text[other]))
+        ++other;
+    const float value = static_cast<float>(win32::atof(text));
+    const bool degrees = other == text.size() || d < other;
+    return degrees ? value * 0.017453292f : value;
+}
+
+qrVector4 qrXML::ParseVector4Text(const std::string& text) {
+    qrVector4 v;
+    const std::size_t c1 = text.find(',');
+    v.x = ComponentAt(text, 0, c1);
+    if (c1 == std::string::npos) return v;
+    const std::size_t c2 = text.find(',', c1 + 1);
+    v.y = ComponentAt(text, c1 + 1, c2);
+    if (c2 == std::string::npos) return v;
+    const std::size_t c3 = text.find(',', c2 + 1);
+    v.z = ComponentAt(text, c2 + 1, c3);
+    if (c3 == std::string::npos) return v;
+    v.w = ComponentAt(text, c3 + 1, std::string::npos);
+    return v;
+}
+
+std::string qrXML::ReadString(const std::string& name, const std::string& def) const {
+    std::string text;
+    return QueryString(name, text) ? text : def;
+}
+
+int qrXML::ReadInt(const std::string& name, int def) const {
+    std::string text;
+    return QueryString(name, text) ? win32::atoi(text) : def;
+}
+
+float qrXML::ReadFloat(const std::string& name, float def) const {
+    std::string text;
+    return QueryString(name, text) ? ParseFloatText(text) : def;
+}
+
+float qrXML::ReadAngle(const std::string& name, float def) const {
+    std::string text;
+    return QueryString(name, text) ? ParseAngleText(text) : def;
+}
+
+bool qrXML::ReadBool(const std::string& name, bool def) const {
+    std::string text;
+    return QueryString(name, text) ? ParseBool(text) : def;
+}
+
+qrVector4 qrXML::ReadVector4(const std::string& name, const qrVector4& def) const {
+    std::string text;
+    return QueryString(name, text) ? ParseVector4Text(text) : def;
+}
+
+qrVector2 qrXML::ReadVector2(const std::string& name, const qrVector2& def) const {
+    const qrVector4 v = ReadVector4(name, {def.x, def.y, 0.0f, 0.0f});
+    return {v.x, v.y};
+}
+
+qrVector3 qrXML::ReadVector3(const std::string& name, const qrVector3& def) const {
+    const qrVector4 v = ReadVector4(name, {def.x, def.y, def.z, 0.0f});
+    return {v.x, v.y, v.z};
+}
+
+qrColor qrXML::ReadColor(const std::string& name, const qrColor& def) const {
+    std::string text;
+    if (!QueryString(name, text)) return def;
+    qrColor color;
+    if (text.find(',') != std::string::npos)
+        color.ParseComponents(text);
+    else
+        color.Parse(text); // unrecognised text leaves opaque black
+    return color;
+}
+
+qrDimension qrXML::ReadDimension(const std::string& name, const qrVector4& def) const {
+    std::string text;
+    if (!QueryString(name, text)) return qrDimension(def.x, def.y, def.z, def.w);
+    return qrDimension(text);
+}
+
+bool qrXML::WriteString(const std::string& name, const std::string& value) {
+    XMLElement* element = Element();
+    if (!element) return false;
+    element->SetAttribute(name.c_str(), value.c_str());
+    return true;
+}
+
+bool qrXML::WriteInt(const std::string& name, int value) {
+    return WriteString(name, win32::Format("%d", value));
+}
+
+bool qrXML::WriteFloat(const std::string& name, float value) {
+    return WriteString(name, win32::Format("%g", static_cast<double>(value)));
+}
+
+bool qrXML::WriteBool(const std::string& name, bool value) {
+    return WriteString(name, value ? "true" : "false");
+}
+
+bool qrXML::WriteBoolIfTrue(const std::string& name, bool value) {
+    if (!Element()) return false;
+    return value ? WriteString(name, "true") : true;
+}
+
+bool qrXML::WriteBoolIfFalse(const std::string& name, bool value) {
+    if (!Element()) return false;
+    return value ? true : WriteString(name, "false");
+}
+
+bool qrXML::WriteVector2(const std::string& name, const qrVector2& v) {
+    return WriteString(name, Vector2ToString(v));
+}
+
+bool qrXML::WriteVector3(const std::string& name, const qrVector3& v) {
+    return WriteString(name, win32::Format("%g,%g,%g", static_cast<double>(v.x), static_cast<double>(v.y),
+                                           static_cast<double>(v.z)));
+}
+
+bool qrXML::WriteVector4(const std::string& name, const qrVector4& v) {
+    return WriteString(name, Vector4ToString(v));
+}
+
+bool qrXML::WriteColor(const std::string& name, const qrColor& value) {
+    return WriteString(name, value.AsString());
+}
+
+bool qrXML::WriteDimension(const std::string& name, const qrDimension& value) {
+    const int count = value.w != 0.0f ? 4 : value.z != 0.0f ? 3 : value.y != 0.0f ? 2 : 1;
+    std::string text = value.FormatComponent(0);
+    for (int i = 1; i < count; ++i)
+        text += "," + value.FormatComponent(i);
+    return WriteString(name, text);
+}
+
+bool qrXML::WriteDimensionPair(const std::string& name, const qrDimension& value) {
+    return WriteString(name, value.FormatComponent(0) + "," + value.FormatComponent(1));
+}

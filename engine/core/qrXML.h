@@ -1,0 +1,104 @@
+// The XML cursor: owns one document and points at one element of it. It moves to children,
+// siblings and the parent, adds children and text, and reads and writes the current
+// element's attributes in the value formats every file of the system shares:
+//   ints "%d"; floats "%g" (a "%" divides by 100); angles in radians unless a "d" marks
+//   degrees; booleans "true"/"false"; vectors "%g,%g[,%g[,%g]]"; colours "#RRGGBB" or
+//   "#AARRGGBB"; dimensions with per-component "%".
+// Nothing fails loudly: without a document or cursor, reads give their defaults and writes
+// return false. TinyXML-2 parses and prints underneath; nothing else in the program does.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/qrColor.h"
+#include "core/qrDimension.h"
+#include "core/qrMath.h"
+
+namespace tinyxml2 {
+class XMLDocument;
+class XMLElement;
+class XMLNode;
+} // namespace tinyxml2
+
+class qrXML {
+public:
+    qrXML();
+    // A new document with an empty root element of that name; the cursor on the root.
+    explicit qrXML(const std::string& rootName);
+    // A deep copy of the other's current element as the root of a new document.
+    qrXML(const qrXML& other);
+    qrXML& operator=(const qrXML& other);
+    virtual ~qrXML();
+
+    bool Create(const std::string& rootName);
+    void Assign(const qrXML& other);
+    // On failure there is no document afterwards; GetError says why.
+    bool Parse(const std::string& text);
+    bool LoadFile(const std::string& path);
+    const std::string& GetError() const { return error_; }
+    // The whole tree from the root, tab-indented, without the declaration.
+    std::string ToString() const;
+    // Cursor to the root, every child of the root deleted.
+    bool ClearRoot();
+
+    bool HasDocument() const;
+    bool HasElement() const;
+
+    bool EnterFirstChild();
+    bool EnterChild(const std::string& name);
+    bool NextElement();
+    // "?" any name; "" the current element's name.
+    bool NextSibling(const std::string& name);
+    bool LeaveChild();
+    bool AddChild(const std::string& name);
+
+    int CountChildren(const std::string& name) const;
+    bool InsertCopy(const qrXML& other, bool enter);
+    bool ReplaceWith(const qrXML& other);
+    bool AddText(const std::string& text, bool cdata);
+    std::string GetName() const;
+    std::string GetText() const;
+
+    bool HasAttribute(const std::string& name) const;
+    bool QueryString(const std::string& name, std::string& out) const;
+    bool IsPercent(const std::string& name) const;
+
+    std::string ReadString(const std::string& name, const std::string& def) const;
+    int ReadInt(const std::string& name, int def) const;
+    float ReadFloat(const std::string& name, float def) const;
+    float ReadAngle(const std::string& name, float def) const;
+    bool ReadBool(const std::string& name, bool def) const;
+    qrVector2 ReadVector2(const std::string& name, const qrVector2& def) const;
+    qrVector3 ReadVector3(const std::string& name, const qrVector3& def) const;
+    qrVector4 ReadVector4(const std::string& name, const qrVector4& def) const;
+    qrColor ReadColor(const std::string& name, const qrColor& def) const;
+    qrDimension ReadDimension(const std::string& name, const qrVector4& def) const;
+
+    bool WriteString(const std::string& name, const std::string& value);
+    bool WriteInt(const std::string& name, int value);
+    bool WriteFloat(const std::string& name, float value);
+    bool WriteBool(const std::string& name, bool value);
+    bool WriteBoolIfTrue(const std::string& name, bool value);
+    bool WriteBoolIfFalse(const std::string& name, bool value);
+    bool WriteVector2(const std::string& name, const qrVector2& value);
+    bool WriteVector3(const std::string& name, const qrVector3& value);
+    bool WriteVector4(const std::string& name, const qrVector4& value);
+    bool WriteColor(const std::string& name, const qrColor& value);
+    bool WriteDimension(const std::string& name, const qrDimension& value);
+    bool WriteDimensionPair(const std::string& name, const qrDimension& value);
+
+    // Value-format helpers shared with code that parses attribute-like text itself.
+    static float ParseFloatText(const std::string& text);
+    static float ParseAngleText(const std::string& text);
+    static qrVector4 ParseVector4Text(const std::string& text);
+
+private:
+    tinyxml2::XMLElement* Element() const;
+    void Reset();
+    bool AfterParse(int result);
+
+    std::unique_ptr<tinyxml2::XMLDocument> doc_;
+    tinyxml2::XMLNode* current_ = nullptr; // an element, or the document node after leaving the root
+    std::string error_;
+};
