@@ -1,0 +1,211 @@
+// D3DX textures from image files and memory: stb_image decodes (PNG, JPEG, BMP, TGA, GIF, PSD,
+// HDR, PNM; DDS is not read), the colour key turns matching pixels transparent black, and the
+// picture is cropped, padded or resampled to the size the device accepts before it is uploaded.
+#include <stb_image.h>
+#include <stb_image_resize.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "core/TextConversion.h"
+#include "platform/d3d9/GLTexture9.h"
+#include "platform/d3d9/d3dx9.h"
+
+namespace {
+
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    bool hasAlpha = false;
+    std::vector<std::uint32_t> pixels; // 0xAARRGGBB, rows top first
+};
+
+std::string PathFromWide(LPCWSTR path) {
+    return WideToUtf8(WString(path));
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    std::vector<std::uint8_t> data;
+    std::uint8_t chunk[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.insert(data.end(), chunk, chunk + got);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    if (ok) bytes.swap(data);
+    return ok;
+}
+
+D3DXIMAGE_FILEFORMAT DetectFileFormat(const std::uint8_t* data, std::size_t size) {
+    auto starts = [&](const char* magic, std::size_t length) {
+        return size >= length && std::equal(magic, magic + length, reinterpret_cast<const char*>(data));
+    };
+    if (starts("\x89PNG", 4)) return D3DXIFF_PNG;
+    if (starts("\xFF\xD8", 2)) return D3DXIFF_JPG;
+    if (starts("BM", 2)) return D3DXIFF_BMP;
+    if (starts("DDS ", 4)) return D3DXIFF_DDS;
+    if (starts("#?RADIANCE", 10)) return D3DXIFF_HDR;
+    if (starts("P6", 2) || starts("P5", 2)) return D3DXIFF_PPM;
+    return D3DXIFF_TGA;
+}
+
+bool ReadInfo(const void* data, UINT size, D3DXIMAGE_INFO& info) {
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    const auto* bytes = static_cast<const stbi_uc*>(data);
+    if (!data || size == 0 || !stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &components))
+        return false;
+    info = D3DXIMAGE_INFO{};
+    info.Width = static_cast<UINT>(width);
+    info.Height = static_cast<UINT>(height);
+    info.Depth = 1;
+    info.MipLevels = 1;
+    info.Format = (components == 2 || components == 4) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+    info.ResourceType = D3DRTYPE_TEXTURE;
+    info.ImageFileFormat = DetectFileFormat(bytes, size);
+    return true;
+}
+
+bool Decode(const void* data, UINT size, DecodedImage& image) {
+    int components = 0;
+    stbi_uc* rgba = stbi_load_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &image.width,
+                                          &image.height, &components, 4);
+    if (!rgba) return false;
+    image.hasAlpha = components == 2 || components == 4;
+    const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+    image.pixels.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const stbi_uc* p = rgba + i * 4;
+        image.pixels[i] = (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+    }
+    stbi_image_free(rgba);
+    return true;
+}
+
+UINT NextPowerOfTwo(UINT value) {
+    UINT power = 1;
+    while (power < value && power < 0x80000000u) power <<= 1;
+    return power;
+}
+
+UINT RequestedSize(UINT requested, UINT imageSize) {
+    if (requested == 0 || requested == D3DX_DEFAULT) return NextPowerOfTwo(imageSize);
+    if (requested == D3DX_DEFAULT_NONPOW2 || requested == D3DX_FROM_FILE) return imageSize;
+    return requested;
+}
+
+// The image placed at the top-left of a width x height picture: cropped or padded with
+// transparent black (no filter), or resampled to fit (any other filter).
+std::vector<std::uint32_t> FitImage(const DecodedImage& image, UINT width, UINT height, DWORD filter) {
+    const auto w = static_cast<UINT>(image.width);
+    const auto h = static_cast<UINT>(image.height);
+    if (w == width && h == height) return image.pixels;
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height, 0);
+    if ((filter & 0xFF) == D3DX_FILTER_NONE) {
+        const UINT rows = std::min(h, height);
+        const UINT columns = std::min(w, width);
+        for (UINT y = 0; y < rows; ++y)
+            std::copy_n(image.pixels.data() + static_cast<std::size_t>(y) * w, columns,
+                        out.data() + static_cast<std::size_t>(y) * width);
+        return out;
+    }
+    stbir_resize_uint8(reinterpret_cast<const unsigned char*>(image.pixels.data()), image.width, image.height, 0,
+                       reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(width),
+                       static_cast<int>(height), 0, 4);
+    return out;
+}
+
+} // namespace
+
+HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_INFO* info) {
+    if (!info) return D3DERR_INVALIDCALL;
+    return ReadInfo(data, size, *info) ? D3D_OK : D3DXERR_INVALIDDATA;
+}
+
+HRESULT D3DXGetImageInfoFromFileW(LPCWSTR path, D3DXIMAGE_INFO* info) {
+    if (!path || !info) return D3DERR_INVALIDCALL;
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(PathFromWide(path), bytes)) return D3DXERR_INVALIDDATA;
+    return D3DXGetImageInfoFromFileInMemory(bytes.data(), static_cast<UINT>(bytes.size()), info);
+}
+
+HRESULT D3DXCheckTextureRequirements(IDirect3DDevice9* device, UINT* width, UINT* height, UINT* mipLevels, DWORD,
+                                     D3DFORMAT* format, D3DPOOL) {
+    if (!device) return D3DERR_INVALIDCALL;
+    D3DCAPS9 caps;
+    device->GetDeviceCaps(&caps);
+    const bool pow2 = (caps.TextureCaps & D3DPTEXTURECAPS_POW2) != 0;
+    auto adjust = [pow2](UINT* size, DWORD maximum) {
+        if (!size) return;
+        if (*size == 0 || *size >= D3DX_FROM_FILE) *size = 256;
+        if (pow2) *size = NextPowerOfTwo(*size);
+        *size = std::min<UINT>(*size, maximum);
+    };
+    adjust(width, caps.MaxTextureWidth);
+    adjust(height, caps.MaxTextureHeight);
+    if (mipLevels) {
+        UINT chain = 1;
+        for (UINT size = std::max(width ? *width : 1u, height ? *height : 1u); size > 1; size >>= 1) ++chain;
+        *mipLevels = (*mipLevels == 0 || *mipLevels == D3DX_DEFAULT) ? chain : std::min(*mipLevels, chain);
+    }
+    if (format) {
+        switch (*format) {
+        case D3DFMT_A8R8G8B8:
+        case D3DFMT_X8R8G8B8: break;
+        case D3DFMT_R8G8B8:
+        case D3DFMT_R5G6B5:
+        case D3DFMT_X1R5G5B5:
+        case D3DFMT_X4R4G4B4: *format = D3DFMT_X8R8G8B8; break;
+        default: *format = D3DFMT_A8R8G8B8; break;
+        }
+    }
+    return D3D_OK;
+}
+
+HRESULT D3DXCreateTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT mipLevels, DWORD usage,
+                          D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture) {
+    if (!device || !texture) return D3DERR_INVALIDCALL;
+    const HRESULT hr = D3DXCheckTextureRequirements(device, &width, &height, &mipLevels, usage, &format, pool);
+    if (FAILED(hr)) return hr;
+    return device->CreateTexture(width, height, mipLevels, usage, format, pool, texture, nullptr);
+}
+
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* data, UINT size, UINT width,
+                                            UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
+                                            D3DPOOL pool, DWORD filter, DWORD, D3DCOLOR colorKey,
+                                            D3DXIMAGE_INFO* sourceInfo, PALETTEENTRY*, IDirect3DTexture9** texture) {
+    if (!device || !data || size == 0 || !texture) return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    D3DXIMAGE_INFO info;
+    DecodedImage image;
+    if (!ReadInfo(data, size, info) || !Decode(data, size, image)) return D3DXERR_INVALIDDATA;
+    if (colorKey != 0) std::replace(image.pixels.begin(), image.pixels.end(), colorKey, 0u);
+
+    width = RequestedSize(width, info.Width);
+    height = RequestedSize(height, info.Height);
+    if (format == D3DFMT_UNKNOWN || static_cast<UINT>(format) == D3DX_FROM_FILE) format = info.Format;
+    HRESULT hr = D3DXCheckTextureRequirements(device, &width, &height, &mipLevels, usage, &format, pool);
+    if (FAILED(hr)) return hr;
+    hr = device->CreateTexture(width, height, mipLevels, usage, format, pool, texture, nullptr);
+    if (FAILED(hr)) return hr;
+    const std::vector<std::uint32_t> pixels = FitImage(image, width, height, filter);
+    static_cast<d3d9::GLTexture9*>(*texture)->Fill(pixels.data());
+    if (sourceInfo) *sourceInfo = info;
+    return D3D_OK;
+}
+
+HRESULT D3DXCreateTextureFromFileExW(IDirect3DDevice9* device, LPCWSTR path, UINT width, UINT height,
+                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
+                                     DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* sourceInfo,
+                                     PALETTEENTRY* palette, IDirect3DTexture9** texture) {
+    if (!device || !path || !texture) return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(PathFromWide(path), bytes) || bytes.empty()) return D3DXERR_INVALIDDATA;
+    return D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), static_cast<UINT>(bytes.size()), width, height,
+                                               mipLevels, usage, format, pool, filter, mipFilter, colorKey,
+                                               sourceInfo, palette, texture);
+}

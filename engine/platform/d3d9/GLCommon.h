@@ -1,0 +1,52 @@
+// Shared inside the GL implementation of the Direct3D-shaped layer: the GL headers (no loader:
+// GLVND exports every core entry point), the reference counting of the layer's objects and
+// the injected faults.
+#pragma once
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <atomic>
+
+#include "platform/d3d9/d3d9.h"
+
+namespace d3d9 {
+
+// COM-style reference count: created with one reference, deleted by the last Release.
+template <class Interface>
+class RefCounted : public Interface {
+public:
+    ULONG AddRef() override { return ++references_; }
+    ULONG Release() override {
+        const ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+protected:
+    std::atomic<ULONG> references_{1};
+};
+
+template <class T>
+void SafeRelease(T*& object) {
+    if (object) object->Release();
+    object = nullptr;
+}
+
+// Replaces a held reference, taking one on the new object first.
+template <class T, class U>
+void AssignReference(T*& slot, U* object) {
+    if (object) object->AddRef();
+    if (slot) slot->Release();
+    slot = object;
+}
+
+namespace faults {
+// Takes the injected Present result (S_OK when none).
+HRESULT TakePresentResult();
+// Takes the injected texture-creation result (S_OK when none).
+HRESULT TakeTextureCreationResult();
+UINT MaxTextureSizeLimit();
+} // namespace faults
+
+} // namespace d3d9

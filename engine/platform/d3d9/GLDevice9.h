@@ -1,0 +1,180 @@
+// The Direct3D 9 device over one GL 3.3 core context. Everything, the back buffer included, is
+// drawn into framebuffer objects with clip-space y negated, so rows run top first and v = 0 is
+// the top as on Direct3D; Present blits the back buffer to the window, flipped. Render,
+// texture-stage and sampler states live in a cache (Get answers from it) and reach GL lazily,
+// group by group, at the next draw or clear.
+#pragma once
+
+#include <cstdint>
+#include <thread>
+
+#include "platform/d3d9/GLCommon.h"
+#include "platform/d3d9/GLShaderCache.h"
+
+namespace d3d9 {
+
+class GLDirect3D9;
+class GLSurface9;
+class GLTexture9;
+class GLVertexBuffer9;
+
+class GLDevice9 final : public IDirect3DDevice9 {
+public:
+    static HRESULT Create(GLDirect3D9* d3d, D3DPRESENT_PARAMETERS* params, GLDevice9** device);
+
+    // Like Direct3D, resources do not keep the device alive: the last Release shuts the device
+    // down, and its memory goes once the last resource created on it is gone too.
+    ULONG AddRef() override { return ++references_; }
+    ULONG Release() override;
+
+    HRESULT TestCooperativeLevel() override { return D3D_OK; }
+    UINT GetAvailableTextureMem() override;
+    HRESULT GetDirect3D(IDirect3D9** d3d) override;
+    HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
+    HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
+    HRESULT Present(const RECT* source, const RECT* dest, HWND destWindow, const void* dirtyRegion) override;
+    HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;
+
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                          IDirect3DTexture9** texture, HANDLE* shared) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
+                               HANDLE* shared) override;
+    HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                                      DWORD quality, BOOL discard, IDirect3DSurface9** surface,
+                                      HANDLE* shared) override;
+
+    HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
+    HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override;
+    HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override;
+    HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
+
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+    HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
+    HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
+
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+    HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) override;
+    HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
+    HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
+    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+    HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
+    HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
+
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+    HRESULT SetFVF(DWORD fvf) override;
+    HRESULT GetFVF(DWORD* fvf) override;
+    HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
+    HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) override;
+
+    // ---- services for the layer's resources and helpers (window thread unless noted)
+    GLDirect3D9* Direct3D() const { return d3d_; }
+    D3DCAPS9 Caps() const;
+    // Any thread.
+    bool OnDeviceThread() const { return std::this_thread::get_id() == thread_; }
+    // Every resource reports its birth and death: default-pool resources must all be gone
+    // before Reset, as on Direct3D, and the device's memory outlives its last resource.
+    void ResourceCreated(D3DPOOL pool, std::uint64_t bytes);
+    void ResourceDestroyed(D3DPOOL pool, std::uint64_t bytes);
+    // Binds a texture for an upload on a unit the shaders never sample.
+    void BindTextureForUpload(GLuint name);
+    void ForgetTexture(GLuint name);
+    void ForgetBuffer(GLuint name);
+    // Reads a colour surface back (rows top first, 0xAARRGGBB).
+    bool ReadPixels(GLSurface9* surface, std::uint32_t* pixels);
+
+private:
+    explicit GLDevice9(GLDirect3D9* d3d);
+    ~GLDevice9() override;
+    void Shutdown();
+    HRESULT Initialise(D3DPRESENT_PARAMETERS* params);
+    HRESULT CreateSwapChain(const D3DPRESENT_PARAMETERS& params);
+    void ReleaseSwapChain();
+    void ResetStates();
+    UINT SwapInterval() const;
+
+    void ApplyFramebuffer();
+    void ApplyViewport();
+    void ApplyBlend();
+    void ApplyDepthStencil();
+    void ApplyRaster();
+    void ApplySamplers();
+    void ApplyTextures();
+    bool ApplyProgram();
+    void ApplyVertexStream();
+    void UpdateCombinedMatrix();
+
+    enum Dirty : std::uint32_t {
+        kFramebuffer = 1u << 0,
+        kViewport = 1u << 1,
+        kBlend = 1u << 2,
+        kDepthStencil = 1u << 3,
+        kRaster = 1u << 4,
+        kSamplers = 1u << 5,
+        kTextures = 1u << 6,
+        kProgram = 1u << 7,
+        kVertexStream = 1u << 8,
+        kAll = 0x1FF,
+    };
+
+    GLDirect3D9* d3d_;
+    std::thread::id thread_;
+    D3DPRESENT_PARAMETERS params_;
+
+    GLSurface9* backBuffer_ = nullptr;
+    GLSurface9* autoDepthStencil_ = nullptr;
+    GLSurface9* renderTarget_ = nullptr;
+    GLSurface9* depthStencil_ = nullptr;
+    GLuint drawFramebuffer_ = 0;
+    GLuint readFramebuffer_ = 0;
+    GLuint vertexArray_ = 0;
+    GLuint samplers_[kShaderStages] = {};
+    GLShaderCache shaders_;
+    FixedFunctionProgram* program_ = nullptr;
+    GLuint currentProgram_ = 0;
+
+    DWORD renderStates_[kD3DRenderStateCount] = {};
+    DWORD stageStates_[kD3DMaxTextureStages][kD3DTextureStageStateCount] = {};
+    DWORD samplerStates_[kD3DMaxTextureStages][kD3DSamplerStateCount] = {};
+    IDirect3DBaseTexture9* textures_[kD3DMaxTextureStages] = {};
+    GLuint boundTextures_[kShaderStages + 1] = {};
+    GLuint attachedColor_ = 0;
+    GLuint attachedDepth_ = 0;
+    bool attachedStencil_ = false;
+
+    D3DMATRIX world_;
+    D3DMATRIX view_;
+    D3DMATRIX projection_;
+    D3DMATRIX textureTransforms_[kD3DMaxTextureStages];
+    float combined_[16] = {};
+    bool combinedDirty_ = true;
+    D3DVIEWPORT9 viewport_;
+
+    std::uint64_t mvpVersion_ = 1;
+    std::uint64_t viewportVersion_ = 1;
+    std::uint64_t factorVersion_ = 1;
+    std::uint64_t alphaRefVersion_ = 1;
+
+    DWORD fvf_ = 0;
+    GLVertexBuffer9* stream_ = nullptr;
+    UINT streamOffset_ = 0;
+    UINT streamStride_ = 0;
+    GLuint attachedStream_ = 0;
+    UINT attachedStreamOffset_ = 0;
+
+    std::atomic<ULONG> references_{1};
+    bool released_ = false;
+    bool shuttingDown_ = false;
+    int liveResources_ = 0;
+    std::uint32_t dirty_ = kAll;
+    bool inScene_ = false;
+    int defaultPoolResources_ = 0;
+    std::uint64_t textureBytes_ = 0;
+};
+
+} // namespace d3d9

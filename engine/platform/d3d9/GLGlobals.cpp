@@ -1,0 +1,73 @@
+// Process-wide parts of the layer: the installed context provider, the injected faults and the
+// read-back used by tests.
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+#include "platform/d3d9/GLCommon.h"
+#include "platform/d3d9/GLContextProvider.h"
+#include "platform/d3d9/GLDevice9.h"
+#include "platform/d3d9/GLSurface9.h"
+#include "platform/d3d9/GLTestControls.h"
+
+namespace d3d9 {
+
+namespace {
+GLContextProvider* g_provider = nullptr;
+std::atomic<HRESULT> g_presentResult{S_OK};
+std::atomic<HRESULT> g_textureResult{S_OK};
+std::atomic<UINT> g_maxTextureSize{0};
+} // namespace
+
+void SetContextProvider(GLContextProvider* provider) {
+    g_provider = provider;
+}
+
+GLContextProvider* GetContextProvider() {
+    return g_provider;
+}
+
+void InjectPresentResult(HRESULT result) {
+    g_presentResult = result;
+}
+
+void InjectTextureCreationResult(HRESULT result) {
+    g_textureResult = result;
+}
+
+void SetMaxTextureSizeLimit(UINT size) {
+    g_maxTextureSize = size;
+}
+
+void ClearInjectedFaults() {
+    g_presentResult = S_OK;
+    g_textureResult = S_OK;
+    g_maxTextureSize = 0;
+}
+
+namespace faults {
+HRESULT TakePresentResult() {
+    return g_presentResult.exchange(S_OK);
+}
+HRESULT TakeTextureCreationResult() {
+    return g_textureResult.exchange(S_OK);
+}
+UINT MaxTextureSizeLimit() {
+    return g_maxTextureSize;
+}
+} // namespace faults
+
+bool ReadSurfacePixels(IDirect3DSurface9* surface, std::vector<std::uint32_t>& pixels, UINT& width, UINT& height) {
+    auto* gl = static_cast<GLSurface9*>(surface);
+    if (!gl || gl->ColorTexture() == 0) return false;
+    IDirect3DDevice9* device = nullptr;
+    if (FAILED(gl->GetDevice(&device))) return false;
+    width = gl->Width();
+    height = gl->Height();
+    pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    const bool ok = static_cast<GLDevice9*>(device)->ReadPixels(gl, pixels.data());
+    device->Release();
+    return ok;
+}
+
+} // namespace d3d9

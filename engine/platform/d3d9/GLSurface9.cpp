@@ -1,0 +1,93 @@
+// Surfaces: texture levels borrow their texture's storage and reference count; back buffers
+// own an RGBA8 texture; depth-stencil buffers own a renderbuffer (D24S8 and D24X8 as
+// DEPTH24_STENCIL8, D16 as DEPTH_COMPONENT16).
+#include "platform/d3d9/GLSurface9.h"
+
+#include "platform/d3d9/GLDevice9.h"
+#include "platform/d3d9/GLTexture9.h"
+
+namespace d3d9 {
+
+GLSurface9::GLSurface9(GLTexture9* container) : kind_(Kind::TextureLevel), container_(container) {}
+
+GLSurface9::GLSurface9(GLDevice9* device, Kind kind, UINT width, UINT height, D3DFORMAT format,
+                       bool ownsDeviceReference)
+    : kind_(kind), device_(device), ownsDeviceReference_(ownsDeviceReference), width_(width), height_(height),
+      format_(format) {}
+
+GLSurface9* GLSurface9::CreateOwned(GLDevice9* device, Kind kind, UINT width, UINT height, D3DFORMAT format,
+                                    bool ownsDeviceReference) {
+    auto* surface = new GLSurface9(device, kind, width, height, format, ownsDeviceReference);
+    const auto w = static_cast<GLsizei>(width);
+    const auto h = static_cast<GLsizei>(height);
+    if (kind == Kind::DepthStencil) {
+        glGenRenderbuffers(1, &surface->renderbuffer_);
+        glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer_);
+        glRenderbufferStorage(GL_RENDERBUFFER, format == D3DFMT_D16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8, w,
+                              h);
+    } else {
+        glGenTextures(1, &surface->texture_);
+        device->BindTextureForUpload(surface->texture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+    if (ownsDeviceReference) device->ResourceCreated(D3DPOOL_DEFAULT, 0);
+    return surface;
+}
+
+GLSurface9::~GLSurface9() {
+    if (texture_) {
+        device_->ForgetTexture(texture_);
+        glDeleteTextures(1, &texture_);
+    }
+    if (renderbuffer_) glDeleteRenderbuffers(1, &renderbuffer_);
+    if (ownsDeviceReference_) device_->ResourceDestroyed(D3DPOOL_DEFAULT, 0);
+}
+
+ULONG GLSurface9::AddRef() {
+    if (container_) return container_->AddRef();
+    return ++references_;
+}
+
+ULONG GLSurface9::Release() {
+    if (container_) return container_->Release();
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+}
+
+HRESULT GLSurface9::GetDevice(IDirect3DDevice9** device) {
+    if (container_) return container_->GetDevice(device);
+    if (!device) return D3DERR_INVALIDCALL;
+    device_->AddRef();
+    *device = device_;
+    return D3D_OK;
+}
+
+GLuint GLSurface9::ColorTexture() const {
+    if (container_) return container_->Name();
+    return texture_;
+}
+
+UINT GLSurface9::Width() const {
+    return container_ ? container_->Width() : width_;
+}
+
+UINT GLSurface9::Height() const {
+    return container_ ? container_->Height() : height_;
+}
+
+HRESULT GLSurface9::GetDesc(D3DSURFACE_DESC* desc) {
+    if (!desc) return D3DERR_INVALIDCALL;
+    if (container_) return container_->GetLevelDesc(0, desc);
+    *desc = D3DSURFACE_DESC{};
+    desc->Format = format_;
+    desc->Type = D3DRTYPE_SURFACE;
+    desc->Usage = kind_ == Kind::DepthStencil ? D3DUSAGE_DEPTHSTENCIL : D3DUSAGE_RENDERTARGET;
+    desc->Pool = D3DPOOL_DEFAULT;
+    desc->Width = width_;
+    desc->Height = height_;
+    return D3D_OK;
+}
+
+} // namespace d3d9

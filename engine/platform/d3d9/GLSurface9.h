@@ -1,0 +1,59 @@
+// A Direct3D surface over GL storage: a texture's level 0 (lives and counts references with
+// its texture), the device's back buffer (a colour texture the device owns) or a depth-stencil
+// buffer (a renderbuffer). Surfaces are render targets and depth buffers only: locking them is
+// refused, as Direct3D refuses it for default-pool targets.
+#pragma once
+
+#include "platform/d3d9/GLCommon.h"
+
+namespace d3d9 {
+
+class GLDevice9;
+class GLTexture9;
+
+class GLSurface9 final : public IDirect3DSurface9 {
+public:
+    enum class Kind { TextureLevel, BackBuffer, DepthStencil };
+
+    // The level-0 surface of a texture.
+    explicit GLSurface9(GLTexture9* container);
+    // A back buffer (colour) or depth-stencil buffer of its own; `ownsDeviceReference` is false
+    // for the device's implicit surfaces (the device holds them, not the other way round).
+    static GLSurface9* CreateOwned(GLDevice9* device, Kind kind, UINT width, UINT height, D3DFORMAT format,
+                                   bool ownsDeviceReference);
+    ~GLSurface9() override;
+
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT GetDevice(IDirect3DDevice9** device) override;
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
+    HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
+    HRESULT LockRect(D3DLOCKED_RECT*, const RECT*, DWORD) override { return D3DERR_INVALIDCALL; }
+    HRESULT UnlockRect() override { return D3DERR_INVALIDCALL; }
+
+    Kind GetKind() const { return kind_; }
+    // The GL colour texture behind a colour surface, 0 for a depth-stencil buffer.
+    GLuint ColorTexture() const;
+    GLuint Renderbuffer() const { return renderbuffer_; }
+    bool HasStencil() const { return format_ == D3DFMT_D24S8; }
+    UINT Width() const;
+    UINT Height() const;
+    D3DFORMAT Format() const { return format_; }
+    GLTexture9* Container() const { return container_; }
+
+private:
+    GLSurface9(GLDevice9* device, Kind kind, UINT width, UINT height, D3DFORMAT format, bool ownsDeviceReference);
+
+    Kind kind_;
+    GLTexture9* container_ = nullptr;
+    GLDevice9* device_ = nullptr;
+    bool ownsDeviceReference_ = false;
+    std::atomic<ULONG> references_{1};
+    UINT width_ = 0;
+    UINT height_ = 0;
+    D3DFORMAT format_ = D3DFMT_UNKNOWN;
+    GLuint texture_ = 0;
+    GLuint renderbuffer_ = 0;
+};
+
+} // namespace d3d9

@@ -1,0 +1,115 @@
+// Textures: RGBA8 storage filled from BGRA bytes (the A8R8G8B8 layout in memory), with alpha
+// swizzled to one for X8R8G8B8. Locks work on a CPU copy guarded by a mutex, so the video
+// thread can fill a frame while the window's thread draws the previous one.
+#include "platform/d3d9/GLTexture9.h"
+
+#include <algorithm>
+
+#include "platform/d3d9/GLDevice9.h"
+
+namespace d3d9 {
+
+GLTexture9::GLTexture9(GLDevice9* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                       D3DPOOL pool)
+    : device_(device), width_(width), height_(height), levels_(levels), usage_(usage), format_(format), pool_(pool),
+      level0_(this) {
+    glGenTextures(1, &name_);
+    device_->BindTextureForUpload(name_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_BGRA,
+                 GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    if (format == D3DFMT_X8R8G8B8) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    if (Lockable()) shadow_.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    device_->ResourceCreated(pool_, static_cast<std::uint64_t>(width) * height * 4);
+}
+
+GLTexture9::~GLTexture9() {
+    device_->ForgetTexture(name_);
+    glDeleteTextures(1, &name_);
+    device_->ResourceDestroyed(pool_, static_cast<std::uint64_t>(width_) * height_ * 4);
+}
+
+HRESULT GLTexture9::GetDevice(IDirect3DDevice9** device) {
+    if (!device) return D3DERR_INVALIDCALL;
+    device_->AddRef();
+    *device = device_;
+    return D3D_OK;
+}
+
+HRESULT GLTexture9::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
+    if (!desc || level >= levels_) return D3DERR_INVALIDCALL;
+    *desc = D3DSURFACE_DESC{};
+    desc->Format = format_;
+    desc->Type = D3DRTYPE_SURFACE;
+    desc->Usage = usage_;
+    desc->Pool = pool_;
+    desc->Width = std::max(1u, width_ >> level);
+    desc->Height = std::max(1u, height_ >> level);
+    return D3D_OK;
+}
+
+HRESULT GLTexture9::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) {
+    if (!surface || level != 0) return D3DERR_INVALIDCALL;
+    AddRef();
+    *surface = &level0_;
+    return D3D_OK;
+}
+
+HRESULT GLTexture9::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
+    if (!locked || level != 0 || !Lockable()) return D3DERR_INVALIDCALL;
+    RECT area{0, 0, static_cast<LONG>(width_), static_cast<LONG>(height_)};
+    if (rect) {
+        if (rect->left < 0 || rect->top < 0 || rect->right > area.right || rect->bottom > area.bottom ||
+            rect->left >= rect->right || rect->top >= rect->bottom)
+            return D3DERR_INVALIDCALL;
+        area = *rect;
+    }
+    lockMutex_.lock();
+    if (locked_) {
+        lockMutex_.unlock();
+        return D3DERR_INVALIDCALL;
+    }
+    locked_ = true;
+    lockedRect_ = area;
+    locked->Pitch = static_cast<INT>(width_ * 4);
+    locked->pBits = shadow_.data() + (static_cast<std::size_t>(area.top) * width_ + area.left) * 4;
+    return D3D_OK;
+}
+
+HRESULT GLTexture9::UnlockRect(UINT level) {
+    if (level != 0 || !locked_) return D3DERR_INVALIDCALL;
+    locked_ = false;
+    if (device_->OnDeviceThread()) {
+        UploadRows(static_cast<UINT>(lockedRect_.top), static_cast<UINT>(lockedRect_.bottom));
+    } else {
+        pending_.store(true, std::memory_order_release);
+    }
+    lockMutex_.unlock();
+    return D3D_OK;
+}
+
+void GLTexture9::UploadPending() {
+    // A frame being written right now is taken at the next draw instead of waiting for it.
+    if (!lockMutex_.try_lock()) return;
+    if (pending_.exchange(false, std::memory_order_acq_rel)) UploadRows(0, height_);
+    lockMutex_.unlock();
+}
+
+void GLTexture9::UploadRows(UINT top, UINT bottom) {
+    device_->BindTextureForUpload(name_);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(top), static_cast<GLsizei>(width_),
+                    static_cast<GLsizei>(bottom - top), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                    shadow_.data() + static_cast<std::size_t>(top) * width_ * 4);
+}
+
+void GLTexture9::Fill(const std::uint32_t* pixels) {
+    if (!shadow_.empty()) {
+        std::lock_guard<std::mutex> guard(lockMutex_);
+        std::copy_n(reinterpret_cast<const std::uint8_t*>(pixels), shadow_.size(), shadow_.data());
+    }
+    device_->BindTextureForUpload(name_);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_BGRA,
+                    GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+}
+
+} // namespace d3d9

@@ -1,0 +1,67 @@
+// A Direct3D texture over a GL texture (RGBA8 storage, uploaded as BGRA, so A8R8G8B8 bytes go
+// in as they are; X8R8G8B8 reads alpha as 1). Only level 0 has storage: the engine samples no
+// mip levels. Dynamic and managed textures can be locked; their bytes live in a CPU copy that
+// is uploaded on unlock, or, when another thread (the video decoder) unlocked it, the next time
+// the window's thread binds the texture.
+#pragma once
+
+#include <mutex>
+#include <vector>
+
+#include "platform/d3d9/GLCommon.h"
+#include "platform/d3d9/GLSurface9.h"
+
+namespace d3d9 {
+
+class GLDevice9;
+
+class GLTexture9 final : public RefCounted<IDirect3DTexture9> {
+public:
+    GLTexture9(GLDevice9* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+               D3DPOOL pool);
+    ~GLTexture9() override;
+
+    HRESULT GetDevice(IDirect3DDevice9** device) override;
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
+    DWORD GetLevelCount() override { return levels_; }
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
+    HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override;
+    HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+    HRESULT UnlockRect(UINT level) override;
+
+    GLuint Name() const { return name_; }
+    UINT Width() const { return width_; }
+    UINT Height() const { return height_; }
+    D3DFORMAT Format() const { return format_; }
+    DWORD Usage() const { return usage_; }
+    D3DPOOL Pool() const { return pool_; }
+    GLDevice9* Device() const { return device_; }
+
+    // Window thread: uploads what another thread unlocked since the last upload.
+    void UploadPending();
+    bool HasPendingUpload() const { return pending_.load(std::memory_order_acquire); }
+    // Window thread: replaces level 0 with `pixels` (0xAARRGGBB, rows top first, tightly packed).
+    void Fill(const std::uint32_t* pixels);
+
+private:
+    bool Lockable() const { return (usage_ & D3DUSAGE_DYNAMIC) || pool_ != D3DPOOL_DEFAULT; }
+    void UploadRows(UINT top, UINT bottom);
+
+    GLDevice9* device_;
+    UINT width_;
+    UINT height_;
+    UINT levels_;
+    DWORD usage_;
+    D3DFORMAT format_;
+    D3DPOOL pool_;
+    GLuint name_ = 0;
+    GLSurface9 level0_;
+
+    std::vector<std::uint8_t> shadow_;
+    std::mutex lockMutex_;
+    bool locked_ = false;
+    RECT lockedRect_;
+    std::atomic<bool> pending_{false};
+};
+
+} // namespace d3d9

@@ -1,0 +1,38 @@
+// A texture the engine draws into (canvases, page-transition targets). Begin makes it the
+// render target (with its own depth-stencil buffer when the device has one), pushes it on the
+// device's surface stack, clears it and lets alpha accumulate; End puts the previous target
+// back. Begin and End pair up; nested surfaces end in reverse order. A reset rebuilds it empty.
+#pragma once
+
+#include "render/qrDXTexture.h"
+
+class qrDXRenderSurface : public qrDXTexture {
+public:
+    // Throws qrHardwareException when the device cannot create the target.
+    qrDXRenderSurface(unsigned width, unsigned height, D3DCOLOR clearColor);
+    ~qrDXRenderSurface() override;
+
+    void Create(unsigned width, unsigned height);
+    void Begin();
+    void End();
+
+    void Release() override;
+    void OnDeviceLost() override;
+    void OnDeviceReset() override;
+    const char* GetTypeName() const override { return "Render surface"; }
+
+    D3DCOLOR GetClearColor() const { return clearColor_; }
+    void SetClearColor(D3DCOLOR color) { clearColor_ = color; }
+
+private:
+    void FreeSurfaces();
+
+    IDirect3DDevice9* surfaceDevice_ = nullptr;
+    IDirect3DSurface9* savedTarget_ = nullptr;
+    IDirect3DSurface9* savedDepth_ = nullptr;
+    IDirect3DSurface9* surface_ = nullptr;
+    IDirect3DSurface9* depthSurface_ = nullptr;
+    int savedViewWidth_ = 0;
+    int savedViewHeight_ = 0;
+    D3DCOLOR clearColor_ = 0;
+};

@@ -1,0 +1,143 @@
+// Texture creation and its failure messages. Images larger than the device allows are loaded
+// cropped to the maximum size with a warning; on devices that need powers of two D3DX rounds the
+// size up and the picture keeps its own size inside.
+#include "render/qrDXTexture.h"
+
+#include <algorithm>
+
+#include "core/TextConversion.h"
+#include "core/qrDebug.h"
+#include "render/qrDirectXDevice.h"
+#include "render/qrHardwareException.h"
+
+namespace {
+
+constexpr D3DCOLOR kColorKey = 0xFFFF00FF;
+
+[[noreturn]] void ThrowCreateFailure(HRESULT hr, bool fromImage) {
+    if (hr == E_OUTOFMEMORY) throw qrHardwareException("Failed to create texture: Out of memory", hr);
+    if (hr == D3DERR_OUTOFVIDEOMEMORY) throw qrHardwareException("Failed to create texture: Out of video memory", hr);
+    if (fromImage && hr == D3DERR_NOTAVAILABLE)
+        throw qrHardwareException("Failed to create texture: Not available", hr);
+    if (hr == D3DERR_INVALIDCALL) throw qrHardwareException("Failed to create texture: Invalid call", hr);
+    if (fromImage && hr == D3DERR_INVALIDDATA) throw qrHardwareException("Failed to create texture: Invalid data", hr);
+    throw qrHardwareException("Unknown error", hr);
+}
+
+} // namespace
+
+qrDXTexture::~qrDXTexture() {
+    NotifyDestroyed();
+    // The device answers the announcement by releasing us; a resource it never registered (or
+    // one deleted while the device deletes them all) still must not leak its texture.
+    FreeTexture();
+}
+
+void qrDXTexture::FreeTexture() {
+    if (texture_) texture_->Release();
+    texture_ = nullptr;
+}
+
+void qrDXTexture::ReadActualSize() {
+    D3DSURFACE_DESC desc;
+    if (FAILED(texture_->GetLevelDesc(0, &desc))) desc = D3DSURFACE_DESC{};
+    actualWidth_ = desc.Width;
+    actualHeight_ = desc.Height;
+}
+
+void qrDXTexture::Create(IDirect3DDevice9* device, unsigned width, unsigned height, DWORD usage, D3DFORMAT format,
+                         D3DPOOL pool) {
+    FreeTexture();
+    width_ = height_ = actualWidth_ = actualHeight_ = memorySize_ = 0;
+    device_ = device;
+    if (!device) throw qrHardwareException("Invalid device", -1);
+    const HRESULT hr = device->CreateTexture(width, height, 1, usage, format, pool, &texture_, nullptr);
+    if (FAILED(hr)) {
+        texture_ = nullptr;
+        ThrowCreateFailure(hr, false);
+    }
+    ReadActualSize();
+    width_ = std::min(width, actualWidth_);
+    height_ = std::min(height, actualHeight_);
+    memorySize_ = width * height * 32;
+}
+
+bool qrDXTexture::CreateFromFile(IDirect3DDevice9* device, const std::string& path) {
+    return CreateFromImage(device, path, nullptr, 0);
+}
+
+bool qrDXTexture::CreateFromMemory(IDirect3DDevice9* device, const void* data, unsigned size) {
+    return CreateFromImage(device, "", data, size);
+}
+
+// `data` null: the image is the file `name`; otherwise the bytes, and `name` is empty.
+bool qrDXTexture::CreateFromImage(IDirect3DDevice9* device, const std::string& name, const void* data,
+                                  unsigned size) {
+    FreeTexture();
+    width_ = height_ = actualWidth_ = actualHeight_ = memorySize_ = 0;
+    device_ = device;
+    if (!device) throw qrHardwareException("Invalid device", -1);
+
+    const bool fromFile = data == nullptr;
+    const WString widePath = Utf8ToWide(name);
+    D3DCAPS9 caps;
+    device->GetDeviceCaps(&caps);
+    UINT width = D3DX_DEFAULT;
+    UINT height = D3DX_DEFAULT;
+    if (!(caps.TextureCaps & D3DPTEXTURECAPS_POW2)) {
+        width = height = D3DX_DEFAULT_NONPOW2;
+        D3DXIMAGE_INFO info;
+        const HRESULT infoResult = fromFile ? D3DXGetImageInfoFromFileW(widePath.c_str(), &info)
+                                            : D3DXGetImageInfoFromFileInMemory(data, size, &info);
+        if (SUCCEEDED(infoResult)) {
+            const qrDirectXDevice* owner = qrDirectXDevice::Instance();
+            const auto maxWidth = static_cast<int>(owner->GetMaxTextureWidth());
+            const auto maxHeight = static_cast<int>(owner->GetMaxTextureHeight());
+            const char* prefix = fromFile ? "Texture (%s): " : "Texture %s: ";
+            if (static_cast<int>(info.Width) > maxWidth) {
+                const std::string format = std::string(prefix) + "Width exceeds hardware maximum (%d > %d).";
+                qrDebug::Instance()->Warning(format.c_str(), name.c_str(), static_cast<int>(info.Width), maxWidth);
+                width = static_cast<UINT>(maxWidth);
+            }
+            if (static_cast<int>(info.Height) > maxHeight) {
+                const std::string format = std::string(prefix) + "Height exceeds hardware maximum (%d > %d).";
+                qrDebug::Instance()->Warning(format.c_str(), name.c_str(), static_cast<int>(info.Height), maxHeight);
+                height = static_cast<UINT>(maxHeight);
+            }
+        }
+    }
+
+    D3DXIMAGE_INFO source;
+    const D3DFORMAT format = qrDirectXDevice::GetTextureFormat();
+    const HRESULT hr =
+        fromFile ? D3DXCreateTextureFromFileExW(device, widePath.c_str(), width, height, 1, 0, format, D3DPOOL_DEFAULT,
+                                                D3DX_FILTER_NONE, D3DX_DEFAULT, kColorKey, &source, nullptr, &texture_)
+                 : D3DXCreateTextureFromFileInMemoryEx(device, data, size, width, height, 1, 0, format,
+                                                       D3DPOOL_DEFAULT, D3DX_FILTER_NONE, D3DX_DEFAULT, kColorKey,
+                                                       &source, nullptr, &texture_);
+    if (FAILED(hr)) {
+        texture_ = nullptr;
+        ThrowCreateFailure(hr, true);
+    }
+    if (!texture_) return false;
+    ReadActualSize();
+    width_ = std::min(source.Width, actualWidth_);
+    height_ = std::min(source.Height, actualHeight_);
+    memorySize_ = fromFile ? actualWidth_ * actualHeight_ * 32 : source.Width * source.Height * 32;
+    return true;
+}
+
+void qrDXTexture::Release() {
+    FreeTexture();
+    Notify(&qrObserver<qrHardwareResource>::OnResourceReleased, this);
+}
+
+void qrDXTexture::OnDeviceLost() {
+    FreeTexture();
+    memorySize_ = 0;
+    Notify(&qrObserver<qrHardwareResource>::OnResourceLost, this);
+}
+
+void qrDXTexture::OnDeviceReset() {
+    Notify(&qrObserver<qrHardwareResource>::OnResourceRestored, this);
+}

@@ -1,0 +1,50 @@
+// A Direct3D texture held by the engine: empty textures (video frames), and pictures from image
+// files or memory in the engine texture format with magenta as the transparent colour key.
+// Width and height are the picture inside the texture; the actual size is the texture's own
+// (larger on devices that need powers of two). A reset frees the texture; its owner refills it.
+#pragma once
+
+#include <string>
+
+#include "platform/d3d9/d3dx9.h"
+#include "render/qrHardwareResource.h"
+
+class qrDXTexture : public qrHardwareResource {
+public:
+    qrDXTexture() = default;
+    ~qrDXTexture() override;
+
+    // Each throws qrHardwareException when the device cannot create the texture; the file and
+    // memory forms return false when creation succeeded without a texture.
+    void Create(IDirect3DDevice9* device, unsigned width, unsigned height, DWORD usage, D3DFORMAT format,
+                D3DPOOL pool);
+    bool CreateFromFile(IDirect3DDevice9* device, const std::string& path);
+    bool CreateFromMemory(IDirect3DDevice9* device, const void* data, unsigned size);
+
+    void Release() override;
+    void OnDeviceLost() override;
+    void OnDeviceReset() override;
+    unsigned GetMemorySize() const override { return memorySize_; }
+    const char* GetTypeName() const override { return "Texture"; }
+
+    IDirect3DTexture9* GetTexture() const { return texture_; }
+    unsigned GetWidth() const { return width_; }
+    unsigned GetHeight() const { return height_; }
+    unsigned GetActualWidth() const { return actualWidth_; }
+    unsigned GetActualHeight() const { return actualHeight_; }
+
+protected:
+    void FreeTexture();
+    void ReadActualSize();
+
+    IDirect3DTexture9* texture_ = nullptr;
+    IDirect3DDevice9* device_ = nullptr;
+    unsigned memorySize_ = 0;
+    unsigned width_ = 0;
+    unsigned height_ = 0;
+    unsigned actualWidth_ = 0;
+    unsigned actualHeight_ = 0;
+
+private:
+    bool CreateFromImage(IDirect3DDevice9* device, const std::string& name, const void* data, unsigned size);
+};

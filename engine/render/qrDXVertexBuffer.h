@@ -1,0 +1,52 @@
+// A Direct3D vertex buffer of qrDeviceVertex, the one vertex format of the engine: position,
+// ARGB colour, texture coordinates and mask coordinates (stride 32). A reset rebuilds the
+// buffer empty at the same size; its owner refills it.
+#pragma once
+
+#include "platform/d3d9/d3d9.h"
+#include "render/qrHardwareResource.h"
+
+struct qrDeviceVertex {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    D3DCOLOR color = 0;
+    float u = 0.0f;
+    float v = 0.0f;
+    float maskU = 0.0f;
+    float maskV = 0.0f;
+};
+static_assert(sizeof(qrDeviceVertex) == 32, "the device reads vertices with a stride of 32");
+
+// D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX2
+constexpr DWORD kDeviceVertexFVF = 0x242;
+
+class qrDXVertexBuffer : public qrHardwareResource {
+public:
+    // Throws qrHardwareException when the device cannot create the buffer.
+    qrDXVertexBuffer(IDirect3DDevice9* device, unsigned count);
+    ~qrDXVertexBuffer() override;
+
+    // Locks the whole buffer; the vertex count, or 0 when there is no buffer or the lock fails.
+    unsigned Lock(qrDeviceVertex** vertices);
+    void Unlock();
+    // Sets the vertex format and stream 0 to this buffer.
+    bool Bind(IDirect3DDevice9* device);
+
+    void Release() override;
+    void OnDeviceLost() override;
+    void OnDeviceReset() override;
+    unsigned GetMemorySize() const override { return count_ * 32; }
+    const char* GetTypeName() const override { return "Vertex buffer"; }
+
+    IDirect3DVertexBuffer9* GetBuffer() const { return buffer_; }
+    unsigned GetVertexCount() const { return count_; }
+
+private:
+    void CreateBuffer(IDirect3DDevice9* device, unsigned count);
+    void FreeBuffer();
+
+    IDirect3DVertexBuffer9* buffer_ = nullptr;
+    IDirect3DDevice9* device_ = nullptr;
+    unsigned count_ = 0;
+};

@@ -1,0 +1,21 @@
+// What a hardware resource throws when the device cannot create its Direct3D object: the
+// message to log and the Direct3D result (-1 for "Invalid device"). The device's factories
+// catch it; it never leaves them.
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "platform/win32/WinTypes.h"
+
+class qrHardwareException : public std::exception {
+public:
+    qrHardwareException(std::string message, HRESULT result) : message_(std::move(message)), result_(result) {}
+    const char* what() const noexcept override { return message_.c_str(); }
+    const std::string& GetMessage() const { return message_; }
+    HRESULT GetResult() const { return result_; }
+
+private:
+    std::string message_;
+    HRESULT result_;
+};

@@ -1,0 +1,449 @@
+// The Direct3D-shaped layer on its own: a raw device drawn with in pixel coordinates, pixels
+// read back and compared with what the Direct3D rules imply.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+#include "GraphicsFixture.h"
+#include "platform/d3d9/GLTestControls.h"
+#include "platform/d3d9/d3dx9.h"
+
+namespace {
+
+struct Vertex {
+    float x, y, z;
+    D3DCOLOR color;
+    float u, v, mu, mv;
+};
+
+class RawDevice {
+public:
+    explicit RawDevice(UINT width = 64, UINT height = 64) : width_(width), height_(height) {
+        if (!context_.Ok()) return;
+        d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+        if (!d3d_) return;
+        D3DPRESENT_PARAMETERS params;
+        params.BackBufferWidth = width;
+        params.BackBufferHeight = height;
+        params.BackBufferFormat = D3DFMT_X8R8G8B8;
+        params.Windowed = TRUE;
+        params.EnableAutoDepthStencil = TRUE;
+        params.AutoDepthStencilFormat = D3DFMT_D24S8;
+        params.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
+        d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device_);
+        if (!device_) return;
+        // Pixel coordinates: x right, y down, pixel centres on integers.
+        D3DXMATRIX projection;
+        D3DXMatrixOrthoOffCenterLH(&projection, 0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f,
+                                   0.0f, 1.0f);
+        device_->SetTransform(D3DTS_PROJECTION, &projection);
+        device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device_->SetRenderState(D3DRS_ZENABLE, FALSE);
+        device_->BeginScene();
+    }
+    ~RawDevice() {
+        if (device_) device_->Release();
+        if (d3d_) d3d_->Release();
+    }
+    bool Ok() const { return device_ != nullptr; }
+    IDirect3DDevice9* operator->() const { return device_; }
+    IDirect3DDevice9* Get() const { return device_; }
+
+    // Draws vertices as `type` through a fresh vertex buffer.
+    HRESULT Draw(D3DPRIMITIVETYPE type, std::vector<Vertex> vertices, UINT primitives) {
+        IDirect3DVertexBuffer9* buffer = nullptr;
+        const UINT bytes = static_cast<UINT>(vertices.size() * sizeof(Vertex));
+        HRESULT hr = device_->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0x242, D3DPOOL_DEFAULT, &buffer, nullptr);
+        if (FAILED(hr)) return hr;
+        void* data = nullptr;
+        buffer->Lock(0, 0, &data, 0);
+        std::memcpy(data, vertices.data(), bytes);
+        buffer->Unlock();
+        device_->SetFVF(0x242);
+        device_->SetStreamSource(0, buffer, 0, sizeof(Vertex));
+        hr = device_->DrawPrimitive(type, 0, primitives);
+        device_->SetStreamSource(0, nullptr, 0, 0);
+        buffer->Release();
+        return hr;
+    }
+
+    // A rectangle covering pixels [x0, x1) x [y0, y1), uv 0..1 on both sets.
+    HRESULT Rect(float x0, float y0, float x1, float y1, D3DCOLOR color) {
+        x0 -= 0.5f, y0 -= 0.5f, x1 -= 0.5f, y1 -= 0.5f;
+        return Draw(D3DPT_TRIANGLEFAN,
+                    {{x0, y0, 0, color, 0, 0, 0, 0},
+                     {x1, y0, 0, color, 1, 0, 1, 0},
+                     {x1, y1, 0, color, 1, 1, 1, 1},
+                     {x0, y1, 0, color, 0, 1, 0, 1}},
+                    2);
+    }
+
+    test::Pixels Read() const { return test::ReadRenderTarget(device_); }
+
+    // A managed texture filled with `pixels` (rows top first).
+    IDirect3DTexture9* Texture(UINT width, UINT height, const std::vector<std::uint32_t>& pixels,
+                               D3DFORMAT format = D3DFMT_A8R8G8B8) {
+        IDirect3DTexture9* texture = nullptr;
+        if (FAILED(device_->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr)))
+            return nullptr;
+        D3DLOCKED_RECT locked;
+        texture->LockRect(0, &locked, nullptr, 0);
+        for (UINT y = 0; y < height; ++y)
+            std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch, &pixels[y * width], width * 4);
+        texture->UnlockRect(0);
+        return texture;
+    }
+
+private:
+    test::ScopedGLContext context_;
+    IDirect3D9* d3d_ = nullptr;
+    IDirect3DDevice9* device_ = nullptr;
+    UINT width_;
+    UINT height_;
+};
+
+#define EXPECT_COLOR(actual, expected)                                                                                \
+    EXPECT_TRUE(test::ColorNear((actual), (expected))) << test::ColorText(actual) << " vs " << test::ColorText(expected)
+
+TEST(DeviceLayer, StatesStartAtDirect3DDefaultsAndReadBackWhatWasSet) {
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    struct Expected {
+        D3DRENDERSTATETYPE state;
+        DWORD value;
+    };
+    // The constructor changed LIGHTING, CULLMODE and ZENABLE; everything else is a default.
+    const Expected defaults[] = {{D3DRS_ZWRITEENABLE, TRUE},     {D3DRS_SRCBLEND, D3DBLEND_ONE},
+                                 {D3DRS_DESTBLEND, D3DBLEND_ZERO}, {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
+                                 {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS}, {D3DRS_STENCILMASK, 0xFFFFFFFF},
+                                 {D3DRS_COLORWRITEENABLE, 0xF},    {D3DRS_ALPHABLENDENABLE, FALSE}};
+    for (const Expected& e : defaults) {
+        DWORD value = 0;
+        EXPECT_EQ(device->GetRenderState(e.state, &value), D3D_OK);
+        EXPECT_EQ(value, e.value) << "render state " << e.state;
+    }
+    DWORD op = 0;
+    device->GetTextureStageState(1, D3DTSS_COLOROP, &op);
+    EXPECT_EQ(op, static_cast<DWORD>(D3DTOP_DISABLE));
+    device->GetTextureStageState(1, D3DTSS_TEXCOORDINDEX, &op);
+    EXPECT_EQ(op, 1u);
+    DWORD filter = 0;
+    device->GetSamplerState(0, D3DSAMP_MINFILTER, &filter);
+    EXPECT_EQ(filter, static_cast<DWORD>(D3DTEXF_POINT));
+
+    device->SetRenderState(D3DRS_STENCILREF, 3);
+    device->SetSamplerState(1, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    DWORD value = 0;
+    device->GetRenderState(D3DRS_STENCILREF, &value);
+    EXPECT_EQ(value, 3u);
+    device->GetSamplerState(1, D3DSAMP_ADDRESSU, &value);
+    EXPECT_EQ(value, static_cast<DWORD>(D3DTADDRESS_CLAMP));
+}
+
+TEST(DeviceLayer, ClearTouchesOnlyTheViewport) {
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    D3DVIEWPORT9 viewport{10, 20, 8, 4, 0.0f, 1.0f};
+    ASSERT_EQ(device->SetViewport(&viewport), D3D_OK);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    const test::Pixels pixels = device.Read();
+    EXPECT_COLOR(pixels.At(10, 20), 0xFFFF0000);
+    EXPECT_COLOR(pixels.At(17, 23), 0xFFFF0000);
+    EXPECT_COLOR(pixels.At(18, 23), 0xFF0000FF);
+    EXPECT_COLOR(pixels.At(10, 24), 0xFF0000FF);
+    EXPECT_COLOR(pixels.At(9, 20), 0xFF0000FF);
+}
+
+TEST(DeviceLayer, ViewportMustStayInsideTheTargetAndFollowsTargetChanges) {
+    RawDevice device(64, 32);
+    ASSERT_TRUE(device.Ok());
+    D3DVIEWPORT9 tooWide{0, 0, 65, 32, 0.0f, 1.0f};
+    EXPECT_EQ(device->SetViewport(&tooWide), D3DERR_INVALIDCALL);
+
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(device->CreateTexture(16, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                    nullptr),
+              D3D_OK);
+    IDirect3DSurface9* surface = nullptr;
+    target->GetSurfaceLevel(0, &surface);
+    ASSERT_EQ(device->SetRenderTarget(0, surface), D3D_OK);
+    D3DVIEWPORT9 viewport;
+    device->GetViewport(&viewport);
+    EXPECT_EQ(viewport.Width, 16u);
+    EXPECT_EQ(viewport.Height, 8u);
+    IDirect3DSurface9* backBuffer = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    device->SetRenderTarget(0, backBuffer);
+    device->GetViewport(&viewport);
+    EXPECT_EQ(viewport.Width, 64u);
+    backBuffer->Release();
+    surface->Release();
+    target->Release();
+}
+
+TEST(DeviceLayer, TexturedQuadBlendsOverTheTarget) {
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    // 2 x 2 texels: opaque red, half-transparent green / opaque white, transparent black.
+    IDirect3DTexture9* texture = device.Texture(2, 2, {0xFFFF0000, 0x8000FF00, 0xFFFFFFFF, 0x00000000});
+    ASSERT_NE(texture, nullptr);
+    device->SetTexture(0, texture);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    // Vertex colour modulates: grey halves the colour channels.
+    ASSERT_EQ(device.Rect(0, 0, 32, 32, 0xFF808080), D3D_OK);
+    const test::Pixels pixels = device.Read();
+    EXPECT_COLOR(pixels.At(4, 4), 0xFF800000);   // red x grey
+    EXPECT_COLOR(pixels.At(28, 28), 0xFF0000FF); // transparent: the background stays
+    EXPECT_COLOR(pixels.At(4, 28), 0xFF808080);  // white x grey
+    // Green x grey at alpha 128 over blue: 0.5 * 128 and 0.5 * 255.
+    EXPECT_TRUE(test::ColorNear(pixels.At(28, 4), 0xFF00407F, 3)) << test::ColorText(pixels.At(28, 4));
+    device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+TEST(DeviceLayer, SecondStageMasksWithItsOwnCoordinates) {
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    IDirect3DTexture9* mask = device.Texture(2, 1, {0x00FFFFFF, 0xFFFFFFFF});
+    device->SetTexture(1, mask);
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    // No texture on stage 0 reads as white; the mask coordinates run across, the texture's down.
+    ASSERT_EQ(device.Draw(D3DPT_TRIANGLEFAN,
+                          {{-0.5f, -0.5f, 0, 0xFFFFFF00, 0, 0, 0, 0},
+                           {31.5f, -0.5f, 0, 0xFFFFFF00, 0, 0, 1, 0},
+                           {31.5f, 31.5f, 0, 0xFFFFFF00, 0, 1, 1, 0},
+                           {-0.5f, 31.5f, 0, 0xFFFFFF00, 0, 1, 0, 0}},
+                          2),
+              D3D_OK);
+    const test::Pixels pixels = device.Read();
+    EXPECT_COLOR(pixels.At(4, 16), 0xFF000000);
+    EXPECT_COLOR(pixels.At(28, 16), 0xFFFFFF00);
+    device->SetTexture(1, nullptr);
+    mask->Release();
+}
+
+TEST(DeviceLayer, StencilIncrementThenEqualClipsToTheMarkedArea) {
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
+    device->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+    device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+    device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_INCRSAT);
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    device.Rect(8, 8, 24, 24, 0xFFFFFFFF);
+    device.Rect(16, 16, 40, 40, 0xFFFFFFFF);
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+    device->SetRenderState(D3DRS_STENCILREF, 2);
+    device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+    device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+    device.Rect(0, 0, 64, 64, 0xFFFF0000);
+    const test::Pixels pixels = device.Read();
+    EXPECT_COLOR(pixels.At(16, 16), 0xFFFF0000); // inside both
+    EXPECT_COLOR(pixels.At(23, 23), 0xFFFF0000);
+    EXPECT_COLOR(pixels.At(24, 20), 0xFF000000); // only the second
+    EXPECT_COLOR(pixels.At(12, 12), 0xFF000000); // only the first
+    EXPECT_COLOR(pixels.At(15, 20), 0xFF000000);
+}
+
+TEST(DeviceLayer, OnePixelLineOnPixelCentresLightsOneRow) {
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(device.Draw(D3DPT_LINELIST, {{2, 5, 0, 0xFFFFFFFF, 0, 0, 0, 0}, {20, 5, 0, 0xFFFFFFFF, 0, 0, 0, 0}}, 1),
+              D3D_OK);
+    ASSERT_EQ(device.Draw(D3DPT_LINELIST, {{30, 2, 0, 0xFFFFFFFF, 0, 0, 0, 0}, {30, 20, 0, 0xFFFFFFFF, 0, 0, 0, 0}}, 1),
+              D3D_OK);
+    const test::Pixels pixels = device.Read();
+    for (unsigned x = 4; x < 18; ++x) {
+        EXPECT_COLOR(pixels.At(x, 5), 0xFFFFFFFF) << "x " << x;
+        EXPECT_COLOR(pixels.At(x, 4), 0xFF000000) << "x " << x;
+        EXPECT_COLOR(pixels.At(x, 6), 0xFF000000) << "x " << x;
+    }
+    for (unsigned y = 4; y < 18; ++y) {
+        EXPECT_COLOR(pixels.At(30, y), 0xFFFFFFFF) << "y " << y;
+        EXPECT_COLOR(pixels.At(29, y), 0xFF000000) << "y " << y;
+        EXPECT_COLOR(pixels.At(31, y), 0xFF000000) << "y " << y;
+    }
+}
+
+TEST(DeviceLayer, TexelsLandOnPixelsOneToOne) {
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    std::vector<std::uint32_t> checker(16 * 16);
+    for (unsigned i = 0; i < checker.size(); ++i) checker[i] = ((i % 16 + i / 16) % 2) ? 0xFFFFFFFF : 0xFF000000;
+    IDirect3DTexture9* texture = device.Texture(16, 16, checker);
+    device->SetTexture(0, texture);
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    // Linear filtering of an exact one-to-one mapping still gives pure texels.
+    device.Rect(8, 8, 24, 24, 0xFFFFFFFF);
+    const test::Pixels pixels = device.Read();
+    for (unsigned y = 0; y < 16; ++y) {
+        for (unsigned x = 0; x < 16; ++x) {
+            EXPECT_COLOR(pixels.At(8 + x, 8 + y), checker[y * 16 + x]) << x << "," << y;
+        }
+    }
+    device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+TEST(DeviceLayer, CullModesFollowDirect3DWinding) {
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    // On screen (y down) this triangle runs clockwise: top-left, top-right, bottom-left.
+    const std::vector<Vertex> clockwise = {
+        {0, 0, 0, 0xFFFFFFFF, 0, 0, 0, 0}, {32, 0, 0, 0xFFFFFFFF, 0, 0, 0, 0}, {0, 32, 0, 0xFFFFFFFF, 0, 0, 0, 0}};
+    const std::vector<Vertex> counterClockwise = {clockwise[0], clockwise[2], clockwise[1]};
+    struct Case {
+        DWORD cull;
+        bool clockwiseDrawn;
+        bool counterClockwiseDrawn;
+    };
+    for (const Case& c : {Case{D3DCULL_NONE, true, true}, Case{D3DCULL_CW, false, true}, Case{D3DCULL_CCW, true, false}}) {
+        device->SetRenderState(D3DRS_CULLMODE, c.cull);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device.Draw(D3DPT_TRIANGLELIST, clockwise, 1);
+        EXPECT_EQ(device.Read().At(4, 4) == 0xFFFFFFFF, c.clockwiseDrawn) << "cull " << c.cull;
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device.Draw(D3DPT_TRIANGLELIST, counterClockwise, 1);
+        EXPECT_EQ(device.Read().At(4, 4) == 0xFFFFFFFF, c.counterClockwiseDrawn) << "cull " << c.cull;
+    }
+}
+
+TEST(DeviceLayer, StageOperationsOfTheBlendingModes) {
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    IDirect3DTexture9* texture = device.Texture(1, 1, {0xFF4080C0});
+    device->SetTexture(0, texture);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    struct Case {
+        DWORD op;
+        D3DCOLOR diffuse;
+        D3DCOLOR expected;
+    };
+    // Diffuse 0x80 alpha: BLENDDIFFUSEALPHA = tex * a + diffuse * (1 - a);
+    // LERP with COLORARG0 = current (the diffuse) = diffuse * tex + (1 - diffuse) * diffuse.
+    const Case cases[] = {
+        {D3DTOP_MODULATE, 0xFF808080, 0xFF204060},
+        {D3DTOP_SELECTARG1, 0xFF000000, 0xFF4080C0},
+        {D3DTOP_SELECTARG2, 0xFF102030, 0xFF102030},
+        {D3DTOP_BLENDDIFFUSEALPHA, 0x80FF0000, 0xFF9F4060},
+        {D3DTOP_LERP, 0xFF800000, 0xFF600000},
+    };
+    for (const Case& c : cases) {
+        device->SetTextureStageState(0, D3DTSS_COLOROP, c.op);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device.Rect(0, 0, 8, 8, c.diffuse);
+        const std::uint32_t pixel = device.Read().At(4, 4) | 0xFF000000;
+        EXPECT_TRUE(test::ColorNear(pixel, c.expected, 2))
+            << "op " << c.op << ": " << test::ColorText(pixel) << " vs " << test::ColorText(c.expected);
+    }
+    device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+TEST(DeviceLayer, AlphaTestDropsPixelsBelowTheReference) {
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE); // colour would overwrite if not tested
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device->SetRenderState(D3DRS_ALPHAREF, 1);
+    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    device.Rect(0, 0, 8, 8, 0x00FF0000);
+    device.Rect(8, 0, 16, 8, 0x01FF0000);
+    const test::Pixels pixels = device.Read();
+    EXPECT_COLOR(pixels.At(4, 4), 0xFF0000FF);
+    EXPECT_COLOR(pixels.At(12, 4) | 0xFF000000, 0xFFFF0000);
+}
+
+TEST(DeviceLayer, TextureUnlockedByAnotherThreadReachesTheNextDraw) {
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, D3DUSAGE_DYNAMIC, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr),
+              D3D_OK);
+    std::thread writer([texture] {
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD), D3D_OK);
+        for (int y = 0; y < 4; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
+            // X8R8G8B8: whatever the top byte holds, alpha reads as one.
+            for (int x = 0; x < 4; ++x) row[x] = 0x0000FF00;
+        }
+        texture->UnlockRect(0);
+    });
+    writer.join();
+    device->SetTexture(0, texture);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device.Rect(0, 0, 8, 8, 0xFFFFFFFF);
+    EXPECT_COLOR(device.Read().At(4, 4), 0xFF00FF00);
+    device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+TEST(DeviceLayer, InjectedFaultsAnswerOnce) {
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    device->EndScene();
+    d3d9::InjectPresentResult(D3DERR_DEVICELOST);
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+    d3d9::InjectTextureCreationResult(D3DERR_OUTOFVIDEOMEMORY);
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr),
+              D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(texture, nullptr);
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr), D3D_OK);
+    texture->Release();
+
+    d3d9::SetMaxTextureSizeLimit(256);
+    D3DCAPS9 caps;
+    device->GetDeviceCaps(&caps);
+    EXPECT_EQ(caps.MaxTextureWidth, 256u);
+    EXPECT_EQ(device->CreateTexture(257, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr),
+              D3DERR_INVALIDCALL);
+}
+
+TEST(DeviceLayer, ResetRefusedWhileDefaultPoolResourcesLive) {
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    device->EndScene();
+    IDirect3DTexture9* texture = nullptr;
+    device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr);
+    IDirect3DTexture9* managed = nullptr;
+    device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &managed, nullptr);
+    D3DPRESENT_PARAMETERS params;
+    params.BackBufferWidth = 32;
+    params.BackBufferHeight = 16;
+    params.BackBufferFormat = D3DFMT_X8R8G8B8;
+    params.EnableAutoDepthStencil = TRUE;
+    params.AutoDepthStencilFormat = D3DFMT_D24S8;
+    EXPECT_EQ(device->Reset(&params), D3DERR_INVALIDCALL);
+    texture->Release();
+    ASSERT_EQ(device->Reset(&params), D3D_OK);
+    D3DVIEWPORT9 viewport;
+    device->GetViewport(&viewport);
+    EXPECT_EQ(viewport.Width, 32u);
+    EXPECT_EQ(viewport.Height, 16u);
+    DWORD cull = 0;
+    device->GetRenderState(D3DRS_CULLMODE, &cull); // a reset restores the defaults
+    EXPECT_EQ(cull, static_cast<DWORD>(D3DCULL_CCW));
+    managed->Release();
+}
+
+} // namespace

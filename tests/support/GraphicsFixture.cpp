@@ -1,0 +1,101 @@
+// The drawing fixture: EGL context, provider installation, device start and teardown.
+#include "GraphicsFixture.h"
+
+#include <stb_image_write.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/d3d9/GLContextProvider.h"
+#include "platform/d3d9/GLTestControls.h"
+#include "render/qrDirectXDevice.h"
+
+namespace test {
+
+ScopedGLContext::ScopedGLContext() {
+    ok_ = provider_.Create();
+    if (ok_) d3d9::SetContextProvider(&provider_);
+}
+
+ScopedGLContext::~ScopedGLContext() {
+    qrDirectXDevice::Destroy();
+    d3d9::ClearInjectedFaults();
+    d3d9::SetContextProvider(nullptr);
+}
+
+ScopedDevice::ScopedDevice(int width, int height) {
+    qrDisplaySettings settings;
+    settings.width = width;
+    settings.height = height;
+    Start(settings);
+}
+
+ScopedDevice::ScopedDevice(const qrDisplaySettings& settings) {
+    Start(settings);
+}
+
+void ScopedDevice::Start(const qrDisplaySettings& settings) {
+    if (!context_.Ok()) return;
+    ok_ = qrDirectXDevice::Instance()->Init(nullptr, settings.fullscreen, settings.vsync, false, settings);
+}
+
+ScopedDevice::~ScopedDevice() {
+    qrDirectXDevice::Destroy();
+}
+
+IDirect3DDevice9* ScopedDevice::Device() const {
+    return qrDirectXDevice::Instance()->GetDevice();
+}
+
+qrDirectXDevice* ScopedDevice::Owner() const {
+    return qrDirectXDevice::Instance();
+}
+
+bool ReadPixels(IDirect3DSurface9* surface, Pixels& out) {
+    return d3d9::ReadSurfacePixels(surface, out.argb, out.width, out.height);
+}
+
+Pixels ReadRenderTarget(IDirect3DDevice9* device) {
+    Pixels pixels;
+    IDirect3DSurface9* target = nullptr;
+    if (device && SUCCEEDED(device->GetRenderTarget(0, &target))) {
+        ReadPixels(target, pixels);
+        target->Release();
+    }
+    return pixels;
+}
+
+bool ColorNear(std::uint32_t actual, std::uint32_t expected, int tolerance) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int a = static_cast<int>((actual >> shift) & 0xFF);
+        const int e = static_cast<int>((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > tolerance) return false;
+    }
+    return true;
+}
+
+std::string ColorText(std::uint32_t argb) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", argb);
+    return text;
+}
+
+std::string EncodePng(unsigned width, unsigned height, const std::vector<std::uint32_t>& argb) {
+    std::vector<unsigned char> rgba(argb.size() * 4);
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+        rgba[i * 4 + 0] = static_cast<unsigned char>(argb[i] >> 16);
+        rgba[i * 4 + 1] = static_cast<unsigned char>(argb[i] >> 8);
+        rgba[i * 4 + 2] = static_cast<unsigned char>(argb[i]);
+        rgba[i * 4 + 3] = static_cast<unsigned char>(argb[i] >> 24);
+    }
+    std::string png;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        },
+        &png, static_cast<int>(width), static_cast<int>(height), 4, rgba.data(), static_cast<int>(width) * 4);
+    return png;
+}
+
+} // namespace test
