@@ -30,7 +30,8 @@ void qrDXFont::FreeFont() {
     sprite_ = nullptr;
 }
 
-void qrDXFont::CreateFont(IDirect3DDevice9* device, const std::string& face, int points, bool bold, bool italic) {
+void qrDXFont::CreateFont(IDirect3DDevice9* device, const std::string& face, int points, bool bold,
+                          bool italic) {
     if (font_) font_->Release();
     font_ = nullptr;
     if (!device) throw qrHardwareException("Invalid device", -1);
@@ -62,7 +63,8 @@ void qrDXFont::CreateSprite(IDirect3DDevice9* device) {
     if (FAILED(hr)) {
         sprite_ = nullptr;
         if (hr == E_OUTOFMEMORY) throw qrHardwareException("Unable to create font sprite: Out of memory", hr);
-        if (hr == D3DERR_INVALIDCALL) throw qrHardwareException("Unable to create font sprite: Invalid call", hr);
+        if (hr == D3DERR_INVALIDCALL)
+            throw qrHardwareException("Unable to create font sprite: Invalid call", hr);
         throw qrHardwareException("Unable to create font sprite: Unknown error", hr);
     }
 }

@@ -20,14 +20,17 @@ void ReleaseInterface(T*& object) {
     if (hr == E_OUTOFMEMORY) throw qrHardwareException("Failed to create render surface: Out of memory", hr);
     if (hr == D3DERR_OUTOFVIDEOMEMORY)
         throw qrHardwareException("Failed to create render surface: Out of video memory", hr);
-    if (hr == D3DERR_NOTAVAILABLE) throw qrHardwareException("Failed to create render surface: Not available", hr);
-    if (hr == D3DERR_INVALIDCALL) throw qrHardwareException("Failed to create render surface: Invalid call", hr);
+    if (hr == D3DERR_NOTAVAILABLE)
+        throw qrHardwareException("Failed to create render surface: Not available", hr);
+    if (hr == D3DERR_INVALIDCALL)
+        throw qrHardwareException("Failed to create render surface: Invalid call", hr);
     throw qrHardwareException("Unknown error", hr);
 }
 
 } // namespace
 
-qrDXRenderSurface::qrDXRenderSurface(unsigned width, unsigned height, D3DCOLOR clearColor) : clearColor_(clearColor) {
+qrDXRenderSurface::qrDXRenderSurface(unsigned width, unsigned height, D3DCOLOR clearColor)
+    : clearColor_(clearColor) {
     if (qrDirectXDevice::Instance()->HasDepthStencil()) qrDirectXDevice::SetRenderSurfaceClearFlags(7);
     Create(width, height);
 }
@@ -58,8 +61,8 @@ void qrDXRenderSurface::Create(unsigned width, unsigned height) {
     UINT textureWidth = width;
     UINT textureHeight = height;
     D3DFORMAT format = qrDirectXDevice::GetTextureFormat();
-    D3DXCheckTextureRequirements(surfaceDevice_, &textureWidth, &textureHeight, nullptr, D3DUSAGE_RENDERTARGET,
-                                 &format, D3DPOOL_DEFAULT);
+    D3DXCheckTextureRequirements(surfaceDevice_, &textureWidth, &textureHeight, nullptr,
+                                 D3DUSAGE_RENDERTARGET, &format, D3DPOOL_DEFAULT);
     IDirect3DSurface9* backBuffer = nullptr;
     if (SUCCEEDED(surfaceDevice_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) {
         D3DSURFACE_DESC desc;
@@ -70,9 +73,9 @@ void qrDXRenderSurface::Create(unsigned width, unsigned height) {
         backBuffer->Release();
     }
 
-    const HRESULT hr = D3DXCreateTexture(surfaceDevice_, textureWidth, textureHeight, D3DX_DEFAULT,
-                                         D3DUSAGE_RENDERTARGET, qrDirectXDevice::GetTextureFormat(), D3DPOOL_DEFAULT,
-                                         &texture_);
+    const HRESULT hr =
+        D3DXCreateTexture(surfaceDevice_, textureWidth, textureHeight, D3DX_DEFAULT, D3DUSAGE_RENDERTARGET,
+                          qrDirectXDevice::GetTextureFormat(), D3DPOOL_DEFAULT, &texture_);
     if (FAILED(hr)) {
         texture_ = nullptr;
         ThrowCreateFailure(hr);
@@ -85,8 +88,8 @@ void qrDXRenderSurface::Create(unsigned width, unsigned height) {
     if (owner->HasDepthStencil()) {
         const HRESULT depth = surfaceDevice_->CreateDepthStencilSurface(
             actualWidth_, actualHeight_, owner->GetDepthStencilFormat(),
-            static_cast<D3DMULTISAMPLE_TYPE>(owner->GetMultiSampleType()), owner->GetMultiSampleQuality(), TRUE,
-            &depthSurface_, nullptr);
+            static_cast<D3DMULTISAMPLE_TYPE>(owner->GetMultiSampleType()), owner->GetMultiSampleQuality(),
+            TRUE, &depthSurface_, nullptr);
         if (FAILED(depth)) {
             depthSurface_ = nullptr;
             qrDebug::Instance()->Error("qrRenderSurface: Failed to create rendertarget depth buffer");
@@ -113,7 +116,8 @@ void qrDXRenderSurface::Begin() {
     }
     if (depthSurface_) {
         ReleaseInterface(savedDepth_);
-        if (FAILED(device->GetDepthStencilSurface(&savedDepth_)) || FAILED(device->SetDepthStencilSurface(depthSurface_))) {
+        if (FAILED(device->GetDepthStencilSurface(&savedDepth_)) ||
+            FAILED(device->SetDepthStencilSurface(depthSurface_))) {
             qrDebug::Instance()->Error("qrRenderSurface: Failed to change rendertarget");
             return;
         }

@@ -16,11 +16,13 @@ constexpr D3DCOLOR kColorKey = 0xFFFF00FF;
 
 [[noreturn]] void ThrowCreateFailure(HRESULT hr, bool fromImage) {
     if (hr == E_OUTOFMEMORY) throw qrHardwareException("Failed to create texture: Out of memory", hr);
-    if (hr == D3DERR_OUTOFVIDEOMEMORY) throw qrHardwareException("Failed to create texture: Out of video memory", hr);
+    if (hr == D3DERR_OUTOFVIDEOMEMORY)
+        throw qrHardwareException("Failed to create texture: Out of video memory", hr);
     if (fromImage && hr == D3DERR_NOTAVAILABLE)
         throw qrHardwareException("Failed to create texture: Not available", hr);
     if (hr == D3DERR_INVALIDCALL) throw qrHardwareException("Failed to create texture: Invalid call", hr);
-    if (fromImage && hr == D3DERR_INVALIDDATA) throw qrHardwareException("Failed to create texture: Invalid data", hr);
+    if (fromImage && hr == D3DERR_INVALIDDATA)
+        throw qrHardwareException("Failed to create texture: Invalid data", hr);
     throw qrHardwareException("Unknown error", hr);
 }
 
@@ -45,8 +47,8 @@ void qrDXTexture::ReadActualSize() {
     actualHeight_ = desc.Height;
 }
 
-void qrDXTexture::Create(IDirect3DDevice9* device, unsigned width, unsigned height, DWORD usage, D3DFORMAT format,
-                         D3DPOOL pool) {
+void qrDXTexture::Create(IDirect3DDevice9* device, unsigned width, unsigned height, DWORD usage,
+                         D3DFORMAT format, D3DPOOL pool) {
     FreeTexture();
     width_ = height_ = actualWidth_ = actualHeight_ = memorySize_ = 0;
     device_ = device;
@@ -96,12 +98,14 @@ bool qrDXTexture::CreateFromImage(IDirect3DDevice9* device, const std::string& n
             const char* prefix = fromFile ? "Texture (%s): " : "Texture %s: ";
             if (static_cast<int>(info.Width) > maxWidth) {
                 const std::string format = std::string(prefix) + "Width exceeds hardware maximum (%d > %d).";
-                qrDebug::Instance()->Warning(format.c_str(), name.c_str(), static_cast<int>(info.Width), maxWidth);
+                qrDebug::Instance()->Warning(format.c_str(), name.c_str(), static_cast<int>(info.Width),
+                                             maxWidth);
                 width = static_cast<UINT>(maxWidth);
             }
             if (static_cast<int>(info.Height) > maxHeight) {
                 const std::string format = std::string(prefix) + "Height exceeds hardware maximum (%d > %d).";
-                qrDebug::Instance()->Warning(format.c_str(), name.c_str(), static_cast<int>(info.Height), maxHeight);
+                qrDebug::Instance()->Warning(format.c_str(), name.c_str(), static_cast<int>(info.Height),
+                                             maxHeight);
                 height = static_cast<UINT>(maxHeight);
             }
         }
@@ -110,11 +114,12 @@ bool qrDXTexture::CreateFromImage(IDirect3DDevice9* device, const std::string& n
     D3DXIMAGE_INFO source;
     const D3DFORMAT format = qrDirectXDevice::GetTextureFormat();
     const HRESULT hr =
-        fromFile ? D3DXCreateTextureFromFileExW(device, widePath.c_str(), width, height, 1, 0, format, D3DPOOL_DEFAULT,
-                                                D3DX_FILTER_NONE, D3DX_DEFAULT, kColorKey, &source, nullptr, &texture_)
+        fromFile ? D3DXCreateTextureFromFileExW(device, widePath.c_str(), width, height, 1, 0, format,
+                                                D3DPOOL_DEFAULT, D3DX_FILTER_NONE, D3DX_DEFAULT, kColorKey,
+                                                &source, nullptr, &texture_)
                  : D3DXCreateTextureFromFileInMemoryEx(device, data, size, width, height, 1, 0, format,
-                                                       D3DPOOL_DEFAULT, D3DX_FILTER_NONE, D3DX_DEFAULT, kColorKey,
-                                                       &source, nullptr, &texture_);
+                                                       D3DPOOL_DEFAULT, D3DX_FILTER_NONE, D3DX_DEFAULT,
+                                                       kColorKey, &source, nullptr, &texture_);
     if (FAILED(hr)) {
         texture_ = nullptr;
         ThrowCreateFailure(hr, true);

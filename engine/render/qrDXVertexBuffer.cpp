@@ -18,14 +18,16 @@ qrDXVertexBuffer::~qrDXVertexBuffer() {
 void qrDXVertexBuffer::CreateBuffer(IDirect3DDevice9* device, unsigned count) {
     device_ = device;
     if (!device) throw qrHardwareException("Invalid device", -1);
-    const HRESULT hr =
-        device->CreateVertexBuffer(count * 32, D3DUSAGE_WRITEONLY, kDeviceVertexFVF, D3DPOOL_DEFAULT, &buffer_, nullptr);
+    const HRESULT hr = device->CreateVertexBuffer(count * 32, D3DUSAGE_WRITEONLY, kDeviceVertexFVF,
+                                                  D3DPOOL_DEFAULT, &buffer_, nullptr);
     if (FAILED(hr)) {
         buffer_ = nullptr;
-        if (hr == E_OUTOFMEMORY) throw qrHardwareException("Failed to create vertex buffer: Out of memory", hr);
+        if (hr == E_OUTOFMEMORY)
+            throw qrHardwareException("Failed to create vertex buffer: Out of memory", hr);
         if (hr == D3DERR_OUTOFVIDEOMEMORY)
             throw qrHardwareException("Failed to create vertex buffer: Out of video memory", hr);
-        if (hr == D3DERR_INVALIDCALL) throw qrHardwareException("Failed to create vertex buffer: Invalid call", hr);
+        if (hr == D3DERR_INVALIDCALL)
+            throw qrHardwareException("Failed to create vertex buffer: Invalid call", hr);
         throw qrHardwareException("Unknown error", hr);
     }
     count_ = count;

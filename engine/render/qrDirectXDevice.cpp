@@ -29,7 +29,8 @@ const char* YesNo(bool value) {
 
 unsigned RoundUpFrom512(unsigned size) {
     unsigned power = 512;
-    while (power < size) power *= 2;
+    while (power < size)
+        power *= 2;
     return power;
 }
 
@@ -100,7 +101,8 @@ void qrDirectXDevice::LogAdapterInfo() {
     log->Log("Graphic adapter: %s", identifier.Description);
     const auto high = static_cast<DWORD>(identifier.DriverVersion.HighPart);
     const DWORD low = identifier.DriverVersion.LowPart;
-    log->Log("Driver: %s (%u.%u.%u.%u)", identifier.Driver, high >> 16, high & 0xFFFF, low >> 16, low & 0xFFFF);
+    log->Log("Driver: %s (%u.%u.%u.%u)", identifier.Driver, high >> 16, high & 0xFFFF, low >> 16,
+             low & 0xFFFF);
 }
 
 bool qrDirectXDevice::CreateDevice(bool fullscreen, bool vsync, bool useDisplayModeSize,
@@ -131,20 +133,22 @@ bool qrDirectXDevice::CreateDevice(bool fullscreen, bool vsync, bool useDisplayM
     }
 
     D3DFORMAT testedFormat = adapterFormat;
-    HRESULT test = d3d_->CheckDeviceType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, adapterFormat, adapterFormat, TRUE);
+    HRESULT test =
+        d3d_->CheckDeviceType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, adapterFormat, adapterFormat, TRUE);
     if (FAILED(test)) {
         testedFormat = D3DFMT_UNKNOWN;
         test = d3d_->CheckDeviceType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, adapterFormat, D3DFMT_UNKNOWN, TRUE);
     }
-    log->Log("Hardware acceleration test [ADPFMT=0x%06X, BBFMT=0x%06X]: %s", static_cast<unsigned>(adapterFormat),
-             static_cast<unsigned>(testedFormat), HResultText(test).c_str());
+    log->Log("Hardware acceleration test [ADPFMT=0x%06X, BBFMT=0x%06X]: %s",
+             static_cast<unsigned>(adapterFormat), static_cast<unsigned>(testedFormat),
+             HResultText(test).c_str());
     const bool hardware = SUCCEEDED(test);
 
     bool depthStencil = false;
     D3DFORMAT depthFormat = D3DFMT_UNKNOWN;
     for (D3DFORMAT candidate : {D3DFMT_D24S8, D3DFMT_D24X4S4, D3DFMT_D15S1, D3DFMT_D16}) {
-        if (SUCCEEDED(d3d_->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, adapterFormat, D3DUSAGE_DEPTHSTENCIL,
-                                              D3DRTYPE_SURFACE, candidate))) {
+        if (SUCCEEDED(d3d_->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, adapterFormat,
+                                              D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, candidate))) {
             depthStencil = true;
             depthFormat = candidate;
             log->Log("Depth stencil format: 0x%06X", static_cast<unsigned>(candidate));
@@ -223,7 +227,8 @@ bool qrDirectXDevice::CreateDevice(bool fullscreen, bool vsync, bool useDisplayM
         return false;
     }
     DetectTextureFormat(type, adapterFormat);
-    if (!hardware) log->Warning("DirectX is running in software mode. Your graphics performance is severely reduced.");
+    if (!hardware)
+        log->Warning("DirectX is running in software mode. Your graphics performance is severely reduced.");
 
     backBufferWidth_ = width;
     backBufferHeight_ = height;
@@ -263,13 +268,15 @@ D3DPRESENT_PARAMETERS qrDirectXDevice::PresentParameters(unsigned width, unsigne
 
 void qrDirectXDevice::DetectTextureFormat(D3DDEVTYPE type, D3DFORMAT adapterFormat) {
     for (D3DFORMAT candidate : {D3DFMT_A8R8G8B8, D3DFMT_A4R4G4B4, D3DFMT_A8R3G3B2, D3DFMT_A1R5G5B5}) {
-        if (SUCCEEDED(d3d_->CheckDeviceFormat(D3DADAPTER_DEFAULT, type, adapterFormat, 0, D3DRTYPE_TEXTURE, candidate))) {
+        if (SUCCEEDED(d3d_->CheckDeviceFormat(D3DADAPTER_DEFAULT, type, adapterFormat, 0, D3DRTYPE_TEXTURE,
+                                              candidate))) {
             textureFormat_ = candidate;
             qrDebug::Instance()->Log("Supported texture format: 0x%06X", static_cast<unsigned>(candidate));
             return;
         }
     }
-    qrDebug::Instance()->Warning("Unable to detect supported texture format. Objects may not render correctly.");
+    qrDebug::Instance()->Warning(
+        "Unable to detect supported texture format. Objects may not render correctly.");
 }
 
 void qrDirectXDevice::SetDefaultRenderStates() {
@@ -406,21 +413,25 @@ void qrDirectXDevice::OnResourceDestroyed(qrHardwareResource* resource) {
 
 unsigned qrDirectXDevice::GetUsedVideoMemory() const {
     unsigned total = 0;
-    for (const auto& entry : registry_) total += entry.first->GetMemorySize();
+    for (const auto& entry : registry_)
+        total += entry.first->GetMemorySize();
     return total;
 }
 
 void qrDirectXDevice::NotifyDeviceLost() {
-    for (const auto& entry : registry_) entry.first->OnDeviceLost();
+    for (const auto& entry : registry_)
+        entry.first->OnDeviceLost();
 }
 
 void qrDirectXDevice::NotifyDeviceReset() {
-    for (const auto& entry : registry_) entry.first->OnDeviceReset();
+    for (const auto& entry : registry_)
+        entry.first->OnDeviceReset();
 }
 
 void qrDirectXDevice::DeleteAllResources() {
     deletingAll_ = true;
-    for (const auto& entry : registry_) delete entry.first;
+    for (const auto& entry : registry_)
+        delete entry.first;
     registry_.clear();
     deletingAll_ = false;
 }
@@ -485,10 +496,12 @@ qrDXTexture* qrDirectXDevice::CreateTextureFromFile(const std::string& path) {
 }
 
 qrDXTexture* qrDirectXDevice::CreateTextureFromMemory(const void* data, unsigned size) {
-    return CreateTextureWith([&](qrDXTexture& texture) { return texture.CreateFromMemory(device_, data, size); });
+    return CreateTextureWith(
+        [&](qrDXTexture& texture) { return texture.CreateFromMemory(device_, data, size); });
 }
 
-qrDXRenderSurface* qrDirectXDevice::CreateRenderSurface(unsigned width, unsigned height, D3DCOLOR clearColor) {
+qrDXRenderSurface* qrDirectXDevice::CreateRenderSurface(unsigned width, unsigned height,
+                                                        D3DCOLOR clearColor) {
     if (!device_) return nullptr;
     qrDXRenderSurface* surface = nullptr;
     try {
@@ -518,11 +531,16 @@ qrDXFont* qrDirectXDevice::CreateFont(const std::string& face, int points, bool 
 
 std::string qrDirectXDevice::HResultText(HRESULT hr) {
     switch (hr) {
-    case S_OK: return "Success!";
-    case D3DERR_OUTOFVIDEOMEMORY: return "Out of video memory";
-    case D3DERR_DEVICELOST: return "Device lost";
-    case D3DERR_NOTAVAILABLE: return "Not available";
-    case D3DERR_INVALIDCALL: return "Invalid call";
+    case S_OK:
+        return "Success!";
+    case D3DERR_OUTOFVIDEOMEMORY:
+        return "Out of video memory";
+    case D3DERR_DEVICELOST:
+        return "Device lost";
+    case D3DERR_NOTAVAILABLE:
+        return "Not available";
+    case D3DERR_INVALIDCALL:
+        return "Invalid call";
     default: {
         char text[256];
         win32::snprintf(text, sizeof text, "0x%06X", static_cast<unsigned>(hr));

@@ -97,12 +97,14 @@ private:
     qrDirectXDevice(const qrDirectXDevice&) = delete;
     qrDirectXDevice& operator=(const qrDirectXDevice&) = delete;
 
-    bool CreateDevice(bool fullscreen, bool vsync, bool useDisplayModeSize, const qrDisplaySettings& settings);
+    bool CreateDevice(bool fullscreen, bool vsync, bool useDisplayModeSize,
+                      const qrDisplaySettings& settings);
     void LogAdapterInfo();
     void DetectTextureFormat(D3DDEVTYPE type, D3DFORMAT adapterFormat);
     void SetDefaultRenderStates();
     void ReleaseDevice();
-    D3DPRESENT_PARAMETERS PresentParameters(unsigned width, unsigned height, bool fullscreen, UINT interval) const;
+    D3DPRESENT_PARAMETERS PresentParameters(unsigned width, unsigned height, bool fullscreen,
+                                            UINT interval) const;
     qrDXTexture* CreateTextureWith(const std::function<bool(qrDXTexture&)>& create);
 
     IDirect3D9* d3d_ = nullptr;

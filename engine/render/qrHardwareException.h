@@ -10,7 +10,8 @@
 
 class qrHardwareException : public std::exception {
 public:
-    qrHardwareException(std::string message, HRESULT result) : message_(std::move(message)), result_(result) {}
+    qrHardwareException(std::string message, HRESULT result)
+        : message_(std::move(message)), result_(result) {}
     const char* what() const noexcept override { return message_.c_str(); }
     const std::string& GetMessage() const { return message_; }
     HRESULT GetResult() const { return result_; }

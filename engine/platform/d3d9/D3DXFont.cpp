@@ -56,17 +56,20 @@ public:
     }
 
     HRESULT PreloadCharacters(UINT first, UINT last) override {
-        for (UINT c = first; c <= last && c >= first; ++c) Cache(face_->GlyphIndex(c));
+        for (UINT c = first; c <= last && c >= first; ++c)
+            Cache(face_->GlyphIndex(c));
         return D3D_OK;
     }
     HRESULT PreloadGlyphs(UINT first, UINT last) override {
-        for (UINT g = first; g <= last && g >= first; ++g) Cache(g);
+        for (UINT g = first; g <= last && g >= first; ++g)
+            Cache(g);
         return D3D_OK;
     }
     HRESULT PreloadTextW(LPCWSTR text, INT count) override {
         if (!text) return D3DERR_INVALIDCALL;
         WString wide = count < 0 ? WString(text) : WString(text, static_cast<std::size_t>(count));
-        for (char32_t c : Utf16ToCodePoints(wide)) Cache(face_->GlyphIndex(c));
+        for (char32_t c : Utf16ToCodePoints(wide))
+            Cache(face_->GlyphIndex(c));
         return D3D_OK;
     }
 
@@ -85,7 +88,8 @@ private:
         std::u32string out;
         for (std::size_t i = 0; i < text.size(); ++i) {
             char32_t c = text[i];
-            if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                text[i + 1] < 0xE000) {
                 c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
                 ++i;
             }
@@ -128,10 +132,12 @@ private:
         D3DLOCKED_RECT locked;
         if (FAILED(sheet->LockRect(0, &locked, &area, 0))) return false;
         for (int y = 0; y < image.height; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
+            auto* row =
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
             for (int x = 0; x < image.width; ++x)
-                row[x] = (std::uint32_t(image.coverage[static_cast<std::size_t>(y) * image.width + x]) << 24) |
-                         0x00FFFFFFu;
+                row[x] =
+                    (std::uint32_t(image.coverage[static_cast<std::size_t>(y) * image.width + x]) << 24) |
+                    0x00FFFFFFu;
         }
         sheet->UnlockRect(0);
         entry.sheet = sheets_.size() - 1;
@@ -142,7 +148,8 @@ private:
     }
 
     void ReleaseSheets() {
-        for (IDirect3DTexture9* sheet : sheets_) sheet->Release();
+        for (IDirect3DTexture9* sheet : sheets_)
+            sheet->Release();
         sheets_.clear();
         glyphs_.clear();
     }
@@ -162,7 +169,8 @@ public:
     explicit D3DXSpriteImpl(IDirect3DDevice9* device) : device_(device) { device_->AddRef(); }
     ~D3DXSpriteImpl() override {
         SafeRelease(buffer_);
-        for (Quad& quad : queue_) SafeRelease(quad.texture);
+        for (Quad& quad : queue_)
+            SafeRelease(quad.texture);
         device_->Release();
     }
 
@@ -186,7 +194,8 @@ public:
         D3DSURFACE_DESC desc;
         texture->GetLevelDesc(0, &desc);
         Quad quad;
-        quad.source = source ? *source : RECT{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
+        quad.source =
+            source ? *source : RECT{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
         quad.textureWidth = static_cast<float>(desc.Width);
         quad.textureHeight = static_cast<float>(desc.Height);
         quad.x = (position ? position->x : 0.0f) - (center ? center->x : 0.0f);
@@ -207,7 +216,8 @@ public:
                              [](const Quad& a, const Quad& b) { return a.texture < b.texture; });
         }
         const HRESULT hr = DrawQueue();
-        for (Quad& quad : queue_) SafeRelease(quad.texture);
+        for (Quad& quad : queue_)
+            SafeRelease(quad.texture);
         queue_.clear();
         return hr;
     }
@@ -246,15 +256,17 @@ private:
         if (buffer_ && capacity_ >= quads) return true;
         SafeRelease(buffer_);
         capacity_ = std::max<UINT>(quads, 64);
-        return SUCCEEDED(device_->CreateVertexBuffer(capacity_ * 6 * sizeof(Vertex), D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC,
-                                                     0x242, D3DPOOL_DEFAULT, &buffer_, nullptr));
+        return SUCCEEDED(device_->CreateVertexBuffer(capacity_ * 6 * sizeof(Vertex),
+                                                     D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, 0x242,
+                                                     D3DPOOL_DEFAULT, &buffer_, nullptr));
     }
 
     HRESULT DrawQueue() {
         const UINT count = static_cast<UINT>(queue_.size());
         if (!EnsureBuffer(count)) return D3DERR_OUTOFVIDEOMEMORY;
         Vertex* vertices = nullptr;
-        if (FAILED(buffer_->Lock(0, count * 6 * sizeof(Vertex), reinterpret_cast<void**>(&vertices), D3DLOCK_DISCARD)))
+        if (FAILED(buffer_->Lock(0, count * 6 * sizeof(Vertex), reinterpret_cast<void**>(&vertices),
+                                 D3DLOCK_DISCARD)))
             return D3DERR_INVALIDCALL;
         for (UINT i = 0; i < count; ++i) {
             const Quad& q = queue_[i];
@@ -267,9 +279,10 @@ private:
             const float v0 = q.source.top / q.textureHeight;
             const float u1 = q.source.right / q.textureWidth;
             const float v1 = q.source.bottom / q.textureHeight;
-            const Vertex corners[6] = {{left, top, q.z, q.color, u0, v0, 0, 0},     {right, top, q.z, q.color, u1, v0, 0, 0},
-                                       {left, bottom, q.z, q.color, u0, v1, 0, 0},  {right, top, q.z, q.color, u1, v0, 0, 0},
-                                       {right, bottom, q.z, q.color, u1, v1, 0, 0}, {left, bottom, q.z, q.color, u0, v1, 0, 0}};
+            const Vertex corners[6] = {
+                {left, top, q.z, q.color, u0, v0, 0, 0},     {right, top, q.z, q.color, u1, v0, 0, 0},
+                {left, bottom, q.z, q.color, u0, v1, 0, 0},  {right, top, q.z, q.color, u1, v0, 0, 0},
+                {right, bottom, q.z, q.color, u1, v1, 0, 0}, {left, bottom, q.z, q.color, u0, v1, 0, 0}};
             std::copy(std::begin(corners), std::end(corners), vertices + i * 6);
         }
         buffer_->Unlock();
@@ -302,7 +315,8 @@ private:
         UINT start = 0;
         while (start < count) {
             UINT end = start + 1;
-            while (end < count && queue_[end].texture == queue_[start].texture) ++end;
+            while (end < count && queue_[end].texture == queue_[start].texture)
+                ++end;
             device_->SetTexture(0, queue_[start].texture);
             device_->DrawPrimitive(D3DPT_TRIANGLELIST, start * 6, (end - start) * 2);
             start = end;
@@ -314,7 +328,8 @@ private:
     class SavedState {
     public:
         explicit SavedState(IDirect3DDevice9* device) : device_(device) {
-            for (auto& [state, value] : renderStates_) device_->GetRenderState(state, &value);
+            for (auto& [state, value] : renderStates_)
+                device_->GetRenderState(state, &value);
             device_->GetTextureStageState(0, D3DTSS_COLOROP, &colorOp0_);
             device_->GetTextureStageState(0, D3DTSS_ALPHAOP, &alphaOp0_);
             device_->GetTextureStageState(1, D3DTSS_COLOROP, &colorOp1_);
@@ -326,7 +341,8 @@ private:
             device_->GetStreamSource(0, &stream_, &offset_, &stride_);
         }
         ~SavedState() {
-            for (auto& [state, value] : renderStates_) device_->SetRenderState(state, value);
+            for (auto& [state, value] : renderStates_)
+                device_->SetRenderState(state, value);
             device_->SetTextureStageState(0, D3DTSS_COLOROP, colorOp0_);
             device_->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp0_);
             device_->SetTextureStageState(1, D3DTSS_COLOROP, colorOp1_);
@@ -345,8 +361,9 @@ private:
     private:
         IDirect3DDevice9* device_;
         std::pair<D3DRENDERSTATETYPE, DWORD> renderStates_[7] = {
-            {D3DRS_ALPHABLENDENABLE, 0}, {D3DRS_SRCBLEND, 0},  {D3DRS_DESTBLEND, 0}, {D3DRS_ALPHATESTENABLE, 0},
-            {D3DRS_ALPHAFUNC, 0},        {D3DRS_ALPHAREF, 0}, {D3DRS_CULLMODE, 0}};
+            {D3DRS_ALPHABLENDENABLE, 0}, {D3DRS_SRCBLEND, 0},  {D3DRS_DESTBLEND, 0},
+            {D3DRS_ALPHATESTENABLE, 0},  {D3DRS_ALPHAFUNC, 0}, {D3DRS_ALPHAREF, 0},
+            {D3DRS_CULLMODE, 0}};
         DWORD colorOp0_ = 0;
         DWORD alphaOp0_ = 0;
         DWORD colorOp1_ = 0;
@@ -372,15 +389,16 @@ private:
 
 } // namespace d3d9
 
-HRESULT D3DXCreateFontW(IDirect3DDevice9* device, INT height, UINT width, UINT weight, UINT mipLevels, BOOL italic,
-                        DWORD charSet, DWORD outputPrecision, DWORD quality, DWORD pitchAndFamily, LPCWSTR faceName,
-                        ID3DXFont** font) {
+HRESULT D3DXCreateFontW(IDirect3DDevice9* device, INT height, UINT width, UINT weight, UINT mipLevels,
+                        BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality,
+                        DWORD pitchAndFamily, LPCWSTR faceName, ID3DXFont** font) {
     if (!device || !font || !faceName) return D3DERR_INVALIDCALL;
     *font = nullptr;
     const WString face(faceName);
     // A font description holds at most LF_FACESIZE - 1 characters of face name.
     if (face.size() >= static_cast<std::size_t>(LF_FACESIZE)) return D3DERR_INVALIDCALL;
-    auto opened = win32::FontFace::Open(WideToUtf8(face), static_cast<int>(weight), italic != FALSE, height, nullptr);
+    auto opened =
+        win32::FontFace::Open(WideToUtf8(face), static_cast<int>(weight), italic != FALSE, height, nullptr);
     if (!opened) return D3DXERR_INVALIDDATA;
     D3DXFONT_DESCW desc;
     desc.Height = height;

@@ -14,7 +14,8 @@ D3DXMATRIX::D3DXMATRIX() {
 }
 
 D3DXMATRIX::D3DXMATRIX(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24,
-                       float m31, float m32, float m33, float m34, float m41, float m42, float m43, float m44) {
+                       float m31, float m32, float m33, float m34, float m41, float m42, float m43,
+                       float m44) {
     _11 = m11, _12 = m12, _13 = m13, _14 = m14;
     _21 = m21, _22 = m22, _23 = m23, _24 = m24;
     _31 = m31, _32 = m32, _33 = m33, _34 = m34;
@@ -84,7 +85,8 @@ D3DXMATRIX* D3DXMatrixRotationZ(D3DXMATRIX* out, float angle) {
 D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* out, const D3DXMATRIX* in) {
     D3DXMATRIX result;
     for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) result.m[r][c] = in->m[c][r];
+        for (int c = 0; c < 4; ++c)
+            result.m[r][c] = in->m[c][r];
     }
     *out = result;
     return out;
@@ -110,21 +112,25 @@ D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, const D3DXMAT
             return nullptr;
         }
         if (pivot != col) {
-            for (int c = 0; c < 8; ++c) std::swap(a[pivot][c], a[col][c]);
+            for (int c = 0; c < 8; ++c)
+                std::swap(a[pivot][c], a[col][c]);
             det = -det;
         }
         det *= a[col][col];
         const double inv = 1.0 / a[col][col];
-        for (int c = 0; c < 8; ++c) a[col][c] *= inv;
+        for (int c = 0; c < 8; ++c)
+            a[col][c] *= inv;
         for (int r = 0; r < 4; ++r) {
             if (r == col) continue;
             const double factor = a[r][col];
-            for (int c = 0; c < 8; ++c) a[r][c] -= factor * a[col][c];
+            for (int c = 0; c < 8; ++c)
+                a[r][c] -= factor * a[col][c];
         }
     }
     if (determinant) *determinant = static_cast<float>(det);
     for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) out->m[r][c] = static_cast<float>(a[r][c + 4]);
+        for (int c = 0; c < 4; ++c)
+            out->m[r][c] = static_cast<float>(a[r][c + 4]);
     }
     return out;
 }
@@ -138,7 +144,8 @@ D3DXMATRIX* D3DXMatrixOrthoLH(D3DXMATRIX* out, float w, float h, float zn, float
     return out;
 }
 
-D3DXMATRIX* D3DXMatrixOrthoOffCenterLH(D3DXMATRIX* out, float l, float r, float b, float t, float zn, float zf) {
+D3DXMATRIX* D3DXMatrixOrthoOffCenterLH(D3DXMATRIX* out, float l, float r, float b, float t, float zn,
+                                       float zf) {
     D3DXMatrixIdentity(out);
     out->_11 = 2.0f / (r - l);
     out->_22 = 2.0f / (t - b);

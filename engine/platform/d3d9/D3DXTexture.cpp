@@ -31,7 +31,8 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
     std::vector<std::uint8_t> data;
     std::uint8_t chunk[65536];
     std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.insert(data.end(), chunk, chunk + got);
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        data.insert(data.end(), chunk, chunk + got);
     const bool ok = !std::ferror(file);
     std::fclose(file);
     if (ok) bytes.swap(data);
@@ -56,7 +57,8 @@ bool ReadInfo(const void* data, UINT size, D3DXIMAGE_INFO& info) {
     int height = 0;
     int components = 0;
     const auto* bytes = static_cast<const stbi_uc*>(data);
-    if (!data || size == 0 || !stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &components))
+    if (!data || size == 0 ||
+        !stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &components))
         return false;
     info = D3DXIMAGE_INFO{};
     info.Width = static_cast<UINT>(width);
@@ -71,15 +73,16 @@ bool ReadInfo(const void* data, UINT size, D3DXIMAGE_INFO& info) {
 
 bool Decode(const void* data, UINT size, DecodedImage& image) {
     int components = 0;
-    stbi_uc* rgba = stbi_load_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &image.width,
-                                          &image.height, &components, 4);
+    stbi_uc* rgba = stbi_load_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size),
+                                          &image.width, &image.height, &components, 4);
     if (!rgba) return false;
     image.hasAlpha = components == 2 || components == 4;
     const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
     image.pixels.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         const stbi_uc* p = rgba + i * 4;
-        image.pixels[i] = (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+        image.pixels[i] =
+            (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
     }
     stbi_image_free(rgba);
     return true;
@@ -87,7 +90,8 @@ bool Decode(const void* data, UINT size, DecodedImage& image) {
 
 UINT NextPowerOfTwo(UINT value) {
     UINT power = 1;
-    while (power < value && power < 0x80000000u) power <<= 1;
+    while (power < value && power < 0x80000000u)
+        power <<= 1;
     return power;
 }
 
@@ -112,8 +116,8 @@ std::vector<std::uint32_t> FitImage(const DecodedImage& image, UINT width, UINT 
                         out.data() + static_cast<std::size_t>(y) * width);
         return out;
     }
-    stbir_resize_uint8(reinterpret_cast<const unsigned char*>(image.pixels.data()), image.width, image.height, 0,
-                       reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(width),
+    stbir_resize_uint8(reinterpret_cast<const unsigned char*>(image.pixels.data()), image.width, image.height,
+                       0, reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(width),
                        static_cast<int>(height), 0, 4);
     return out;
 }
@@ -132,8 +136,8 @@ HRESULT D3DXGetImageInfoFromFileW(LPCWSTR path, D3DXIMAGE_INFO* info) {
     return D3DXGetImageInfoFromFileInMemory(bytes.data(), static_cast<UINT>(bytes.size()), info);
 }
 
-HRESULT D3DXCheckTextureRequirements(IDirect3DDevice9* device, UINT* width, UINT* height, UINT* mipLevels, DWORD,
-                                     D3DFORMAT* format, D3DPOOL) {
+HRESULT D3DXCheckTextureRequirements(IDirect3DDevice9* device, UINT* width, UINT* height, UINT* mipLevels,
+                                     DWORD, D3DFORMAT* format, D3DPOOL) {
     if (!device) return D3DERR_INVALIDCALL;
     D3DCAPS9 caps;
     device->GetDeviceCaps(&caps);
@@ -148,18 +152,24 @@ HRESULT D3DXCheckTextureRequirements(IDirect3DDevice9* device, UINT* width, UINT
     adjust(height, caps.MaxTextureHeight);
     if (mipLevels) {
         UINT chain = 1;
-        for (UINT size = std::max(width ? *width : 1u, height ? *height : 1u); size > 1; size >>= 1) ++chain;
+        for (UINT size = std::max(width ? *width : 1u, height ? *height : 1u); size > 1; size >>= 1)
+            ++chain;
         *mipLevels = (*mipLevels == 0 || *mipLevels == D3DX_DEFAULT) ? chain : std::min(*mipLevels, chain);
     }
     if (format) {
         switch (*format) {
         case D3DFMT_A8R8G8B8:
-        case D3DFMT_X8R8G8B8: break;
+        case D3DFMT_X8R8G8B8:
+            break;
         case D3DFMT_R8G8B8:
         case D3DFMT_R5G6B5:
         case D3DFMT_X1R5G5B5:
-        case D3DFMT_X4R4G4B4: *format = D3DFMT_X8R8G8B8; break;
-        default: *format = D3DFMT_A8R8G8B8; break;
+        case D3DFMT_X4R4G4B4:
+            *format = D3DFMT_X8R8G8B8;
+            break;
+        default:
+            *format = D3DFMT_A8R8G8B8;
+            break;
         }
     }
     return D3D_OK;
@@ -168,7 +178,8 @@ HRESULT D3DXCheckTextureRequirements(IDirect3DDevice9* device, UINT* width, UINT
 HRESULT D3DXCreateTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT mipLevels, DWORD usage,
                           D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture) {
     if (!device || !texture) return D3DERR_INVALIDCALL;
-    const HRESULT hr = D3DXCheckTextureRequirements(device, &width, &height, &mipLevels, usage, &format, pool);
+    const HRESULT hr =
+        D3DXCheckTextureRequirements(device, &width, &height, &mipLevels, usage, &format, pool);
     if (FAILED(hr)) return hr;
     return device->CreateTexture(width, height, mipLevels, usage, format, pool, texture, nullptr);
 }
@@ -176,7 +187,8 @@ HRESULT D3DXCreateTexture(IDirect3DDevice9* device, UINT width, UINT height, UIN
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* data, UINT size, UINT width,
                                             UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
                                             D3DPOOL pool, DWORD filter, DWORD, D3DCOLOR colorKey,
-                                            D3DXIMAGE_INFO* sourceInfo, PALETTEENTRY*, IDirect3DTexture9** texture) {
+                                            D3DXIMAGE_INFO* sourceInfo, PALETTEENTRY*,
+                                            IDirect3DTexture9** texture) {
     if (!device || !data || size == 0 || !texture) return D3DERR_INVALIDCALL;
     *texture = nullptr;
     D3DXIMAGE_INFO info;
@@ -198,14 +210,15 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
 }
 
 HRESULT D3DXCreateTextureFromFileExW(IDirect3DDevice9* device, LPCWSTR path, UINT width, UINT height,
-                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
-                                     DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* sourceInfo,
-                                     PALETTEENTRY* palette, IDirect3DTexture9** texture) {
+                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                     DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+                                     D3DXIMAGE_INFO* sourceInfo, PALETTEENTRY* palette,
+                                     IDirect3DTexture9** texture) {
     if (!device || !path || !texture) return D3DERR_INVALIDCALL;
     *texture = nullptr;
     std::vector<std::uint8_t> bytes;
     if (!ReadWholeFile(PathFromWide(path), bytes) || bytes.empty()) return D3DXERR_INVALIDDATA;
-    return D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), static_cast<UINT>(bytes.size()), width, height,
-                                               mipLevels, usage, format, pool, filter, mipFilter, colorKey,
-                                               sourceInfo, palette, texture);
+    return D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), static_cast<UINT>(bytes.size()), width,
+                                               height, mipLevels, usage, format, pool, filter, mipFilter,
+                                               colorKey, sourceInfo, palette, texture);
 }

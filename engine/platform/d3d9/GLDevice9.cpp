@@ -36,8 +36,8 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
     D3DMATRIX out;
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
-            out.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] +
-                          a.m[r][3] * b.m[3][c];
+            out.m[r][c] =
+                a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
         }
     }
     return out;
@@ -45,28 +45,45 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
 
 GLenum BlendFactor(DWORD factor) {
     switch (factor) {
-    case D3DBLEND_ZERO: return GL_ZERO;
-    case D3DBLEND_ONE: return GL_ONE;
-    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
-    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-    default: return GL_ONE;
+    case D3DBLEND_ZERO:
+        return GL_ZERO;
+    case D3DBLEND_ONE:
+        return GL_ONE;
+    case D3DBLEND_SRCCOLOR:
+        return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA:
+        return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA:
+        return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR:
+        return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR:
+        return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT:
+        return GL_SRC_ALPHA_SATURATE;
+    default:
+        return GL_ONE;
     }
 }
 
 GLenum BlendEquation(DWORD op) {
     switch (op) {
-    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
-    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
-    case D3DBLENDOP_MIN: return GL_MIN;
-    case D3DBLENDOP_MAX: return GL_MAX;
-    default: return GL_FUNC_ADD;
+    case D3DBLENDOP_SUBTRACT:
+        return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT:
+        return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN:
+        return GL_MIN;
+    case D3DBLENDOP_MAX:
+        return GL_MAX;
+    default:
+        return GL_FUNC_ADD;
     }
 }
 
@@ -88,37 +105,57 @@ void ResolveBlendPair(DWORD source, DWORD dest, GLenum& glSource, GLenum& glDest
 
 GLenum CompareFunction(DWORD func) {
     switch (func) {
-    case D3DCMP_NEVER: return GL_NEVER;
-    case D3DCMP_LESS: return GL_LESS;
-    case D3DCMP_EQUAL: return GL_EQUAL;
-    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
-    case D3DCMP_GREATER: return GL_GREATER;
-    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-    default: return GL_ALWAYS;
+    case D3DCMP_NEVER:
+        return GL_NEVER;
+    case D3DCMP_LESS:
+        return GL_LESS;
+    case D3DCMP_EQUAL:
+        return GL_EQUAL;
+    case D3DCMP_LESSEQUAL:
+        return GL_LEQUAL;
+    case D3DCMP_GREATER:
+        return GL_GREATER;
+    case D3DCMP_NOTEQUAL:
+        return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL:
+        return GL_GEQUAL;
+    default:
+        return GL_ALWAYS;
     }
 }
 
 GLenum StencilOperation(DWORD op) {
     switch (op) {
-    case D3DSTENCILOP_ZERO: return GL_ZERO;
-    case D3DSTENCILOP_REPLACE: return GL_REPLACE;
-    case D3DSTENCILOP_INCRSAT: return GL_INCR;
-    case D3DSTENCILOP_DECRSAT: return GL_DECR;
-    case D3DSTENCILOP_INVERT: return GL_INVERT;
-    case D3DSTENCILOP_INCR: return GL_INCR_WRAP;
-    case D3DSTENCILOP_DECR: return GL_DECR_WRAP;
-    default: return GL_KEEP;
+    case D3DSTENCILOP_ZERO:
+        return GL_ZERO;
+    case D3DSTENCILOP_REPLACE:
+        return GL_REPLACE;
+    case D3DSTENCILOP_INCRSAT:
+        return GL_INCR;
+    case D3DSTENCILOP_DECRSAT:
+        return GL_DECR;
+    case D3DSTENCILOP_INVERT:
+        return GL_INVERT;
+    case D3DSTENCILOP_INCR:
+        return GL_INCR_WRAP;
+    case D3DSTENCILOP_DECR:
+        return GL_DECR_WRAP;
+    default:
+        return GL_KEEP;
     }
 }
 
 GLint AddressMode(DWORD mode) {
     switch (mode) {
     case D3DTADDRESS_MIRROR:
-    case D3DTADDRESS_MIRRORONCE: return GL_MIRRORED_REPEAT;
-    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
-    default: return GL_REPEAT;
+    case D3DTADDRESS_MIRRORONCE:
+        return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP:
+        return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER:
+        return GL_CLAMP_TO_BORDER;
+    default:
+        return GL_REPEAT;
     }
 }
 
@@ -128,13 +165,26 @@ GLint FilterMode(DWORD filter) {
 
 bool VertexCount(D3DPRIMITIVETYPE type, UINT primitives, GLenum& mode, UINT& count) {
     switch (type) {
-    case D3DPT_POINTLIST: mode = GL_POINTS, count = primitives; return true;
-    case D3DPT_LINELIST: mode = GL_LINES, count = primitives * 2; return true;
-    case D3DPT_LINESTRIP: mode = GL_LINE_STRIP, count = primitives + 1; return true;
-    case D3DPT_TRIANGLELIST: mode = GL_TRIANGLES, count = primitives * 3; return true;
-    case D3DPT_TRIANGLESTRIP: mode = GL_TRIANGLE_STRIP, count = primitives + 2; return true;
-    case D3DPT_TRIANGLEFAN: mode = GL_TRIANGLE_FAN, count = primitives + 2; return true;
-    default: return false;
+    case D3DPT_POINTLIST:
+        mode = GL_POINTS, count = primitives;
+        return true;
+    case D3DPT_LINELIST:
+        mode = GL_LINES, count = primitives * 2;
+        return true;
+    case D3DPT_LINESTRIP:
+        mode = GL_LINE_STRIP, count = primitives + 1;
+        return true;
+    case D3DPT_TRIANGLELIST:
+        mode = GL_TRIANGLES, count = primitives * 3;
+        return true;
+    case D3DPT_TRIANGLESTRIP:
+        mode = GL_TRIANGLE_STRIP, count = primitives + 2;
+        return true;
+    case D3DPT_TRIANGLEFAN:
+        mode = GL_TRIANGLE_FAN, count = primitives + 2;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -150,7 +200,8 @@ std::uint32_t RenderStateGroups(D3DRENDERSTATETYPE state, std::uint32_t blend, s
     case D3DRS_SRCBLENDALPHA:
     case D3DRS_DESTBLENDALPHA:
     case D3DRS_BLENDOPALPHA:
-    case D3DRS_COLORWRITEENABLE: return blend;
+    case D3DRS_COLORWRITEENABLE:
+        return blend;
     case D3DRS_ZENABLE:
     case D3DRS_ZWRITEENABLE:
     case D3DRS_ZFUNC:
@@ -166,11 +217,15 @@ std::uint32_t RenderStateGroups(D3DRENDERSTATETYPE state, std::uint32_t blend, s
     case D3DRS_CCW_STENCILFAIL:
     case D3DRS_CCW_STENCILZFAIL:
     case D3DRS_CCW_STENCILPASS:
-    case D3DRS_CCW_STENCILFUNC: return depthStencil;
-    case D3DRS_CULLMODE: return raster;
+    case D3DRS_CCW_STENCILFUNC:
+        return depthStencil;
+    case D3DRS_CULLMODE:
+        return raster;
     case D3DRS_ALPHATESTENABLE:
-    case D3DRS_ALPHAFUNC: return program;
-    default: return 0;
+    case D3DRS_ALPHAFUNC:
+        return program;
+    default:
+        return 0;
     }
 }
 
@@ -178,9 +233,11 @@ bool ValidPresentParameters(const D3DPRESENT_PARAMETERS& params, const D3DCAPS9&
     if (params.BackBufferWidth == 0 || params.BackBufferHeight == 0) return false;
     if (params.BackBufferWidth > caps.MaxTextureWidth || params.BackBufferHeight > caps.MaxTextureHeight)
         return false;
-    if (params.BackBufferFormat != D3DFMT_X8R8G8B8 && params.BackBufferFormat != D3DFMT_A8R8G8B8) return false;
+    if (params.BackBufferFormat != D3DFMT_X8R8G8B8 && params.BackBufferFormat != D3DFMT_A8R8G8B8)
+        return false;
     if (params.MultiSampleType != D3DMULTISAMPLE_NONE) return false;
-    if (params.EnableAutoDepthStencil && !GLDirect3D9::IsDepthFormat(params.AutoDepthStencilFormat)) return false;
+    if (params.EnableAutoDepthStencil && !GLDirect3D9::IsDepthFormat(params.AutoDepthStencilFormat))
+        return false;
     const UINT interval = params.PresentationInterval;
     return interval == D3DPRESENT_INTERVAL_DEFAULT || interval == D3DPRESENT_INTERVAL_ONE ||
            interval == D3DPRESENT_INTERVAL_IMMEDIATE;
@@ -188,7 +245,8 @@ bool ValidPresentParameters(const D3DPRESENT_PARAMETERS& params, const D3DCAPS9&
 
 // Fills in what Direct3D fills in: the back-buffer format of a windowed device and the count.
 void CompletePresentParameters(D3DPRESENT_PARAMETERS& params) {
-    if (params.BackBufferFormat == D3DFMT_UNKNOWN && params.Windowed) params.BackBufferFormat = D3DFMT_X8R8G8B8;
+    if (params.BackBufferFormat == D3DFMT_UNKNOWN && params.Windowed)
+        params.BackBufferFormat = D3DFMT_X8R8G8B8;
     if (params.BackBufferCount == 0) params.BackBufferCount = 1;
 }
 
@@ -211,7 +269,8 @@ HRESULT GLDevice9::Create(GLDirect3D9* d3d, D3DPRESENT_PARAMETERS* params, GLDev
 GLDevice9::GLDevice9(GLDirect3D9* d3d) : d3d_(d3d), thread_(std::this_thread::get_id()) {
     d3d_->AddRef();
     world_ = view_ = projection_ = Identity();
-    for (auto& m : textureTransforms_) m = Identity();
+    for (auto& m : textureTransforms_)
+        m = Identity();
 }
 
 GLDevice9::~GLDevice9() {
@@ -228,7 +287,8 @@ ULONG GLDevice9::Release() {
 
 void GLDevice9::Shutdown() {
     shuttingDown_ = true;
-    for (auto& texture : textures_) SafeRelease(texture);
+    for (auto& texture : textures_)
+        SafeRelease(texture);
     SafeRelease(stream_);
     ReleaseSwapChain();
     shaders_.Clear();
@@ -253,9 +313,11 @@ HRESULT GLDevice9::Initialise(D3DPRESENT_PARAMETERS* params) {
     glGenVertexArrays(1, &vertexArray_);
     glGenSamplers(kShaderStages, samplers_);
     glBindVertexArray(vertexArray_);
-    for (GLuint attribute = 0; attribute < 4; ++attribute) glEnableVertexAttribArray(attribute);
+    for (GLuint attribute = 0; attribute < 4; ++attribute)
+        glEnableVertexAttribArray(attribute);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
-    for (int s = 0; s < kShaderStages; ++s) glBindSampler(s, samplers_[s]);
+    for (int s = 0; s < kShaderStages; ++s)
+        glBindSampler(s, samplers_[s]);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
 
@@ -270,8 +332,9 @@ HRESULT GLDevice9::CreateSwapChain(const D3DPRESENT_PARAMETERS& params) {
     backBuffer_ = GLSurface9::CreateOwned(this, GLSurface9::Kind::BackBuffer, params.BackBufferWidth,
                                           params.BackBufferHeight, params.BackBufferFormat, false);
     if (params.EnableAutoDepthStencil) {
-        autoDepthStencil_ = GLSurface9::CreateOwned(this, GLSurface9::Kind::DepthStencil, params.BackBufferWidth,
-                                                    params.BackBufferHeight, params.AutoDepthStencilFormat, false);
+        autoDepthStencil_ =
+            GLSurface9::CreateOwned(this, GLSurface9::Kind::DepthStencil, params.BackBufferWidth,
+                                    params.BackBufferHeight, params.AutoDepthStencilFormat, false);
     }
     if (glGetError() == GL_OUT_OF_MEMORY) {
         ReleaseSwapChain();
@@ -299,7 +362,7 @@ void GLDevice9::ResetStates() {
     std::fill(std::begin(renderStates_), std::end(renderStates_), 0u);
     DWORD* rs = renderStates_;
     rs[D3DRS_ZENABLE] = params_.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
-    rs[D3DRS_FILLMODE] = 3; // solid
+    rs[D3DRS_FILLMODE] = 3;  // solid
     rs[D3DRS_SHADEMODE] = 2; // Gouraud
     rs[D3DRS_ZWRITEENABLE] = TRUE;
     rs[D3DRS_LASTPIXEL] = TRUE;
@@ -432,9 +495,11 @@ HRESULT GLDevice9::Present(const RECT* source, const RECT* dest, HWND, const voi
     if (dest) to = *dest;
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_->ColorTexture(), 0);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           backBuffer_->ColorTexture(), 0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, provider->GetWindowFramebuffer());
-    const bool scaled = (from.right - from.left) != (to.right - to.left) || (from.bottom - from.top) != (to.bottom - to.top);
+    const bool scaled =
+        (from.right - from.left) != (to.right - to.left) || (from.bottom - from.top) != (to.bottom - to.top);
     glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, windowHeight - to.top, to.right,
                       windowHeight - to.bottom, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
@@ -442,7 +507,8 @@ HRESULT GLDevice9::Present(const RECT* source, const RECT* dest, HWND, const voi
     return D3D_OK;
 }
 
-HRESULT GLDevice9::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface) {
+HRESULT GLDevice9::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE,
+                                 IDirect3DSurface9** surface) {
     if (!surface || swapChain != 0 || index != 0 || !backBuffer_) return D3DERR_INVALIDCALL;
     backBuffer_->AddRef();
     *surface = backBuffer_;
@@ -451,8 +517,8 @@ HRESULT GLDevice9::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE,
 
 // ---------------------------------------------------------------- resources
 
-HRESULT GLDevice9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                 IDirect3DTexture9** texture, HANDLE*) {
+HRESULT GLDevice9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                 D3DPOOL pool, IDirect3DTexture9** texture, HANDLE*) {
     if (!texture) return D3DERR_INVALIDCALL;
     *texture = nullptr;
     const HRESULT injected = faults::TakeTextureCreationResult();
@@ -464,7 +530,8 @@ HRESULT GLDevice9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usa
     if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
     if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
     UINT chain = 1;
-    for (UINT size = std::max(width, height); size > 1; size >>= 1) ++chain;
+    for (UINT size = std::max(width, height); size > 1; size >>= 1)
+        ++chain;
     levels = (levels == 0) ? chain : std::min(levels, chain);
 
     d3d_->Provider()->MakeCurrent();
@@ -506,7 +573,8 @@ HRESULT GLDevice9::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT 
     if (!GLDirect3D9::IsDepthFormat(format) || multiSample != D3DMULTISAMPLE_NONE) return D3DERR_INVALIDCALL;
     while (glGetError() != GL_NO_ERROR) {
     }
-    GLSurface9* created = GLSurface9::CreateOwned(this, GLSurface9::Kind::DepthStencil, width, height, format, true);
+    GLSurface9* created =
+        GLSurface9::CreateOwned(this, GLSurface9::Kind::DepthStencil, width, height, format, true);
     if (glGetError() == GL_OUT_OF_MEMORY) {
         created->Release();
         return D3DERR_OUTOFVIDEOMEMORY;
@@ -540,12 +608,13 @@ bool GLDevice9::ReadPixels(GLSurface9* surface, std::uint32_t* pixels) {
     if (!color) return false;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-    glReadPixels(0, 0, static_cast<GLsizei>(surface->Width()), static_cast<GLsizei>(surface->Height()), GL_BGRA,
-                 GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    glReadPixels(0, 0, static_cast<GLsizei>(surface->Width()), static_cast<GLsizei>(surface->Height()),
+                 GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
     if (surface->Format() == D3DFMT_X8R8G8B8) {
         const std::size_t count = static_cast<std::size_t>(surface->Width()) * surface->Height();
-        for (std::size_t i = 0; i < count; ++i) pixels[i] |= 0xFF000000u;
+        for (std::size_t i = 0; i < count; ++i)
+            pixels[i] |= 0xFF000000u;
     }
     return true;
 }
@@ -603,7 +672,8 @@ HRESULT GLDevice9::EndScene() {
     return D3D_OK;
 }
 
-HRESULT GLDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
+HRESULT GLDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                         DWORD stencil) {
     if (count > 0 && !rects) return D3DERR_INVALIDCALL;
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depthStencil_) return D3DERR_INVALIDCALL;
     if ((flags & D3DCLEAR_STENCIL) && !depthStencil_->HasStencil()) return D3DERR_INVALIDCALL;
@@ -639,7 +709,8 @@ HRESULT GLDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLO
     if (count == 0) {
         clearArea(vx0, vy0, vx1, vy1);
     } else {
-        for (DWORD i = 0; i < count; ++i) clearArea(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
+        for (DWORD i = 0; i < count; ++i)
+            clearArea(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
     }
     glDisable(GL_SCISSOR_TEST);
     dirty_ |= kBlend | kDepthStencil;
@@ -651,9 +722,15 @@ HRESULT GLDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLO
 HRESULT GLDevice9::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
     if (!matrix) return D3DERR_INVALIDCALL;
     switch (state) {
-    case D3DTS_WORLD: world_ = *matrix; break;
-    case D3DTS_VIEW: view_ = *matrix; break;
-    case D3DTS_PROJECTION: projection_ = *matrix; break;
+    case D3DTS_WORLD:
+        world_ = *matrix;
+        break;
+    case D3DTS_VIEW:
+        view_ = *matrix;
+        break;
+    case D3DTS_PROJECTION:
+        projection_ = *matrix;
+        break;
     default:
         if (state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + static_cast<int>(kD3DMaxTextureStages)) {
             textureTransforms_[state - D3DTS_TEXTURE0] = *matrix;
@@ -668,9 +745,15 @@ HRESULT GLDevice9::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* ma
 HRESULT GLDevice9::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
     if (!matrix) return D3DERR_INVALIDCALL;
     switch (state) {
-    case D3DTS_WORLD: *matrix = world_; return D3D_OK;
-    case D3DTS_VIEW: *matrix = view_; return D3D_OK;
-    case D3DTS_PROJECTION: *matrix = projection_; return D3D_OK;
+    case D3DTS_WORLD:
+        *matrix = world_;
+        return D3D_OK;
+    case D3DTS_VIEW:
+        *matrix = view_;
+        return D3D_OK;
+    case D3DTS_PROJECTION:
+        *matrix = projection_;
+        return D3D_OK;
     default:
         if (state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + static_cast<int>(kD3DMaxTextureStages)) {
             *matrix = textureTransforms_[state - D3DTS_TEXTURE0];
@@ -741,7 +824,8 @@ HRESULT GLDevice9::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE ty
 }
 
 HRESULT GLDevice9::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
-    if (stage >= kD3DMaxTextureStages || type < 0 || type >= kD3DTextureStageStateCount) return D3DERR_INVALIDCALL;
+    if (stage >= kD3DMaxTextureStages || type < 0 || type >= kD3DTextureStageStateCount)
+        return D3DERR_INVALIDCALL;
     if (stageStates_[stage][type] == value) return D3D_OK;
     stageStates_[stage][type] = value;
     if (stage < static_cast<DWORD>(kShaderStages)) dirty_ |= kProgram;
@@ -756,7 +840,8 @@ HRESULT GLDevice9::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWOR
 }
 
 HRESULT GLDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
-    if (sampler >= kD3DMaxTextureStages || type < 0 || type >= kD3DSamplerStateCount) return D3DERR_INVALIDCALL;
+    if (sampler >= kD3DMaxTextureStages || type < 0 || type >= kD3DSamplerStateCount)
+        return D3DERR_INVALIDCALL;
     if (samplerStates_[sampler][type] == value) return D3D_OK;
     samplerStates_[sampler][type] = value;
     if (sampler < static_cast<DWORD>(kShaderStages)) dirty_ |= kSamplers;
@@ -796,7 +881,8 @@ HRESULT GLDevice9::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer,
 
 HRESULT GLDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
     if (!inScene_) return D3DERR_INVALIDCALL;
-    if (!stream_ || fvf_ != kDeviceVertexFormat || streamStride_ != kDeviceVertexStride) return D3DERR_INVALIDCALL;
+    if (!stream_ || fvf_ != kDeviceVertexFormat || streamStride_ != kDeviceVertexStride)
+        return D3DERR_INVALIDCALL;
     GLenum mode = 0;
     UINT count = 0;
     if (!VertexCount(type, primitiveCount, mode, count)) return D3DERR_INVALIDCALL;
@@ -842,7 +928,8 @@ void GLDevice9::ApplyFramebuffer() {
     if (depth != attachedDepth_ || stencil != attachedStencil_) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
         if (depth) {
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+                                      stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                                       GL_RENDERBUFFER, depth);
         }
         attachedDepth_ = depth;
@@ -909,9 +996,10 @@ void GLDevice9::ApplyDepthStencil() {
     const DWORD backPass = twoSided ? rs[D3DRS_CCW_STENCILPASS] : rs[D3DRS_STENCILPASS];
     glStencilFuncSeparate(GL_FRONT, CompareFunction(rs[D3DRS_STENCILFUNC]), ref, mask);
     glStencilFuncSeparate(GL_BACK, CompareFunction(backFunc), ref, mask);
-    glStencilOpSeparate(GL_FRONT, StencilOperation(rs[D3DRS_STENCILFAIL]), StencilOperation(rs[D3DRS_STENCILZFAIL]),
-                        StencilOperation(rs[D3DRS_STENCILPASS]));
-    glStencilOpSeparate(GL_BACK, StencilOperation(backFail), StencilOperation(backZFail), StencilOperation(backPass));
+    glStencilOpSeparate(GL_FRONT, StencilOperation(rs[D3DRS_STENCILFAIL]),
+                        StencilOperation(rs[D3DRS_STENCILZFAIL]), StencilOperation(rs[D3DRS_STENCILPASS]));
+    glStencilOpSeparate(GL_BACK, StencilOperation(backFail), StencilOperation(backZFail),
+                        StencilOperation(backPass));
     glStencilMask(rs[D3DRS_STENCILWRITEMASK] & 0xFF);
 }
 
@@ -945,7 +1033,8 @@ void GLDevice9::ApplyTextures() {
     dirty_ &= ~kTextures;
     for (int s = 0; s < kShaderStages; ++s) {
         GLuint name = 0;
-        if (textures_[s]) name = static_cast<GLTexture9*>(static_cast<IDirect3DTexture9*>(textures_[s]))->Name();
+        if (textures_[s])
+            name = static_cast<GLTexture9*>(static_cast<IDirect3DTexture9*>(textures_[s]))->Name();
         if (boundTextures_[s] == name) continue;
         glActiveTexture(GL_TEXTURE0 + s);
         glBindTexture(GL_TEXTURE_2D, name);

@@ -57,7 +57,8 @@ UINT MaxTextureSizeLimit() {
 }
 } // namespace faults
 
-bool ReadSurfacePixels(IDirect3DSurface9* surface, std::vector<std::uint32_t>& pixels, UINT& width, UINT& height) {
+bool ReadSurfacePixels(IDirect3DSurface9* surface, std::vector<std::uint32_t>& pixels, UINT& width,
+                       UINT& height) {
     auto* gl = static_cast<GLSurface9*>(surface);
     if (!gl || gl->ColorTexture() == 0) return false;
     IDirect3DDevice9* device = nullptr;

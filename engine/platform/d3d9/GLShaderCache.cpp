@@ -24,7 +24,8 @@ std::size_t FixedFunctionKeyHash::operator()(const FixedFunctionKey& key) const 
         hash *= 1099511628211ull;
     };
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(key.stages.data());
-    for (std::size_t i = 0; i < sizeof(FixedFunctionKey::Stage) * kShaderStages; ++i) mix(bytes[i]);
+    for (std::size_t i = 0; i < sizeof(FixedFunctionKey::Stage) * kShaderStages; ++i)
+        mix(bytes[i]);
     mix(key.alphaFunc);
     return static_cast<std::size_t>(hash);
 }
@@ -56,53 +57,90 @@ void main() {
 std::string ArgumentSource(std::uint8_t argument, int stage, bool alpha) {
     std::string value;
     switch (argument & D3DTA_SELECTMASK) {
-    case D3DTA_DIFFUSE: value = "diffuse"; break;
-    case D3DTA_CURRENT: value = "current"; break;
-    case D3DTA_TEXTURE: value = "t" + std::to_string(stage); break;
-    case D3DTA_TFACTOR: value = "u_textureFactor"; break;
-    case D3DTA_TEMP: value = "temp"; break;
-    default: value = "vec4(0.0)"; break; // specular and per-stage constants are not emulated
+    case D3DTA_DIFFUSE:
+        value = "diffuse";
+        break;
+    case D3DTA_CURRENT:
+        value = "current";
+        break;
+    case D3DTA_TEXTURE:
+        value = "t" + std::to_string(stage);
+        break;
+    case D3DTA_TFACTOR:
+        value = "u_textureFactor";
+        break;
+    case D3DTA_TEMP:
+        value = "temp";
+        break;
+    default:
+        value = "vec4(0.0)";
+        break; // specular and per-stage constants are not emulated
     }
     if (argument & D3DTA_ALPHAREPLICATE) value = "vec4((" + value + ").a)";
     if (argument & D3DTA_COMPLEMENT) value = "(vec4(1.0) - " + value + ")";
     return "(" + value + (alpha ? ").a" : ").rgb");
 }
 
-std::string OperationSource(std::uint8_t op, const std::string& a0, const std::string& a1, const std::string& a2,
-                            int stage, bool alpha) {
+std::string OperationSource(std::uint8_t op, const std::string& a0, const std::string& a1,
+                            const std::string& a2, int stage, bool alpha) {
     const std::string pass = alpha ? "current.a" : "current.rgb";
     const std::string texture = "t" + std::to_string(stage);
     switch (op) {
-    case D3DTOP_DISABLE: return pass;
-    case D3DTOP_SELECTARG1: return a1;
-    case D3DTOP_SELECTARG2: return a2;
-    case D3DTOP_MODULATE: return a1 + " * " + a2;
-    case D3DTOP_MODULATE2X: return a1 + " * " + a2 + " * 2.0";
-    case D3DTOP_MODULATE4X: return a1 + " * " + a2 + " * 4.0";
-    case D3DTOP_ADD: return a1 + " + " + a2;
-    case D3DTOP_ADDSIGNED: return a1 + " + " + a2 + " - 0.5";
-    case D3DTOP_ADDSIGNED2X: return "(" + a1 + " + " + a2 + " - 0.5) * 2.0";
-    case D3DTOP_SUBTRACT: return a1 + " - " + a2;
-    case D3DTOP_ADDSMOOTH: return a1 + " + " + a2 + " - " + a1 + " * " + a2;
-    case D3DTOP_BLENDDIFFUSEALPHA: return "mix(" + a2 + ", " + a1 + ", diffuse.a)";
-    case D3DTOP_BLENDTEXTUREALPHA: return "mix(" + a2 + ", " + a1 + ", " + texture + ".a)";
-    case D3DTOP_BLENDFACTORALPHA: return "mix(" + a2 + ", " + a1 + ", u_textureFactor.a)";
-    case D3DTOP_BLENDCURRENTALPHA: return "mix(" + a2 + ", " + a1 + ", current.a)";
-    case D3DTOP_LERP: return "mix(" + a2 + ", " + a1 + ", " + a0 + ")";
-    default: return a1 + " * " + a2;
+    case D3DTOP_DISABLE:
+        return pass;
+    case D3DTOP_SELECTARG1:
+        return a1;
+    case D3DTOP_SELECTARG2:
+        return a2;
+    case D3DTOP_MODULATE:
+        return a1 + " * " + a2;
+    case D3DTOP_MODULATE2X:
+        return a1 + " * " + a2 + " * 2.0";
+    case D3DTOP_MODULATE4X:
+        return a1 + " * " + a2 + " * 4.0";
+    case D3DTOP_ADD:
+        return a1 + " + " + a2;
+    case D3DTOP_ADDSIGNED:
+        return a1 + " + " + a2 + " - 0.5";
+    case D3DTOP_ADDSIGNED2X:
+        return "(" + a1 + " + " + a2 + " - 0.5) * 2.0";
+    case D3DTOP_SUBTRACT:
+        return a1 + " - " + a2;
+    case D3DTOP_ADDSMOOTH:
+        return a1 + " + " + a2 + " - " + a1 + " * " + a2;
+    case D3DTOP_BLENDDIFFUSEALPHA:
+        return "mix(" + a2 + ", " + a1 + ", diffuse.a)";
+    case D3DTOP_BLENDTEXTUREALPHA:
+        return "mix(" + a2 + ", " + a1 + ", " + texture + ".a)";
+    case D3DTOP_BLENDFACTORALPHA:
+        return "mix(" + a2 + ", " + a1 + ", u_textureFactor.a)";
+    case D3DTOP_BLENDCURRENTALPHA:
+        return "mix(" + a2 + ", " + a1 + ", current.a)";
+    case D3DTOP_LERP:
+        return "mix(" + a2 + ", " + a1 + ", " + a0 + ")";
+    default:
+        return a1 + " * " + a2;
     }
 }
 
 const char* AlphaTestSource(std::uint8_t func) {
     switch (func) {
-    case D3DCMP_NEVER: return "false";
-    case D3DCMP_LESS: return "alpha < u_alphaRef";
-    case D3DCMP_EQUAL: return "alpha == u_alphaRef";
-    case D3DCMP_LESSEQUAL: return "alpha <= u_alphaRef";
-    case D3DCMP_GREATER: return "alpha > u_alphaRef";
-    case D3DCMP_NOTEQUAL: return "alpha != u_alphaRef";
-    case D3DCMP_GREATEREQUAL: return "alpha >= u_alphaRef";
-    default: return nullptr;
+    case D3DCMP_NEVER:
+        return "false";
+    case D3DCMP_LESS:
+        return "alpha < u_alphaRef";
+    case D3DCMP_EQUAL:
+        return "alpha == u_alphaRef";
+    case D3DCMP_LESSEQUAL:
+        return "alpha <= u_alphaRef";
+    case D3DCMP_GREATER:
+        return "alpha > u_alphaRef";
+    case D3DCMP_NOTEQUAL:
+        return "alpha != u_alphaRef";
+    case D3DCMP_GREATEREQUAL:
+        return "alpha >= u_alphaRef";
+    default:
+        return nullptr;
     }
 }
 
@@ -135,14 +173,12 @@ std::string GLShaderCache::FragmentSource(const FixedFunctionKey& key) {
         } else {
             body += "    vec4 " + t + " = vec4(1.0);\n";
         }
-        const std::string color =
-            OperationSource(stage.colorOp, ArgumentSource(stage.colorArg[0], s, false),
-                            ArgumentSource(stage.colorArg[1], s, false), ArgumentSource(stage.colorArg[2], s, false), s,
-                            false);
-        const std::string alpha =
-            OperationSource(stage.alphaOp, ArgumentSource(stage.alphaArg[0], s, true),
-                            ArgumentSource(stage.alphaArg[1], s, true), ArgumentSource(stage.alphaArg[2], s, true), s,
-                            true);
+        const std::string color = OperationSource(stage.colorOp, ArgumentSource(stage.colorArg[0], s, false),
+                                                  ArgumentSource(stage.colorArg[1], s, false),
+                                                  ArgumentSource(stage.colorArg[2], s, false), s, false);
+        const std::string alpha = OperationSource(stage.alphaOp, ArgumentSource(stage.alphaArg[0], s, true),
+                                                  ArgumentSource(stage.alphaArg[1], s, true),
+                                                  ArgumentSource(stage.alphaArg[2], s, true), s, true);
         body += "    current = clamp(vec4(" + color + ", " + alpha + "), 0.0, 1.0);\n";
     }
     if (const char* test = AlphaTestSource(key.alphaFunc)) {
@@ -170,7 +206,8 @@ GLShaderCache::~GLShaderCache() {
 }
 
 void GLShaderCache::Clear() {
-    for (auto& entry : programs_) glDeleteProgram(entry.second.program);
+    for (auto& entry : programs_)
+        glDeleteProgram(entry.second.program);
     programs_.clear();
     if (vertexShader_) glDeleteShader(vertexShader_);
     vertexShader_ = 0;

@@ -18,7 +18,7 @@ constexpr int kShaderStages = 2;
 
 struct FixedFunctionKey {
     struct Stage {
-        std::uint8_t colorOp = 0; // 0 when the stage and those after it are off
+        std::uint8_t colorOp = 0;      // 0 when the stage and those after it are off
         std::uint8_t colorArg[3] = {}; // arg0, arg1, arg2
         std::uint8_t alphaOp = 0;
         std::uint8_t alphaArg[3] = {};

@@ -23,8 +23,8 @@ GLSurface9* GLSurface9::CreateOwned(GLDevice9* device, Kind kind, UINT width, UI
     if (kind == Kind::DepthStencil) {
         glGenRenderbuffers(1, &surface->renderbuffer_);
         glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer_);
-        glRenderbufferStorage(GL_RENDERBUFFER, format == D3DFMT_D16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8, w,
-                              h);
+        glRenderbufferStorage(GL_RENDERBUFFER,
+                              format == D3DFMT_D16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8, w, h);
     } else {
         glGenTextures(1, &surface->texture_);
         device->BindTextureForUpload(surface->texture_);

@@ -42,7 +42,8 @@ public:
     GLTexture9* Container() const { return container_; }
 
 private:
-    GLSurface9(GLDevice9* device, Kind kind, UINT width, UINT height, D3DFORMAT format, bool ownsDeviceReference);
+    GLSurface9(GLDevice9* device, Kind kind, UINT width, UINT height, D3DFORMAT format,
+               bool ownsDeviceReference);
 
     Kind kind_;
     GLTexture9* container_ = nullptr;

@@ -11,12 +11,12 @@ namespace d3d9 {
 
 GLTexture9::GLTexture9(GLDevice9* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                        D3DPOOL pool)
-    : device_(device), width_(width), height_(height), levels_(levels), usage_(usage), format_(format), pool_(pool),
-      level0_(this) {
+    : device_(device), width_(width), height_(height), levels_(levels), usage_(usage), format_(format),
+      pool_(pool), level0_(this) {
     glGenTextures(1, &name_);
     device_->BindTextureForUpload(name_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_BGRA,
-                 GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                 GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     if (format == D3DFMT_X8R8G8B8) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     if (Lockable()) shadow_.assign(static_cast<std::size_t>(width) * height * 4, 0);
@@ -108,8 +108,8 @@ void GLTexture9::Fill(const std::uint32_t* pixels) {
         std::copy_n(reinterpret_cast<const std::uint8_t*>(pixels), shadow_.size(), shadow_.data());
     }
     device_->BindTextureForUpload(name_);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_BGRA,
-                    GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_),
+                    GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
 }
 
 } // namespace d3d9

@@ -18,14 +18,14 @@ constexpr HRESULT MakeD3DHResult(std::uint32_t code) {
     return MakeHResult(0x88760000u | code);
 }
 constexpr HRESULT D3D_OK = S_OK;
-constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = MakeD3DHResult(380);    // 0x8876017C
-constexpr HRESULT D3DERR_WASSTILLDRAWING = MakeD3DHResult(540);     // 0x8876021C
+constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = MakeD3DHResult(380);     // 0x8876017C
+constexpr HRESULT D3DERR_WASSTILLDRAWING = MakeD3DHResult(540);      // 0x8876021C
 constexpr HRESULT D3DERR_DRIVERINTERNALERROR = MakeD3DHResult(2087); // 0x88760827
-constexpr HRESULT D3DERR_NOTFOUND = MakeD3DHResult(2150);           // 0x88760866
-constexpr HRESULT D3DERR_DEVICELOST = MakeD3DHResult(2152);         // 0x88760868
-constexpr HRESULT D3DERR_DEVICENOTRESET = MakeD3DHResult(2153);     // 0x88760869
-constexpr HRESULT D3DERR_NOTAVAILABLE = MakeD3DHResult(2154);       // 0x8876086A
-constexpr HRESULT D3DERR_INVALIDCALL = MakeD3DHResult(2156);        // 0x8876086C
+constexpr HRESULT D3DERR_NOTFOUND = MakeD3DHResult(2150);            // 0x88760866
+constexpr HRESULT D3DERR_DEVICELOST = MakeD3DHResult(2152);          // 0x88760868
+constexpr HRESULT D3DERR_DEVICENOTRESET = MakeD3DHResult(2153);      // 0x88760869
+constexpr HRESULT D3DERR_NOTAVAILABLE = MakeD3DHResult(2154);        // 0x8876086A
+constexpr HRESULT D3DERR_INVALIDCALL = MakeD3DHResult(2156);         // 0x8876086C
 // Reported by the image and font helpers for data they cannot use.
 constexpr HRESULT D3DERR_INVALIDDATA = MakeD3DHResult(2905); // 0x88760B59
 constexpr HRESULT D3DXERR_INVALIDDATA = D3DERR_INVALIDDATA;
@@ -477,7 +477,8 @@ public:
     virtual HRESULT GetDirect3D(IDirect3D9** d3d) = 0;
     virtual HRESULT GetDeviceCaps(D3DCAPS9* caps) = 0;
     virtual HRESULT Reset(D3DPRESENT_PARAMETERS* params) = 0;
-    virtual HRESULT Present(const RECT* source, const RECT* dest, HWND destWindow, const void* dirtyRegion) = 0;
+    virtual HRESULT Present(const RECT* source, const RECT* dest, HWND destWindow,
+                            const void* dirtyRegion) = 0;
     virtual HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
                                   IDirect3DSurface9** surface) = 0;
 
@@ -516,7 +517,8 @@ public:
     virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) = 0;
     virtual HRESULT SetFVF(DWORD fvf) = 0;
     virtual HRESULT GetFVF(DWORD* fvf) = 0;
-    virtual HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) = 0;
+    virtual HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
+                                    UINT stride) = 0;
     virtual HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset,
                                     UINT* stride) = 0;
 };

@@ -47,8 +47,8 @@ struct D3DXVECTOR4 {
 struct D3DXMATRIX : public D3DMATRIX {
     D3DXMATRIX();
     D3DXMATRIX(const D3DMATRIX& other) : D3DMATRIX(other) {}
-    D3DXMATRIX(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31,
-               float m32, float m33, float m34, float m41, float m42, float m43, float m44);
+    D3DXMATRIX(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24,
+               float m31, float m32, float m33, float m34, float m41, float m42, float m43, float m44);
     float& operator()(UINT row, UINT column) { return m[row][column]; }
     float operator()(UINT row, UINT column) const { return m[row][column]; }
     D3DXMATRIX operator*(const D3DXMATRIX& other) const;
@@ -67,7 +67,8 @@ D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* out, const D3DXMATRIX* in);
 D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, const D3DXMATRIX* in);
 // Left-handed orthographic projection: x and y scaled by 2/w and 2/h, z mapped zn..zf to 0..1.
 D3DXMATRIX* D3DXMatrixOrthoLH(D3DXMATRIX* out, float w, float h, float zn, float zf);
-D3DXMATRIX* D3DXMatrixOrthoOffCenterLH(D3DXMATRIX* out, float l, float r, float b, float t, float zn, float zf);
+D3DXMATRIX* D3DXMatrixOrthoOffCenterLH(D3DXMATRIX* out, float l, float r, float b, float t, float zn,
+                                       float zf);
 // (x, y, 0, 1) * M, divided by w.
 D3DXVECTOR2* D3DXVec2TransformCoord(D3DXVECTOR2* out, const D3DXVECTOR2* v, const D3DXMATRIX* m);
 // (x, y, z, 1) * M, divided by w.
@@ -112,9 +113,10 @@ HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_
 // smaller texture crops the image and a larger one leaves the rest transparent black; other
 // filters resample. Pixels equal to a non-zero colour key (0xAARRGGBB) become transparent black.
 HRESULT D3DXCreateTextureFromFileExW(IDirect3DDevice9* device, LPCWSTR path, UINT width, UINT height,
-                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
-                                     DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* sourceInfo,
-                                     PALETTEENTRY* palette, IDirect3DTexture9** texture);
+                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                     DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+                                     D3DXIMAGE_INFO* sourceInfo, PALETTEENTRY* palette,
+                                     IDirect3DTexture9** texture);
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* data, UINT size, UINT width,
                                             UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
                                             D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
@@ -167,8 +169,7 @@ public:
     virtual HDC GetDC() = 0;
     // The cached image of one glyph (by glyph index): the texture holding it, its black box
     // in that texture and the pen's advance.
-    virtual HRESULT GetGlyphData(UINT glyph, IDirect3DTexture9** texture, RECT* blackBox,
-                                 POINT* cellInc) = 0;
+    virtual HRESULT GetGlyphData(UINT glyph, IDirect3DTexture9** texture, RECT* blackBox, POINT* cellInc) = 0;
     virtual HRESULT PreloadCharacters(UINT first, UINT last) = 0;
     virtual HRESULT PreloadGlyphs(UINT first, UINT last) = 0;
     // Count -1: up to the terminator.
@@ -179,6 +180,6 @@ public:
 
 // Height < 0: the character height in pixels (the em size); > 0: the cell height.
 HRESULT D3DXCreateFontW(IDirect3DDevice9* device, INT height, UINT width, UINT weight, UINT mipLevels,
-                        BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality, DWORD pitchAndFamily,
-                        LPCWSTR faceName, ID3DXFont** font);
+                        BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality,
+                        DWORD pitchAndFamily, LPCWSTR faceName, ID3DXFont** font);
 HRESULT D3DXCreateSprite(IDirect3DDevice9* device, ID3DXSprite** sprite);

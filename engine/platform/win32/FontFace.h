@@ -23,9 +23,9 @@ constexpr int ScreenPixelsPerInch() {
 struct GlyphImage {
     int width = 0;
     int height = 0;
-    int left = 0;    // from the pen position to the image's left edge
-    int top = 0;     // from the baseline up to the image's top edge
-    int advance = 0; // pen advance in whole pixels
+    int left = 0;                       // from the pen position to the image's left edge
+    int top = 0;                        // from the baseline up to the image's top edge
+    int advance = 0;                    // pen advance in whole pixels
     std::vector<std::uint8_t> coverage; // width x height, rows top first
 };
 

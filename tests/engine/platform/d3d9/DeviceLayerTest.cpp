@@ -31,12 +31,13 @@ public:
         params.EnableAutoDepthStencil = TRUE;
         params.AutoDepthStencilFormat = D3DFMT_D24S8;
         params.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
-        d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device_);
+        d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
+                           &device_);
         if (!device_) return;
         // Pixel coordinates: x right, y down, pixel centres on integers.
         D3DXMATRIX projection;
-        D3DXMatrixOrthoOffCenterLH(&projection, 0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f,
-                                   0.0f, 1.0f);
+        D3DXMatrixOrthoOffCenterLH(&projection, 0.0f, static_cast<float>(width), static_cast<float>(height),
+                                   0.0f, 0.0f, 1.0f);
         device_->SetTransform(D3DTS_PROJECTION, &projection);
         device_->SetRenderState(D3DRS_LIGHTING, FALSE);
         device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -55,7 +56,8 @@ public:
     HRESULT Draw(D3DPRIMITIVETYPE type, std::vector<Vertex> vertices, UINT primitives) {
         IDirect3DVertexBuffer9* buffer = nullptr;
         const UINT bytes = static_cast<UINT>(vertices.size() * sizeof(Vertex));
-        HRESULT hr = device_->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0x242, D3DPOOL_DEFAULT, &buffer, nullptr);
+        HRESULT hr =
+            device_->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0x242, D3DPOOL_DEFAULT, &buffer, nullptr);
         if (FAILED(hr)) return hr;
         void* data = nullptr;
         buffer->Lock(0, 0, &data, 0);
@@ -91,7 +93,8 @@ public:
         D3DLOCKED_RECT locked;
         texture->LockRect(0, &locked, nullptr, 0);
         for (UINT y = 0; y < height; ++y)
-            std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch, &pixels[y * width], width * 4);
+            std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch, &pixels[y * width],
+                        width * 4);
         texture->UnlockRect(0);
         return texture;
     }
@@ -104,8 +107,9 @@ private:
     UINT height_;
 };
 
-#define EXPECT_COLOR(actual, expected)                                                                                \
-    EXPECT_TRUE(test::ColorNear((actual), (expected))) << test::ColorText(actual) << " vs " << test::ColorText(expected)
+#define EXPECT_COLOR(actual, expected)                                                                       \
+    EXPECT_TRUE(test::ColorNear((actual), (expected)))                                                       \
+        << test::ColorText(actual) << " vs " << test::ColorText(expected)
 
 TEST(DeviceLayer, StatesStartAtDirect3DDefaultsAndReadBackWhatWasSet) {
     RawDevice device;
@@ -115,7 +119,7 @@ TEST(DeviceLayer, StatesStartAtDirect3DDefaultsAndReadBackWhatWasSet) {
         DWORD value;
     };
     // The constructor changed LIGHTING, CULLMODE and ZENABLE; everything else is a default.
-    const Expected defaults[] = {{D3DRS_ZWRITEENABLE, TRUE},     {D3DRS_SRCBLEND, D3DBLEND_ONE},
+    const Expected defaults[] = {{D3DRS_ZWRITEENABLE, TRUE},       {D3DRS_SRCBLEND, D3DBLEND_ONE},
                                  {D3DRS_DESTBLEND, D3DBLEND_ZERO}, {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
                                  {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS}, {D3DRS_STENCILMASK, 0xFFFFFFFF},
                                  {D3DRS_COLORWRITEENABLE, 0xF},    {D3DRS_ALPHABLENDENABLE, FALSE}};
@@ -164,8 +168,8 @@ TEST(DeviceLayer, ViewportMustStayInsideTheTargetAndFollowsTargetChanges) {
     EXPECT_EQ(device->SetViewport(&tooWide), D3DERR_INVALIDCALL);
 
     IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(device->CreateTexture(16, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
-                                    nullptr),
+    ASSERT_EQ(device->CreateTexture(16, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                    &target, nullptr),
               D3D_OK);
     IDirect3DSurface9* surface = nullptr;
     target->GetSurfaceLevel(0, &surface);
@@ -261,9 +265,11 @@ TEST(DeviceLayer, OnePixelLineOnPixelCentresLightsOneRow) {
     RawDevice device;
     ASSERT_TRUE(device.Ok());
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    ASSERT_EQ(device.Draw(D3DPT_LINELIST, {{2, 5, 0, 0xFFFFFFFF, 0, 0, 0, 0}, {20, 5, 0, 0xFFFFFFFF, 0, 0, 0, 0}}, 1),
+    ASSERT_EQ(device.Draw(D3DPT_LINELIST,
+                          {{2, 5, 0, 0xFFFFFFFF, 0, 0, 0, 0}, {20, 5, 0, 0xFFFFFFFF, 0, 0, 0, 0}}, 1),
               D3D_OK);
-    ASSERT_EQ(device.Draw(D3DPT_LINELIST, {{30, 2, 0, 0xFFFFFFFF, 0, 0, 0, 0}, {30, 20, 0, 0xFFFFFFFF, 0, 0, 0, 0}}, 1),
+    ASSERT_EQ(device.Draw(D3DPT_LINELIST,
+                          {{30, 2, 0, 0xFFFFFFFF, 0, 0, 0, 0}, {30, 20, 0, 0xFFFFFFFF, 0, 0, 0, 0}}, 1),
               D3D_OK);
     const test::Pixels pixels = device.Read();
     for (unsigned x = 4; x < 18; ++x) {
@@ -282,7 +288,8 @@ TEST(DeviceLayer, TexelsLandOnPixelsOneToOne) {
     RawDevice device;
     ASSERT_TRUE(device.Ok());
     std::vector<std::uint32_t> checker(16 * 16);
-    for (unsigned i = 0; i < checker.size(); ++i) checker[i] = ((i % 16 + i / 16) % 2) ? 0xFFFFFFFF : 0xFF000000;
+    for (unsigned i = 0; i < checker.size(); ++i)
+        checker[i] = ((i % 16 + i / 16) % 2) ? 0xFFFFFFFF : 0xFF000000;
     IDirect3DTexture9* texture = device.Texture(16, 16, checker);
     device->SetTexture(0, texture);
     device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
@@ -303,15 +310,17 @@ TEST(DeviceLayer, CullModesFollowDirect3DWinding) {
     RawDevice device;
     ASSERT_TRUE(device.Ok());
     // On screen (y down) this triangle runs clockwise: top-left, top-right, bottom-left.
-    const std::vector<Vertex> clockwise = {
-        {0, 0, 0, 0xFFFFFFFF, 0, 0, 0, 0}, {32, 0, 0, 0xFFFFFFFF, 0, 0, 0, 0}, {0, 32, 0, 0xFFFFFFFF, 0, 0, 0, 0}};
+    const std::vector<Vertex> clockwise = {{0, 0, 0, 0xFFFFFFFF, 0, 0, 0, 0},
+                                           {32, 0, 0, 0xFFFFFFFF, 0, 0, 0, 0},
+                                           {0, 32, 0, 0xFFFFFFFF, 0, 0, 0, 0}};
     const std::vector<Vertex> counterClockwise = {clockwise[0], clockwise[2], clockwise[1]};
     struct Case {
         DWORD cull;
         bool clockwiseDrawn;
         bool counterClockwiseDrawn;
     };
-    for (const Case& c : {Case{D3DCULL_NONE, true, true}, Case{D3DCULL_CW, false, true}, Case{D3DCULL_CCW, true, false}}) {
+    for (const Case& c :
+         {Case{D3DCULL_NONE, true, true}, Case{D3DCULL_CW, false, true}, Case{D3DCULL_CCW, true, false}}) {
         device->SetRenderState(D3DRS_CULLMODE, c.cull);
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
         device.Draw(D3DPT_TRIANGLELIST, clockwise, 1);
@@ -336,10 +345,8 @@ TEST(DeviceLayer, StageOperationsOfTheBlendingModes) {
     // Diffuse 0x80 alpha: BLENDDIFFUSEALPHA = tex * a + diffuse * (1 - a);
     // LERP with COLORARG0 = current (the diffuse) = diffuse * tex + (1 - diffuse) * diffuse.
     const Case cases[] = {
-        {D3DTOP_MODULATE, 0xFF808080, 0xFF204060},
-        {D3DTOP_SELECTARG1, 0xFF000000, 0xFF4080C0},
-        {D3DTOP_SELECTARG2, 0xFF102030, 0xFF102030},
-        {D3DTOP_BLENDDIFFUSEALPHA, 0x80FF0000, 0xFF9F4060},
+        {D3DTOP_MODULATE, 0xFF808080, 0xFF204060},   {D3DTOP_SELECTARG1, 0xFF000000, 0xFF4080C0},
+        {D3DTOP_SELECTARG2, 0xFF102030, 0xFF102030}, {D3DTOP_BLENDDIFFUSEALPHA, 0x80FF0000, 0xFF9F4060},
         {D3DTOP_LERP, 0xFF800000, 0xFF600000},
     };
     for (const Case& c : cases) {
@@ -374,15 +381,18 @@ TEST(DeviceLayer, TextureUnlockedByAnotherThreadReachesTheNextDraw) {
     RawDevice device;
     ASSERT_TRUE(device.Ok());
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device->CreateTexture(4, 4, 1, D3DUSAGE_DYNAMIC, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        device->CreateTexture(4, 4, 1, D3DUSAGE_DYNAMIC, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr),
+        D3D_OK);
     std::thread writer([texture] {
         D3DLOCKED_RECT locked;
         ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD), D3D_OK);
         for (int y = 0; y < 4; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
+            auto* row =
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
             // X8R8G8B8: whatever the top byte holds, alpha reads as one.
-            for (int x = 0; x < 4; ++x) row[x] = 0x0000FF00;
+            for (int x = 0; x < 4; ++x)
+                row[x] = 0x0000FF00;
         }
         texture->UnlockRect(0);
     });
