@@ -534,7 +534,6 @@ HRESULT GLDevice9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usa
         ++chain;
     levels = (levels == 0) ? chain : std::min(levels, chain);
 
-    d3d_->Provider()->MakeCurrent();
     while (glGetError() != GL_NO_ERROR) {
     }
     auto* created = new GLTexture9(this, width, height, levels, usage, format, pool);
