@@ -494,10 +494,12 @@ HRESULT GLDevice9::Present(const RECT* source, const RECT* dest, HWND, const voi
     RECT to{0, 0, windowWidth, windowHeight};
     if (dest) to = *dest;
 
+    // Asked first: the provider may make GL calls of its own to answer.
+    const GLuint window = provider->GetWindowFramebuffer();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                            backBuffer_->ColorTexture(), 0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, provider->GetWindowFramebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, window);
     const bool scaled =
         (from.right - from.left) != (to.right - to.left) || (from.bottom - from.top) != (to.bottom - to.top);
     glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, windowHeight - to.top, to.right,

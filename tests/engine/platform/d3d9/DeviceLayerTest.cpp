@@ -6,6 +6,10 @@
 #include <thread>
 
 #include "GraphicsFixture.h"
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include "platform/d3d9/GLContextProvider.h"
 #include "platform/d3d9/GLTestControls.h"
 #include "platform/d3d9/d3dx9.h"
 
@@ -454,6 +458,109 @@ TEST(DeviceLayer, ResetRefusedWhileDefaultPoolResourcesLive) {
     device->GetRenderState(D3DRS_CULLMODE, &cull); // a reset restores the defaults
     EXPECT_EQ(cull, static_cast<DWORD>(D3DCULL_CCW));
     managed->Release();
+}
+
+// A provider whose "window" is a framebuffer object of its own, so Present can be read back.
+class WindowedProvider : public d3d9::GLContextProvider {
+public:
+    explicit WindowedProvider(d3d9::GLContextProvider& inner) : inner_(inner) {}
+    bool MakeCurrent() override { return inner_.MakeCurrent(); }
+    bool GetDisplayMode(unsigned& w, unsigned& h, unsigned& r) override {
+        return inner_.GetDisplayMode(w, h, r);
+    }
+    bool HasWindow() override { return true; }
+    void GetWindowSize(int& width, int& height) override {
+        width = 16;
+        height = 8;
+    }
+    unsigned GetWindowFramebuffer() override {
+        if (!framebuffer_) {
+            glGenTextures(1, &texture_);
+            glBindTexture(GL_TEXTURE_2D, texture_);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 16, 8, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+            glGenFramebuffers(1, &framebuffer_);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+        }
+        return framebuffer_;
+    }
+    void SwapBuffers() override { ++swaps; }
+    void SetSwapInterval(int interval) override { swapInterval = interval; }
+
+    // The window's rows as a window system shows them: GL's last row is the top.
+    std::vector<std::uint32_t> ReadWindow() {
+        std::vector<std::uint32_t> pixels(16 * 8);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+        glReadPixels(0, 0, 16, 8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+        std::vector<std::uint32_t> topFirst(16 * 8);
+        for (int y = 0; y < 8; ++y)
+            std::copy_n(&pixels[(7 - y) * 16], 16, &topFirst[y * 16]);
+        return topFirst;
+    }
+
+    int swaps = 0;
+    int swapInterval = -1;
+
+private:
+    d3d9::GLContextProvider& inner_;
+    GLuint framebuffer_ = 0;
+    GLuint texture_ = 0;
+};
+
+TEST(DeviceLayer, PresentShowsTheBackBufferUprightInTheWindow) {
+    test::ScopedGLContext context;
+    ASSERT_TRUE(context.Ok());
+    WindowedProvider window(context.Provider());
+    d3d9::SetContextProvider(&window);
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    D3DPRESENT_PARAMETERS params;
+    params.BackBufferWidth = 16;
+    params.BackBufferHeight = 8;
+    params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    auto* hwnd = reinterpret_cast<HWND>(&window);
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, 0, &params, &device), D3D_OK);
+    EXPECT_EQ(window.swapInterval, 0);
+    // Red top half, blue bottom half.
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    D3DRECT top{0, 0, 16, 4};
+    device->Clear(1, &top, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(window.swaps, 1);
+    const std::vector<std::uint32_t> shown = window.ReadWindow();
+    EXPECT_EQ(shown[1 * 16 + 3] | 0xFF000000, 0xFFFF0000u);
+    EXPECT_EQ(shown[6 * 16 + 3] | 0xFF000000, 0xFF0000FFu);
+    device->Release();
+    d3d->Release();
+    d3d9::SetContextProvider(&context.Provider());
+}
+
+TEST(DeviceLayer, SpriteDrawsTexelsAtPixelsAndRestoresStates) {
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    IDirect3DTexture9* texture = device.Texture(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x00FFFFFF});
+    ID3DXSprite* sprite = nullptr;
+    ASSERT_EQ(D3DXCreateSprite(device.Get(), &sprite), D3D_OK);
+    ASSERT_EQ(sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE), D3D_OK);
+    const D3DXVECTOR3 position(10, 20, 0);
+    ASSERT_EQ(sprite->Draw(texture, nullptr, nullptr, &position, 0xFFFFFFFF), D3D_OK);
+    ASSERT_EQ(sprite->End(), D3D_OK);
+    const test::Pixels pixels = device.Read();
+    EXPECT_COLOR(pixels.At(10, 20), 0xFFFF0000);
+    EXPECT_COLOR(pixels.At(11, 20), 0xFF00FF00);
+    EXPECT_COLOR(pixels.At(10, 21), 0xFF0000FF);
+    EXPECT_COLOR(pixels.At(11, 21), 0xFF000000); // transparent texel
+    EXPECT_COLOR(pixels.At(9, 20), 0xFF000000);
+    DWORD blend = 0;
+    device->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
+    EXPECT_EQ(blend, static_cast<DWORD>(FALSE));
+    IDirect3DBaseTexture9* bound = nullptr;
+    device->GetTexture(0, &bound);
+    EXPECT_EQ(bound, nullptr);
+    sprite->Release();
+    texture->Release();
 }
 
 } // namespace
