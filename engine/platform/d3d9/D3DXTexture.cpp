@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "core/TextConversion.h"
@@ -57,7 +58,8 @@ bool ReadInfo(const void* data, UINT size, D3DXIMAGE_INFO& info) {
     int height = 0;
     int components = 0;
     const auto* bytes = static_cast<const stbi_uc*>(data);
-    if (!data || size == 0 ||
+    // The decoder counts bytes in an int.
+    if (!data || size == 0 || size > static_cast<UINT>(std::numeric_limits<int>::max()) ||
         !stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &components))
         return false;
     info = D3DXIMAGE_INFO{};
