@@ -1,4 +1,5 @@
-// The small value types every layer shares: float vectors, integer points and rectangles.
+// The small value types every layer shares: float vectors, integer points and rectangles, float
+// rectangles.
 // Plain aggregates; conversions between them and text live in StringUtils.
 #pragma once
 
@@ -46,4 +47,14 @@ struct qrRect {
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     bool operator==(const qrRect&) const = default;
+};
+
+// A float rectangle: texture-coordinate ranges and gradient areas.
+struct qrRectF {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+
+    bool operator==(const qrRectF&) const = default;
 };

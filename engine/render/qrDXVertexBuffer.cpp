@@ -1,6 +1,8 @@
 // Vertex buffers: write-only, default pool, created for a fixed vertex count.
 #include "render/qrDXVertexBuffer.h"
 
+#include <algorithm>
+
 #include "core/qrDebug.h"
 #include "render/qrDirectXDevice.h"
 #include "render/qrHardwareException.h"
@@ -54,6 +56,18 @@ bool qrDXVertexBuffer::Bind(IDirect3DDevice9* device) {
     if (!device) return false;
     device->SetFVF(kDeviceVertexFVF);
     return SUCCEEDED(device->SetStreamSource(0, buffer_, 0, 32));
+}
+
+void qrDXVertexBuffer::UploadVertices(const std::vector<qrGeometryVertex>& vertices) {
+    qrDeviceVertex* out = nullptr;
+    const unsigned capacity = Lock(&out);
+    if (capacity == 0) return;
+    const std::size_t count = std::min<std::size_t>(capacity, vertices.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const qrGeometryVertex& in = vertices[i];
+        out[i] = qrDeviceVertex{in.x, in.y, in.z, in.color.ToARGB(), in.u, in.v, in.maskU, in.maskV};
+    }
+    Unlock();
 }
 
 void qrDXVertexBuffer::Release() {

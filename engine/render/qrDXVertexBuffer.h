@@ -1,9 +1,13 @@
 // A Direct3D vertex buffer of qrDeviceVertex, the one vertex format of the engine: position,
-// ARGB colour, texture coordinates and mask coordinates (stride 32). A reset rebuilds the
+// ARGB colour, texture coordinates and mask coordinates (stride 32), filled from the CPU
+// vertices (qrGeometryVertex). A reset rebuilds the
 // buffer empty at the same size; its owner refills it.
 #pragma once
 
+#include <vector>
+
 #include "platform/d3d9/d3d9.h"
+#include "render/qrGeometryVertex.h"
 #include "render/qrHardwareResource.h"
 
 struct qrDeviceVertex {
@@ -32,6 +36,9 @@ public:
     void Unlock();
     // Sets the vertex format and stream 0 to this buffer.
     bool Bind(IDirect3DDevice9* device);
+    // Converts and writes as many vertices as the buffer holds (colours packed, coordinates as
+    // given); a failed lock writes nothing.
+    void UploadVertices(const std::vector<qrGeometryVertex>& vertices);
 
     void Release() override;
     void OnDeviceLost() override;
@@ -40,6 +47,7 @@ public:
     const char* GetTypeName() const override { return "Vertex buffer"; }
 
     IDirect3DVertexBuffer9* GetBuffer() const { return buffer_; }
+    IDirect3DDevice9* GetDevice() const { return device_; }
     unsigned GetVertexCount() const { return count_; }
 
 private:

@@ -1,0 +1,43 @@
+// Nested clipping through the stencil buffer. A clipping container pushes the world transform
+// that maps the unit square onto its area before drawing its children and pops it afterwards;
+// while entries are pushed only the pixels inside every pushed area (their intersection) are
+// drawn. Each area adds one to the stencil values it covers, and drawing passes only where the
+// value equals the depth of the stack. A process-wide singleton; the device must exist before
+// its first use.
+#pragma once
+
+#include <list>
+
+#include "render/qrGeometry.h"
+#include "render/qrMatrix.h"
+
+class qrStencilMaskStack {
+public:
+    static qrStencilMaskStack* Instance();
+    static bool Exists();
+    static void Destroy();
+
+    void Push(const qrMatrix& world);
+    // Removes the innermost area; with none left the stencil test is switched off. Popping an
+    // empty stack does nothing.
+    void Pop();
+    // After a device reset: the mask quad's buffer is rebuilt and refilled.
+    void Restore();
+
+    std::size_t GetDepth() const { return entries_.size(); }
+
+private:
+    qrStencilMaskStack();
+    ~qrStencilMaskStack() = default;
+    qrStencilMaskStack(const qrStencilMaskStack&) = delete;
+    qrStencilMaskStack& operator=(const qrStencilMaskStack&) = delete;
+
+    void Apply();
+    static void ClearStencil(IDirect3DDevice9* device);
+    void DrawMasks(IDirect3DDevice9* device, bool allEntries);
+
+    std::list<qrMatrix> entries_; // front = innermost
+    qrGeometry quad_;
+
+    static inline qrStencilMaskStack* instance_ = nullptr;
+};
