@@ -1,0 +1,298 @@
+// The asset manager's catalog, loading, counting and purge. The device's texture factories call
+// the purge (through the hook installed here) when video memory runs out.
+#include "assets/qrAssetManager.h"
+
+#include <utility>
+
+#include "assets/qrAssetSceneHooks.h"
+#include "assets/qrAssetTypeRegistry.h"
+#include "assets/qrTexture.h"
+#include "core/StringUtils.h"
+#include "core/qrDebug.h"
+#include "core/qrXML.h"
+#include "render/qrDirectXDevice.h"
+
+namespace {
+
+const qrAssetEntry& InvalidEntry() {
+    static const qrAssetEntry entry;
+    return entry;
+}
+
+} // namespace
+
+std::string MakeAssetKey(const std::string& type, const std::string& name) {
+    return ToLowerCopy(type + "." + name);
+}
+
+// ---------------------------------------------------------------- singleton
+
+qrAssetManager* qrAssetManager::Instance() {
+    if (!instance_) instance_ = new qrAssetManager();
+    return instance_;
+}
+
+bool qrAssetManager::Exists() {
+    return instance_ != nullptr;
+}
+
+void qrAssetManager::Destroy() {
+    delete instance_;
+    instance_ = nullptr;
+}
+
+qrTexture* qrAssetManager::GetNullTexture() {
+    static qrTexture texture("null");
+    return &texture;
+}
+
+qrAssetManager::qrAssetManager() {
+    qrDirectXDevice::SetPurgeUnusedAssets([] {
+        if (Exists()) Instance()->PurgeUnused();
+    });
+}
+
+qrAssetManager::~qrAssetManager() {
+    qrDirectXDevice::SetPurgeUnusedAssets(nullptr);
+    Clear();
+    delete provider_;
+}
+
+// ---------------------------------------------------------------- catalog
+
+bool qrAssetManager::LoadCatalog(qrXML& cursor, const std::string& source, bool allChildren, int origin,
+                                 int group) {
+    if (group < 0 || group >= 2) return true;
+    qrAssetCatalog& catalog = catalogs_[group];
+    if (!allChildren) {
+        RegisterDefinition(cursor, source, origin, catalog);
+        return true;
+    }
+    if (!cursor.EnterFirstChild()) return false;
+    do {
+        RegisterDefinition(cursor, source, origin, catalog);
+    } while (cursor.NextElement());
+    cursor.LeaveChild();
+    return true;
+}
+
+void qrAssetManager::RegisterDefinition(qrXML& cursor, const std::string& source, int origin,
+                                        qrAssetCatalog& catalog) {
+    const std::string type = cursor.GetName();
+    const std::string name = cursor.ReadString("name", "");
+    const std::string filter = cursor.ReadString("filter", "");
+    const float version = cursor.ReadFloat("version", 0.0f);
+    qrAssetMetaInfo meta;
+    meta.Load(&cursor);
+    if (!IsAssetTypeRegistered(type) && !IsObjectTypeRegistered(type)) return;
+
+    const std::string key = MakeAssetKey(type, name);
+    const auto stored = catalog.find(key);
+    if (stored != catalog.end() && !(stored->second.version < version)) return;
+
+    qrAssetEntry& entry = catalog[key];
+    entry.name = name;
+    entry.type = type;
+    entry.source = source;
+    entry.filter = filter;
+    entry.version = version;
+    entry.origin = origin;
+    entry.valid = true;
+    entry.definition = cursor;
+    entry.meta = meta;
+}
+
+const qrAssetEntry* qrAssetManager::FindEntry(const std::string& key, int group) const {
+    for (int index = 0; index < 2; ++index) {
+        if (group != kAnyCatalog && group != index) continue;
+        const auto found = catalogs_[index].find(key);
+        if (found != catalogs_[index].end()) return &found->second;
+    }
+    return nullptr;
+}
+
+const qrAssetEntry& qrAssetManager::GetEntry(const std::string& type, const std::string& name,
+                                             int group) const {
+    const qrAssetEntry* entry = FindEntry(MakeAssetKey(type, name), group);
+    return entry ? *entry : InvalidEntry();
+}
+
+bool qrAssetManager::HasEntry(const std::string& type, const std::string& name, int group) const {
+    return FindEntry(MakeAssetKey(type, name), group) != nullptr;
+}
+
+void qrAssetManager::ListNamesOfType(const std::string& type, std::vector<std::string>& out) const {
+    for (const qrAssetCatalog& catalog : catalogs_) {
+        for (const auto& [key, entry] : catalog) {
+            if (entry.type == type) out.push_back(entry.name);
+        }
+    }
+}
+
+void qrAssetManager::ListTypesOfName(const std::string& name, std::vector<std::string>& out) const {
+    for (const qrAssetCatalog& catalog : catalogs_) {
+        for (const auto& [key, entry] : catalog) {
+            if (entry.name == name) out.push_back(entry.type);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- loaded assets
+
+qrResource* qrAssetManager::GetAsset(const std::string& type, const std::string& name) {
+    if (type.empty()) return nullptr;
+    if (qrResource* loaded = FindLoaded(type, name)) return loaded;
+    const qrAssetEntry* found = FindEntry(MakeAssetKey(type, name), kAnyCatalog);
+    if (!found) return nullptr;
+    // The load may register or load other assets; it works on its own copy of the definition.
+    qrAssetEntry entry = *found;
+    qrResource* asset = CreateAssetByType(type);
+    if (!asset) return nullptr;
+    if (!asset->Load(&entry.definition)) {
+        delete asset;
+        return nullptr;
+    }
+    return AddLoaded(name, asset);
+}
+
+qrResource* qrAssetManager::FindLoaded(const std::string& type, const std::string& name) const {
+    const std::string key = MakeAssetKey(type, name);
+    const auto found = loaded_.find(key);
+    if (found != loaded_.end()) return found->second;
+    if (key == "texture.null") return GetNullTexture();
+    return nullptr;
+}
+
+qrResource* qrAssetManager::AddLoaded(const std::string& name, qrResource* asset) {
+    if (!asset) return nullptr;
+    qrResource*& slot = loaded_[MakeAssetKey(asset->GetTypeName(), name)];
+    if (slot && slot != asset) DeleteAsset(slot);
+    slot = asset;
+    return asset;
+}
+
+void qrAssetManager::DeleteAsset(qrResource* asset) {
+    useCounts_.erase(asset);
+    delete asset;
+}
+
+qrObject* qrAssetManager::CreateObject(const std::string& type, const std::string& name) {
+    const qrAssetEntry* found = FindEntry(MakeAssetKey(type, name), kAnyCatalog);
+    if (!found) return nullptr;
+    qrAssetEntry entry = *found;
+    const auto& create = AssetSceneHooks().createObject;
+    return create ? create(type, &entry.definition) : nullptr;
+}
+
+// ---------------------------------------------------------------- use counts
+
+void qrAssetManager::AddRef(qrResource* asset) {
+    if (!asset) return;
+    ++useCounts_[asset];
+}
+
+void qrAssetManager::ReleaseRef(qrResource* asset) {
+    if (!asset) return;
+    const auto found = useCounts_.find(asset);
+    if (found != useCounts_.end() && found->second > 0) --found->second;
+}
+
+int qrAssetManager::GetUseCount(const qrResource* asset) const {
+    const auto found = useCounts_.find(const_cast<qrResource*>(asset));
+    return found == useCounts_.end() ? -1 : found->second;
+}
+
+void qrAssetManager::PurgeUnused() {
+    auto count = useCounts_.begin();
+    while (count != useCounts_.end()) {
+        if (count->second > 0) {
+            ++count;
+            continue;
+        }
+        qrResource* asset = count->first;
+        // Erased before the asset goes: its destructor may give back uses of other assets.
+        count = useCounts_.erase(count);
+        for (auto loaded = loaded_.begin(); loaded != loaded_.end(); ++loaded) {
+            if (loaded->second != asset) continue;
+            qrDebug::Instance()->Verbose("Deleting unused asset from video memory (%s)",
+                                         loaded->first.c_str());
+            loaded_.erase(loaded);
+            delete asset;
+            break;
+        }
+    }
+}
+
+void qrAssetManager::ReloadAll() {
+    qrDebug::Instance()->Log("Reloading (%d) assets", static_cast<int>(loaded_.size()));
+    ClearGeneratedTextures();
+    for (const auto& [key, asset] : loaded_) {
+        if (asset->GetTypeName() == "Texture") asset->Reload();
+    }
+    for (const auto& [key, asset] : loaded_) {
+        if (asset->GetTypeName() != "Texture") asset->Reload();
+    }
+}
+
+void qrAssetManager::Clear() {
+    // Taken out first: a destructor that gives back uses of other assets sees a consistent map.
+    std::map<std::string, qrResource*> loaded;
+    loaded.swap(loaded_);
+    for (const auto& [key, asset] : loaded)
+        DeleteAsset(asset);
+    ClearGeneratedTextures();
+}
+
+// ---------------------------------------------------------------- generated textures
+
+qrTexture* qrAssetManager::AddGeneratedTexture(const std::string& key, qrTexture* texture) {
+    if (!texture) return nullptr;
+    const auto found = generated_.find(key);
+    if (found != generated_.end() && found->second != texture) {
+        qrTexture* stored = found->second;
+        qrDXTexture* picture = texture->GetDeviceTexture();
+        texture->DetachDeviceTexture();
+        stored->AttachDeviceTexture(picture, true);
+        DeleteAsset(texture);
+        NotifyAll(&qrObserver<qrAssetManager>::OnAssetsChanged);
+        return stored;
+    }
+    generated_[key] = texture;
+    NotifyAll(&qrObserver<qrAssetManager>::OnAssetsChanged);
+    return texture;
+}
+
+qrTexture* qrAssetManager::FindGeneratedTexture(const std::string& key) const {
+    const auto found = generated_.find(key);
+    return found == generated_.end() ? nullptr : found->second;
+}
+
+void qrAssetManager::ClearGeneratedTextures() {
+    std::map<std::string, qrTexture*> generated;
+    generated.swap(generated_);
+    for (const auto& [key, texture] : generated)
+        DeleteAsset(texture);
+    NotifyAll(&qrObserver<qrAssetManager>::OnAssetsChanged);
+}
+
+// ---------------------------------------------------------------- provider and reports
+
+void qrAssetManager::SetExternalProvider(qrExternalAssetProvider* provider) {
+    if (provider == provider_) return;
+    delete provider_;
+    provider_ = provider;
+}
+
+bool qrAssetManager::HasExternalAsset(const std::string& name) const {
+    return provider_ && provider_->HasAsset(name);
+}
+
+void qrAssetManager::Inspect(qrXML* cursor) {
+    if (!cursor || !cursor->AddChild("AssetManager")) return;
+    if (cursor->AddChild("Cache")) {
+        for (const auto& [key, asset] : loaded_)
+            asset->Inspect(cursor);
+        cursor->LeaveChild();
+    }
+    cursor->LeaveChild();
+}

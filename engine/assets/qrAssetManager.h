@@ -1,0 +1,118 @@
+// The asset manager: the catalog of asset definitions (two catalogs, searched in order), the
+// loaded assets shared by every user (made on first use through the asset-type registry),
+// their use counts and the purge of assets nobody uses, the reload of everything after a
+// device reset, textures made at run time under keys of their own, and the external provider
+// of asset bytes. A process-wide singleton used on the window's thread only.
+//
+// Assets that nobody counts are deleted only by an explicit purge, never when the last user
+// lets go; deleting an asset (purge, Clear, replacement) also forgets its count, so a new
+// asset that happens to get the same address starts uncounted.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "assets/qrAssetCatalog.h"
+#include "assets/qrExternalAssetProvider.h"
+#include "assets/qrResource.h"
+#include "core/qrInspectable.h"
+#include "core/qrObservable.h"
+
+class qrAssetManager;
+class qrTexture;
+class qrObject;
+
+template <>
+class qrObserver<qrAssetManager> {
+public:
+    virtual ~qrObserver() = default;
+    // The set of generated textures changed (added, replaced or dropped).
+    virtual void OnAssetsChanged() {}
+};
+
+class qrAssetManager : public qrInspectable, public qrObservable<qrAssetManager> {
+public:
+    // Group 3 of GetEntry and HasEntry: catalog 0, then catalog 1.
+    static constexpr int kAnyCatalog = 3;
+
+    static qrAssetManager* Instance();
+    static bool Exists();
+    static void Destroy();
+
+    // The shared empty texture named "null": found under "texture.null" when nothing is loaded
+    // there; never loaded and never deleted.
+    static qrTexture* GetNullTexture();
+
+    // Registers the definition under the cursor (or, with allChildren, each child element of
+    // it) into catalog `group`; a group of 2 or more registers nothing and succeeds. Types
+    // neither asset types nor scene-object types are skipped silently; a stored entry is
+    // replaced only by a higher version. False only when allChildren finds no child.
+    bool LoadCatalog(qrXML& cursor, const std::string& source, bool allChildren, int origin, int group);
+    // The entry of catalog 0 or 1, or with group 3 the first found of both; a shared invalid
+    // entry (valid false) when there is none.
+    const qrAssetEntry& GetEntry(const std::string& type, const std::string& name, int group) const;
+    bool HasEntry(const std::string& type, const std::string& name, int group) const;
+    // Appends the names of entries whose type equals `type` exactly (catalog 0 first, key order).
+    void ListNamesOfType(const std::string& type, std::vector<std::string>& out) const;
+    void ListTypesOfName(const std::string& name, std::vector<std::string>& out) const;
+
+    // The shared asset, loaded on first use; null when there is no entry, no creator, or the
+    // load fails (a failed load is tried again on the next request). Not owned by the caller.
+    qrResource* GetAsset(const std::string& type, const std::string& name);
+    qrResource* GetAudio(const std::string& name) { return GetAsset("Audio", name); }
+    qrResource* FindLoaded(const std::string& type, const std::string& name) const;
+    // Stores an asset under its own type and `name`, deleting a different one stored there.
+    qrResource* AddLoaded(const std::string& name, qrResource* asset);
+    std::size_t GetLoadedCount() const { return loaded_.size(); }
+
+    // A new scene object built from a catalog definition, owned by the caller (null until the
+    // scene graph installs its hook, or when there is no entry or the load fails).
+    qrObject* CreateObject(const std::string& type, const std::string& name);
+    qrObject* CreateButton(const std::string& name) { return CreateObject("Button", name); }
+
+    // Use counts: AddRef creates a count at 0 and adds one; ReleaseRef never goes below 0.
+    void AddRef(qrResource* asset);
+    void ReleaseRef(qrResource* asset);
+    // The asset's count, -1 when it has none.
+    int GetUseCount(const qrResource* asset) const;
+    // Deletes every loaded asset that was counted and now has no user.
+    void PurgeUnused();
+    // After a device reset: drops the generated textures, reloads textures, then the rest.
+    void ReloadAll();
+    // Deletes every loaded asset and the generated textures; catalogs and provider stay.
+    void Clear();
+
+    // Textures made at run time (thumbnails), under the caller's key (case kept). Storing under
+    // a used key moves the new picture into the stored texture and deletes the new one.
+    qrTexture* AddGeneratedTexture(const std::string& key, qrTexture* texture);
+    qrTexture* FindGeneratedTexture(const std::string& key) const;
+    void ClearGeneratedTextures();
+
+    // Takes ownership; the previous provider is deleted. Null allowed.
+    void SetExternalProvider(qrExternalAssetProvider* provider);
+    qrExternalAssetProvider* GetExternalProvider() const { return provider_; }
+    bool HasExternalAsset(const std::string& name) const;
+
+    // An "AssetManager" child holding a "Cache" child with every loaded asset's description.
+    void Inspect(qrXML* cursor) override;
+
+private:
+    qrAssetManager();
+    ~qrAssetManager() override;
+    qrAssetManager(const qrAssetManager&) = delete;
+    qrAssetManager& operator=(const qrAssetManager&) = delete;
+
+    void RegisterDefinition(qrXML& cursor, const std::string& source, int origin, qrAssetCatalog& catalog);
+    const qrAssetEntry* FindEntry(const std::string& key, int group) const;
+    // Deletes an asset and forgets its use count.
+    void DeleteAsset(qrResource* asset);
+
+    qrAssetCatalog catalogs_[2];
+    std::map<std::string, qrResource*> loaded_;
+    std::map<std::string, qrTexture*> generated_;
+    std::map<qrResource*, int> useCounts_;
+    qrExternalAssetProvider* provider_ = nullptr;
+
+    static inline qrAssetManager* instance_ = nullptr;
+};

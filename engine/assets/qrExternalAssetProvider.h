@@ -1,0 +1,25 @@
+// A source of asset bytes outside the file system (the host's content archive). The asset
+// manager owns the one installed provider; textures and audio ask it for their bytes by asset
+// name before they look for a file.
+#pragma once
+
+#include <string>
+
+// One opened asset. ReadAll gives a buffer the asset owns until Close or destruction.
+class qrExternalAsset {
+public:
+    virtual ~qrExternalAsset() = default;
+    virtual bool ReadAll(void*& data, int& size) = 0;
+    // Frees the buffer and the underlying stream.
+    virtual void Close() = 0;
+};
+
+class qrExternalAssetProvider {
+public:
+    virtual ~qrExternalAssetProvider() = default;
+    // A new asset deleted by the caller; null when the provider has none of that name.
+    virtual qrExternalAsset* OpenAsset(const std::string& name) = 0;
+    // An entry by its path inside the provider's store; null when absent.
+    virtual qrExternalAsset* OpenFile(const std::string& path) = 0;
+    virtual bool HasAsset(const std::string& name) = 0;
+};
