@@ -69,6 +69,10 @@ GLuint GLSurface9::ColorTexture() const {
     return texture_;
 }
 
+D3DFORMAT GLSurface9::Format() const {
+    return container_ ? container_->Format() : format_;
+}
+
 UINT GLSurface9::Width() const {
     return container_ ? container_->Width() : width_;
 }

@@ -38,7 +38,7 @@ public:
     bool HasStencil() const { return format_ == D3DFMT_D24S8; }
     UINT Width() const;
     UINT Height() const;
-    D3DFORMAT Format() const { return format_; }
+    D3DFORMAT Format() const;
     GLTexture9* Container() const { return container_; }
 
 private:

@@ -1,4 +1,4 @@
-// Writes small Matroska clips for the media-graph tests with FFmpeg's encoders (FFV1
+// Writes small Matroska clips for the video tests with FFmpeg's encoders (FFV1
 // pictures, PCM sound), so no video fixture is committed. Frame n has its top half
 // red 200, green 9n, blue 40 and its bottom half red 40, green 9n, blue 200; the sound is
 // a 441 Hz sine of the given amplitude.
