@@ -5,6 +5,8 @@
 
 #include "core/qrColor.h"
 
+class qrXML;
+
 struct qrDisplaySettings {
     int width = 800;
     int height = 600;
@@ -12,4 +14,11 @@ struct qrDisplaySettings {
     bool fullscreen = false;
     bool vsync = true;
     bool noFit = false;
+
+    // From the attributes of the element under the cursor (the file's root, whatever its name):
+    // "Resolution" (width,height; a size that is not positive both ways is refused with a
+    // warning and the current one kept), "Fullscreen" (absent: false), "VSync" (absent: true).
+    // The clear colour and the no-fit flag are not in the file. False for a null cursor or one
+    // without an element.
+    bool Read(const qrXML* xml);
 };

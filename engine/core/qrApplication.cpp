@@ -1,0 +1,246 @@
+// The frame loop and its recovery paths, start-up and the shutdown order of the singletons.
+#include "core/qrApplication.h"
+
+#include <ctime>
+
+#include "audio/qrAudioDeviceRegistry.h"
+#include "core/qrAssetErrorNotifier.h"
+#include "core/qrDebug.h"
+#include "core/qrTypeRegistryNotifier.h"
+#include "core/qrVideoNotifier.h"
+#include "input/qrInputManager.h"
+#include "platform/win32/CRuntime.h"
+#include "platform/win32/Window.h"
+#include "render/qrDirectXDevice.h"
+#include "render/qrMatrix.h"
+#include "render/qrStencilMaskStack.h"
+
+namespace {
+
+qrApplication* g_current = nullptr;
+std::uint32_t g_clearFlags = D3DCLEAR_TARGET;
+
+IDirect3DDevice9* Device() {
+    return qrDirectXDevice::Exists() ? qrDirectXDevice::Instance()->GetDevice() : nullptr;
+}
+
+} // namespace
+
+std::uint32_t qrApplication::GetClearFlags() {
+    return g_clearFlags;
+}
+
+qrApplication* qrApplication::GetCurrent() {
+    return g_current;
+}
+
+qrEngineHooks& qrApplication::Hooks() {
+    static qrEngineHooks hooks;
+    return hooks;
+}
+
+void qrApplication::CallHook(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+qrApplication::qrApplication() {
+    CallHook(Hooks().registerAssetTypes);
+    CallHook(Hooks().registerObjectTypes);
+    g_current = this;
+    win32::srand(static_cast<unsigned>(std::time(nullptr)));
+}
+
+qrApplication::~qrApplication() {
+    Shutdown();
+    // A pointer to a destroyed application would be read by whoever asks next.
+    if (g_current == this) g_current = nullptr;
+}
+
+// ---------------------------------------------------------------- start-up
+
+bool qrApplication::Init(HWND window, const qrDisplaySettings& settings, bool useDisplayModeSize,
+                         bool useDirectInput) {
+    qrDebug* log = qrDebug::Instance();
+    log->Log("Starting Quorell graphics engine");
+    log->Log("Fullscreen: %s", settings.fullscreen ? "Yes" : "No");
+    if (!useDisplayModeSize) log->Log("Resolution: %dx%d", settings.width, settings.height);
+
+    window_ = window;
+    clearColor_ = settings.clearColor;
+    noFit_ = settings.noFit;
+    displayWidth_ = settings.width;
+    displayHeight_ = settings.height;
+    shutDown_ = false;
+
+    qrDirectXDevice* device = qrDirectXDevice::Instance();
+    if (!device->Init(window, settings.fullscreen, settings.vsync, useDisplayModeSize, settings))
+        return false;
+    if (device->HasDepthStencil()) g_clearFlags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER;
+
+    qrInputManager* input = qrInputManager::Instance();
+    input->SetOwner(this);
+    if (useDirectInput) {
+        input->InitKeyboard(window);
+        input->InitMouse(window);
+    }
+    if (Hooks().createMouseCursor) mouseCursor_ = Hooks().createMouseCursor();
+
+    ShowWindow(window, SW_SHOWDEFAULT);
+    UpdateWindow(window);
+    log->Print("Engine is running", qrDebug::kLog, true);
+    log->Print("-------------------------------", qrDebug::kLog, true);
+
+    if (!OnInit()) return false;
+    CallHook(Hooks().buildSystemFontList);
+    qrColor::RegisterNamedColors();
+    return true;
+}
+
+// ---------------------------------------------------------------- the frame
+
+void qrApplication::Tick() {
+    if (suspended_) return;
+    Update();
+    Render();
+}
+
+void qrApplication::Update() {
+    if (!Device()) return;
+    timer_.Tick();
+    const float dt = timer_.GetFrameTime();
+    if (pollInput_) qrInputManager::Instance()->Poll();
+    qrAudioDeviceRegistry::Instance()->Update(dt);
+    CallHook(Hooks().updateVideos);
+    OnUpdate(dt);
+}
+
+void qrApplication::SetFrameTransforms(IDirect3DDevice9* device) const {
+    qrMatrix projection;
+    D3DXMatrixOrthoLH(&projection, static_cast<float>(width_), -static_cast<float>(height_), 100.0f, 0.0f);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    const qrVector2 offset = GetPixelOffset();
+    qrMatrix world;
+    D3DXMatrixTranslation(&world, offset.x, offset.y, 0.0f);
+    device->SetTransform(D3DTS_WORLD, &world);
+}
+
+void qrApplication::Render() {
+    IDirect3DDevice9* device = Device();
+    if (!device) return;
+    qrDirectXDevice* owner = qrDirectXDevice::Instance();
+    SetFrameTransforms(device);
+    if (SUCCEEDED(device->BeginScene())) {
+        const DWORD flags = owner->HasDepthStencil() ? D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER : D3DCLEAR_TARGET;
+        device->Clear(0, nullptr, flags, clearColor_.ToARGB(), 1.0f, 0);
+        OnRender();
+        device->EndScene();
+    }
+
+    HRESULT presented = D3D_OK;
+    if (owner->IsFullscreen()) {
+        presented = device->Present(nullptr, nullptr, nullptr, nullptr);
+    } else {
+        const RECT source{0, 0, displayWidth_, displayHeight_};
+        presented = device->Present(&source, nullptr, nullptr, nullptr);
+    }
+    if (presented == D3DERR_DEVICELOST)
+        RecoverLostDevice();
+    else if (presented == D3DERR_DRIVERINTERNALERROR)
+        RecoverDriverError();
+}
+
+void qrApplication::RecoverLostDevice() {
+    qrDebug::Instance()->Print("Device lost", qrDebug::kLog, true);
+    qrDirectXDevice* owner = qrDirectXDevice::Instance();
+    owner->Reset(owner->IsFullscreen(), 0, 0);
+    CallHook(Hooks().reloadAssets);
+    CallHook(Hooks().restoreVideosAfterReset);
+    if (qrStencilMaskStack::Exists()) qrStencilMaskStack::Instance()->Restore();
+    suspended_ = true;
+    CallHook(Hooks().pauseVideos);
+    OnDeviceReset(owner->GetDevice());
+}
+
+// The video channels are restored after the reset: restored before it, their textures would
+// be released again by the reset and stay black.
+void qrApplication::RecoverDriverError() {
+    qrDebug::Instance()->Error("Internal driver error");
+    qrDirectXDevice* owner = qrDirectXDevice::Instance();
+    owner->Reset(false, 0, 0);
+    CallHook(Hooks().restoreVideosAfterReset);
+    CallHook(Hooks().reloadAssets);
+    if (qrStencilMaskStack::Exists()) qrStencilMaskStack::Instance()->Restore();
+    OnDeviceReset(owner->GetDevice());
+}
+
+// ---------------------------------------------------------------- control
+
+void qrApplication::SetSuspended(bool suspended) {
+    suspended_ = suspended;
+    CallHook(suspended ? Hooks().pauseVideos : Hooks().resumeVideos);
+}
+
+void qrApplication::SetResolution(int width, int height) {
+    width_ = width;
+    height_ = height;
+    qrDirectXDevice::Instance()->SetViewSize(width, height);
+}
+
+bool qrApplication::ResetGraphics() {
+    qrDebug::Instance()->Log("Resetting graphics engine");
+    qrDirectXDevice* owner = qrDirectXDevice::Instance();
+    if (!owner->Reset(owner->IsFullscreen(), 0, 0)) return false;
+    CallHook(Hooks().reloadAssets);
+    CallHook(Hooks().restoreVideosAfterReset);
+    if (qrStencilMaskStack::Exists()) qrStencilMaskStack::Instance()->Restore();
+    OnDeviceReset(owner->GetDevice());
+    return true;
+}
+
+qrVector2 qrApplication::GetPixelOffset() const {
+    return qrVector2{static_cast<float>((width_ + 1) % 2) * -0.5f,
+                     static_cast<float>((height_ + 1) % 2) * -0.5f};
+}
+
+bool qrApplication::BeginScene() {
+    IDirect3DDevice9* device = Device();
+    if (!device) return false;
+    SetFrameTransforms(device);
+    if (FAILED(device->BeginScene())) return false;
+    device->Clear(0, nullptr, g_clearFlags, clearColor_.ToARGB(), 1.0f, 0);
+    return true;
+}
+
+bool qrApplication::EndScene() {
+    IDirect3DDevice9* device = Device();
+    return device && SUCCEEDED(device->EndScene());
+}
+
+void qrApplication::GetWindowOrigin(int& x, int& y) const {
+    WINDOWPLACEMENT placement;
+    GetWindowPlacement(window_, &placement);
+    x = placement.rcNormalPosition.left + 4;
+    y = placement.rcNormalPosition.top + 23;
+}
+
+// ---------------------------------------------------------------- shutdown
+
+void qrApplication::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    OnShutdown();
+    CallHook(Hooks().destroyScriptEngine);
+    if (mouseCursor_ && Hooks().deleteMouseCursor) Hooks().deleteMouseCursor(mouseCursor_);
+    mouseCursor_ = nullptr;
+    qrInputManager::Destroy();
+    CallHook(Hooks().destroyVideos);
+    qrVideoNotifier::Destroy();
+    CallHook(Hooks().destroyAssetManager);
+    qrAudioDeviceRegistry::Destroy();
+    CallHook(Hooks().destroyModifierFactory);
+    qrStencilMaskStack::Destroy();
+    qrDirectXDevice::Destroy();
+    qrDebug::Destroy();
+    qrAssetErrorNotifier::Destroy();
+    qrTypeRegistryNotifier::Destroy();
+}

@@ -1,0 +1,127 @@
+// The engine's application object and frame loop. The host window calls Tick on every idle
+// event: one frame is Update (frame clock, input polling, audio, video channels, OnUpdate) then
+// Render (projection, clear, OnRender, present, and recovery when the device was lost or its
+// driver failed). It keeps the display settings taken at start-up, the logical canvas size,
+// suspension, and destroys the engine's singletons in a fixed order at shutdown.
+//
+// Subsystems that come later (asset manager, video channels, object types, mouse cursor,
+// system font list, modifier factory, script-engine holder) plug in through qrEngineHooks;
+// an empty hook is skipped.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "core/qrColor.h"
+#include "core/qrDisplaySettings.h"
+#include "core/qrFrameTimer.h"
+#include "core/qrMath.h"
+#include "platform/d3d9/d3d9.h"
+
+class qrMouseCursor;
+
+struct qrEngineHooks {
+    // Constructor: the engine's asset types (and the key "SystemFont" without a creator) and
+    // scene-object types.
+    std::function<void()> registerAssetTypes;
+    std::function<void()> registerObjectTypes;
+    // Init: the mouse cursor object (owned by the application afterwards) and the list of
+    // installed font faces.
+    std::function<qrMouseCursor*()> createMouseCursor;
+    std::function<void(qrMouseCursor*)> deleteMouseCursor;
+    std::function<void()> buildSystemFontList;
+    // Every device reset and recovery: reload the assets.
+    std::function<void()> reloadAssets;
+    // The three video channels.
+    std::function<void()> updateVideos;
+    std::function<void()> pauseVideos;  // remembers which were playing
+    std::function<void()> resumeVideos; // the remembered ones
+    std::function<void()> restoreVideosAfterReset;
+    // Shutdown steps, in the order they run among the engine's own.
+    std::function<void()> destroyScriptEngine;
+    std::function<void()> destroyVideos;
+    std::function<void()> destroyAssetManager;
+    std::function<void()> destroyModifierFactory;
+};
+
+class qrApplication {
+public:
+    // The clear flags of BeginScene: render target, plus depth once Init found a depth buffer.
+    static std::uint32_t GetClearFlags();
+
+    qrApplication();
+    virtual ~qrApplication();
+    qrApplication(const qrApplication&) = delete;
+    qrApplication& operator=(const qrApplication&) = delete;
+
+    // The last application constructed (null once it is destroyed).
+    static qrApplication* GetCurrent();
+    static qrEngineHooks& Hooks();
+
+    // Called at the end of Init; false makes Init fail.
+    virtual bool OnInit() { return true; }
+    // The first step of Shutdown.
+    virtual void OnShutdown() {}
+    virtual void OnUpdate(float dt) = 0;
+    // Draws the frame between Clear and EndScene.
+    virtual void OnRender() = 0;
+    // The last step of every device reset or recovery.
+    virtual void OnDeviceReset(IDirect3DDevice9* device) { (void)device; }
+
+    // Starts the engine for the window: device, input owner, mouse cursor, window shown, OnInit,
+    // font list and named colours. False when the device or OnInit fails (the log says why).
+    bool Init(HWND window, const qrDisplaySettings& settings, bool useDisplayModeSize, bool useDirectInput);
+    // One frame; nothing at all while suspended.
+    void Tick();
+    void Update();
+    void Render();
+    // True pauses the video channels, false resumes the ones that were playing.
+    void SetSuspended(bool suspended);
+    bool IsSuspended() const { return suspended_; }
+    // The logical canvas size the projection is built for; also the device's viewport.
+    void SetResolution(int width, int height);
+    int GetWidth() const { return width_; }
+    int GetHeight() const { return height_; }
+    // Resets the device with its current mode and size and restores what depends on it.
+    bool ResetGraphics();
+    // Per axis -0.5 for an even logical size, 0 for an odd one: the base world translation
+    // that puts pixel edges on integer canvas coordinates.
+    qrVector2 GetPixelOffset() const;
+    // For drawing outside the frame (thumbnails): projection, world, BeginScene and Clear.
+    bool BeginScene();
+    bool EndScene();
+    // The window's client origin on the screen (normal placement + the frame's border).
+    void GetWindowOrigin(int& x, int& y) const;
+    // Destroys the engine's singletons in order; runs once (the destructor calls it too).
+    void Shutdown();
+
+    HWND GetWindow() const { return window_; }
+    qrFrameTimer& GetFrameTimer() { return timer_; }
+    qrMouseCursor* GetMouseCursor() const { return mouseCursor_; }
+    bool GetPollInput() const { return pollInput_; }
+    void SetPollInput(bool poll) { pollInput_ = poll; }
+    bool GetNoFit() const { return noFit_; }
+    int GetDisplayWidth() const { return displayWidth_; }
+    int GetDisplayHeight() const { return displayHeight_; }
+    const qrColor& GetClearColor() const { return clearColor_; }
+    void SetClearColor(const qrColor& color) { clearColor_ = color; }
+
+private:
+    void SetFrameTransforms(IDirect3DDevice9* device) const;
+    void RecoverLostDevice();
+    void RecoverDriverError();
+    static void CallHook(const std::function<void()>& hook);
+
+    int width_ = 800;
+    int height_ = 600;
+    HWND window_ = nullptr;
+    qrFrameTimer timer_;
+    qrMouseCursor* mouseCursor_ = nullptr;
+    bool pollInput_ = false;
+    bool noFit_ = false;
+    bool suspended_ = false;
+    int displayWidth_ = 800;
+    int displayHeight_ = 600;
+    qrColor clearColor_;
+    bool shutDown_ = false;
+};

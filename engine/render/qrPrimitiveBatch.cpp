@@ -1,0 +1,333 @@
+// The primitive batch: shapes become runs over one vertex array, uploaded once and drawn run by
+// run with depth testing off; textured runs clamp their coordinates.
+#include "render/qrPrimitiveBatch.h"
+
+#include <cmath>
+
+#include "core/qrApplication.h"
+#include "render/qrDXVertexBuffer.h"
+#include "render/qrDirectXDevice.h"
+#include "render/qrGeometry.h"
+
+namespace {
+
+qrPrimitiveBatch::TextureResolver& Resolver() {
+    static qrPrimitiveBatch::TextureResolver resolver = nullptr;
+    return resolver;
+}
+
+qrVector2 ToVector(const qrPoint& point) {
+    return qrVector2{static_cast<float>(point.x), static_cast<float>(point.y)};
+}
+
+std::vector<qrVector2> RectCorners(float x, float y, float w, float h) {
+    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+}
+
+} // namespace
+
+void qrPrimitiveBatch::SetTextureResolver(TextureResolver resolver) {
+    Resolver() = resolver;
+}
+
+qrPrimitiveBatch::~qrPrimitiveBatch() {
+    Reset();
+}
+
+// ---------------------------------------------------------------- life cycle
+
+bool qrPrimitiveBatch::Begin(IDirect3DDevice9* device, unsigned capacity) {
+    Reset();
+    device_ = device;
+    buffer_ = qrDirectXDevice::Instance()->CreateVertexBuffer(capacity);
+    if (buffer_) buffer_->AddObserver(this);
+    runs_.clear();
+    verticesUsed_ = 0;
+    vertices_.reserve(capacity);
+    ready_ = device_ && buffer_ && buffer_->GetVertexCount() > 0;
+    return ready_;
+}
+
+void qrPrimitiveBatch::Reset() {
+    if (buffer_) {
+        qrDXVertexBuffer* buffer = buffer_;
+        buffer_ = nullptr;
+        buffer->RemoveObserver(this);
+        delete buffer;
+    }
+    device_ = nullptr;
+    vertices_.clear();
+}
+
+void qrPrimitiveBatch::OnResourceDestroyed(qrHardwareResource* resource) {
+    if (resource == buffer_) buffer_ = nullptr;
+}
+
+void qrPrimitiveBatch::Draw() {
+    const qrApplication* app = qrApplication::GetCurrent();
+    const qrVector2 offset = app ? app->GetPixelOffset() : qrVector2{};
+    qrMatrix world;
+    D3DXMatrixTranslation(&world, offset.x, offset.y, 0.0f);
+    DrawWithStates(world);
+}
+
+void qrPrimitiveBatch::DrawTransformed(const qrMatrix& world) {
+    DrawWithStates(world);
+}
+
+void qrPrimitiveBatch::End() {
+    Flush();
+}
+
+void qrPrimitiveBatch::DrawWithStates(const qrMatrix& world) {
+    if (!device_) {
+        Flush();
+        return;
+    }
+    D3DMATRIX previous;
+    device_->GetTransform(D3DTS_WORLD, &previous);
+    device_->SetTransform(D3DTS_WORLD, &world);
+    DWORD antialiasedLines = 0, multisample = 0;
+    device_->GetRenderState(D3DRS_ANTIALIASEDLINEENABLE, &antialiasedLines);
+    device_->GetRenderState(D3DRS_MULTISAMPLEANTIALIAS, &multisample);
+    device_->SetRenderState(D3DRS_ANTIALIASEDLINEENABLE, FALSE);
+    device_->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, FALSE);
+    Flush();
+    device_->SetRenderState(D3DRS_ANTIALIASEDLINEENABLE, antialiasedLines);
+    device_->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, multisample);
+    device_->SetTransform(D3DTS_WORLD, &previous);
+}
+
+void qrPrimitiveBatch::Flush() {
+    if (!ready_) return;
+    ready_ = false;
+    if (!buffer_ || !buffer_->GetBuffer() || !device_) return;
+    buffer_->UploadVertices(vertices_);
+
+    DWORD zEnable = 0, zWrite = 0;
+    device_->GetRenderState(D3DRS_ZENABLE, &zEnable);
+    device_->GetRenderState(D3DRS_ZWRITEENABLE, &zWrite);
+    device_->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device_->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    device_->SetTexture(0, nullptr);
+    buffer_->Bind(device_);
+
+    UINT start = 0;
+    for (const qrPrimitiveRun& run : runs_) {
+        const auto type = static_cast<D3DPRIMITIVETYPE>(run.primitiveType);
+        IDirect3DBaseTexture9* texture = run.texture && Resolver() ? Resolver()(run.texture) : nullptr;
+        if (!texture) {
+            device_->DrawPrimitive(type, start, run.primitiveCount);
+        } else {
+            device_->SetTexture(0, texture);
+            DWORD addressU = 0, addressV = 0;
+            device_->GetSamplerState(0, D3DSAMP_ADDRESSU, &addressU);
+            device_->GetSamplerState(0, D3DSAMP_ADDRESSV, &addressV);
+            device_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+            device_->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+            device_->DrawPrimitive(type, start, run.primitiveCount);
+            device_->SetTexture(0, nullptr);
+            device_->SetSamplerState(0, D3DSAMP_ADDRESSU, addressU);
+            device_->SetSamplerState(0, D3DSAMP_ADDRESSV, addressV);
+        }
+        start += run.vertexCount;
+    }
+    device_->SetRenderState(D3DRS_ZENABLE, zEnable);
+    device_->SetRenderState(D3DRS_ZWRITEENABLE, zWrite);
+}
+
+// ---------------------------------------------------------------- shapes
+
+bool qrPrimitiveBatch::Fits(std::size_t count) const {
+    return ready_ && buffer_ && verticesUsed_ + count <= buffer_->GetVertexCount();
+}
+
+void qrPrimitiveBatch::AddRun(int type, const std::vector<qrVector2>& points, unsigned primitives,
+                              const qrColor& color) {
+    if (!Fits(points.size())) return;
+    for (const qrVector2& point : points)
+        vertices_.push_back(qrGeometryVertex::FromPositionColor(point, color));
+    const auto count = static_cast<unsigned>(points.size());
+    runs_.push_back(qrPrimitiveRun{type, count, primitives, nullptr});
+    verticesUsed_ += count;
+}
+
+void qrPrimitiveBatch::AddLine(const qrVector2& a, const qrVector2& b, const qrColor& color) {
+    AddRun(D3DPT_LINELIST, {a, b}, 1, color);
+}
+
+void qrPrimitiveBatch::AddLineInt(const qrPoint& a, const qrPoint& b, const qrColor& color) {
+    AddLine(ToVector(a), ToVector(b), color);
+}
+
+void qrPrimitiveBatch::AddLineList(const std::vector<qrVector2>& points, const qrColor& color) {
+    if (points.size() < 2) return;
+    AddRun(D3DPT_LINELIST, points, static_cast<unsigned>(points.size() / 2), color);
+}
+
+void qrPrimitiveBatch::AddLineStrip(const std::vector<qrVector2>& points, const qrColor& color) {
+    if (points.size() < 2) return;
+    AddRun(D3DPT_LINESTRIP, points, static_cast<unsigned>(points.size() - 1), color);
+}
+
+void qrPrimitiveBatch::AddTriangleStrip(const std::vector<qrVector2>& points, const qrColor& color) {
+    if (points.size() < 3) return;
+    AddRun(D3DPT_TRIANGLESTRIP, points, static_cast<unsigned>(points.size() - 2), color);
+}
+
+void qrPrimitiveBatch::AddTriangleFan(const std::vector<qrVector2>& points, const qrColor& color) {
+    if (points.size() < 3) return;
+    AddRun(D3DPT_TRIANGLEFAN, points, static_cast<unsigned>(points.size() - 2), color);
+}
+
+void qrPrimitiveBatch::AddTriangleFanInt(const std::vector<qrPoint>& points, const qrColor& color) {
+    std::vector<qrVector2> converted;
+    converted.reserve(points.size());
+    for (const qrPoint& point : points)
+        converted.push_back(ToVector(point));
+    AddTriangleFan(converted, color);
+}
+
+void qrPrimitiveBatch::AddRim(const qrVector2& centre, float radius, const qrColor& color, int segments,
+                              bool filled) {
+    if (segments < 4) segments = 4;
+    std::vector<qrVector2> points;
+    points.reserve(static_cast<std::size_t>(segments) + 2);
+    if (filled) points.push_back(centre);
+    const float step = 6.2831855f / static_cast<float>(segments);
+    for (int i = 0; i <= segments; ++i) {
+        const float angle = step * static_cast<float>(i);
+        points.push_back({centre.x + radius * std::cos(angle), centre.y - radius * std::sin(angle)});
+    }
+    if (filled)
+        AddTriangleFan(points, color);
+    else
+        AddLineStrip(points, color);
+}
+
+void qrPrimitiveBatch::AddCircle(const qrVector2& centre, float radius, const qrColor& color, int segments) {
+    AddRim(centre, radius, color, segments, false);
+}
+
+void qrPrimitiveBatch::AddDisc(const qrVector2& centre, float radius, const qrColor& color, int segments) {
+    AddRim(centre, radius, color, segments, true);
+}
+
+void qrPrimitiveBatch::AddPie(const qrVector2& centre, float radius, float startAngle, float endAngle,
+                              const qrColor& color, int segments) {
+    if (segments < 4) segments = 4;
+    std::vector<qrVector2> points;
+    points.reserve(static_cast<std::size_t>(segments) + 2);
+    points.push_back(centre);
+    const float step = (endAngle - startAngle) / static_cast<float>(segments);
+    for (int i = 0; i <= segments; ++i) {
+        const float angle = startAngle + static_cast<float>(i) * step;
+        points.push_back({centre.x + radius * std::cos(angle), centre.y - radius * std::sin(angle)});
+    }
+    AddTriangleFan(points, color);
+}
+
+void qrPrimitiveBatch::AddRectOutline(const qrVector2& position, const qrVector2& size,
+                                      const qrColor& color) {
+    const float x = position.x, y = position.y, w = size.x, h = size.y;
+    AddLineStrip({{x - 0.5f, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {x, y - 0.5f}}, color);
+}
+
+void qrPrimitiveBatch::AddRectOutlineInt(const qrPoint& position, const qrPoint& size, const qrColor& color) {
+    AddRectOutline(ToVector(position), ToVector(size), color);
+}
+
+void qrPrimitiveBatch::AddFilledRect(const qrVector2& position, const qrVector2& size, const qrColor& color) {
+    AddTriangleFan(RectCorners(position.x, position.y, size.x, size.y), color);
+}
+
+void qrPrimitiveBatch::AddFilledRectInt(const qrPoint& position, const qrPoint& size, const qrColor& color) {
+    AddFilledRect(ToVector(position), ToVector(size), color);
+}
+
+void qrPrimitiveBatch::AddFilledRectCentered(const qrVector2& centre, const qrVector2& halfSize,
+                                             const qrColor& color) {
+    AddFilledRect({centre.x - halfSize.x, centre.y - halfSize.y}, {halfSize.x * 2.0f, halfSize.y * 2.0f},
+                  color);
+}
+
+void qrPrimitiveBatch::AddFrameInt(const qrPoint& position, const qrPoint& size, int thickness,
+                                   const qrColor& color) {
+    const int x = position.x, y = position.y, w = size.x, h = size.y, t = thickness;
+    AddFilledRectInt({x - t, y - t}, {t, h + 2 * t}, color);
+    AddFilledRectInt({x + w, y - t}, {t, h + 2 * t}, color);
+    AddFilledRectInt({x - t, y - t}, {w + 2 * t, t}, color);
+    AddFilledRectInt({x - t, y + h}, {w + 2 * t, t}, color);
+}
+
+void qrPrimitiveBatch::AddHandle(const qrVector2& centre, float radius, const qrColor& fill,
+                                 const qrColor& outline) {
+    const qrVector2 corner{centre.x - radius, centre.y - radius};
+    const qrVector2 size{radius * 2.0f + 1.0f, radius * 2.0f + 1.0f};
+    AddFilledRect(corner, size, fill);
+    AddRectOutline(corner, size, outline);
+}
+
+void qrPrimitiveBatch::AddGradientRect(const qrRectF& rect, int edge, const qrColor& base,
+                                       const qrColor& edgeColor) {
+    if (!Fits(4)) return;
+    // Corners in order top-left, top-right, bottom-right, bottom-left; each edge names two.
+    static constexpr bool kEdgeCorners[4][4] = {
+        {true, true, false, false}, // top
+        {false, true, true, false}, // right
+        {false, false, true, true}, // bottom
+        {true, false, false, true}, // left
+    };
+    const qrVector2 corners[4] = {
+        {rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left, rect.bottom}};
+    for (int i = 0; i < 4; ++i) {
+        const bool onEdge = edge >= 0 && edge < 4 && kEdgeCorners[edge][i];
+        vertices_.push_back(qrGeometryVertex::FromPositionColor(corners[i], onEdge ? edgeColor : base));
+    }
+    runs_.push_back(qrPrimitiveRun{D3DPT_TRIANGLEFAN, 4, 2, nullptr});
+    verticesUsed_ += 4;
+}
+
+void qrPrimitiveBatch::AddTexturedRect(const qrVector2& position, const qrVector2& size, qrTexture* texture,
+                                       const qrVector2& uv, const qrVector2& uvSize, const qrColor& color) {
+    if (!Fits(4)) return;
+    const std::vector<qrVector2> corners = RectCorners(position.x, position.y, size.x, size.y);
+    const qrVector2 uvs[4] = {
+        {uv.x, uv.y}, {uv.x + uvSize.x, uv.y}, {uv.x + uvSize.x, uv.y + uvSize.y}, {uv.x, uv.y + uvSize.y}};
+    for (int i = 0; i < 4; ++i)
+        vertices_.push_back(qrGeometryVertex::FromPositionUvColor(corners[i], uvs[i], color, qrVector2{}));
+    runs_.push_back(qrPrimitiveRun{D3DPT_TRIANGLEFAN, 4, 2, texture});
+    verticesUsed_ += 4;
+}
+
+void qrPrimitiveBatch::AddTexturedRectAt(const qrPoint& position, const qrPoint& size, qrTexture* texture,
+                                         const qrVector2& uv, const qrVector2& uvSize, const qrColor& color) {
+    AddTexturedRect(ToVector(position), ToVector(size), texture, uv, uvSize, color);
+}
+
+void qrPrimitiveBatch::AddGeometryOutline(const qrGeometry* geometry, const qrColor& color) {
+    if (!geometry || geometry->GetVertexCount() < 3) return;
+    const std::vector<qrGeometryVertex>& v = geometry->GetVertices();
+    const auto at = [&v](std::size_t i) { return qrVector2{v[i].x, v[i].y}; };
+    std::vector<qrVector2> segments;
+    const std::size_t count = v.size();
+    switch (geometry->GetPrimitiveType()) {
+    case qrGeometry::kTriangleList:
+        for (std::size_t i = 2; i < count; i += 3) {
+            segments.insert(segments.end(), {at(i), at(i - 1), at(i - 1), at(i - 2), at(i - 2), at(i)});
+        }
+        break;
+    case qrGeometry::kTriangleStrip:
+        segments.insert(segments.end(), {at(0), at(1)});
+        for (std::size_t i = 2; i < count; ++i)
+            segments.insert(segments.end(), {at(i), at(i - 1), at(i), at(i - 2)});
+        break;
+    case qrGeometry::kTriangleFan:
+        for (std::size_t i = 1; i < count; ++i)
+            segments.insert(segments.end(), {at(0), at(i), at(i), at(i - 1)});
+        break;
+    default:
+        return;
+    }
+    AddLineList(segments, color);
+}
