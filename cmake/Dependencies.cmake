@@ -13,7 +13,16 @@ endif()
 
 # Graphics: OpenGL 3.3 core through GLVND (every entry point exported, no loader: GL_GLEXT_PROTOTYPES
 # with <GL/glcorearb.h>), EGL for headless contexts, stb for images, FreeType + fontconfig for fonts.
-find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL GLX)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 find_package(Freetype REQUIRED)
 find_package(Fontconfig REQUIRED)
+
+# The host window: wxWidgets 3.2 (GTK 3) with its GL canvas. FindwxWidgets has no imported
+# target, so it is wrapped; wx's gl library does not bring libGL (GLX) itself.
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl core base)
+add_library(wx_deps INTERFACE)
+target_include_directories(wx_deps SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+target_compile_definitions(wx_deps INTERFACE ${wxWidgets_DEFINITIONS})
+target_compile_options(wx_deps INTERFACE ${wxWidgets_CXX_FLAGS})
+target_link_libraries(wx_deps INTERFACE ${wxWidgets_LIBRARIES} OpenGL::GL)

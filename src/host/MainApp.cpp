@@ -1,0 +1,54 @@
+// Start-up, the idle-driven frame loop and exit.
+#include "host/MainApp.h"
+
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
+
+#include "core/qrDebug.h"
+#include "host/MainFrame.h"
+#include "host/WxText.h"
+
+bool MainApp::OnInit() {
+    wxFileSystem::AddHandler(new wxArchiveFSHandler());
+    win32::SetWindowSystem(&windows_);
+    frame_ = new MainFrame(nullptr);
+    SetTopWindow(frame_);
+    if (!frame_->Init()) {
+        frame_->Destroy();
+        frame_ = nullptr;
+        return false;
+    }
+    frame_->Show();
+    frame_->Bind(wxEVT_DESTROY, &MainApp::OnFrameDestroyed, this);
+    running_ = &frame_->Application();
+    return true;
+}
+
+void MainApp::OnFrameDestroyed(wxWindowDestroyEvent& event) {
+    if (event.GetEventObject() == frame_) {
+        running_ = nullptr;
+        frame_ = nullptr;
+    }
+    event.Skip();
+}
+
+int MainApp::OnExit() {
+    win32::SetWindowSystem(nullptr);
+    return wxApp::OnExit();
+}
+
+// The toolkit's own idle work (pending deletions, idle events) runs on every pass, active or
+// not: a frame closed while the application is in the background must still be destroyed.
+bool MainApp::ProcessIdle() {
+    if (running_) running_->Tick();
+    const bool toolkitWantsMore = wxApp::ProcessIdle();
+    return IsActive() || toolkitWantsMore;
+}
+
+void MainApp::OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond,
+                              const wxChar* msg) {
+    qrDebug::Instance()->Error("wxWidgets assertion failed: %s (%s) in %s at %s:%d",
+                               host::ToUtf8(wxString(cond)).c_str(), host::ToUtf8(wxString(msg)).c_str(),
+                               host::ToUtf8(wxString(func)).c_str(), host::ToUtf8(wxString(file)).c_str(),
+                               line);
+}

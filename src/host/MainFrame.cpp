@@ -1,0 +1,261 @@
+// The main window: construction, start-up, input feed, resizing, display modes and closing.
+#include "host/MainFrame.h"
+
+#include <wx/app.h>
+#include <wx/icon.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+
+#include "core/qrDebug.h"
+#include "core/qrXML.h"
+#include "host/PlayerCanvas.h"
+#include "host/WxText.h"
+#include "input/qrInputManager.h"
+#include "platform/d3d9/GLContextProvider.h"
+#include "render/qrDirectXDevice.h"
+
+namespace {
+
+constexpr const char* kVersion = "0.8.8";
+
+// The built-in 16 x 16 icon: a rounded play mark on a dark tile, in nine colours.
+wxIcon BuiltInIcon() {
+    static const char* const rows[16] = {
+        "aaaaaaaaaaaaaaaa", "abbbbbbbbbbbbbba", "abccccccccccccba", "abcddcccccccccba",
+        "abcdeddcccccccba", "abcdefeddcccccba", "abcdeffgeddcccba", "abcdeffgghedccba",
+        "abcdeffgghedccba", "abcdeffgeddcccba", "abcdefeddcccccba", "abcdeddcccccccba",
+        "abcddcccccccccba", "abccccccccccccba", "abbbbbbbbbbbbbba", "aaaaaaaaaaaaaaaa",
+    };
+    static const unsigned char palette[9][3] = {{20, 16, 40},   {60, 44, 110},  {36, 28, 70},
+                                                {250, 210, 90}, {245, 180, 60}, {235, 150, 50},
+                                                {220, 120, 40}, {200, 90, 40},  {255, 240, 200}};
+    wxImage image(16, 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const unsigned char* c = palette[rows[y][x] - 'a'];
+            image.SetRGB(x, y, c[0], c[1], c[2]);
+        }
+    }
+    wxIcon icon;
+    icon.CopyFromBitmap(wxBitmap(image));
+    return icon;
+}
+
+} // namespace
+
+MainFrame::MainFrame(wxWindow* parent)
+    : wxFrame(parent, wxID_ANY, "Vyloria", wxDefaultPosition, wxSize(100, 21),
+              wxDEFAULT_FRAME_STYLE | wxSIMPLE_BORDER, "frame"),
+      application_(std::make_unique<HostApplication>()), resizeTimer_(this, kResizeTimer) {
+    for (int i = 1; i < wxTheApp->argc; ++i) {
+        if (host::IsDebugSwitch(host::ToUtf8(wxTheApp->argv[i]))) {
+            debug_ = true;
+            break;
+        }
+    }
+    BuildMenus();
+    SetIcons();
+
+    canvas_ = new PlayerCanvas(this);
+    // Mouse and key events arrive at the canvas, which covers the client area.
+    canvas_->Bind(wxEVT_MOTION, &MainFrame::OnMouse, this);
+    for (const auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN,
+                            wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,
+                            wxEVT_MIDDLE_DCLICK, wxEVT_MOUSEWHEEL, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW})
+        canvas_->Bind(type, &MainFrame::OnMouse, this);
+    canvas_->Bind(wxEVT_KEY_DOWN, &MainFrame::OnKeyDown, this);
+    canvas_->Bind(wxEVT_KEY_UP, &MainFrame::OnKeyUp, this);
+
+    Bind(wxEVT_SIZE, &MainFrame::OnSize, this);
+    Bind(wxEVT_MENU, &MainFrame::OnToggleFullscreen, this, kToggleFullscreen);
+    Bind(wxEVT_MENU, &MainFrame::OnQuit, this, kQuit);
+    Bind(wxEVT_MENU, &MainFrame::OnResetDevice, this, kResetDevice);
+    Bind(wxEVT_ACTIVATE, &MainFrame::OnActivate, this);
+    Bind(wxEVT_TIMER, &MainFrame::OnResizeTimer, this, kResizeTimer);
+    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+}
+
+MainFrame::~MainFrame() {
+    resizeTimer_.Stop();
+    // The engine goes before the canvas whose context it draws with.
+    application_.reset();
+    d3d9::SetContextProvider(nullptr);
+}
+
+void MainFrame::BuildMenus() {
+    auto* bar = new wxMenuBar();
+    auto* game = new wxMenu();
+    game->Append(kQuit, "&Quit\tF12");
+    bar->Append(game, "&Game");
+    auto* options = new wxMenu();
+    options->Append(kToggleFullscreen, "Toggle fullscreen\tAlt+Enter");
+    bar->Append(options, "&Options");
+    if (debug_) {
+        auto* debug = new wxMenu();
+        debug->Append(kResetDevice, "Reset DirectX device");
+        bar->Append(debug, "&Debug");
+    }
+    SetMenuBar(bar);
+}
+
+void MainFrame::SetIcons() {
+    SetIcon(BuiltInIcon());
+}
+
+void MainFrame::ShowError(const std::string& message) {
+    wxMessageBox(host::FromUtf8(message), "Error", wxOK | wxCENTRE, nullptr);
+}
+
+bool MainFrame::Init() {
+    busy_ = true;
+    qrXML config;
+    if (config.LoadFile("Config.xml")) settings_.Read(&config);
+    qrDebug::Instance()->Log("Vyloria version: %s", kVersion);
+
+    if (!canvas_->IsUsable()) {
+        qrDebug::Instance()->Error("No OpenGL 3.3 core context for the window");
+    } else {
+        d3d9::SetContextProvider(&canvas_->Provider());
+        // The canvas must exist on the screen before a context can be made current on it.
+        SetClientSize(settings_.width, settings_.height);
+        Show();
+        engineStarted_ =
+            application_->Init(reinterpret_cast<HWND>(static_cast<wxWindow*>(this)), settings_, false, false);
+    }
+    if (!engineStarted_) {
+        SetFocus();
+        wxMessageDialog dialog(this, "Failed to load game engine. See the log file for details.", "Error",
+                               wxOK | wxICON_ERROR);
+        dialog.ShowModal();
+        return false;
+    }
+    SetTitle("Vyloria");
+    SetClientSize(settings_.width, settings_.height);
+    canvas_->SetSize(GetClientSize());
+    application_->SetResolution(settings_.width, settings_.height);
+    Layout();
+    busy_ = false;
+    return true;
+}
+
+// ---------------------------------------------------------------- input feed
+
+void MainFrame::OnMouse(wxMouseEvent& event) {
+    event.Skip();
+    if (!engineStarted_) return;
+    qrInputManager* input = qrInputManager::Instance();
+    const HostApplication& app = *application_;
+    if (event.Moving() || event.Dragging()) {
+        input->DispatchEvent(qrInputManager::kMouseMove, host::CentreRelative(event.GetX(), app.GetWidth()),
+                             host::CentreRelative(event.GetY(), app.GetHeight()));
+    } else if (event.LeftDown() || event.LeftDClick()) {
+        input->DispatchEvent(qrInputManager::kLeftDown, 0, 0);
+    } else if (event.LeftUp()) {
+        input->DispatchEvent(qrInputManager::kLeftUp, 0, 0);
+    } else if (event.RightDown()) {
+        input->DispatchEvent(qrInputManager::kRightDown, 0, 0);
+    } else if (event.RightUp()) {
+        input->DispatchEvent(qrInputManager::kRightUp, 0, 0);
+    } else if (event.MiddleDown()) {
+        input->DispatchEvent(qrInputManager::kMiddleDown, 0, 0);
+    } else if (event.MiddleUp()) {
+        input->DispatchEvent(qrInputManager::kMiddleUp, 0, 0);
+    } else if (event.GetEventType() == wxEVT_MOUSEWHEEL && event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL) {
+        const int notches = wheel_.Add(event.GetWheelRotation(), event.GetWheelDelta());
+        if (notches != 0) input->DispatchEvent(qrInputManager::kMouseWheel, notches, 0);
+    }
+}
+
+// Passed on after the engine saw them: GTK runs the menu accelerators (F12, Alt+Enter) only
+// for key events nobody handled.
+void MainFrame::OnKeyDown(wxKeyEvent& event) {
+    event.Skip();
+    if (engineStarted_)
+        qrInputManager::Instance()->DispatchEvent(qrInputManager::kKeyDown, event.GetKeyCode(), 0);
+}
+
+void MainFrame::OnKeyUp(wxKeyEvent& event) {
+    event.Skip();
+    if (engineStarted_)
+        qrInputManager::Instance()->DispatchEvent(qrInputManager::kKeyUp, event.GetKeyCode(), 0);
+}
+
+// ---------------------------------------------------------------- window changes
+
+// A burst of size events (a border being dragged) becomes one display-mode switch 100 ms after
+// the last of them. The canvas follows the client area at once.
+void MainFrame::OnSize(wxSizeEvent& event) {
+    (void)event;
+    if (canvas_) canvas_->SetSize(GetClientSize());
+    if (!busy_) resizeTimer_.StartOnce(100);
+}
+
+void MainFrame::OnResizeTimer(wxTimerEvent& event) {
+    (void)event;
+    resizeTimer_.Stop();
+    if (busy_ || !engineStarted_) return;
+    busy_ = true;
+    const wxSize size = GetClientSize();
+    application_->SwitchDisplayMode(false, size.GetWidth(), size.GetHeight());
+    application_->SetResolution(size.GetWidth(), size.GetHeight());
+    application_->FitStageToScreen();
+    busy_ = false;
+}
+
+void MainFrame::OnToggleFullscreen(wxCommandEvent& event) {
+    (void)event;
+    if (!engineStarted_) return;
+    resizeTimer_.Stop();
+    busy_ = true;
+    if (!qrDirectXDevice::Instance()->IsFullscreen()) {
+        windowedPosition_ = GetPosition();
+        const wxSize screen = wxGetDisplaySize();
+        const int w = std::max(0, screen.GetWidth());
+        const int h = std::max(0, screen.GetHeight());
+        ShowFullScreen(true);
+        application_->SwitchDisplayMode(true, w, h);
+        application_->SetResolution(w, h);
+        application_->FitStageToScreen();
+        SetClientSize(w, h);
+        SetFocus();
+    } else {
+        const int w = std::max(0, settings_.width);
+        const int h = std::max(0, settings_.height);
+        ShowFullScreen(false);
+        application_->SwitchDisplayMode(false, w, h);
+        application_->SetResolution(w, h);
+        application_->FitStageToScreen();
+        SetClientSize(w, h);
+        SetFocus();
+        Maximize(false);
+        Move(windowedPosition_);
+    }
+    canvas_->SetSize(GetClientSize());
+    busy_ = false;
+}
+
+void MainFrame::OnQuit(wxCommandEvent& event) {
+    (void)event;
+    busy_ = true;
+    Close(false);
+}
+
+void MainFrame::OnResetDevice(wxCommandEvent& event) {
+    (void)event;
+    if (!engineStarted_) return;
+    busy_ = true;
+    application_->ResetGraphics();
+    busy_ = false;
+}
+
+void MainFrame::OnActivate(wxActivateEvent& event) {
+    event.Skip();
+    if (event.GetActive() && engineStarted_ && application_->IsSuspended()) application_->SetSuspended(false);
+}
+
+void MainFrame::OnClose(wxCloseEvent& event) {
+    busy_ = true;
+    resizeTimer_.Stop();
+    event.Skip(); // the toolkit destroys the frame
+}
