@@ -36,11 +36,19 @@ qrPrimitiveBatch::~qrPrimitiveBatch() {
 
 // ---------------------------------------------------------------- life cycle
 
+// A batch begun every frame with the same capacity keeps its buffer: creating a buffer (and its
+// storage) per frame would cost more than the shapes themselves.
 bool qrPrimitiveBatch::Begin(IDirect3DDevice9* device, unsigned capacity) {
-    Reset();
-    device_ = device;
-    buffer_ = qrDirectXDevice::Instance()->CreateVertexBuffer(capacity);
-    if (buffer_) buffer_->AddObserver(this);
+    const bool reuse = buffer_ && buffer_->GetBuffer() && device && device == device_ &&
+                       buffer_->GetVertexCount() == capacity;
+    if (reuse) {
+        vertices_.clear();
+    } else {
+        Reset();
+        device_ = device;
+        buffer_ = qrDirectXDevice::Instance()->CreateVertexBuffer(capacity);
+        if (buffer_) buffer_->AddObserver(this);
+    }
     runs_.clear();
     verticesUsed_ = 0;
     vertices_.reserve(capacity);
