@@ -3,6 +3,8 @@
 
 #include <ctime>
 
+#include "assets/qrAssetManager.h"
+#include "assets/qrAssetTypeRegistry.h"
 #include "audio/qrAudioDeviceRegistry.h"
 #include "core/qrAssetErrorNotifier.h"
 #include "core/qrDebug.h"
@@ -44,7 +46,8 @@ void qrApplication::CallHook(const std::function<void()>& hook) {
 }
 
 qrApplication::qrApplication() {
-    CallHook(Hooks().registerAssetTypes);
+    RegisterEngineAssetTypes();
+    RegisterAssetType("SystemFont", nullptr, false);
     CallHook(Hooks().registerObjectTypes);
     g_current = this;
     win32::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -153,7 +156,7 @@ void qrApplication::RecoverLostDevice() {
     qrDebug::Instance()->Print("Device lost", qrDebug::kLog, true);
     qrDirectXDevice* owner = qrDirectXDevice::Instance();
     owner->Reset(owner->IsFullscreen(), 0, 0);
-    CallHook(Hooks().reloadAssets);
+    qrAssetManager::Instance()->ReloadAll();
     CallHook(Hooks().restoreVideosAfterReset);
     if (qrStencilMaskStack::Exists()) qrStencilMaskStack::Instance()->Restore();
     suspended_ = true;
@@ -168,7 +171,7 @@ void qrApplication::RecoverDriverError() {
     qrDirectXDevice* owner = qrDirectXDevice::Instance();
     owner->Reset(false, 0, 0);
     CallHook(Hooks().restoreVideosAfterReset);
-    CallHook(Hooks().reloadAssets);
+    qrAssetManager::Instance()->ReloadAll();
     if (qrStencilMaskStack::Exists()) qrStencilMaskStack::Instance()->Restore();
     OnDeviceReset(owner->GetDevice());
 }
@@ -190,7 +193,7 @@ bool qrApplication::ResetGraphics() {
     qrDebug::Instance()->Log("Resetting graphics engine");
     qrDirectXDevice* owner = qrDirectXDevice::Instance();
     if (!owner->Reset(owner->IsFullscreen(), 0, 0)) return false;
-    CallHook(Hooks().reloadAssets);
+    qrAssetManager::Instance()->ReloadAll();
     CallHook(Hooks().restoreVideosAfterReset);
     if (qrStencilMaskStack::Exists()) qrStencilMaskStack::Instance()->Restore();
     OnDeviceReset(owner->GetDevice());
@@ -235,7 +238,7 @@ void qrApplication::Shutdown() {
     qrInputManager::Destroy();
     CallHook(Hooks().destroyVideos);
     qrVideoNotifier::Destroy();
-    CallHook(Hooks().destroyAssetManager);
+    qrAssetManager::Destroy();
     qrAudioDeviceRegistry::Destroy();
     CallHook(Hooks().destroyModifierFactory);
     qrStencilMaskStack::Destroy();

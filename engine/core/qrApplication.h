@@ -4,9 +4,9 @@
 // driver failed). It keeps the display settings taken at start-up, the logical canvas size,
 // suspension, and destroys the engine's singletons in a fixed order at shutdown.
 //
-// Subsystems that come later (asset manager, video channels, object types, mouse cursor,
-// system font list, modifier factory, script-engine holder) plug in through qrEngineHooks;
-// an empty hook is skipped.
+// Subsystems that come later (video channels, object types, mouse cursor, system font list,
+// modifier factory, script-engine holder) plug in through qrEngineHooks; an empty hook is
+// skipped. The asset manager is called directly.
 #pragma once
 
 #include <cstdint>
@@ -21,17 +21,13 @@
 class qrMouseCursor;
 
 struct qrEngineHooks {
-    // Constructor: the engine's asset types (and the key "SystemFont" without a creator) and
-    // scene-object types.
-    std::function<void()> registerAssetTypes;
+    // Constructor: the engine's scene-object types.
     std::function<void()> registerObjectTypes;
     // Init: the mouse cursor object (owned by the application afterwards) and the list of
     // installed font faces.
     std::function<qrMouseCursor*()> createMouseCursor;
     std::function<void(qrMouseCursor*)> deleteMouseCursor;
     std::function<void()> buildSystemFontList;
-    // Every device reset and recovery: reload the assets.
-    std::function<void()> reloadAssets;
     // The three video channels.
     std::function<void()> updateVideos;
     std::function<void()> pauseVideos;  // remembers which were playing
@@ -40,7 +36,6 @@ struct qrEngineHooks {
     // Shutdown steps, in the order they run among the engine's own.
     std::function<void()> destroyScriptEngine;
     std::function<void()> destroyVideos;
-    std::function<void()> destroyAssetManager;
     std::function<void()> destroyModifierFactory;
 };
 

@@ -4,17 +4,13 @@
 
 #include <cmath>
 
+#include "assets/qrTexture.h"
 #include "core/qrApplication.h"
 #include "render/qrDXVertexBuffer.h"
 #include "render/qrDirectXDevice.h"
 #include "render/qrGeometry.h"
 
 namespace {
-
-qrPrimitiveBatch::TextureResolver& Resolver() {
-    static qrPrimitiveBatch::TextureResolver resolver = nullptr;
-    return resolver;
-}
 
 qrVector2 ToVector(const qrPoint& point) {
     return qrVector2{static_cast<float>(point.x), static_cast<float>(point.y)};
@@ -25,10 +21,6 @@ std::vector<qrVector2> RectCorners(float x, float y, float w, float h) {
 }
 
 } // namespace
-
-void qrPrimitiveBatch::SetTextureResolver(TextureResolver resolver) {
-    Resolver() = resolver;
-}
 
 qrPrimitiveBatch::~qrPrimitiveBatch() {
     Reset();
@@ -123,7 +115,7 @@ void qrPrimitiveBatch::Flush() {
     UINT start = 0;
     for (const qrPrimitiveRun& run : runs_) {
         const auto type = static_cast<D3DPRIMITIVETYPE>(run.primitiveType);
-        IDirect3DBaseTexture9* texture = run.texture && Resolver() ? Resolver()(run.texture) : nullptr;
+        IDirect3DBaseTexture9* texture = run.texture ? run.texture->GetD3DTexture() : nullptr;
         if (!texture) {
             device_->DrawPrimitive(type, start, run.primitiveCount);
         } else {

@@ -29,11 +29,6 @@ struct qrPrimitiveRun {
 // Observes its vertex buffer only to forget it when the device deletes its resources first.
 class qrPrimitiveBatch : private qrObserver<qrHardwareResource> {
 public:
-    // How a textured run finds the Direct3D texture of its texture asset; the asset layer
-    // installs it. Without one, textured runs draw untextured.
-    using TextureResolver = IDirect3DBaseTexture9* (*)(qrTexture* texture);
-    static void SetTextureResolver(TextureResolver resolver);
-
     qrPrimitiveBatch() = default;
     ~qrPrimitiveBatch() override;
     qrPrimitiveBatch(const qrPrimitiveBatch&) = delete;

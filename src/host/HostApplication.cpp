@@ -1,6 +1,7 @@
 // Display-mode switches of the bare host application.
 #include "host/HostApplication.h"
 
+#include "assets/qrAssetManager.h"
 #include "core/qrDebug.h"
 #include "render/qrDirectXDevice.h"
 
@@ -14,7 +15,7 @@ bool HostApplication::SwitchDisplayMode(bool fullscreen, int width, int height) 
         SetSuspended(false);
         return false;
     }
-    if (Hooks().reloadAssets) Hooks().reloadAssets();
+    qrAssetManager::Instance()->ReloadAll();
     if (Hooks().restoreVideosAfterReset) Hooks().restoreVideosAfterReset();
     OnDeviceReset(device->GetDevice());
     SetSuspended(false);

@@ -9,6 +9,7 @@
 
 #include "GraphicsFixture.h"
 #include "TestSupport.h"
+#include "assets/qrAssetManager.h"
 #include "audio/qrAudioDeviceRegistry.h"
 #include "core/qrApplication.h"
 #include "core/qrAssetErrorNotifier.h"
@@ -60,14 +61,12 @@ protected:
         ASSERT_TRUE(context.Ok());
         qrEngineHooks& hooks = qrApplication::Hooks();
         const auto record = [this](const char* step) { return [this, step] { sequence.push_back(step); }; };
-        hooks.reloadAssets = record("reload assets");
         hooks.restoreVideosAfterReset = record("restore videos");
         hooks.pauseVideos = record("pause videos");
         hooks.resumeVideos = record("resume videos");
         hooks.updateVideos = record("update videos");
         hooks.destroyScriptEngine = record("destroy script engine");
         hooks.destroyVideos = record("destroy videos");
-        hooks.destroyAssetManager = record("destroy asset manager");
         hooks.destroyModifierFactory = record("destroy modifier factory");
     }
     void TearDown() override {
@@ -206,22 +205,20 @@ TEST_P(RecoveryTest, PresentFailureResetsTheDeviceAndRestoresInOrder) {
     buffer->RemoveObserver(&watch);
 }
 
-INSTANTIATE_TEST_SUITE_P(Application, RecoveryTest,
-                         ::testing::Values(RecoveryCase{"DeviceLost",
-                                                        D3DERR_DEVICELOST,
-                                                        true,
-                                                        false,
-                                                        {"buffer lost", "buffer restored", "reload assets",
-                                                         "restore videos", "pause videos", "device reset"}},
-                                           RecoveryCase{"DriverError",
-                                                        D3DERR_DRIVERINTERNALERROR,
-                                                        false,
-                                                        true,
-                                                        {"buffer lost", "buffer restored", "restore videos",
-                                                         "reload assets", "device reset"}}),
-                         [](const ::testing::TestParamInfo<RecoveryCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Application, RecoveryTest,
+    ::testing::Values(RecoveryCase{"DeviceLost",
+                                   D3DERR_DEVICELOST,
+                                   true,
+                                   false,
+                                   {"buffer lost", "buffer restored", "restore videos", "pause videos",
+                                    "device reset"}},
+                      RecoveryCase{"DriverError",
+                                   D3DERR_DRIVERINTERNALERROR,
+                                   false,
+                                   true,
+                                   {"buffer lost", "buffer restored", "restore videos", "device reset"}}),
+    [](const ::testing::TestParamInfo<RecoveryCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ApplicationTest, ResetGraphicsRestoresEverythingThatDependsOnTheDevice) {
     test::LogCapture log;
@@ -230,7 +227,7 @@ TEST_F(ApplicationTest, ResetGraphicsRestoresEverythingThatDependsOnTheDevice) {
     sequence.clear();
     EXPECT_TRUE(app.ResetGraphics());
     EXPECT_TRUE(log.Contains("Resetting graphics engine"));
-    EXPECT_EQ(sequence, (Sequence{"reload assets", "restore videos", "device reset"}));
+    EXPECT_EQ(sequence, (Sequence{"restore videos", "device reset"}));
     EXPECT_FALSE(app.IsSuspended());
 }
 
@@ -248,14 +245,15 @@ TEST_F(ApplicationTest, ShutdownDestroysEverySingletonInOrder) {
         TestApp app(sequence);
         ASSERT_TRUE(Start(app));
         qrStencilMaskStack::Instance();
+        qrAssetManager::Instance();
         qrVideoNotifier::Instance();
         qrAssetErrorNotifier::Instance();
         qrTypeRegistryNotifier::Instance();
         app.Tick();
         sequence.clear();
     }
-    EXPECT_EQ(sequence, (Sequence{"destroy script engine", "destroy videos", "destroy asset manager",
-                                  "destroy modifier factory"}));
+    EXPECT_EQ(sequence, (Sequence{"destroy script engine", "destroy videos", "destroy modifier factory"}));
+    EXPECT_FALSE(qrAssetManager::Exists());
     EXPECT_EQ(qrApplication::GetCurrent(), nullptr);
     EXPECT_FALSE(qrInputManager::Exists());
     EXPECT_FALSE(qrVideoNotifier::Exists());

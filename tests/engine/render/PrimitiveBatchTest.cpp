@@ -9,6 +9,7 @@
 #include "Canvas.h"
 #include "GraphicsFixture.h"
 #include "TestSupport.h"
+#include "assets/qrTexture.h"
 #include "render/qrDXTexture.h"
 #include "render/qrDirectXDevice.h"
 #include "render/qrGeometry.h"
@@ -44,7 +45,6 @@ protected:
     }
     void TearDown() override {
         if (d3d) d3d->EndScene();
-        qrPrimitiveBatch::SetTextureResolver(nullptr);
     }
     test::Pixels Read() { return test::ReadRenderTarget(d3d); }
 
@@ -248,18 +248,15 @@ TEST_F(PrimitiveBatchTest, TexturedRunsSampleClampedAndUntexturedWithoutATexture
     texture =
         qrDirectXDevice::Instance()->CreateTextureFromMemory(png.data(), static_cast<unsigned>(png.size()));
     ASSERT_NE(texture, nullptr);
-    // The batch knows texture assets only through the resolver; a device texture stands in here.
-    qrPrimitiveBatch::SetTextureResolver([](qrTexture* asset) -> IDirect3DBaseTexture9* {
-        return reinterpret_cast<qrDXTexture*>(asset)->GetTexture();
-    });
+    qrTexture asset("stripes");
+    asset.AttachDeviceTexture(texture, true);
     d3d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
     d3d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
     d3d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
 
     ASSERT_TRUE(batch.Begin(d3d, 16));
     // Coordinates past 1 read the clamped right column instead of wrapping to the left one.
-    batch.AddTexturedRect(P(0, 0), {16, 16}, reinterpret_cast<qrTexture*>(texture), {0.75f, 0}, {1.0f, 1.0f},
-                          qrColor(1, 1, 1, 1));
+    batch.AddTexturedRect(P(0, 0), {16, 16}, &asset, {0.75f, 0}, {1.0f, 1.0f}, qrColor(1, 1, 1, 1));
     batch.AddTexturedRect(P(32, 32), {16, 16}, nullptr, {0, 0}, {1, 1}, kGreenColor);
     batch.DrawTransformed(PixelOffset());
     const test::Pixels pixels = Read();
