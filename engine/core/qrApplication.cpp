@@ -16,11 +16,22 @@
 #include "render/qrDirectXDevice.h"
 #include "render/qrMatrix.h"
 #include "render/qrStencilMaskStack.h"
+#include "video/qrVideoPlayerBank.h"
 
 namespace {
 
 qrApplication* g_current = nullptr;
 std::uint32_t g_clearFlags = D3DCLEAR_TARGET;
+
+// The video channels unless something else was installed in their place (tests record calls).
+void InstallVideoChannelHooks(qrEngineHooks& hooks) {
+    if (!hooks.updateVideos) hooks.updateVideos = [] { qrVideoPlayerBank::Instance()->UpdateAll(); };
+    if (!hooks.pauseVideos) hooks.pauseVideos = [] { qrVideoPlayerBank::Instance()->PauseAll(); };
+    if (!hooks.resumeVideos) hooks.resumeVideos = [] { qrVideoPlayerBank::Instance()->ResumeAll(); };
+    if (!hooks.restoreVideosAfterReset)
+        hooks.restoreVideosAfterReset = [] { qrVideoPlayerBank::Instance()->RestoreAfterReset(); };
+    if (!hooks.destroyVideos) hooks.destroyVideos = [] { qrVideoPlayerBank::Destroy(); };
+}
 
 IDirect3DDevice9* Device() {
     return qrDirectXDevice::Exists() ? qrDirectXDevice::Instance()->GetDevice() : nullptr;
@@ -48,6 +59,7 @@ void qrApplication::CallHook(const std::function<void()>& hook) {
 qrApplication::qrApplication() {
     RegisterEngineAssetTypes();
     RegisterAssetType("SystemFont", nullptr, false);
+    InstallVideoChannelHooks(Hooks());
     CallHook(Hooks().registerObjectTypes);
     g_current = this;
     win32::srand(static_cast<unsigned>(std::time(nullptr)));

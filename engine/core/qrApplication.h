@@ -28,7 +28,8 @@ struct qrEngineHooks {
     std::function<qrMouseCursor*()> createMouseCursor;
     std::function<void(qrMouseCursor*)> deleteMouseCursor;
     std::function<void()> buildSystemFontList;
-    // The three video channels.
+    // The three video channels (the constructor installs the channel bank's calls where these
+    // are empty).
     std::function<void()> updateVideos;
     std::function<void()> pauseVideos;  // remembers which were playing
     std::function<void()> resumeVideos; // the remembered ones
