@@ -1,9 +1,12 @@
 // Device and channel groups of the player's audio.
 #include "audio/SetUpAudio.h"
 
+#include <vector>
+
 #include "audio/qrAudioDeviceRegistry.h"
 #include "audio/vylFMODAudioGroup.h"
 #include "audio/vylFMODDevice.h"
+#include "story/vylAudioManager.h"
 
 std::unique_ptr<qrAudioDevice> SetUpAudio(const AudioChannelAssign& assign) {
     static const char* const kChannelGroups[] = {"bgm", "sfx", "vocal", "reserved"};
@@ -20,4 +23,15 @@ std::unique_ptr<qrAudioDevice> SetUpAudio(const AudioChannelAssign& assign) {
         if (assign) assign(channel, group);
     }
     return refused;
+}
+
+bool SetUpPlayerAudio() {
+    // Every refused device is kept: a channel keeps the first group it was given.
+    static std::vector<std::unique_ptr<qrAudioDevice>> refused;
+    std::unique_ptr<qrAudioDevice> device = SetUpAudio([](int channel, qrAudioGroup* group) {
+        vylAudioManager::Instance()->SetChannelGroup(channel, group);
+    });
+    if (!device) return true;
+    refused.push_back(std::move(device));
+    return false;
 }

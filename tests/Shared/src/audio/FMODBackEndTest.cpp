@@ -16,6 +16,7 @@
 #include "audio/vylFMODStream.h"
 #include "core/TrackedAlloc.h"
 #include "platform/sdl/SoundOutput.h"
+#include "story/vylAudioManager.h"
 
 namespace {
 
@@ -172,6 +173,7 @@ TEST_F(FMODBackEndTest, AGroupTakesOnlyPlayedStreamsOfThisBackEnd) {
 class SetUpAudioTest : public testing::Test {
 protected:
     void TearDown() override {
+        vylAudioManager::Destroy();
         qrAudioDeviceRegistry::Destroy();
         sdl::SoundOutput::SetFallbackDriver("dummy");
     }
@@ -193,6 +195,21 @@ TEST_F(SetUpAudioTest, RegistersOneDeviceWithTheFourChannelGroups) {
     EXPECT_STREQ(device->GetName(), "FMOD");
     for (const auto& [channel, name] : expected)
         EXPECT_NE(device->GetGroup(name), nullptr) << name;
+}
+
+TEST_F(SetUpAudioTest, ThePlayersSetUpGivesTheGroupsToTheStoryChannelsOnce) {
+    EXPECT_TRUE(SetUpPlayerAudio());
+    qrAudioDevice* device = qrAudioDeviceRegistry::Instance()->GetDevice();
+    ASSERT_NE(device, nullptr);
+    vylAudioManager* manager = vylAudioManager::Instance();
+    qrAudioGroup other("other");
+    for (const auto& [channel, name] : expected) {
+        EXPECT_EQ(manager->GetChannelGroup(channel), device->GetGroup(name)) << name;
+        manager->SetChannelGroup(channel, &other);
+        EXPECT_EQ(manager->GetChannelGroup(channel), device->GetGroup(name)) << name;
+    }
+    manager->SetChannelGroup(4, &other);
+    EXPECT_EQ(manager->GetChannelGroup(4), nullptr);
 }
 
 TEST_F(SetUpAudioTest, WithoutAnyDriverTheStoryGoesOnSilently) {

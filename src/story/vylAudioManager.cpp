@@ -1,0 +1,117 @@
+// The story's sound channels over the registry's first audio device.
+#include "story/vylAudioManager.h"
+
+#include "audio/qrAudioDevice.h"
+#include "audio/qrAudioDeviceRegistry.h"
+#include "audio/qrAudioGroup.h"
+#include "audio/qrAudioStreamBase.h"
+#include "core/ContentPath.h"
+#include "core/qrDebug.h"
+#include "story/vylAudio.h"
+
+namespace {
+
+qrAudioDevice* CurrentDevice() {
+    return qrAudioDeviceRegistry::Instance()->GetDevice();
+}
+
+} // namespace
+
+vylAudioManager* vylAudioManager::Instance() {
+    if (!instance_) instance_ = new vylAudioManager();
+    return instance_;
+}
+
+bool vylAudioManager::Exists() {
+    return instance_ != nullptr;
+}
+
+void vylAudioManager::Destroy() {
+    delete instance_;
+    instance_ = nullptr;
+}
+
+void vylAudioManager::SetChannelGroup(int channel, qrAudioGroup* group) {
+    if (channel < 0 || channel >= kChannelCount || groups_[channel]) return;
+    groups_[channel] = group;
+}
+
+qrAudioGroup* vylAudioManager::GetChannelGroup(int channel) const {
+    return channel >= 0 && channel < kChannelCount ? groups_[channel] : nullptr;
+}
+
+int vylAudioManager::OpenStream(vylAudio& asset, qrAudioStreamBase*& stream) {
+    qrAudioDevice* device = CurrentDevice();
+    if (asset.HasExternalData()) {
+        void* data = nullptr;
+        int size = 0;
+        if (!asset.LoadData(data, size)) return -1;
+        const int handle = device->LoadStreamFromMemory(data, size, &stream);
+        asset.CloseData();
+        return handle;
+    }
+    // The path comes from content: it may name a file of the story's folder and nothing else.
+    std::string path;
+    if (!ResolveContentPath(asset.GetSource(), path)) {
+        qrDebug::Instance()->Warning("Refused audio path outside the content folder: %s",
+                                     asset.GetSource().c_str());
+        return -1;
+    }
+    return device->LoadStream(path.c_str(), &stream);
+}
+
+qrAudioStreamBase* vylAudioManager::PlayingStream(int handle) {
+    if (handle == -1) return nullptr;
+    qrAudioStreamBase* stream = CurrentDevice()->GetStream(handle);
+    return stream && stream->IsPlaying() ? stream : nullptr;
+}
+
+void vylAudioManager::Play(vylAudio* asset, int channel, float volume, float pan, int flags) {
+    if (!asset || !CurrentDevice()) return;
+    qrAudioStreamBase* stream = nullptr;
+    const int handle = OpenStream(*asset, stream);
+    if (handle == -1 || !stream) return;
+
+    // A cross-fade starts the new music silent, so it never sounds at full volume first.
+    qrAudioStreamBase* oldMusic = channel == kMusic ? PlayingStream(musicHandle_) : nullptr;
+    const bool crossFade = oldMusic && (flags & kCrossFade);
+    const bool loop = (flags & kLoop) != 0;
+    if (!stream->Play(crossFade ? 0.0f : volume, pan, loop ? -1 : 0)) {
+        qrDebug::Instance()->Error("Unable to play stream (%s)", asset->GetName().c_str());
+        return;
+    }
+    if (qrAudioGroup* group = GetChannelGroup(channel)) group->AddStream(stream);
+
+    if (channel == kMusic) {
+        if (crossFade) {
+            oldMusic->FadeTo(0.0f, kCrossFadeTime);
+            stream->SetVolume(0.0f);
+            stream->FadeTo(volume, kCrossFadeTime);
+        } else if (oldMusic) {
+            oldMusic->Stop();
+        }
+        musicHandle_ = handle;
+        bgm_ = vylBgmState{asset->GetName(), volume, pan, loop, true};
+    } else if (channel == kVoice) {
+        if (qrAudioStreamBase* oldVoice = PlayingStream(voiceHandle_)) oldVoice->Stop();
+        voiceHandle_ = handle;
+    }
+}
+
+void vylAudioManager::StopChannel(int channel) {
+    if (channel < 0 || channel >= kChannelCount) return;
+    if (groups_[channel]) groups_[channel]->StopAll();
+    if (channel == kMusic) bgm_.active = false;
+}
+
+void vylAudioManager::StopBGM(float seconds) {
+    if (!CurrentDevice() || musicHandle_ == -1) return;
+    if (qrAudioStreamBase* music = PlayingStream(musicHandle_)) music->FadeTo(0.0f, seconds);
+    bgm_.active = false;
+}
+
+vylBgmState* vylAudioManager::GetBgmState() {
+    qrAudioDevice* device = CurrentDevice();
+    if (device && musicHandle_ != -1 && !device->GetStream(musicHandle_)) bgm_.active = false;
+    return &bgm_;
+}
