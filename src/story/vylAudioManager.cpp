@@ -80,12 +80,14 @@ void vylAudioManager::Play(vylAudio* asset, int channel, float volume, float pan
         qrDebug::Instance()->Error("Unable to play stream (%s)", asset->GetName().c_str());
         return;
     }
+    // The stream remembers the volume it plays at, so a later fade starts from there instead
+    // of jumping to full volume first.
+    stream->SetVolume(crossFade ? 0.0f : volume);
     if (qrAudioGroup* group = GetChannelGroup(channel)) group->AddStream(stream);
 
     if (channel == kMusic) {
         if (crossFade) {
             oldMusic->FadeTo(0.0f, kCrossFadeTime);
-            stream->SetVolume(0.0f);
             stream->FadeTo(volume, kCrossFadeTime);
         } else if (oldMusic) {
             oldMusic->Stop();

@@ -152,8 +152,8 @@ TEST_F(AudioManagerTest, CrossFadedMusicRisesFromSilenceWhileTheOldOneFadesOutAn
     Frame(0.0f); // the release timer starts counting from here
     for (int i = 0; i < 4; ++i)
         Frame(0.5f);
-    // Halfway: the old music from its stored volume (1, Play does not store one) to 0.
-    EXPECT_FLOAT_EQ(MixerVolume(theme), 0.5f);
+    // Halfway: the old music from the volume it played at (never a jump to full volume) to 0.
+    EXPECT_FLOAT_EQ(MixerVolume(theme), 0.4f);
     EXPECT_FLOAT_EQ(MixerVolume(battle), 0.3f);
     for (int i = 0; i < 4; ++i)
         Frame(0.5f);
