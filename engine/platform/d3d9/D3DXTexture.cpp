@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "core/TextConversion.h"
@@ -19,7 +21,10 @@ struct DecodedImage {
     int width = 0;
     int height = 0;
     bool hasAlpha = false;
-    std::vector<std::uint32_t> pixels; // 0xAARRGGBB, rows top first
+    // The decoder's bytes R, G, B, A per pixel, rows top first.
+    std::unique_ptr<stbi_uc, void (*)(void*)> rgba{nullptr, &stbi_image_free};
+
+    std::size_t Count() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
 };
 
 std::string PathFromWide(LPCWSTR path) {
@@ -75,19 +80,38 @@ bool ReadInfo(const void* data, UINT size, D3DXIMAGE_INFO& info) {
 
 bool Decode(const void* data, UINT size, DecodedImage& image) {
     int components = 0;
-    stbi_uc* rgba = stbi_load_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size),
-                                          &image.width, &image.height, &components, 4);
-    if (!rgba) return false;
+    image.rgba.reset(stbi_load_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size),
+                                           &image.width, &image.height, &components, 4));
+    if (!image.rgba) return false;
     image.hasAlpha = components == 2 || components == 4;
-    const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
-    image.pixels.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const stbi_uc* p = rgba + i * 4;
-        image.pixels[i] =
+    return true;
+}
+
+// Pixels equal to the colour key (0xAARRGGBB) become transparent black.
+void ApplyColorKey(DecodedImage& image, D3DCOLOR key) {
+    if (key == 0) return;
+    const std::uint8_t keyBytes[4] = {static_cast<std::uint8_t>(key >> 16),
+                                      static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key),
+                                      static_cast<std::uint8_t>(key >> 24)};
+    std::uint32_t keyValue = 0;
+    std::memcpy(&keyValue, keyBytes, 4);
+    stbi_uc* bytes = image.rgba.get();
+    for (std::size_t i = 0; i < image.Count(); ++i) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, bytes + i * 4, 4);
+        if (value == keyValue) std::memset(bytes + i * 4, 0, 4);
+    }
+}
+
+std::vector<std::uint32_t> ToArgb(const DecodedImage& image) {
+    std::vector<std::uint32_t> pixels(image.Count());
+    const stbi_uc* bytes = image.rgba.get();
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const stbi_uc* p = bytes + i * 4;
+        pixels[i] =
             (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
     }
-    stbi_image_free(rgba);
-    return true;
+    return pixels;
 }
 
 UINT NextPowerOfTwo(UINT value) {
@@ -108,18 +132,18 @@ UINT RequestedSize(UINT requested, UINT imageSize) {
 std::vector<std::uint32_t> FitImage(const DecodedImage& image, UINT width, UINT height, DWORD filter) {
     const auto w = static_cast<UINT>(image.width);
     const auto h = static_cast<UINT>(image.height);
-    if (w == width && h == height) return image.pixels;
+    const std::vector<std::uint32_t> pixels = ToArgb(image);
     std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height, 0);
     if ((filter & 0xFF) == D3DX_FILTER_NONE) {
         const UINT rows = std::min(h, height);
         const UINT columns = std::min(w, width);
         for (UINT y = 0; y < rows; ++y)
-            std::copy_n(image.pixels.data() + static_cast<std::size_t>(y) * w, columns,
+            std::copy_n(pixels.data() + static_cast<std::size_t>(y) * w, columns,
                         out.data() + static_cast<std::size_t>(y) * width);
         return out;
     }
-    stbir_resize_uint8(reinterpret_cast<const unsigned char*>(image.pixels.data()), image.width, image.height,
-                       0, reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(width),
+    stbir_resize_uint8(reinterpret_cast<const unsigned char*>(pixels.data()), image.width, image.height, 0,
+                       reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(width),
                        static_cast<int>(height), 0, 4);
     return out;
 }
@@ -196,7 +220,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
     D3DXIMAGE_INFO info;
     DecodedImage image;
     if (!ReadInfo(data, size, info) || !Decode(data, size, image)) return D3DXERR_INVALIDDATA;
-    if (colorKey != 0) std::replace(image.pixels.begin(), image.pixels.end(), colorKey, 0u);
+    ApplyColorKey(image, colorKey);
 
     width = RequestedSize(width, info.Width);
     height = RequestedSize(height, info.Height);
@@ -205,8 +229,14 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
     if (FAILED(hr)) return hr;
     hr = device->CreateTexture(width, height, mipLevels, usage, format, pool, texture, nullptr);
     if (FAILED(hr)) return hr;
-    const std::vector<std::uint32_t> pixels = FitImage(image, width, height, filter);
-    static_cast<d3d9::GLTexture9*>(*texture)->Fill(pixels.data());
+    auto* created = static_cast<d3d9::GLTexture9*>(*texture);
+    // A picture of the texture's own size goes up as decoded, with no conversion on the way.
+    if (width == info.Width && height == info.Height) {
+        created->FillRGBA(image.rgba.get());
+    } else {
+        const std::vector<std::uint32_t> pixels = FitImage(image, width, height, filter);
+        created->Fill(pixels.data());
+    }
     if (sourceInfo) *sourceInfo = info;
     return D3D_OK;
 }

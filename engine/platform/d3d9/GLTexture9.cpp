@@ -116,4 +116,19 @@ void GLTexture9::Fill(const std::uint32_t* pixels) {
                     GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
 }
 
+void GLTexture9::FillRGBA(const std::uint8_t* rgba) {
+    if (!shadow_.empty()) {
+        std::lock_guard<std::mutex> guard(lockMutex_);
+        for (std::size_t i = 0; i < shadow_.size(); i += 4) {
+            shadow_[i + 0] = rgba[i + 2];
+            shadow_[i + 1] = rgba[i + 1];
+            shadow_[i + 2] = rgba[i + 0];
+            shadow_[i + 3] = rgba[i + 3];
+        }
+    }
+    device_->BindTextureForUpload(name_);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_),
+                    GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
 } // namespace d3d9

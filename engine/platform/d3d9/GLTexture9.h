@@ -42,6 +42,8 @@ public:
     bool HasPendingUpload() const { return pending_.load(std::memory_order_acquire); }
     // Window thread: replaces level 0 with `pixels` (0xAARRGGBB, rows top first, tightly packed).
     void Fill(const std::uint32_t* pixels);
+    // The same from bytes R, G, B, A per pixel (as image decoders give them), uploaded as they are.
+    void FillRGBA(const std::uint8_t* rgba);
 
 private:
     bool Lockable() const { return (usage_ & D3DUSAGE_DYNAMIC) || pool_ != D3DPOOL_DEFAULT; }

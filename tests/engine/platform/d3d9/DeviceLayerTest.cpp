@@ -564,3 +564,59 @@ TEST(DeviceLayer, SpriteDrawsTexelsAtPixelsAndRestoresStates) {
 }
 
 } // namespace
+
+namespace {
+
+// Image textures go up as decoded when the texture has the picture's size, and through the
+// 0xAARRGGBB conversion when it is padded; lockable ones keep the same bytes in their CPU copy.
+TEST(DeviceLayer, ImageTexturesHoldTheSameTexelsOnEveryUploadPath) {
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    const std::vector<std::uint32_t> argb = {0xFFFF0000, 0xFF00FF00, 0xFFFF00FF,
+                                             0x800000FF, 0xFF123456, 0x00FFFFFF};
+    const std::string png = test::EncodePng(3, 2, argb);
+    std::vector<std::uint32_t> keyed = argb;
+    keyed[2] = 0;
+    struct Case {
+        UINT width; // D3DX_DEFAULT rounds up to 4 x 2 and pads
+        D3DPOOL pool;
+    };
+    for (const Case& c :
+         {Case{D3DX_DEFAULT_NONPOW2, D3DPOOL_DEFAULT}, Case{D3DX_DEFAULT_NONPOW2, D3DPOOL_MANAGED},
+          Case{D3DX_DEFAULT, D3DPOOL_DEFAULT}, Case{D3DX_DEFAULT, D3DPOOL_MANAGED}}) {
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device.Get(), png.data(), static_cast<UINT>(png.size()),
+                                                      c.width, D3DX_DEFAULT_NONPOW2, 1, 0, D3DFMT_A8R8G8B8,
+                                                      c.pool, D3DX_FILTER_NONE, D3DX_DEFAULT, 0xFFFF00FF,
+                                                      nullptr, nullptr, &texture),
+                  D3D_OK);
+        IDirect3DSurface9* level = nullptr;
+        ASSERT_EQ(texture->GetSurfaceLevel(0, &level), D3D_OK);
+        test::Pixels pixels;
+        ASSERT_TRUE(test::ReadPixels(level, pixels));
+        level->Release();
+        const UINT width = c.width == D3DX_DEFAULT ? 4u : 3u;
+        ASSERT_EQ(pixels.width, width);
+        for (UINT y = 0; y < 2; ++y) {
+            for (UINT x = 0; x < 3; ++x)
+                EXPECT_EQ(pixels.At(x, y), keyed[y * 3 + x]) << x << "," << y << " width " << width;
+        }
+        if (width == 4) {
+            EXPECT_EQ(pixels.At(3, 0), 0u);
+        }
+        D3DLOCKED_RECT locked;
+        if (c.pool == D3DPOOL_MANAGED) {
+            ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+            const auto* row = static_cast<const std::uint32_t*>(locked.pBits);
+            EXPECT_EQ(row[0], keyed[0]);
+            EXPECT_EQ(row[2], 0u);
+            const auto* second = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const std::uint8_t*>(locked.pBits) + locked.Pitch);
+            EXPECT_EQ(second[0], keyed[3]);
+            texture->UnlockRect(0);
+        }
+        texture->Release();
+    }
+}
+
+} // namespace
