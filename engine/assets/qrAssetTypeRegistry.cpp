@@ -1,8 +1,12 @@
 // The asset-type registry and the scene hooks it answers through.
 #include "assets/qrAssetTypeRegistry.h"
 
+#include "assets/qrAnimation.h"
 #include "assets/qrAssetSceneHooks.h"
 #include "assets/qrAudio.h"
+#include "assets/qrBitmapFont.h"
+#include "assets/qrScript.h"
+#include "assets/qrShape.h"
 #include "assets/qrTexture.h"
 
 qrAssetTypeRegistryType& qrAssetTypeRegistry() {
@@ -18,6 +22,10 @@ qrAssetSceneHooks& AssetSceneHooks() {
 void RegisterEngineAssetTypes() {
     RegisterAssetType("Texture", &qrTexture::Create, false);
     RegisterAssetType("Audio", &qrAudio::Create, false);
+    RegisterAssetType("Font", &qrBitmapFont::Create, false);
+    RegisterAssetType("Animation", &qrAnimation::Create, false);
+    RegisterAssetType("Script", &qrScript::Create, false);
+    RegisterAssetType("Shape", &qrShape::Create, false);
 }
 
 bool RegisterAssetType(const std::string& key, qrAssetTypeRegistryType::Creator creator, bool replace) {

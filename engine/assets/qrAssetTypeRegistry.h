@@ -14,7 +14,8 @@ using qrAssetTypeRegistryType = qrFactoryRegistry<qrResource>;
 // The process-wide registry.
 qrAssetTypeRegistryType& qrAssetTypeRegistry();
 
-// The engine's asset types in their fixed order; a key already registered keeps its creator.
+// "Texture", "Audio", "Font", "Animation", "Script", "Shape", in that order; a key already
+// registered keeps its creator.
 // (The engine application also registers "SystemFont" without a creator right after.)
 void RegisterEngineAssetTypes();
 bool RegisterAssetType(const std::string& key, qrAssetTypeRegistryType::Creator creator, bool replace);

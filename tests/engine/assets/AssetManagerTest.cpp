@@ -125,6 +125,13 @@ TEST_F(AssetManager, LoadCatalogModesAndGroups) {
     EXPECT_EQ(entry.meta.className, "voice");
     EXPECT_EQ(entry.meta.author, "a");
     EXPECT_TRUE(Manager()->HasEntry("Probe", "single", qrAssetManager::kAnyCatalog));
+    qrXML written("Probe");
+    qrAssetMetaInfo meta = entry.meta;
+    meta.Save(&written);
+    ASSERT_TRUE(written.EnterChild("Meta"));
+    EXPECT_EQ(written.ReadString("class", ""), "voice");
+    EXPECT_EQ(written.ReadString("author", ""), "a");
+    EXPECT_TRUE(written.HasAttribute("thumbnail"));
 
     qrXML empty;
     ASSERT_TRUE(empty.Parse("<Resources/>"));
