@@ -16,6 +16,8 @@
 #include "render/qrDirectXDevice.h"
 #include "render/qrMatrix.h"
 #include "render/qrStencilMaskStack.h"
+#include "scene/qrObjectModifierFactory.h"
+#include "scene/qrObjectTypeRegistry.h"
 #include "video/qrVideoPlayerBank.h"
 
 namespace {
@@ -60,7 +62,7 @@ qrApplication::qrApplication() {
     RegisterEngineAssetTypes();
     RegisterAssetType("SystemFont", nullptr, false);
     InstallVideoChannelHooks(Hooks());
-    CallHook(Hooks().registerObjectTypes);
+    RegisterEngineObjectTypes();
     g_current = this;
     win32::srand(static_cast<unsigned>(std::time(nullptr)));
 }
@@ -252,7 +254,7 @@ void qrApplication::Shutdown() {
     qrVideoNotifier::Destroy();
     qrAssetManager::Destroy();
     qrAudioDeviceRegistry::Destroy();
-    CallHook(Hooks().destroyModifierFactory);
+    qrObjectModifierFactory::Destroy();
     qrStencilMaskStack::Destroy();
     qrDirectXDevice::Destroy();
     qrDebug::Destroy();

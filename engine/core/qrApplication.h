@@ -4,9 +4,9 @@
 // driver failed). It keeps the display settings taken at start-up, the logical canvas size,
 // suspension, and destroys the engine's singletons in a fixed order at shutdown.
 //
-// Subsystems that come later (video channels, object types, mouse cursor, system font list,
-// modifier factory, script-engine holder) plug in through qrEngineHooks; an empty hook is
-// skipped. The asset manager is called directly.
+// Subsystems that come later (video channels, mouse cursor, system font list, script-engine
+// holder) plug in through qrEngineHooks; an empty hook is skipped. The asset manager, the
+// scene-object types and the modifier factory are called directly.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,6 @@
 class qrMouseCursor;
 
 struct qrEngineHooks {
-    // Constructor: the engine's scene-object types.
-    std::function<void()> registerObjectTypes;
     // Init: the mouse cursor object (owned by the application afterwards) and the list of
     // installed font faces.
     std::function<qrMouseCursor*()> createMouseCursor;
@@ -37,7 +35,6 @@ struct qrEngineHooks {
     // Shutdown steps, in the order they run among the engine's own.
     std::function<void()> destroyScriptEngine;
     std::function<void()> destroyVideos;
-    std::function<void()> destroyModifierFactory;
 };
 
 class qrApplication {

@@ -21,6 +21,8 @@
 #include "render/qrDXVertexBuffer.h"
 #include "render/qrDirectXDevice.h"
 #include "render/qrStencilMaskStack.h"
+#include "scene/qrObjectModifierFactory.h"
+#include "scene/qrObjectTypeRegistry.h"
 
 namespace {
 
@@ -67,7 +69,6 @@ protected:
         hooks.updateVideos = record("update videos");
         hooks.destroyScriptEngine = record("destroy script engine");
         hooks.destroyVideos = record("destroy videos");
-        hooks.destroyModifierFactory = record("destroy modifier factory");
     }
     void TearDown() override {
         qrApplication::Hooks() = qrEngineHooks{};
@@ -94,6 +95,7 @@ TEST_F(ApplicationTest, InitStartsTheEngineAndLogsIt) {
     test::LogCapture log;
     TestApp app(sequence);
     EXPECT_EQ(qrApplication::GetCurrent(), &app);
+    EXPECT_TRUE(qrObjectTypeRegistry::IsRegistered("Group"));
     ASSERT_TRUE(Start(app, 640, 480));
     std::vector<std::string> lines;
     for (const auto& entry : log.messages)
@@ -249,10 +251,12 @@ TEST_F(ApplicationTest, ShutdownDestroysEverySingletonInOrder) {
         qrVideoNotifier::Instance();
         qrAssetErrorNotifier::Instance();
         qrTypeRegistryNotifier::Instance();
+        qrObjectModifierFactory::Instance();
         app.Tick();
         sequence.clear();
     }
-    EXPECT_EQ(sequence, (Sequence{"destroy script engine", "destroy videos", "destroy modifier factory"}));
+    EXPECT_EQ(sequence, (Sequence{"destroy script engine", "destroy videos"}));
+    EXPECT_FALSE(qrObjectModifierFactory::Exists());
     EXPECT_FALSE(qrAssetManager::Exists());
     EXPECT_EQ(qrApplication::GetCurrent(), nullptr);
     EXPECT_FALSE(qrInputManager::Exists());

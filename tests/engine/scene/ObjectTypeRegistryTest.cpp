@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "assets/qrAssetManager.h"
+#include "core/qrXML.h"
 #include "scene/qrContainer.h"
 #include "scene/qrObjectTypeRegistry.h"
 
@@ -41,6 +43,27 @@ TEST(ObjectTypeRegistry, KnownNamesAreNotReplaced) {
     ASSERT_NE(custom, nullptr);
     EXPECT_STREQ(custom->GetTypeName(), "Custom");
     EXPECT_TRUE(qrObjectTypeRegistry::IsRegistered("Custom"));
+}
+
+TEST(ObjectTypeRegistry, CatalogTemplatesBuildObjectsOfRegisteredTypes) {
+    RegisterEngineObjectTypes();
+    qrXML catalog;
+    ASSERT_TRUE(catalog.Parse(R"(<Resources>
+        <Group name="Frame" size="40,30"><Group name="inner"/></Group>
+        <Widget name="Frame"/>
+    </Resources>)"));
+    qrAssetManager* assets = qrAssetManager::Instance();
+    ASSERT_TRUE(assets->LoadCatalog(catalog, "", true, 0, 0));
+    EXPECT_TRUE(assets->HasEntry("Group", "Frame", qrAssetManager::kAnyCatalog));
+    EXPECT_FALSE(assets->HasEntry("Widget", "Frame", qrAssetManager::kAnyCatalog));
+
+    std::unique_ptr<qrObject> frame(assets->CreateObject("Group", "frame"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetName(), "Frame");
+    EXPECT_EQ(frame->GetSize(), (qrVector2{40, 30}));
+    EXPECT_NE(frame->FindChild("inner"), nullptr);
+    EXPECT_EQ(assets->CreateObject("Group", "missing"), nullptr);
+    qrAssetManager::Destroy();
 }
 
 } // namespace
