@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/qrAssetDependencies.h"
 #include "assets/qrAssetManager.h"
+#include "assets/qrShape.h"
 #include "assets/qrTexture.h"
 #include "platform/d3d9/d3dx9.h"
 #include "render/qrDirectXDevice.h"
@@ -305,6 +307,23 @@ void qrObject::SetTexture(qrTexture* texture) {
     assets->ReleaseRef(texture_);
     texture_ = texture;
     dirty_ = true;
+}
+
+void qrObject::SetShape(qrShape* shape) {
+    if (!shape) {
+        hasShape_ = false;
+        geometry_.MakeUnitQuad();
+        return;
+    }
+    geometry_.BuildFromPoints(shape->GetPoints(), shape->GetPrimitiveType());
+    hasShape_ = true;
+    shapeName_ = shape->GetName();
+}
+
+void qrObject::CollectAssets(qrAssetDependencies& assets) {
+    if (SupportsShape() && !shapeName_.empty()) assets.AddAsset("Shape", shapeName_);
+    for (qrObject* child : GetChildren())
+        child->CollectAssets(assets);
 }
 
 bool qrObject::HasTexture() const {

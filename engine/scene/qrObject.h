@@ -28,9 +28,11 @@
 #include "scene/qrExposedPropsObject.h"
 #include "scene/qrPropertyOwner.h"
 
+class qrAssetDependencies;
 class qrObjectModifier;
 class qrPropertySheet;
 class qrProperty;
+class qrShape;
 class qrTexture;
 class qrXML;
 
@@ -99,6 +101,9 @@ public:
     // Onto the element the caller made (named by GetTypeName); flags go unchanged to every
     // modifier and child (kSaveGame: running state too). False only for a null cursor.
     virtual bool Save(qrXML* cursor, int flags);
+    // The shape asset this object names (when the class supports shapes), then every child's
+    // assets.
+    virtual void CollectAssets(qrAssetDependencies& assets);
     // After a device reset: the device again, the geometry's buffer, RecreateDeviceResources,
     // then every child.
     virtual void OnDeviceReset();
@@ -254,6 +259,11 @@ public:
     // Gives the old texture's use back and takes one of the new (null allowed); dirty.
     void SetTexture(qrTexture* texture);
     qrTexture* GetTexture() const { return texture_; }
+    // The shape's mesh in place of the unit quad, or with null the unit quad again (the shape
+    // name is kept, so the asset is still collected).
+    void SetShape(qrShape* shape);
+    bool HasShape() const { return hasShape_; }
+    const std::string& GetShapeName() const { return shapeName_; }
     qrGeometry& GetGeometry() { return geometry_; }
     IDirect3DDevice9* GetDevice() const { return device_; }
 

@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "assets/qrAssetManager.h"
+#include "assets/qrShape.h"
 #include "core/qrAttributeSocket.h"
 #include "core/qrXML.h"
 #include "scene/qrObject.h"
@@ -56,7 +58,12 @@ bool qrObject::Load(qrXML* cursor) {
 
     hasShape_ = false;
     shapeName_.clear();
-    geometry_.MakeUnitQuad();
+    if (SupportsShape() && cursor->HasAttribute("shape")) {
+        shapeName_ = cursor->ReadString("shape", "");
+        auto* shape = dynamic_cast<qrShape*>(qrAssetManager::Instance()->GetAsset("Shape", shapeName_));
+        if (shape) SetShape(shape);
+    }
+    if (!hasShape_) geometry_.MakeUnitQuad();
 
     rotation_ = cursor->ReadAngle("rotation", 0.0f);
     pivotDimension_ = cursor->ReadDimension("pivot", qrVector4{});

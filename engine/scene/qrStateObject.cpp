@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "assets/qrAssetDependencies.h"
 #include "core/qrXML.h"
 #include "scene/qrObject.h"
 #include "scene/qrPropEnum.h"
@@ -70,6 +71,11 @@ bool qrStateObject::Save(qrXML* cursor) const {
         cursor->LeaveChild();
     }
     return true;
+}
+
+void qrStateObject::CollectAssets(qrAssetDependencies& assets) const {
+    for (const auto& state : states_)
+        assets.CollectFromXml(state.second.get());
 }
 
 void qrStateObject::BuildPropertySheet(qrPropertySheet* sheet) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+class qrAssetDependencies;
 class qrObject;
 class qrProperty;
 class qrPropertySheet;
@@ -59,6 +60,8 @@ public:
     bool Load(qrXML* cursor, bool apply);
     // "state", "transition" when not 0, and one "State" per name in the order read.
     bool Save(qrXML* cursor) const;
+    // The assets every state refers to, shown or not.
+    void CollectAssets(qrAssetDependencies& assets) const;
     // Section "States": the state name (a read-only choice of the names) and the transition.
     void BuildPropertySheet(qrPropertySheet* sheet);
 

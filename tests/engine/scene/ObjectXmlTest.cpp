@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "SceneTestSupport.h"
+#include "assets/qrAssetDependencies.h"
+#include "assets/qrAssetManager.h"
+#include "assets/qrAssetTypeRegistry.h"
 #include "core/qrAttributeSocket.h"
 #include "core/qrXML.h"
 #include "scene/qrContainer.h"
@@ -352,6 +355,54 @@ TEST_F(ObjectXmlTest, SocketsWriteFieldsAndSizesAndColoursRelayout) {
         delete socket;
     }
     EXPECT_EQ(child->CreateSocket("s", "scroll.left"), nullptr);
+}
+
+// An object of the image family: a "shape" attribute replaces its quad.
+class Shaped : public qrObject {
+public:
+    bool SupportsShape() const override { return true; }
+};
+
+TEST_F(ObjectXmlTest, ShapesAreReadWrittenAndCollected) {
+    RegisterEngineAssetTypes();
+    qrXML catalog;
+    ASSERT_TRUE(catalog.Parse(R"(<Resources>
+        <Shape name="Wedge" type="fan"><Point coord="0,0"/><Point coord="2,0"/><Point coord="0,2"/></Shape>
+    </Resources>)"));
+    qrAssetManager::Instance()->LoadCatalog(catalog, "", true, 0, 0);
+
+    Shaped shaped;
+    Load(shaped, R"(<Object shape="wedge"/>)");
+    EXPECT_TRUE(shaped.HasShape());
+    EXPECT_EQ(shaped.GetShapeName(), "Wedge"); // the asset's own name
+    EXPECT_EQ(Saved(shaped, "shape"), "Wedge");
+
+    Shaped missing;
+    Load(missing, R"(<Object shape="Gone"/>)");
+    EXPECT_FALSE(missing.HasShape());
+    EXPECT_EQ(Saved(missing, "shape"), "<none>");
+    qrContainer holder;
+    holder.AddChild(new Shaped()); // names no shape
+    Shaped* nested = static_cast<Shaped*>(holder.AddChild(new Shaped()));
+    Load(*nested, R"(<Object shape="Gone"/>)");
+    qrAssetDependencies assets;
+    holder.CollectAssets(assets);
+    ASSERT_EQ(assets.GetAssets().size(), 1u);
+    EXPECT_EQ(assets.GetAssets().begin()->second.name, "Gone"); // collected though never found
+
+    // Classes without shapes neither read nor write the attribute.
+    qrObject plain;
+    Load(plain, R"(<Object shape="Wedge"/>)");
+    EXPECT_FALSE(plain.HasShape());
+    EXPECT_TRUE(plain.GetShapeName().empty());
+    qrAssetDependencies none;
+    plain.CollectAssets(none);
+    EXPECT_TRUE(none.GetAssets().empty());
+
+    shaped.SetShape(nullptr);
+    EXPECT_FALSE(shaped.HasShape());
+    EXPECT_EQ(shaped.GetShapeName(), "Wedge");
+    qrAssetManager::Destroy();
 }
 
 TEST_F(ObjectXmlTest, InspectReportsTheTree) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/qrAssetDependencies.h"
 #include "core/qrXML.h"
 #include "scene/qrContainer.h"
 #include "scene/qrPropEnum.h"
@@ -132,6 +133,21 @@ TEST(StateObject, PropertySectionSwitchesStatesWithTransition) {
     name->SetString("Off");
     EXPECT_EQ(set.GetCurrentState(), "On");
     qrStateObject::OnStateNameChanged(name, nullptr);
+}
+
+TEST(StateObject, AssetsOfEveryStateAreCollected) {
+    FakeSet set;
+    LoadXml(set, R"(<Set state="On">
+        <State name="On"><Group texture="lit"/></State>
+        <State name="Off"><Group><Group texture="dark" shape="round"/></Group></State>
+    </Set>)",
+            true);
+    qrAssetDependencies assets;
+    set.qrStateObject::CollectAssets(assets);
+    std::vector<std::string> keys;
+    for (const auto& entry : assets.GetAssets())
+        keys.push_back(entry.first);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Shape.round", "Texture.dark", "Texture.lit"}));
 }
 
 TEST(StateObject, FromObjectFindsOnlySets) {

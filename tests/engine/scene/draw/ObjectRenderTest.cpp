@@ -10,7 +10,9 @@
 #include "GraphicsFixture.h"
 #include "TestSupport.h"
 #include "assets/qrAssetManager.h"
+#include "assets/qrShape.h"
 #include "assets/qrTexture.h"
+#include "core/qrXML.h"
 #include "render/qrDirectXDevice.h"
 #include "scene/qrContainer.h"
 
@@ -231,6 +233,26 @@ TEST_F(ObjectRenderTest, TextureBindingAndTheNullTexture) {
     quad.Render();
     d3d->GetTexture(0, &bound);
     EXPECT_EQ(bound, nullptr);
+}
+
+TEST_F(ObjectRenderTest, ShapeReplacesTheQuad) {
+    qrXML xml;
+    ASSERT_TRUE(xml.Parse(R"(<Shape name="corner" type="fan">
+        <Point coord="0,0"/><Point coord="1,0"/><Point coord="0,1"/></Shape>)"));
+    qrShape corner;
+    ASSERT_TRUE(corner.Load(&xml));
+    Quad quad(0, 0, 32, 32, kRed);
+    quad.SetShape(&corner);
+    quad.Render();
+    const test::Pixels pixels = Read();
+    EXPECT_TRUE(test::ColorNear(pixels.At(4, 4), kRed));
+    EXPECT_TRUE(test::ColorNear(pixels.At(28, 28), kGrey));
+
+    quad.SetShape(nullptr); // the quad again
+    Clear();
+    quad.Invalidate();
+    quad.Render();
+    EXPECT_TRUE(test::ColorNear(Read().At(28, 28), kRed));
 }
 
 TEST_F(ObjectRenderTest, DeviceResetReachesTheWholeTree) {
