@@ -4,31 +4,18 @@
 
 #include <string>
 
-#include "core/qrMath.h"
-#include "scene/qrObjectModifier.h"
+#include "scene/qrObjectModTween.h"
 
-class qrObjectModPointToPoint : public qrObjectModifier {
+class qrObjectModPointToPoint : public qrObjectModTween<qrVector2> {
 public:
     static inline const std::string kKey = "point-point";
     static inline const std::string kDisplayName = "Point to point";
 
-    qrObjectModPointToPoint() = default;
-    qrObjectModPointToPoint(const qrVector2& start, const qrVector2& end, float time, bool sine)
-        : time_(time), start_(start), end_(end), sine_(sine) {}
+    using qrObjectModTween::qrObjectModTween;
 
-    bool Update(float dt, qrObject* target) override;
     const std::string& GetTypeKey() const override { return kKey; }
     const std::string& GetDisplayName() const override { return kDisplayName; }
-    // "start", "end", "time", "sine"; "counter" (read always, written in saved games).
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor, int flags) override;
 
-    float GetCounter() const { return counter_; }
-
-private:
-    float time_ = 0.0f;
-    float counter_ = 0.0f;
-    qrVector2 start_ = {};
-    qrVector2 end_ = {};
-    bool sine_ = false;
+protected:
+    void Apply(qrObject* target, const qrVector2& value) const override { target->SetPosition(value); }
 };

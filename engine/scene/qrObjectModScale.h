@@ -4,31 +4,18 @@
 
 #include <string>
 
-#include "core/qrMath.h"
-#include "scene/qrObjectModifier.h"
+#include "scene/qrObjectModTween.h"
 
-class qrObjectModScale : public qrObjectModifier {
+class qrObjectModScale : public qrObjectModTween<float> {
 public:
     static inline const std::string kKey = "scale";
     static inline const std::string kDisplayName = "Scale";
 
-    qrObjectModScale() = default;
-    qrObjectModScale(float start, float end, float time, bool sine)
-        : time_(time), start_(start), end_(end), sine_(sine) {}
+    using qrObjectModTween::qrObjectModTween;
 
-    bool Update(float dt, qrObject* target) override;
     const std::string& GetTypeKey() const override { return kKey; }
     const std::string& GetDisplayName() const override { return kDisplayName; }
-    // "start", "end", "time", "sine"; "counter" (read always, written in saved games).
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor, int flags) override;
 
-    float GetCounter() const { return counter_; }
-
-private:
-    float time_ = 0.0f;
-    float counter_ = 0.0f;
-    float start_ = 0.0f;
-    float end_ = 0.0f;
-    bool sine_ = false;
+protected:
+    void Apply(qrObject* target, const float& value) const override { target->SetScale(value); }
 };
