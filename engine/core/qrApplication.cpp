@@ -18,12 +18,14 @@
 #include "render/qrStencilMaskStack.h"
 #include "scene/qrObjectModifierFactory.h"
 #include "scene/qrObjectTypeRegistry.h"
+#include "text/qrSystemFontList.h"
 #include "video/qrVideoPlayerBank.h"
 
 namespace {
 
 qrApplication* g_current = nullptr;
 std::uint32_t g_clearFlags = D3DCLEAR_TARGET;
+float g_renderScale = 1.0f;
 
 // The video channels unless something else was installed in their place (tests record calls).
 void InstallVideoChannelHooks(qrEngineHooks& hooks) {
@@ -33,6 +35,11 @@ void InstallVideoChannelHooks(qrEngineHooks& hooks) {
     if (!hooks.restoreVideosAfterReset)
         hooks.restoreVideosAfterReset = [] { qrVideoPlayerBank::Instance()->RestoreAfterReset(); };
     if (!hooks.destroyVideos) hooks.destroyVideos = [] { qrVideoPlayerBank::Destroy(); };
+}
+
+// The list of installed faces unless something else was installed in its place.
+void InstallSystemFontListHook(qrEngineHooks& hooks) {
+    if (!hooks.buildSystemFontList) hooks.buildSystemFontList = [] { GetSystemFontList(); };
 }
 
 IDirect3DDevice9* Device() {
@@ -49,6 +56,14 @@ qrApplication* qrApplication::GetCurrent() {
     return g_current;
 }
 
+float qrApplication::GetRenderScale() {
+    return g_renderScale;
+}
+
+void qrApplication::SetRenderScale(float scale) {
+    g_renderScale = scale;
+}
+
 qrEngineHooks& qrApplication::Hooks() {
     static qrEngineHooks hooks;
     return hooks;
@@ -63,6 +78,7 @@ qrApplication::qrApplication() {
     RegisterAssetType("SystemFont", nullptr, false);
     InstallVideoChannelHooks(Hooks());
     RegisterEngineObjectTypes();
+    InstallSystemFontListHook(Hooks());
     g_current = this;
     win32::srand(static_cast<unsigned>(std::time(nullptr)));
 }

@@ -49,6 +49,11 @@ public:
 
     // The last application constructed (null once it is destroyed).
     static qrApplication* GetCurrent();
+    // The global render scale: 1, except while the page-transition renderer draws the scene
+    // into its target at the camera's zoom. Text objects multiply it with their world scale to
+    // choose the size at which system fonts are rasterised.
+    static float GetRenderScale();
+    static void SetRenderScale(float scale);
     static qrEngineHooks& Hooks();
 
     // Called at the end of Init; false makes Init fail.

@@ -1,7 +1,8 @@
 // D3DX fonts and sprites. A font is a FreeType face (through win32::FontFace) plus a cache of
-// glyph images packed in rows into 256 x 256 managed textures (white, alpha = coverage), the
-// way D3DX keeps them. The sprite queues textured quads in screen pixels and draws them with
-// the device's own calls, saving and restoring the states it changes.
+// glyph images packed in rows into square managed textures (white, alpha = coverage; 256 wide,
+// or larger for big fonts), the way D3DX keeps them. Its DrawText lays lines out the way GDI's
+// does and draws the glyphs through a sprite. The sprite queues textured quads in target pixels
+// and draws them with the device's own calls, saving and restoring the states it changes.
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -16,17 +17,54 @@ namespace d3d9 {
 
 namespace {
 
-constexpr UINT kGlyphSheetSize = 256;
+constexpr UINT kMinSheetSize = 256;
+constexpr UINT kMaxSheetSize = 4096;
 constexpr int kGlyphPadding = 1;
+
+std::u32string Utf16ToCodePoints(const WString& text) {
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+WString TextOf(LPCWSTR text, INT count) {
+    std::size_t length = 0;
+    while ((count < 0 || length < static_cast<std::size_t>(count)) && text[length])
+        ++length;
+    return WString(text, length);
+}
+
+// Characters between which a line may break without a space: ideographs, kana, hangul and the
+// full-width forms.
+bool IsCJK(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+UINT SheetSizeFor(int lineHeight) {
+    UINT size = kMinSheetSize;
+    while (size < kMaxSheetSize && size < static_cast<UINT>(2 * std::max(lineHeight, 0)))
+        size *= 2;
+    return size;
+}
 
 class D3DXFontImpl final : public RefCounted<ID3DXFont> {
 public:
     D3DXFontImpl(IDirect3DDevice9* device, std::unique_ptr<win32::FontFace> face, const D3DXFONT_DESCW& desc)
-        : device_(device), face_(std::move(face)), desc_(desc) {
+        : device_(device), face_(std::move(face)), desc_(desc), sheetSize_(SheetSizeFor(face_->Height())) {
         device_->AddRef();
     }
     ~D3DXFontImpl() override {
         ReleaseSheets();
+        SafeRelease(sprite_);
         device_->Release();
     }
 
@@ -44,85 +82,264 @@ public:
     HDC GetDC() override { return face_->GetDC(); }
 
     HRESULT GetGlyphData(UINT glyph, IDirect3DTexture9** texture, RECT* blackBox, POINT* cellInc) override {
-        const Glyph* cached = Cache(glyph);
+        const Glyph* cached = Cache(face_.get(), glyph);
         if (!cached) return D3DERR_INVALIDCALL;
         if (texture) {
-            *texture = cached->sheet < sheets_.size() ? sheets_[cached->sheet] : nullptr;
+            *texture = SheetOf(*cached);
             if (*texture) (*texture)->AddRef();
         }
         if (blackBox) *blackBox = cached->box;
-        if (cellInc) *cellInc = cached->cellInc;
+        if (cellInc) *cellInc = cached->offset;
         return D3D_OK;
     }
 
     HRESULT PreloadCharacters(UINT first, UINT last) override {
         for (UINT c = first; c <= last && c >= first; ++c)
-            Cache(face_->GlyphIndex(c));
+            Cache(face_.get(), face_->GlyphIndex(c));
         return D3D_OK;
     }
     HRESULT PreloadGlyphs(UINT first, UINT last) override {
         for (UINT g = first; g <= last && g >= first; ++g)
-            Cache(g);
+            Cache(face_.get(), g);
         return D3D_OK;
     }
     HRESULT PreloadTextW(LPCWSTR text, INT count) override {
         if (!text) return D3DERR_INVALIDCALL;
-        WString wide = count < 0 ? WString(text) : WString(text, static_cast<std::size_t>(count));
-        for (char32_t c : Utf16ToCodePoints(wide))
-            Cache(face_->GlyphIndex(c));
+        for (char32_t c : Utf16ToCodePoints(TextOf(text, count))) {
+            const Resolved resolved = Resolve(c);
+            if (resolved.face) Cache(resolved.face, resolved.glyph);
+        }
         return D3D_OK;
     }
 
-    // Glyph sheets are managed textures: they survive a reset.
-    HRESULT OnLostDevice() override { return D3D_OK; }
-    HRESULT OnResetDevice() override { return D3D_OK; }
-
-private:
-    struct Glyph {
-        std::size_t sheet = 0;
-        RECT box;
-        POINT cellInc;
-    };
-
-    static std::u32string Utf16ToCodePoints(const WString& text) {
-        std::u32string out;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            char32_t c = text[i];
-            if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                text[i + 1] < 0xE000) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-                ++i;
-            }
-            out.push_back(c);
+    INT DrawTextW(ID3DXSprite* sprite, LPCWSTR text, INT count, RECT* rect, DWORD format,
+                  D3DCOLOR color) override {
+        if (!text || !rect) return 0;
+        const std::vector<Item> items = Shape(TextOf(text, count), format);
+        const std::vector<Line> lines = BreakLines(items, format, rect->right - rect->left);
+        const int lineHeight = face_->Height();
+        const int height = static_cast<int>(lines.size()) * lineHeight;
+        int widest = 0;
+        for (const Line& line : lines)
+            widest = std::max(widest, line.width);
+        if (format & DT_CALCRECT) {
+            rect->right = rect->left + widest;
+            rect->bottom = rect->top + height;
+            return height;
         }
-        return out;
+        ID3DXSprite* drawer = sprite ? sprite : OwnSprite();
+        if (!drawer) return 0;
+        if (!sprite) drawer->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE);
+        int top = rect->top;
+        if (format & DT_BOTTOM)
+            top = rect->bottom - height;
+        else if (format & DT_VCENTER)
+            top = rect->top + (rect->bottom - rect->top - height) / 2;
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            const Line& line = lines[l];
+            int x = rect->left;
+            if (format & DT_RIGHT)
+                x = rect->right - line.width;
+            else if (format & DT_CENTER)
+                x = rect->left + (rect->right - rect->left - line.width) / 2;
+            const int y = top + static_cast<int>(l) * lineHeight;
+            for (std::size_t i = line.begin; i < line.end; ++i) {
+                DrawGlyph(drawer, items[i], x, y, *rect, !(format & DT_NOCLIP), color);
+                x += items[i].advance;
+            }
+        }
+        if (!sprite) drawer->End();
+        return height;
     }
 
-    const Glyph* Cache(UINT glyph) {
-        const auto found = glyphs_.find(glyph);
+    // Glyph sheets are managed textures: they survive a reset.
+    HRESULT OnLostDevice() override {
+        if (sprite_) sprite_->OnLostDevice();
+        return D3D_OK;
+    }
+    HRESULT OnResetDevice() override {
+        if (sprite_) sprite_->OnResetDevice();
+        return D3D_OK;
+    }
+
+private:
+    static constexpr std::size_t kNoSheet = static_cast<std::size_t>(-1);
+
+    struct Glyph {
+        std::size_t sheet = kNoSheet;
+        RECT box;
+        POINT offset; // of the black box from the cell's top-left corner
+    };
+    struct Resolved {
+        win32::FontFace* face = nullptr;
+        unsigned glyph = 0;
+    };
+    // One character of a text to draw.
+    struct Item {
+        char32_t character = 0;
+        Resolved resolved;
+        int advance = 0;
+        bool lineBreak = false; // CR, LF or CR LF (held by the first unit)
+        bool space = false;
+    };
+    struct Line {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        int width = 0;
+    };
+
+    // The face and glyph that draw a character: this face's, else a linked face's, else this
+    // face's missing-glyph image.
+    Resolved Resolve(char32_t c) {
+        if (const unsigned glyph = face_->GlyphIndex(c)) return {face_.get(), glyph};
+        if (win32::FontFace* fallback = face_->FallbackFor(c)) return {fallback, fallback->GlyphIndex(c)};
+        return {face_.get(), 0};
+    }
+
+    std::vector<Item> Shape(const WString& text, DWORD format) {
+        const std::u32string characters = Utf16ToCodePoints(text);
+        std::vector<Item> items;
+        items.reserve(characters.size());
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            Item item;
+            item.character = characters[i];
+            if (item.character == U'\r' || item.character == U'\n') {
+                if (item.character == U'\r' && i + 1 < characters.size() && characters[i + 1] == U'\n') ++i;
+                item.lineBreak = !(format & DT_SINGLELINE);
+                items.push_back(item);
+                continue;
+            }
+            item.space = item.character == U' ';
+            if (item.character >= 0x20) {
+                item.resolved = Resolve(item.character);
+                item.advance = item.resolved.face->Advance(item.resolved.glyph);
+            }
+            items.push_back(item);
+        }
+        return items;
+    }
+
+    static bool CanBreakBefore(const std::vector<Item>& items, std::size_t i) {
+        const Item& before = items[i - 1];
+        const Item& here = items[i];
+        if (here.space) return false;
+        return before.space || IsCJK(here.character) || IsCJK(before.character);
+    }
+
+    static int WidthOf(const std::vector<Item>& items, std::size_t begin, std::size_t end, bool trimSpaces) {
+        if (trimSpaces)
+            while (end > begin && items[end - 1].space)
+                --end;
+        int width = 0;
+        for (std::size_t i = begin; i < end; ++i)
+            width += items[i].advance;
+        return width;
+    }
+
+    static std::vector<Line> BreakLines(const std::vector<Item>& items, DWORD format, int maxWidth) {
+        std::vector<Line> lines;
+        if (items.empty()) return lines;
+        const bool wrap = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
+        std::size_t paragraph = 0;
+        for (std::size_t i = 0; i <= items.size(); ++i) {
+            if (i < items.size() && !items[i].lineBreak) continue;
+            if (wrap)
+                WrapParagraph(items, paragraph, i, maxWidth, lines);
+            else
+                lines.push_back({paragraph, i, WidthOf(items, paragraph, i, false)});
+            paragraph = i + 1;
+        }
+        return lines;
+    }
+
+    // Greedy filling: a line ends at the last break opportunity before the character that
+    // would pass the edge; spaces hang past the edge and do not start the next line.
+    static void WrapParagraph(const std::vector<Item>& items, std::size_t begin, std::size_t end,
+                              int maxWidth, std::vector<Line>& lines) {
+        std::size_t start = begin;
+        do {
+            int width = 0;
+            std::size_t breakAt = end;
+            std::size_t i = start;
+            for (; i < end; ++i) {
+                if (i > start && CanBreakBefore(items, i)) breakAt = i;
+                if (!items[i].space && width + items[i].advance > maxWidth && breakAt != end) break;
+                width += items[i].advance;
+            }
+            if (i == end) {
+                lines.push_back({start, end, WidthOf(items, start, end, start != begin)});
+                return;
+            }
+            lines.push_back({start, breakAt, WidthOf(items, start, breakAt, true)});
+            start = breakAt;
+            while (start < end && items[start].space)
+                ++start;
+        } while (start < end);
+    }
+
+    void DrawGlyph(ID3DXSprite* sprite, const Item& item, int penX, int lineTop, const RECT& clip,
+                   bool clipped, D3DCOLOR color) {
+        if (!item.resolved.face) return;
+        const Glyph* glyph = Cache(item.resolved.face, item.resolved.glyph);
+        if (!glyph) return;
+        IDirect3DTexture9* sheet = SheetOf(*glyph);
+        if (!sheet) return;
+        RECT source = glyph->box;
+        LONG x = penX + glyph->offset.x;
+        // Every face of a line shares the line's baseline, which lies at this face's ascent.
+        LONG y = lineTop + glyph->offset.y + (face_->Ascent() - item.resolved.face->Ascent());
+        if (clipped) {
+            const LONG width = source.right - source.left;
+            const LONG height = source.bottom - source.top;
+            const LONG left = std::max<LONG>(0, clip.left - x);
+            const LONG top = std::max<LONG>(0, clip.top - y);
+            const LONG right = std::min<LONG>(width, clip.right - x);
+            const LONG bottom = std::min<LONG>(height, clip.bottom - y);
+            if (left >= right || top >= bottom) return;
+            source = RECT{source.left + left, source.top + top, source.left + right, source.top + bottom};
+            x += left;
+            y += top;
+        }
+        const D3DXVECTOR3 position(static_cast<float>(x), static_cast<float>(y), 0.0f);
+        sprite->Draw(sheet, &source, nullptr, &position, color);
+    }
+
+    ID3DXSprite* OwnSprite() {
+        if (!sprite_ && FAILED(D3DXCreateSprite(device_, &sprite_))) sprite_ = nullptr;
+        return sprite_;
+    }
+
+    IDirect3DTexture9* SheetOf(const Glyph& glyph) const {
+        return glyph.sheet < sheets_.size() ? sheets_[glyph.sheet] : nullptr;
+    }
+
+    const Glyph* Cache(win32::FontFace* face, UINT glyph) {
+        const auto key = std::make_pair(face, glyph);
+        const auto found = glyphs_.find(key);
         if (found != glyphs_.end()) return &found->second;
         win32::GlyphImage image;
-        if (!face_->RenderGlyph(glyph, image)) return nullptr;
+        if (!face->RenderGlyph(glyph, image)) return nullptr;
         Glyph entry;
-        entry.cellInc = POINT{image.advance, 0};
+        entry.offset = POINT{image.left, face->Ascent() - image.top};
         if (image.width > 0 && image.height > 0 && !Place(image, entry)) return nullptr;
-        return &glyphs_.emplace(glyph, entry).first->second;
+        return &glyphs_.emplace(key, entry).first->second;
     }
 
     // Shelf packing: glyphs go left to right in rows as tall as the tallest glyph in them.
     bool Place(const win32::GlyphImage& image, Glyph& entry) {
+        const int size = static_cast<int>(sheetSize_);
         const int w = image.width + kGlyphPadding;
         const int h = image.height + kGlyphPadding;
-        if (w > static_cast<int>(kGlyphSheetSize) || h > static_cast<int>(kGlyphSheetSize)) return false;
-        if (sheets_.empty() || penX_ + w > static_cast<int>(kGlyphSheetSize)) {
+        if (w > size || h > size) return false;
+        if (sheets_.empty() || penX_ + w > size) {
             penX_ = 0;
             penY_ += rowHeight_;
             rowHeight_ = 0;
         }
-        if (sheets_.empty() || penY_ + h > static_cast<int>(kGlyphSheetSize)) {
+        if (sheets_.empty() || penY_ + h > size) {
             IDirect3DTexture9* sheet = nullptr;
-            if (FAILED(device_->CreateTexture(kGlyphSheetSize, kGlyphSheetSize, 1, 0, D3DFMT_A8R8G8B8,
-                                              D3DPOOL_MANAGED, &sheet, nullptr)))
+            if (FAILED(device_->CreateTexture(sheetSize_, sheetSize_, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                              &sheet, nullptr)))
                 return false;
             sheets_.push_back(sheet);
             penX_ = penY_ = rowHeight_ = 0;
@@ -157,8 +374,10 @@ private:
     IDirect3DDevice9* device_;
     std::unique_ptr<win32::FontFace> face_;
     D3DXFONT_DESCW desc_;
-    std::map<UINT, Glyph> glyphs_;
+    UINT sheetSize_;
+    std::map<std::pair<win32::FontFace*, UINT>, Glyph> glyphs_;
     std::vector<IDirect3DTexture9*> sheets_;
+    ID3DXSprite* sprite_ = nullptr;
     int penX_ = 0;
     int penY_ = 0;
     int rowHeight_ = 0;

@@ -161,24 +161,48 @@ public:
     virtual HRESULT OnResetDevice() = 0;
 };
 
+// DrawText formats (the GDI values).
+constexpr DWORD DT_TOP = 0x0000;
+constexpr DWORD DT_LEFT = 0x0000;
+constexpr DWORD DT_CENTER = 0x0001;
+constexpr DWORD DT_RIGHT = 0x0002;
+constexpr DWORD DT_VCENTER = 0x0004;
+constexpr DWORD DT_BOTTOM = 0x0008;
+constexpr DWORD DT_WORDBREAK = 0x0010;
+constexpr DWORD DT_SINGLELINE = 0x0020;
+constexpr DWORD DT_NOCLIP = 0x0100;
+constexpr DWORD DT_CALCRECT = 0x0400;
+
 class ID3DXFont : public IUnknown {
 public:
     virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;
     virtual HRESULT GetDescW(D3DXFONT_DESCW* desc) = 0;
     // The font's device context, through which the system font calls reach its face.
     virtual HDC GetDC() = 0;
-    // The cached image of one glyph (by glyph index): the texture holding it, its black box
-    // in that texture and the pen's advance.
+    // The cached image of one glyph (by glyph index): the texture holding it (a reference the
+    // caller releases; null for a glyph without ink), its black box in that texture, and the
+    // offset of the black box from the top-left corner of the glyph's cell (the pen position on
+    // the line's top).
     virtual HRESULT GetGlyphData(UINT glyph, IDirect3DTexture9** texture, RECT* blackBox, POINT* cellInc) = 0;
     virtual HRESULT PreloadCharacters(UINT first, UINT last) = 0;
     virtual HRESULT PreloadGlyphs(UINT first, UINT last) = 0;
     // Count -1: up to the terminator.
     virtual HRESULT PreloadTextW(LPCWSTR text, INT count) = 0;
+    // Draws the text (count -1: up to the terminator) into the rectangle with `sprite` (which
+    // the caller has begun), or with a sprite of the font's own when it is null. Lines break at
+    // CR, LF and CR LF; with DT_WORDBREAK also after spaces and around CJK characters when a
+    // line would pass the rectangle's right edge (a longer word keeps its own line). Glyphs the
+    // face lacks come from the faces it links to. Unless DT_NOCLIP the glyphs are clipped to
+    // the rectangle. With DT_CALCRECT nothing is drawn: the rectangle's right and bottom are set
+    // to bound the text. Returns the height of the text.
+    virtual INT DrawTextW(ID3DXSprite* sprite, LPCWSTR text, INT count, RECT* rect, DWORD format,
+                          D3DCOLOR color) = 0;
     virtual HRESULT OnLostDevice() = 0;
     virtual HRESULT OnResetDevice() = 0;
 };
 
-// Height < 0: the character height in pixels (the em size); > 0: the cell height.
+// Height < 0: the character height in pixels (the em size); > 0: the cell height; 0: a font of
+// no size, which draws and measures nothing.
 HRESULT D3DXCreateFontW(IDirect3DDevice9* device, INT height, UINT width, UINT weight, UINT mipLevels,
                         BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality,
                         DWORD pitchAndFamily, LPCWSTR faceName, ID3DXFont** font);

@@ -1,14 +1,21 @@
 // fontconfig chooses the file, FreeType opens it (with the collection index, so the right face
 // of a .ttc is used) and renders 8-bit coverage. One FreeType library serves the process; the
-// window's thread is the only one that uses fonts.
+// window's thread is the only one that uses fonts. Tables a face derives (coverage, kerning,
+// advances, fallback faces) are built on first need and kept with the face.
 #include "platform/win32/FontFace.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
+
+#include "platform/win32/FontCatalog.h"
 
 namespace win32 {
 
@@ -51,11 +58,20 @@ bool MatchFile(const std::string& family, int weight, bool italic, std::string& 
     return found;
 }
 
+std::uint16_t ReadU16(const std::vector<FT_Byte>& data, std::size_t at) {
+    return static_cast<std::uint16_t>((data[at] << 8) | data[at + 1]);
+}
+
 } // namespace
 
 struct FontFace::Impl {
     FT_Face face = nullptr;
     HDC__ dc;
+    mutable std::map<unsigned, int> advances;
+    mutable std::optional<std::vector<FaceUnicodeRange>> ranges;
+    mutable std::optional<std::vector<FaceKerningPair>> kerning;
+    // Fallback faces opened so far, by linked family (null: that family could not be opened).
+    std::vector<std::pair<std::string, std::unique_ptr<FontFace>>> fallbacks;
 };
 
 FontFace::~FontFace() {
@@ -67,6 +83,10 @@ std::unique_ptr<FontFace> FontFace::Open(const std::string& family, int weight, 
     std::unique_ptr<FontFace> font(new FontFace());
     font->impl_ = std::make_unique<Impl>();
     font->impl_->dc.face = font.get();
+    font->requested_ = family;
+    font->weight_ = weight;
+    font->italic_ = italic;
+    font->height_ = height;
     int index = 0;
     if (!MatchFile(family, weight, italic, font->filePath_, index, font->familyName_)) {
         if (error) *error = "no font file serves \"" + family + "\"";
@@ -88,16 +108,23 @@ std::unique_ptr<FontFace> FontFace::Open(const std::string& family, int weight, 
 bool FontFace::SetHeight(int height) {
     FT_Face face = impl_->face;
     if (!face->units_per_EM) return false;
-    // A cell height covers ascender and descender; a character height is the em size.
-    double pixels = height == 0 ? 16.0 : std::abs(height);
-    if (height > 0) {
-        const double cell = static_cast<double>(face->ascender - face->descender) / face->units_per_EM;
-        if (cell > 0.0) pixels = height / cell;
+    if (height == 0) return true; // a face of no size: nothing to draw or measure
+    // GDI's line metrics: the Windows ascent and descent when the font has them.
+    double ascentUnits = face->ascender;
+    double descentUnits = -face->descender;
+    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        os2 && os2->version != 0xFFFFu && os2->usWinAscent + os2->usWinDescent > 0) {
+        ascentUnits = os2->usWinAscent;
+        descentUnits = os2->usWinDescent;
     }
-    const auto size = static_cast<FT_UInt>(std::max(1.0, std::round(pixels)));
-    if (FT_Set_Pixel_Sizes(face, 0, size) != 0) return false;
-    ascent_ = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
-    descent_ = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
+    const double upem = face->units_per_EM;
+    // A cell height covers ascent and descent; a character height is the em size.
+    double pixels = std::abs(height);
+    if (height > 0 && ascentUnits + descentUnits > 0) pixels = height * upem / (ascentUnits + descentUnits);
+    pixels_ = std::max(1, static_cast<int>(std::lround(pixels)));
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels_)) != 0) return false;
+    ascent_ = static_cast<int>(std::lround(ascentUnits * pixels_ / upem));
+    descent_ = static_cast<int>(std::lround(descentUnits * pixels_ / upem));
     return true;
 }
 
@@ -110,7 +137,10 @@ unsigned FontFace::GlyphCount() const {
 }
 
 bool FontFace::RenderGlyph(unsigned glyph, GlyphImage& image) const {
+    image = GlyphImage();
     FT_Face face = impl_->face;
+    if (glyph >= GlyphCount()) return false;
+    if (IsEmptySize()) return true;
     if (FT_Load_Glyph(face, glyph, FT_LOAD_RENDER) != 0) return false;
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
@@ -119,6 +149,7 @@ bool FontFace::RenderGlyph(unsigned glyph, GlyphImage& image) const {
     image.left = slot->bitmap_left;
     image.top = slot->bitmap_top;
     image.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    impl_->advances[glyph] = image.advance;
     image.coverage.assign(static_cast<std::size_t>(image.width) * image.height, 0);
     for (int y = 0; y < image.height; ++y) {
         const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
@@ -130,6 +161,103 @@ bool FontFace::RenderGlyph(unsigned glyph, GlyphImage& image) const {
         }
     }
     return true;
+}
+
+int FontFace::Advance(unsigned glyph) const {
+    if (IsEmptySize() || glyph >= GlyphCount()) return 0;
+    const auto found = impl_->advances.find(glyph);
+    if (found != impl_->advances.end()) return found->second;
+    int advance = 0;
+    if (FT_Load_Glyph(impl_->face, glyph, FT_LOAD_DEFAULT) == 0)
+        advance = static_cast<int>((impl_->face->glyph->advance.x + 32) >> 6);
+    impl_->advances[glyph] = advance;
+    return advance;
+}
+
+const std::vector<FaceUnicodeRange>& FontFace::UnicodeRanges() const {
+    if (impl_->ranges) return *impl_->ranges;
+    std::vector<FaceUnicodeRange> ranges;
+    FT_UInt glyph = 0;
+    for (FT_ULong c = FT_Get_First_Char(impl_->face, &glyph); glyph != 0 && c <= 0xFFFF;
+         c = FT_Get_Next_Char(impl_->face, c, &glyph)) {
+        if (!ranges.empty() && ranges.back().low + ranges.back().count == c)
+            ++ranges.back().count;
+        else
+            ranges.push_back({static_cast<char16_t>(c), 1});
+    }
+    impl_->ranges = std::move(ranges);
+    return *impl_->ranges;
+}
+
+// Format 0 subtables of the Microsoft kerning table (horizontal, not minimum values, not
+// cross-stream), glyph pairs turned into character pairs through the character map.
+const std::vector<FaceKerningPair>& FontFace::KerningPairs() const {
+    if (impl_->kerning) return *impl_->kerning;
+    impl_->kerning.emplace();
+    FT_Face face = impl_->face;
+    FT_ULong length = 0;
+    if (IsEmptySize() || FT_Load_Sfnt_Table(face, TTAG_kern, 0, nullptr, &length) != 0 || length < 4)
+        return *impl_->kerning;
+    std::vector<FT_Byte> table(length);
+    if (FT_Load_Sfnt_Table(face, TTAG_kern, 0, table.data(), &length) != 0) return *impl_->kerning;
+    if (ReadU16(table, 0) != 0) return *impl_->kerning; // only the Microsoft layout
+
+    std::map<unsigned, std::vector<char16_t>> characters;
+    FT_UInt glyph = 0;
+    for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0 && c <= 0xFFFF;
+         c = FT_Get_Next_Char(face, c, &glyph))
+        characters[glyph].push_back(static_cast<char16_t>(c));
+
+    const unsigned tables = ReadU16(table, 2);
+    std::size_t at = 4;
+    std::map<std::pair<char16_t, char16_t>, int> pairs;
+    for (unsigned t = 0; t < tables && at + 6 <= table.size(); ++t) {
+        const std::size_t declared = ReadU16(table, at + 2);
+        const unsigned coverage = ReadU16(table, at + 4);
+        const bool usable = (coverage >> 8) == 0 && (coverage & 0x1) && !(coverage & 0x6);
+        std::size_t size = declared;
+        if ((coverage >> 8) == 0 && at + 8 <= table.size()) {
+            const std::size_t count = ReadU16(table, at + 6);
+            size = 14 + 6 * count; // the declared length is 16 bits and wraps on large tables
+            for (std::size_t i = 0; usable && i < count; ++i) {
+                const std::size_t entry = at + 14 + 6 * i;
+                if (entry + 6 > table.size()) break;
+                const unsigned left = ReadU16(table, entry);
+                const unsigned right = ReadU16(table, entry + 2);
+                const auto value = static_cast<std::int16_t>(ReadU16(table, entry + 4));
+                const int amount =
+                    static_cast<int>((FT_MulFix(value, face->size->metrics.x_scale) + 32) >> 6);
+                if (amount == 0) continue;
+                const auto firsts = characters.find(left);
+                const auto seconds = characters.find(right);
+                if (firsts == characters.end() || seconds == characters.end()) continue;
+                for (char16_t a : firsts->second)
+                    for (char16_t b : seconds->second)
+                        pairs.emplace(std::make_pair(a, b), amount);
+            }
+        }
+        if (size < 6) break;
+        at += size;
+    }
+    impl_->kerning->reserve(pairs.size());
+    for (const auto& [key, amount] : pairs)
+        impl_->kerning->push_back({key.first, key.second, amount});
+    return *impl_->kerning;
+}
+
+FontFace* FontFace::FallbackFor(char32_t character) {
+    for (const auto& [family, face] : impl_->fallbacks)
+        if (face && face->GlyphIndex(character) != 0) return face.get();
+    for (const std::string& family : LinkedFamilies(requested_)) {
+        const bool tried = std::any_of(impl_->fallbacks.begin(), impl_->fallbacks.end(),
+                                       [&](const auto& entry) { return entry.first == family; });
+        if (tried) continue;
+        auto face = Open(family, weight_, italic_, height_, nullptr);
+        FontFace* opened = face.get();
+        impl_->fallbacks.emplace_back(family, std::move(face));
+        if (opened && opened->GlyphIndex(character) != 0) return opened;
+    }
+    return nullptr;
 }
 
 HDC FontFace::GetDC() {

@@ -227,22 +227,23 @@ TEST(HardwareResources, FontFallsBackButKeepsTheRequestedFace) {
     EXPECT_EQ(desc.Height, -16); // 12 points at 96 pixels per inch
     EXPECT_EQ(WString(desc.FaceName), WString(u"Microsoft Sans Serif"));
 
-    // Glyph images come from the face: a letter has ink and an advance, a space only an advance.
+    // Glyph images come from the face: a letter has ink placed below the cell's top.
     HDC dc = font->GetFont()->GetDC();
     ASSERT_NE(dc, nullptr);
     IDirect3DTexture9* sheet = nullptr;
     RECT box;
-    POINT advance;
+    POINT offset;
     qrDXFont* dejavu = scoped.Owner()->CreateFont("DejaVu Sans", 12, false, false);
     ASSERT_NE(dejavu, nullptr);
     ASSERT_EQ(dejavu->GetFont()->PreloadTextW(u"Hi", -1), D3D_OK);
     const unsigned glyph = win32::FontFace::FromDC(dejavu->GetFont()->GetDC())->GlyphIndex(U'H');
     ASSERT_NE(glyph, 0u);
-    ASSERT_EQ(dejavu->GetFont()->GetGlyphData(glyph, &sheet, &box, &advance), D3D_OK);
+    ASSERT_EQ(dejavu->GetFont()->GetGlyphData(glyph, &sheet, &box, &offset), D3D_OK);
     EXPECT_NE(sheet, nullptr);
     EXPECT_GT(box.right - box.left, 0);
     EXPECT_GT(box.bottom - box.top, 0);
-    EXPECT_GT(advance.x, 0);
+    EXPECT_GE(offset.x, 0);
+    EXPECT_GT(offset.y, 0);
     if (sheet) sheet->Release();
     delete font;
     delete dejavu;
