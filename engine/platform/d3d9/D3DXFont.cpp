@@ -613,6 +613,7 @@ HRESULT D3DXCreateFontW(IDirect3DDevice9* device, INT height, UINT width, UINT w
                         DWORD pitchAndFamily, LPCWSTR faceName, ID3DXFont** font) {
     if (!device || !font || !faceName) return D3DERR_INVALIDCALL;
     *font = nullptr;
+    if (const HRESULT injected = d3d9::faults::TakeFontCreationResult(); FAILED(injected)) return injected;
     const WString face(faceName);
     // A font description holds at most LF_FACESIZE - 1 characters of face name.
     if (face.size() >= static_cast<std::size_t>(LF_FACESIZE)) return D3DERR_INVALIDCALL;

@@ -46,6 +46,8 @@ namespace faults {
 HRESULT TakePresentResult();
 // Takes the injected texture-creation result (S_OK when none).
 HRESULT TakeTextureCreationResult();
+// Takes the injected font-creation result (S_OK when none).
+HRESULT TakeFontCreationResult();
 UINT MaxTextureSizeLimit();
 } // namespace faults
 

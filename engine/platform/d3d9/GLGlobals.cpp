@@ -16,6 +16,7 @@ namespace {
 GLContextProvider* g_provider = nullptr;
 std::atomic<HRESULT> g_presentResult{S_OK};
 std::atomic<HRESULT> g_textureResult{S_OK};
+std::atomic<HRESULT> g_fontResult{S_OK};
 std::atomic<UINT> g_maxTextureSize{0};
 } // namespace
 
@@ -35,6 +36,10 @@ void InjectTextureCreationResult(HRESULT result) {
     g_textureResult = result;
 }
 
+void InjectFontCreationResult(HRESULT result) {
+    g_fontResult = result;
+}
+
 void SetMaxTextureSizeLimit(UINT size) {
     g_maxTextureSize = size;
 }
@@ -42,6 +47,7 @@ void SetMaxTextureSizeLimit(UINT size) {
 void ClearInjectedFaults() {
     g_presentResult = S_OK;
     g_textureResult = S_OK;
+    g_fontResult = S_OK;
     g_maxTextureSize = 0;
 }
 
@@ -51,6 +57,9 @@ HRESULT TakePresentResult() {
 }
 HRESULT TakeTextureCreationResult() {
     return g_textureResult.exchange(S_OK);
+}
+HRESULT TakeFontCreationResult() {
+    return g_fontResult.exchange(S_OK);
 }
 UINT MaxTextureSizeLimit() {
     return g_maxTextureSize;

@@ -16,6 +16,8 @@ void InjectPresentResult(HRESULT result);
 // The next texture creation (plain, from an image or a render target) answers `result` once
 // without creating anything.
 void InjectTextureCreationResult(HRESULT result);
+// The next font creation (D3DXCreateFontW) answers `result` once without creating anything.
+void InjectFontCreationResult(HRESULT result);
 // Caps the maximum texture size the adapter reports from now on; 0 lifts the cap.
 void SetMaxTextureSizeLimit(UINT size);
 // Clears every injected fault and limit.

@@ -86,8 +86,13 @@ BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size) {
     win32::FontFace* face = FaceOf(dc);
     if (!face || !text || !size || count < 0) return FALSE;
     LONG width = 0;
-    for (int i = 0; i < count; ++i)
-        width += face->Advance(face->GlyphIndex(text[i]));
+    for (int i = 0; i < count; ++i) {
+        const unsigned glyph = face->GlyphIndex(text[i]);
+        // Control characters the face does not map take no room (Windows faces map CR and LF
+        // to empty glyphs of no width; many others map nothing there).
+        if (glyph == 0 && text[i] < 0x20) continue;
+        width += face->Advance(glyph);
+    }
     size->cx = width;
     size->cy = face->Height();
     return TRUE;

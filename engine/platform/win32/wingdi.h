@@ -90,7 +90,8 @@ DWORD GetGlyphIndicesW(HDC dc, LPCWSTR text, int count, WORD* indices, DWORD fla
 // The size of the GLYPHSET describing the font's characters (Basic Multilingual Plane); filled
 // when `glyphSet` is given (it must hold that size). 0 without a font.
 DWORD GetFontUnicodeRanges(HDC dc, GLYPHSET* glyphSet);
-// The advance width of the text (no kerning) and the font's line height.
+// The advance width of the text (no kerning; control characters the face does not map take no
+// room) and the font's line height.
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size);
 // With pairs null: the number of kerning pairs; else copies up to `count` and returns how many.
 DWORD GetKerningPairsW(HDC dc, DWORD count, KERNINGPAIR* pairs);

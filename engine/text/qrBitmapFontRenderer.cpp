@@ -1,0 +1,67 @@
+// Glyphs of a bitmap font: the glyph's rectangle on its page, placed by the font's offsets.
+// Page textures come from the asset manager by name, looked up anew for every text.
+#include "text/qrBitmapFontRenderer.h"
+
+#include "assets/qrAssetManager.h"
+#include "assets/qrBitmapFont.h"
+#include "assets/qrTexture.h"
+
+qrBitmapFontRenderer::~qrBitmapFontRenderer() {
+    ReleaseTextures();
+}
+
+void qrBitmapFontRenderer::SetFont(qrBitmapFont* font) {
+    font_ = font;
+    if (!font) ClearLayout();
+}
+
+void qrBitmapFontRenderer::Rebuild() {
+    SetText(text_);
+}
+
+void qrBitmapFontRenderer::ReleaseTextures() {
+    if (qrAssetManager::Exists())
+        for (auto& [page, texture] : pages_)
+            if (texture) qrAssetManager::Instance()->ReleaseRef(texture);
+    pages_.clear();
+}
+
+IDirect3DTexture9* qrBitmapFontRenderer::PageTexture(std::uint16_t page) {
+    auto held = pages_.find(page);
+    if (held == pages_.end()) {
+        const auto& names = font_->GetPages();
+        const auto name = names.find(page);
+        qrTexture* texture = nullptr;
+        if (name != names.end()) {
+            texture = dynamic_cast<qrTexture*>(qrAssetManager::Instance()->GetAsset("Texture", name->second));
+            if (texture) qrAssetManager::Instance()->AddRef(texture);
+        }
+        held = pages_.emplace(page, texture).first;
+    }
+    return held->second ? held->second->GetD3DTexture() : nullptr;
+}
+
+bool qrBitmapFontRenderer::GetGlyph(qrGlyph& glyph, WChar previous) {
+    if (!font_) return false;
+    const qrBitmapGlyph* image = font_->GetGlyph(glyph.character);
+    glyph.lineHeight = font_->GetLineHeight();
+    if (!image) return true;
+    glyph.hasImage = true;
+    glyph.offsetX = image->xoffset;
+    glyph.offsetY = image->yoffset;
+    glyph.textureKey = image->page;
+    const float pageWidth = static_cast<float>(font_->GetScaleWidth());
+    const float pageHeight = static_cast<float>(font_->GetScaleHeight());
+    if (pageWidth > 0.0f && pageHeight > 0.0f) {
+        glyph.textureLeft = static_cast<float>(image->x) / pageWidth;
+        glyph.textureTop = static_cast<float>(image->y) / pageHeight;
+        glyph.textureRight = static_cast<float>(image->x + image->width) / pageWidth;
+        glyph.textureBottom = static_cast<float>(image->y + image->height) / pageHeight;
+    }
+    if (previous != 0) glyph.kerning = font_->GetKerning(previous, glyph.character);
+    glyph.advance = static_cast<int>(static_cast<float>(image->xadvance + glyph.kerning) * glyph.sizeFactor);
+    glyph.width = image->width;
+    glyph.height = image->height;
+    if (font_->GetPages().count(image->page)) RegisterTexture(image->page, PageTexture(image->page));
+    return true;
+}
