@@ -7,6 +7,7 @@
 #include "core/qrDebug.h"
 #include "render/qrDirectXDevice.h"
 #include "render/qrHardwareException.h"
+#include "render/qrStencilMaskStack.h"
 
 namespace {
 
@@ -122,11 +123,19 @@ void qrDXRenderSurface::Begin() {
             return;
         }
     }
+    // The clip areas belong to the target drawn before; this surface clips on its own stencil.
+    if (qrStencilMaskStack::Exists()) {
+        savedClips_ = qrStencilMaskStack::Instance()->Suspend();
+        clipsSuspended_ = true;
+    }
     owner->GetViewSize(savedViewWidth_, savedViewHeight_);
     owner->PushRenderSurface(this);
     owner->SetViewSize(static_cast<int>(width_), static_cast<int>(height_));
     device->Clear(0, nullptr, qrDirectXDevice::GetRenderSurfaceClearFlags(), clearColor_, 1.0f, 0);
     // Alpha accumulates while colours blend as the drawing code sets them.
+    device->GetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, &savedSeparateAlpha_);
+    device->GetRenderState(D3DRS_SRCBLENDALPHA, &savedSourceAlpha_);
+    device->GetRenderState(D3DRS_DESTBLENDALPHA, &savedDestinationAlpha_);
     device->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, TRUE);
     device->SetRenderState(D3DRS_SRCBLENDALPHA, D3DBLEND_ONE);
     device->SetRenderState(D3DRS_DESTBLENDALPHA, D3DBLEND_ONE);
@@ -136,7 +145,10 @@ void qrDXRenderSurface::End() {
     qrDirectXDevice* owner = qrDirectXDevice::Instance();
     IDirect3DDevice9* device = owner->GetDevice();
     if (!device) return;
-    device->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, FALSE);
+    // A surface ended inside another one leaves the outer one's alpha accumulating.
+    device->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, savedSeparateAlpha_);
+    device->SetRenderState(D3DRS_SRCBLENDALPHA, savedSourceAlpha_);
+    device->SetRenderState(D3DRS_DESTBLENDALPHA, savedDestinationAlpha_);
     owner->PopRenderSurface();
     owner->SetViewSize(savedViewWidth_, savedViewHeight_);
     if (!savedTarget_ || FAILED(device->SetRenderTarget(0, savedTarget_)))
@@ -146,6 +158,10 @@ void qrDXRenderSurface::End() {
     ReleaseInterface(surface_);
     ReleaseInterface(savedTarget_);
     ReleaseInterface(savedDepth_);
+    if (clipsSuspended_ && qrStencilMaskStack::Exists())
+        qrStencilMaskStack::Instance()->Resume(std::move(savedClips_));
+    clipsSuspended_ = false;
+    savedClips_.clear();
 }
 
 void qrDXRenderSurface::Release() {

@@ -2,9 +2,14 @@
 // render target (with its own depth-stencil buffer when the device has one), pushes it on the
 // device's surface stack, clears it and lets alpha accumulate; End puts the previous target
 // back. Begin and End pair up; nested surfaces end in reverse order. A reset rebuilds it empty.
+// Clipping inside the surface starts afresh: Begin sets the stencil clip stack aside and End
+// puts it back, with the alpha blending state Begin found.
 #pragma once
 
+#include <list>
+
 #include "render/qrDXTexture.h"
+#include "render/qrMatrix.h"
 
 class qrDXRenderSurface : public qrDXTexture {
 public:
@@ -35,4 +40,9 @@ private:
     int savedViewWidth_ = 0;
     int savedViewHeight_ = 0;
     D3DCOLOR clearColor_ = 0;
+    std::list<qrMatrix> savedClips_;
+    bool clipsSuspended_ = false;
+    DWORD savedSeparateAlpha_ = FALSE;
+    DWORD savedSourceAlpha_ = D3DBLEND_ONE;
+    DWORD savedDestinationAlpha_ = D3DBLEND_ZERO;
 };

@@ -94,6 +94,25 @@ void qrStencilMaskStack::Pop() {
     device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
 }
 
+std::list<qrMatrix> qrStencilMaskStack::Suspend() {
+    std::list<qrMatrix> entries;
+    entries.swap(entries_);
+    IDirect3DDevice9* device = qrDirectXDevice::Instance()->GetDevice();
+    if (device && !entries.empty()) device->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+    return entries;
+}
+
+void qrStencilMaskStack::Resume(std::list<qrMatrix> entries) {
+    entries_ = std::move(entries);
+    IDirect3DDevice9* device = qrDirectXDevice::Instance()->GetDevice();
+    if (!device || entries_.empty()) return;
+    device->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+    device->SetRenderState(D3DRS_STENCILREF, static_cast<DWORD>(entries_.size()));
+    device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+    device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+    device->SetRenderState(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP);
+}
+
 void qrStencilMaskStack::Restore() {
     quad_.RestoreBuffer();
     quad_.MarkDirty();

@@ -21,6 +21,11 @@ public:
     // Removes the innermost area; with none left the stencil test is switched off. Popping an
     // empty stack does nothing.
     void Pop();
+    // Drawing into a render surface starts with no areas of its own: Suspend hands the current
+    // areas to the caller and switches the stencil test off; Resume puts them back and sets the
+    // test for them again, once the target whose stencil holds them is current again.
+    std::list<qrMatrix> Suspend();
+    void Resume(std::list<qrMatrix> entries);
     // After a device reset: the mask quad's buffer is rebuilt and refilled.
     void Restore();
 

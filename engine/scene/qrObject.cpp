@@ -106,6 +106,10 @@ bool qrObject::RemoveChild(qrObject* child, bool destroy) {
     return true;
 }
 
+void qrObject::LinkChild(qrObject* child) {
+    if (child) children_.push_back(child);
+}
+
 void qrObject::QueueChildRemoval(qrObject* child) {
     if (child) pendingRemovals_.push_back(child);
 }

@@ -158,6 +158,10 @@ public:
     // Unlinked from every list (children, behind-parent, queued removals); deleted with
     // `destroy`, else left with a null parent. False when it is not a child.
     bool RemoveChild(qrObject* child, bool destroy);
+    // Lists `child` last for drawing without making it this object's: its parent pointer and
+    // layout stay as they are, and RemoveAllChildren(false) lets go of it again. A canvas root
+    // shows another container's children this way.
+    void LinkChild(qrObject* child);
     // Removed and deleted at the end of this object's next UpdateChildren (the object need not
     // be a child then; an entry that is not a child by then is dropped untouched). Null ignored.
     void QueueChildRemoval(qrObject* child);

@@ -2,7 +2,17 @@
 #include "scene/qrObjectTypeRegistry.h"
 
 #include "assets/qrAssetSceneHooks.h"
+#include "assets/qrShape.h"
+#include "assets/qrTexture.h"
+#include "core/qrApplication.h"
+#include "scene/qrActiveContainer.h"
 #include "scene/qrContainer.h"
+#include "scene/qrContainerImage.h"
+#include "scene/qrGroupSet.h"
+#include "scene/qrImage.h"
+#include "scene/qrImageSet.h"
+#include "scene/qrMouseCursor.h"
+#include "scene/qrScrollCanvas.h"
 
 namespace {
 
@@ -18,6 +28,28 @@ qrObject* CreateFromDefinition(const std::string& type, qrXML* definition) {
     return object;
 }
 
+// The texture at its custom size, else at its image size.
+qrObject* CreateTexturePreview(qrTexture* texture) {
+    auto* image = new qrImage();
+    image->SetTexture(texture);
+    if (texture->GetCustomWidth() != 0 && texture->GetCustomHeight() != 0)
+        image->SetSizeXY(static_cast<float>(texture->GetCustomWidth()),
+                         static_cast<float>(texture->GetCustomHeight()));
+    else
+        image->SetSizeXY(static_cast<float>(texture->GetWidth()), static_cast<float>(texture->GetHeight()));
+    image->Invalidate();
+    return image;
+}
+
+qrObject* CreateShapePreview(qrShape* shape) {
+    auto* image = new qrImage();
+    image->SetSizeXY(256.0f, 256.0f);
+    image->SetShape(shape);
+    image->SetShowMeshOutline(true);
+    image->Invalidate();
+    return image;
+}
+
 } // namespace
 
 qrObjectTypeRegistry::Registry& qrObjectTypeRegistry::Instance() {
@@ -26,9 +58,22 @@ qrObjectTypeRegistry::Registry& qrObjectTypeRegistry::Instance() {
 }
 
 void RegisterEngineObjectTypes() {
+    qrObjectTypeRegistry::RegisterType<qrImage>("Image");
+    qrObjectTypeRegistry::RegisterType<qrImageSet>("CanvasSet");
+    qrObjectTypeRegistry::RegisterType<qrContainerImage>("Canvas");
+    qrObjectTypeRegistry::RegisterType<qrActiveContainer>("SmartCanvas");
+    qrObjectTypeRegistry::RegisterType<qrGroupSet>("Set");
     qrObjectTypeRegistry::RegisterType<qrContainer>("Group");
+    qrObjectTypeRegistry::RegisterType<qrScrollCanvas>("ScrollCanvas");
 
     qrAssetSceneHooks& hooks = AssetSceneHooks();
     hooks.isObjectTypeRegistered = &qrObjectTypeRegistry::IsRegistered;
     hooks.createObject = &CreateFromDefinition;
+    hooks.createTexturePreview = &CreateTexturePreview;
+    hooks.createShapePreview = &CreateShapePreview;
+
+    // The application's pointer record, unless something else was installed in its place.
+    qrEngineHooks& engine = qrApplication::Hooks();
+    if (!engine.createMouseCursor) engine.createMouseCursor = [] { return new qrMouseCursor(); };
+    if (!engine.deleteMouseCursor) engine.deleteMouseCursor = [](qrMouseCursor* cursor) { delete cursor; };
 }

@@ -1,0 +1,51 @@
+// The set ("Set"): a smart canvas whose content comes from named visual states. The current
+// state's objects live in a container of their own (the set's child queries answer from it);
+// the set's own list holds objects declared directly inside it and the fading copies an
+// animated switch leaves behind.
+#pragma once
+
+#include <string>
+
+#include "scene/qrActiveContainer.h"
+#include "scene/qrStateObject.h"
+
+class qrContainer;
+
+class qrGroupSet : public qrActiveContainer, public qrStateObject {
+public:
+    explicit qrGroupSet(qrObject* parent = nullptr, std::string name = {});
+    ~qrGroupSet() override;
+
+    bool IsA(std::string_view type) const override {
+        return type == "Set" || qrStateObject::IsA(type) || qrActiveContainer::IsA(type);
+    }
+    const char* GetTypeName() const override { return "Set"; }
+
+    bool Load(qrXML* cursor) override;
+    bool Save(qrXML* cursor, int flags) override;
+    void ApplyState(qrXML* state, bool animate) override;
+    // The current state's objects, then the own children (the fading copy among them).
+    void DrawSelf() override;
+    void Update(float dt) override;
+    void OnResized(const qrVector2& size) override;
+    void RecreateDeviceResources() override;
+    void MoveChildrenToCanvas(qrContainerImage* canvas) override;
+    void BuildPropertySheet(qrPropertySheet* sheet) override;
+
+    qrObject* GetChild(unsigned index) const override;
+    qrObject* FindChild(const std::string& name) const override;
+    const std::vector<qrObject*>& GetChildren() const override;
+    unsigned GetChildCount() const override;
+
+    qrContainer* GetCurrentStateContainer() const { return currentState_; }
+
+private:
+    // Creates, loads and adds to the current-state container every object element under the
+    // cursor.
+    void LoadStateObjects(qrXML* cursor);
+    qrContainer* NewStateContainer();
+
+    qrContainer* currentState_ = nullptr;
+    // Set while the object part is written or read, so child queries answer from the own list.
+    bool ownChildren_ = false;
+};
