@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "assets/qrAssetDependencies.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "render/qrDXRenderSurface.h"
@@ -64,6 +65,13 @@ qrAttributeSocket* qrContainerImage::FindSocket(const std::string& name) {
     if (root_)
         if (qrAttributeSocket* found = root_->FindSocket(name)) return found;
     return qrImage::FindSocket(name);
+}
+
+void qrContainerImage::CollectAssets(qrAssetDependencies& assets) {
+    if (root_) root_->CollectAssets(assets);
+    if (!shapeName_.empty()) assets.AddAsset("Shape", shapeName_);
+    for (qrObject* child : children_)
+        child->CollectAssets(assets);
 }
 
 void qrContainerImage::Inspect(qrXML* cursor) {

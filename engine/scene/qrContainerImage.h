@@ -34,6 +34,8 @@ public:
     void BindTexture() override;
     void GetUVRect(qrRectF& out) const override;
     void BuildPropertySheet(qrPropertySheet* sheet) override;
+    // The root's assets, then the shape and the own children (not a texture or animation).
+    void CollectAssets(qrAssetDependencies& assets) override;
 
     qrObject* GetChild(unsigned index) const override;
     qrObject* FindChild(const std::string& name) const override;

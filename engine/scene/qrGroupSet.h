@@ -31,6 +31,8 @@ public:
     void RecreateDeviceResources() override;
     void MoveChildrenToCanvas(qrContainerImage* canvas) override;
     void BuildPropertySheet(qrPropertySheet* sheet) override;
+    // The assets of every state, shown or not, and nothing else.
+    void CollectAssets(qrAssetDependencies& assets) override { qrStateObject::CollectAssets(assets); }
 
     qrObject* GetChild(unsigned index) const override;
     qrObject* FindChild(const std::string& name) const override;

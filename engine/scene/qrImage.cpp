@@ -5,7 +5,10 @@
 #include <cmath>
 #include <utility>
 
+#include <set>
+
 #include "assets/qrAnimation.h"
+#include "assets/qrAssetDependencies.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrTexture.h"
 #include "core/qrAssetErrorNotifier.h"
@@ -242,6 +245,20 @@ void qrImage::RecreateDeviceResources() {
         if (texture) SetTexture(texture);
     }
     geometry_.MarkDirty();
+}
+
+void qrImage::CollectAssets(qrAssetDependencies& assets) {
+    const std::string texture = texture_ ? texture_->GetName() : textureName_;
+    if (!texture.empty() && texture != "[Generated]") assets.AddAsset("Texture", texture);
+    if (!animationName_.empty()) assets.AddAsset("Animation", animationName_);
+    if (mask_.InUse()) assets.AddAsset("Texture", mask_.textureName);
+    if (inlineAnimation_) {
+        std::set<std::string> seen;
+        for (const qrAnimationSequence& sequence : inlineAnimation_->GetSequences())
+            if (!sequence.textureName.empty() && seen.insert(sequence.textureName).second)
+                assets.AddAsset("Texture", sequence.textureName);
+    }
+    qrFlipable::CollectAssets(assets);
 }
 
 // ---------------------------------------------------------------- geometry and drawing

@@ -31,6 +31,9 @@ public:
     void UpdateGeometry() override;
     void RecreateDeviceResources() override;
     void BuildPropertySheet(qrPropertySheet* sheet) override;
+    // The texture (unless generated), the animation, the mask texture, the textures of an
+    // inline animation's sequences, then the shape and the children.
+    void CollectAssets(qrAssetDependencies& assets) override;
     void OnFlipChanged() override { Invalidate(); }
     void OnMirrorChanged() override { Invalidate(); }
 

@@ -21,6 +21,8 @@ public:
     bool Save(qrXML* cursor, int flags) override;
     void ApplyState(qrXML* state, bool animate) override;
     void BuildPropertySheet(qrPropertySheet* sheet) override;
+    // The assets of every state, shown or not, and nothing else.
+    void CollectAssets(qrAssetDependencies& assets) override { qrStateObject::CollectAssets(assets); }
 
     // Seconds of the cross-fade for a transition choice.
     static float FadeTime(qrStateTransition transition);

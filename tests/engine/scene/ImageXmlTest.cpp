@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 #include "assets/qrAnimation.h"
+#include "assets/qrAssetDependencies.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrTexture.h"
 #include "core/qrAssetErrorNotifier.h"
@@ -254,6 +255,19 @@ TEST_F(ImageXmlTest, MaskElementReadsItsTilingAndIsWrittenBack) {
     qrImage missing;
     ASSERT_TRUE(Load(missing, R"(<Image texture="tex"><Mask texture="nothing"/></Image>)"));
     EXPECT_FALSE(missing.GetMask().InUse());
+}
+
+TEST_F(ImageXmlTest, AssetsAreCollectedByTheirKinds) {
+    qrImage image;
+    ASSERT_TRUE(Load(
+        image,
+        R"(<Image texture="tex" animation="hero"><Mask texture="tex"/><Image texture="gone"/></Image>)"));
+    qrAssetDependencies assets;
+    image.CollectAssets(assets);
+    ASSERT_EQ(assets.GetAssets().count("Texture.tex"), 1u);
+    EXPECT_EQ(assets.GetAssets().at("Texture.tex").count, 2); // the picture and the mask
+    EXPECT_EQ(assets.GetAssets().count("Animation.hero"), 1u);
+    EXPECT_EQ(assets.GetAssets().count("Texture.gone"), 1u); // a child's, missing or not
 }
 
 } // namespace
