@@ -43,6 +43,11 @@ public:
     // Makes a device texture made elsewhere this texture's picture; the previous one is deleted
     // when owned. With owned false the given one is never deleted here.
     void AttachDeviceTexture(qrDXTexture* texture, bool owned);
+    // The picture's size inside the device texture (a video frame in a larger texture).
+    void SetImageSize(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
     // Forgets the device texture without deleting it.
     void DetachDeviceTexture();
     qrDXTexture* GetDeviceTexture() const { return device_; }

@@ -376,6 +376,13 @@ void qrImage::OnSequencePropertyChanged(qrProperty* property, void* user) {
 
 void qrImage::BuildPropertySheet(qrPropertySheet* sheet) {
     if (!sheet) return;
+    BuildImageProperties(sheet);
+    BuildTransformProperties(sheet);
+    BuildAppearanceProperties(sheet);
+}
+
+void qrImage::BuildImageProperties(qrPropertySheet* sheet) {
+    if (!sheet) return;
     void* const self = static_cast<qrImage*>(this);
     sheet->AddString("Name", &name_)->SetLabelColor(kNameLabelColor);
     BuildColorProperties(sheet);
@@ -389,6 +396,4 @@ void qrImage::BuildPropertySheet(qrPropertySheet* sheet) {
             names->AddChoice(sequence.name);
         sheet->AddFloat("Animation Speed", &animationSpeed_, -FLT_MAX, FLT_MAX);
     }
-    BuildTransformProperties(sheet);
-    BuildAppearanceProperties(sheet);
 }

@@ -30,7 +30,10 @@ public:
     void DrawSelf() override;
     void UpdateGeometry() override;
     void RecreateDeviceResources() override;
+    // The image's own section, then the transform and appearance sections.
     void BuildPropertySheet(qrPropertySheet* sheet) override;
+    // "Name", the colour, mirror and flip, "Pixelate" and the animation's choices.
+    void BuildImageProperties(qrPropertySheet* sheet);
     // The texture (unless generated), the animation, the mask texture, the textures of an
     // inline animation's sequences, then the shape and the children.
     void CollectAssets(qrAssetDependencies& assets) override;

@@ -6,13 +6,17 @@
 #include "assets/qrTexture.h"
 #include "core/qrApplication.h"
 #include "scene/qrActiveContainer.h"
+#include "scene/qrBorder.h"
+#include "scene/qrButton.h"
 #include "scene/qrContainer.h"
 #include "scene/qrContainerImage.h"
+#include "scene/qrGradient.h"
 #include "scene/qrGroupSet.h"
 #include "scene/qrImage.h"
 #include "scene/qrImageSet.h"
 #include "scene/qrMouseCursor.h"
 #include "scene/qrScrollCanvas.h"
+#include "scene/qrVideoImage.h"
 
 namespace {
 
@@ -59,12 +63,16 @@ qrObjectTypeRegistry::Registry& qrObjectTypeRegistry::Instance() {
 
 void RegisterEngineObjectTypes() {
     qrObjectTypeRegistry::RegisterType<qrImage>("Image");
+    qrObjectTypeRegistry::RegisterType<qrBorder>("Border");
     qrObjectTypeRegistry::RegisterType<qrImageSet>("CanvasSet");
     qrObjectTypeRegistry::RegisterType<qrContainerImage>("Canvas");
     qrObjectTypeRegistry::RegisterType<qrActiveContainer>("SmartCanvas");
+    qrObjectTypeRegistry::RegisterType<qrButton>("Button");
+    qrObjectTypeRegistry::RegisterType<qrVideoImage>("Video");
     qrObjectTypeRegistry::RegisterType<qrGroupSet>("Set");
     qrObjectTypeRegistry::RegisterType<qrContainer>("Group");
     qrObjectTypeRegistry::RegisterType<qrScrollCanvas>("ScrollCanvas");
+    qrObjectTypeRegistry::RegisterType<qrGradient>("Gradient");
 
     qrAssetSceneHooks& hooks = AssetSceneHooks();
     hooks.isObjectTypeRegistered = &qrObjectTypeRegistry::IsRegistered;

@@ -1,0 +1,185 @@
+// Buttons driven through the input manager: the visual states and what moves between them,
+// clicks to a handler or to OnClick, disabled buttons, fallbacks to the default look, the
+// first-update rule, and the button's XML.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/qrXML.h"
+#include "input/qrInputManager.h"
+#include "scene/qrActiveContainer.h"
+#include "scene/qrButton.h"
+#include "scene/qrObjectTypeRegistry.h"
+
+namespace {
+
+class CountingButton : public qrButton {
+public:
+    bool OnClick() override {
+        ++clicks;
+        return clickHandled;
+    }
+    void OnHover() override { ++hovers; }
+    bool IsInteractive() override { return interactive; }
+    int clicks = 0;
+    int hovers = 0;
+    bool clickHandled = true;
+    bool interactive = true;
+};
+
+class ButtonTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!qrObjectTypeRegistry::IsRegistered("Button")) RegisterEngineObjectTypes();
+    }
+    void SetUp() override {
+        button = std::make_unique<CountingButton>();
+        Load(*button, kFourLooks);
+        button->SetPositionXY(10, 10);
+        button->Update(0.0f);
+    }
+    void TearDown() override {
+        button.reset();
+        qrInputManager::Destroy();
+    }
+
+    static bool Load(qrObject& object, const std::string& text) {
+        qrXML xml;
+        EXPECT_TRUE(xml.Parse(text)) << xml.GetError();
+        return object.Load(&xml);
+    }
+    // Moves the pointer, then sends the event; true when some listener handled it.
+    static bool Send(int code, int x, int y) {
+        qrInputManager::Instance()->DispatchEvent(qrInputManager::kMouseMove, x, y);
+        return qrInputManager::Instance()->DispatchEvent(code, x, y);
+    }
+    static void Move(int x, int y) {
+        qrInputManager::Instance()->DispatchEvent(qrInputManager::kMouseMove, x, y);
+    }
+
+    static constexpr const char* kFourLooks =
+        R"(<Button caption="Go"><Default><Group name="d"/></Default><Hover><Group name="h"/></Hover>
+        <Pressed><Group name="p"/></Pressed><Disabled><Group name="x"/></Disabled></Button>)";
+
+    std::unique_ptr<CountingButton> button;
+};
+
+TEST_F(ButtonTest, StatesFollowThePointerAndAClickNeedsPressAndReleaseInside) {
+    EXPECT_EQ(button->GetSize(), (qrVector2{64, 64}));
+    EXPECT_EQ(button->GetVisualState(), kButtonDefault);
+    Move(20, 20);
+    EXPECT_EQ(button->GetVisualState(), kButtonHover);
+    EXPECT_EQ(button->hovers, 1);
+    Move(25, 25);
+    EXPECT_EQ(button->hovers, 1); // once on entering
+    EXPECT_TRUE(button->GetAppearance(kButtonHover)->IsVisible());
+    EXPECT_FALSE(button->GetAppearance(kButtonDefault)->IsVisible());
+    Move(100, 100);
+    EXPECT_EQ(button->GetVisualState(), kButtonDefault);
+
+    EXPECT_FALSE(Send(qrInputManager::kLeftDown, 20, 20));
+    EXPECT_EQ(button->GetVisualState(), kButtonPressed);
+    Move(100, 100); // dragged out: still pressed
+    EXPECT_EQ(button->GetVisualState(), kButtonPressed);
+    Move(74, 74); // the edge counts as inside
+    EXPECT_TRUE(Send(qrInputManager::kLeftUp, 74, 74));
+    EXPECT_EQ(button->clicks, 1);
+    EXPECT_EQ(button->GetVisualState(), kButtonHover);
+}
+
+TEST_F(ButtonTest, ReleasesThatAreNoClicks) {
+    // Released outside after a press inside.
+    Send(qrInputManager::kLeftDown, 20, 20);
+    EXPECT_FALSE(Send(qrInputManager::kLeftUp, 75, 20));
+    EXPECT_EQ(button->GetVisualState(), kButtonDefault);
+    // Pressed outside, released inside.
+    Send(qrInputManager::kLeftDown, 5, 5);
+    EXPECT_EQ(button->GetVisualState(), kButtonDefault);
+    EXPECT_FALSE(Send(qrInputManager::kLeftUp, 20, 20));
+    EXPECT_EQ(button->clicks, 0);
+    // Not interactive: no hover, no press.
+    button->interactive = false;
+    Move(30, 30);
+    Send(qrInputManager::kLeftDown, 30, 30);
+    Send(qrInputManager::kLeftUp, 30, 30);
+    EXPECT_EQ(button->clicks, 0);
+}
+
+TEST_F(ButtonTest, AClickHandlerTakesTheClickAndMarksItHandled) {
+    int calls = 0;
+    button->SetClickHandler([](qrButton* b, void* user) { ++*static_cast<int*>(user), (void)b; }, &calls);
+    Send(qrInputManager::kLeftDown, 20, 20);
+    EXPECT_TRUE(Send(qrInputManager::kLeftUp, 20, 20));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(button->clicks, 0);
+
+    button->SetClickHandler(nullptr, nullptr);
+    button->clickHandled = false;
+    Send(qrInputManager::kLeftDown, 20, 20);
+    EXPECT_FALSE(Send(qrInputManager::kLeftUp, 20, 20)); // OnClick's answer
+    EXPECT_EQ(button->clicks, 1);
+}
+
+TEST_F(ButtonTest, ADisabledButtonNeverClicksAndComesBackToDefault) {
+    button->SetEnabled(false);
+    EXPECT_EQ(button->GetVisualState(), kButtonDisabled);
+    Move(20, 20);
+    EXPECT_EQ(button->GetVisualState(), kButtonDisabled);
+    Send(qrInputManager::kLeftDown, 20, 20);
+    Send(qrInputManager::kLeftUp, 20, 20);
+    EXPECT_EQ(button->clicks, 0);
+    button->SetEnabled(true);
+    EXPECT_EQ(button->GetVisualState(), kButtonDefault);
+}
+
+TEST_F(ButtonTest, InvisibleButtonsStillTakeTheMouseButNotBeforeTheirFirstUpdate) {
+    button->SetVisible(false);
+    Send(qrInputManager::kLeftDown, 20, 20);
+    Send(qrInputManager::kLeftUp, 20, 20);
+    EXPECT_EQ(button->clicks, 1);
+
+    CountingButton fresh;
+    Load(fresh, kFourLooks);
+    Send(qrInputManager::kLeftDown, 20, 20);
+    Send(qrInputManager::kLeftUp, 20, 20);
+    EXPECT_EQ(fresh.clicks, 0);
+    EXPECT_EQ(fresh.GetVisualState(), kButtonDefault);
+}
+
+TEST_F(ButtonTest, StatesWithoutTheirOwnLookShowTheDefaultOne) {
+    CountingButton plain;
+    Load(plain, R"(<Button size="20,10"><Default><Group name="d"/></Default></Button>)");
+    plain.Update(0.0f);
+    EXPECT_EQ(plain.GetSize(), (qrVector2{20, 10}));
+    // The appearance and its unsized objects fill the button.
+    EXPECT_EQ(plain.GetAppearance(kButtonDefault)->GetSize(), (qrVector2{20, 10}));
+    EXPECT_EQ(plain.GetAppearance(kButtonDefault)->FindChild("d")->GetSize(), (qrVector2{20, 10}));
+    Send(qrInputManager::kLeftDown, 5, 5);
+    EXPECT_EQ(plain.GetVisualState(), kButtonDefault);
+    EXPECT_TRUE(plain.IsPressed());
+    plain.SetEnabled(false);
+    EXPECT_EQ(plain.GetVisualState(), kButtonDefault);
+    Send(qrInputManager::kLeftUp, 5, 5);
+}
+
+TEST_F(ButtonTest, SaveWritesEveryLookTheCaptionAndTheEnabledFlag) {
+    qrXML xml("Button");
+    button->SetEnabled(false);
+    ASSERT_TRUE(button->Save(&xml, 0));
+    EXPECT_EQ(xml.ReadString("enabled", ""), "false");
+    EXPECT_EQ(xml.ReadString("caption", ""), "Go");
+    for (const char* state : {"Default", "Hover", "Pressed", "Disabled"}) {
+        SCOPED_TRACE(state);
+        ASSERT_TRUE(xml.EnterChild(state));
+        EXPECT_EQ(xml.CountChildren("Group"), 1);
+        xml.LeaveChild();
+    }
+    CountingButton again;
+    ASSERT_TRUE(again.Load(&xml));
+    EXPECT_FALSE(again.IsEnabled());
+    EXPECT_EQ(again.GetVisualState(), kButtonDisabled);
+    EXPECT_EQ(again.GetCaption(), "Go");
+}
+
+} // namespace
