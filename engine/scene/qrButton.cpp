@@ -71,12 +71,16 @@ bool qrButton::Inside(const qrMouseEvent& event) {
 void qrButton::OnMouseMove(qrMouseEvent& event) {
     if (!updatedOnce_) return;
     if (Inside(event)) {
+        // OnHover once as the pointer comes onto an enabled button, not on every move over it.
+        const bool entering = !pointerInside_;
+        pointerInside_ = true;
         if (visualState_ != kButtonHover && !pressed_) {
             SetVisualState(kButtonHover);
-            OnHover();
+            if (entering && enabled_) OnHover();
         }
-    } else if (visualState_ == kButtonHover && !pressed_) {
-        SetVisualState(kButtonDefault);
+    } else {
+        pointerInside_ = false;
+        if (visualState_ == kButtonHover && !pressed_) SetVisualState(kButtonDefault);
     }
 }
 

@@ -87,4 +87,6 @@ private:
     ClickHandler clickHandler_ = nullptr;
     void* clickUser_ = nullptr;
     bool updatedOnce_ = false;
+    // The last move was over the button.
+    bool pointerInside_ = false;
 };

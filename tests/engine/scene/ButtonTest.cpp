@@ -125,7 +125,9 @@ TEST_F(ButtonTest, ADisabledButtonNeverClicksAndComesBackToDefault) {
     button->SetEnabled(false);
     EXPECT_EQ(button->GetVisualState(), kButtonDisabled);
     Move(20, 20);
+    Move(21, 21);
     EXPECT_EQ(button->GetVisualState(), kButtonDisabled);
+    EXPECT_EQ(button->hovers, 0); // no hover for a disabled button
     Send(qrInputManager::kLeftDown, 20, 20);
     Send(qrInputManager::kLeftUp, 20, 20);
     EXPECT_EQ(button->clicks, 0);
