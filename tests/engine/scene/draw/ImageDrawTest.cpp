@@ -6,6 +6,7 @@
 
 #include "SceneDrawSupport.h"
 #include "assets/qrAnimation.h"
+#include "assets/qrShape.h"
 #include "scene/qrImage.h"
 
 namespace scenedraw {
@@ -114,6 +115,27 @@ TEST_F(ImageDrawTest, AnAnimationShowsItsFramesOverTime) {
     Clear();
     image->Render();
     ExpectColours({{8, 8, kRed}});
+}
+
+TEST_F(ImageDrawTest, PreviewsOfTexturesAndShapesAreImages) {
+    qrTexture* texture = AddQuadrants("quad");
+    std::unique_ptr<qrObject> preview(texture->CreatePreview());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->IsA("Image"));
+    EXPECT_EQ(preview->GetSize(), (qrVector2{4, 4}));
+    EXPECT_EQ(preview->GetTexture(), texture);
+
+    qrShape shape;
+    qrXML xml;
+    ASSERT_TRUE(xml.Parse(
+        R"(<Shape type="list"><Point coord="0,0"/><Point coord="1,0"/><Point coord="0,1"/></Shape>)"));
+    ASSERT_TRUE(shape.Load(&xml));
+    std::unique_ptr<qrObject> outline(shape.CreatePreview());
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->GetSize(), (qrVector2{256, 256}));
+    EXPECT_TRUE(outline->HasShape());
+    EXPECT_EQ(outline->GetGeometry().GetVertexCount(), 3u);
+    outline->Render(); // the mesh's outline drawn over it
 }
 
 } // namespace
