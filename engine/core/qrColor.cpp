@@ -10,6 +10,9 @@
 namespace {
 
 std::uint32_t PackComponent(float value) {
+    // The usual case, 0..1, cannot wrap; going around fmod for it made packing the vertices of a
+    // batch cost more than uploading them.
+    if (value >= 0.0f && value <= 1.0f) return static_cast<std::uint32_t>(static_cast<double>(value) * 255.0);
     // Truncated toward zero, low eight bits kept: 1.2 packs as 0x32, -0.1 as 0xE7.
     const double scaled = std::trunc(static_cast<double>(value) * 255.0);
     if (!std::isfinite(scaled)) return 0;
