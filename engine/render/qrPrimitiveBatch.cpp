@@ -2,6 +2,7 @@
 // run with depth testing off; textured runs clamp their coordinates.
 #include "render/qrPrimitiveBatch.h"
 
+#include <array>
 #include <cmath>
 
 #include "assets/qrTexture.h"
@@ -16,8 +17,8 @@ qrVector2 ToVector(const qrPoint& point) {
     return qrVector2{static_cast<float>(point.x), static_cast<float>(point.y)};
 }
 
-std::vector<qrVector2> RectCorners(float x, float y, float w, float h) {
-    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+std::array<qrVector2, 4> RectCorners(float x, float y, float w, float h) {
+    return {{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}};
 }
 
 } // namespace
@@ -142,18 +143,18 @@ bool qrPrimitiveBatch::Fits(std::size_t count) const {
     return ready_ && buffer_ && verticesUsed_ + count <= buffer_->GetVertexCount();
 }
 
-void qrPrimitiveBatch::AddRun(int type, const std::vector<qrVector2>& points, unsigned primitives,
+void qrPrimitiveBatch::AddRun(int type, const qrVector2* points, std::size_t count, unsigned primitives,
                               const qrColor& color) {
-    if (!Fits(points.size())) return;
-    for (const qrVector2& point : points)
-        vertices_.push_back(qrGeometryVertex::FromPositionColor(point, color));
-    const auto count = static_cast<unsigned>(points.size());
-    runs_.push_back(qrPrimitiveRun{type, count, primitives, nullptr});
-    verticesUsed_ += count;
+    if (!Fits(count)) return;
+    for (std::size_t i = 0; i < count; ++i)
+        vertices_.push_back(qrGeometryVertex::FromPositionColor(points[i], color));
+    runs_.push_back(qrPrimitiveRun{type, static_cast<unsigned>(count), primitives, nullptr});
+    verticesUsed_ += static_cast<unsigned>(count);
 }
 
 void qrPrimitiveBatch::AddLine(const qrVector2& a, const qrVector2& b, const qrColor& color) {
-    AddRun(D3DPT_LINELIST, {a, b}, 1, color);
+    const qrVector2 points[] = {a, b};
+    AddRun(D3DPT_LINELIST, points, 2, 1, color);
 }
 
 void qrPrimitiveBatch::AddLineInt(const qrPoint& a, const qrPoint& b, const qrColor& color) {
@@ -162,37 +163,37 @@ void qrPrimitiveBatch::AddLineInt(const qrPoint& a, const qrPoint& b, const qrCo
 
 void qrPrimitiveBatch::AddLineList(const std::vector<qrVector2>& points, const qrColor& color) {
     if (points.size() < 2) return;
-    AddRun(D3DPT_LINELIST, points, static_cast<unsigned>(points.size() / 2), color);
+    AddRun(D3DPT_LINELIST, points.data(), points.size(), static_cast<unsigned>(points.size() / 2), color);
 }
 
 void qrPrimitiveBatch::AddLineStrip(const std::vector<qrVector2>& points, const qrColor& color) {
     if (points.size() < 2) return;
-    AddRun(D3DPT_LINESTRIP, points, static_cast<unsigned>(points.size() - 1), color);
+    AddRun(D3DPT_LINESTRIP, points.data(), points.size(), static_cast<unsigned>(points.size() - 1), color);
 }
 
 void qrPrimitiveBatch::AddTriangleStrip(const std::vector<qrVector2>& points, const qrColor& color) {
     if (points.size() < 3) return;
-    AddRun(D3DPT_TRIANGLESTRIP, points, static_cast<unsigned>(points.size() - 2), color);
+    AddRun(D3DPT_TRIANGLESTRIP, points.data(), points.size(), static_cast<unsigned>(points.size() - 2),
+           color);
 }
 
 void qrPrimitiveBatch::AddTriangleFan(const std::vector<qrVector2>& points, const qrColor& color) {
     if (points.size() < 3) return;
-    AddRun(D3DPT_TRIANGLEFAN, points, static_cast<unsigned>(points.size() - 2), color);
+    AddRun(D3DPT_TRIANGLEFAN, points.data(), points.size(), static_cast<unsigned>(points.size() - 2), color);
 }
 
 void qrPrimitiveBatch::AddTriangleFanInt(const std::vector<qrPoint>& points, const qrColor& color) {
-    std::vector<qrVector2> converted;
-    converted.reserve(points.size());
+    scratch_.clear();
     for (const qrPoint& point : points)
-        converted.push_back(ToVector(point));
-    AddTriangleFan(converted, color);
+        scratch_.push_back(ToVector(point));
+    AddTriangleFan(scratch_, color);
 }
 
 void qrPrimitiveBatch::AddRim(const qrVector2& centre, float radius, const qrColor& color, int segments,
                               bool filled) {
     if (segments < 4) segments = 4;
-    std::vector<qrVector2> points;
-    points.reserve(static_cast<std::size_t>(segments) + 2);
+    std::vector<qrVector2>& points = scratch_;
+    points.clear();
     if (filled) points.push_back(centre);
     const float step = 6.2831855f / static_cast<float>(segments);
     for (int i = 0; i <= segments; ++i) {
@@ -216,8 +217,8 @@ void qrPrimitiveBatch::AddDisc(const qrVector2& centre, float radius, const qrCo
 void qrPrimitiveBatch::AddPie(const qrVector2& centre, float radius, float startAngle, float endAngle,
                               const qrColor& color, int segments) {
     if (segments < 4) segments = 4;
-    std::vector<qrVector2> points;
-    points.reserve(static_cast<std::size_t>(segments) + 2);
+    std::vector<qrVector2>& points = scratch_;
+    points.clear();
     points.push_back(centre);
     const float step = (endAngle - startAngle) / static_cast<float>(segments);
     for (int i = 0; i <= segments; ++i) {
@@ -230,7 +231,8 @@ void qrPrimitiveBatch::AddPie(const qrVector2& centre, float radius, float start
 void qrPrimitiveBatch::AddRectOutline(const qrVector2& position, const qrVector2& size,
                                       const qrColor& color) {
     const float x = position.x, y = position.y, w = size.x, h = size.y;
-    AddLineStrip({{x - 0.5f, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {x, y - 0.5f}}, color);
+    const qrVector2 points[] = {{x - 0.5f, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {x, y - 0.5f}};
+    AddRun(D3DPT_LINESTRIP, points, 5, 4, color);
 }
 
 void qrPrimitiveBatch::AddRectOutlineInt(const qrPoint& position, const qrPoint& size, const qrColor& color) {
@@ -238,7 +240,8 @@ void qrPrimitiveBatch::AddRectOutlineInt(const qrPoint& position, const qrPoint&
 }
 
 void qrPrimitiveBatch::AddFilledRect(const qrVector2& position, const qrVector2& size, const qrColor& color) {
-    AddTriangleFan(RectCorners(position.x, position.y, size.x, size.y), color);
+    const std::array<qrVector2, 4> corners = RectCorners(position.x, position.y, size.x, size.y);
+    AddRun(D3DPT_TRIANGLEFAN, corners.data(), corners.size(), 2, color);
 }
 
 void qrPrimitiveBatch::AddFilledRectInt(const qrPoint& position, const qrPoint& size, const qrColor& color) {
@@ -291,7 +294,7 @@ void qrPrimitiveBatch::AddGradientRect(const qrRectF& rect, int edge, const qrCo
 void qrPrimitiveBatch::AddTexturedRect(const qrVector2& position, const qrVector2& size, qrTexture* texture,
                                        const qrVector2& uv, const qrVector2& uvSize, const qrColor& color) {
     if (!Fits(4)) return;
-    const std::vector<qrVector2> corners = RectCorners(position.x, position.y, size.x, size.y);
+    const std::array<qrVector2, 4> corners = RectCorners(position.x, position.y, size.x, size.y);
     const qrVector2 uvs[4] = {
         {uv.x, uv.y}, {uv.x + uvSize.x, uv.y}, {uv.x + uvSize.x, uv.y + uvSize.y}, {uv.x, uv.y + uvSize.y}};
     for (int i = 0; i < 4; ++i)
@@ -309,7 +312,8 @@ void qrPrimitiveBatch::AddGeometryOutline(const qrGeometry* geometry, const qrCo
     if (!geometry || geometry->GetVertexCount() < 3) return;
     const std::vector<qrGeometryVertex>& v = geometry->GetVertices();
     const auto at = [&v](std::size_t i) { return qrVector2{v[i].x, v[i].y}; };
-    std::vector<qrVector2> segments;
+    std::vector<qrVector2>& segments = scratch_;
+    segments.clear();
     const std::size_t count = v.size();
     switch (geometry->GetPrimitiveType()) {
     case qrGeometry::kTriangleList:

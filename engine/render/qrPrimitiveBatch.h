@@ -87,7 +87,8 @@ public:
 private:
     void OnResourceDestroyed(qrHardwareResource* resource) override;
     bool Fits(std::size_t count) const;
-    void AddRun(int type, const std::vector<qrVector2>& points, unsigned primitives, const qrColor& color);
+    void AddRun(int type, const qrVector2* points, std::size_t count, unsigned primitives,
+                const qrColor& color);
     void AddRim(const qrVector2& centre, float radius, const qrColor& color, int segments, bool filled);
     void Flush();
     void DrawWithStates(const qrMatrix& world);
@@ -98,4 +99,7 @@ private:
     IDirect3DDevice9* device_ = nullptr;
     qrDXVertexBuffer* buffer_ = nullptr;
     std::vector<qrGeometryVertex> vertices_;
+    // Points of the shapes built on the fly (discs, pies, outlines), kept so a batch refilled
+    // every frame does not allocate per shape.
+    std::vector<qrVector2> scratch_;
 };
