@@ -297,6 +297,7 @@ void GLDevice9::Shutdown() {
     if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
     glDeleteSamplers(kShaderStages, samplers_);
     drawFramebuffer_ = readFramebuffer_ = vertexArray_ = 0;
+    readAttached_ = 0;
     std::fill(std::begin(samplers_), std::end(samplers_), 0u);
     shuttingDown_ = false;
     released_ = true;
@@ -496,9 +497,7 @@ HRESULT GLDevice9::Present(const RECT* source, const RECT* dest, HWND, const voi
 
     // Asked first: the provider may make GL calls of its own to answer.
     const GLuint window = provider->GetWindowFramebuffer();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                           backBuffer_->ColorTexture(), 0);
+    BindForReading(backBuffer_->ColorTexture());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, window);
     const bool scaled =
         (from.right - from.left) != (to.right - to.left) || (from.bottom - from.top) != (to.bottom - to.top);
@@ -590,10 +589,22 @@ void GLDevice9::BindTextureForUpload(GLuint name) {
     boundTextures_[kShaderStages] = name;
 }
 
+// The back buffer stays attached from one Present to the next: attaching it again every frame
+// would have GL check the framebuffer again every frame.
+void GLDevice9::BindForReading(GLuint texture) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_);
+    if (readAttached_ == texture) return;
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    readAttached_ = texture;
+}
+
 void GLDevice9::ForgetTexture(GLuint name) {
     for (GLuint& bound : boundTextures_) {
         if (bound == name) bound = 0;
     }
+    // A deleted texture stays attached to a framebuffer that is not bound, and its name may
+    // come back for a new texture.
+    if (readAttached_ == name) readAttached_ = 0;
     if (attachedColor_ == name) {
         attachedColor_ = 0;
         dirty_ |= kFramebuffer;
@@ -607,8 +618,7 @@ void GLDevice9::ForgetBuffer(GLuint name) {
 bool GLDevice9::ReadPixels(GLSurface9* surface, std::uint32_t* pixels) {
     const GLuint color = surface ? surface->ColorTexture() : 0;
     if (!color) return false;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    BindForReading(color);
     glReadPixels(0, 0, static_cast<GLsizei>(surface->Width()), static_cast<GLsizei>(surface->Height()),
                  GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);

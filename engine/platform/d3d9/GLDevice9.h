@@ -101,6 +101,7 @@ private:
     void ResetStates();
     UINT SwapInterval() const;
 
+    void BindForReading(GLuint texture);
     void ApplyFramebuffer();
     void ApplyViewport();
     void ApplyBlend();
@@ -135,6 +136,7 @@ private:
     GLSurface9* depthStencil_ = nullptr;
     GLuint drawFramebuffer_ = 0;
     GLuint readFramebuffer_ = 0;
+    GLuint readAttached_ = 0; // colour texture attached to readFramebuffer_
     GLuint vertexArray_ = 0;
     GLuint samplers_[kShaderStages] = {};
     GLShaderCache shaders_;

@@ -536,6 +536,48 @@ TEST(DeviceLayer, PresentShowsTheBackBufferUprightInTheWindow) {
     d3d9::SetContextProvider(&context.Provider());
 }
 
+// Present keeps the back buffer attached for reading from one frame to the next. Neither a read
+// of another surface in between nor a reset, which replaces the back buffer (some drivers give
+// the new one the old texture's name), may leave it copying a stale picture.
+TEST(DeviceLayer, PresentCopiesTheCurrentBackBufferAfterReadsAndResets) {
+    test::ScopedGLContext context;
+    ASSERT_TRUE(context.Ok());
+    WindowedProvider window(context.Provider());
+    d3d9::SetContextProvider(&window);
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    D3DPRESENT_PARAMETERS params;
+    params.BackBufferWidth = 16;
+    params.BackBufferHeight = 8;
+    auto* hwnd = reinterpret_cast<HWND>(&window);
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, 0, &params, &device), D3D_OK);
+    const auto shown = [&](D3DCOLOR color) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, color, 1.0f, 0);
+        EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        return window.ReadWindow()[3 * 16 + 5] | 0xFF000000;
+    };
+    EXPECT_EQ(shown(0xFFFF0000), 0xFFFF0000u);
+
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(16, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                    &texture, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* level = nullptr;
+    texture->GetSurfaceLevel(0, &level);
+    test::Pixels pixels;
+    EXPECT_TRUE(test::ReadPixels(level, pixels));
+    level->Release();
+    texture->Release();
+    EXPECT_EQ(shown(0xFF00FF00), 0xFF00FF00u);
+
+    ASSERT_EQ(device->Reset(&params), D3D_OK);
+    EXPECT_EQ(shown(0xFF0000FF), 0xFF0000FFu);
+    device->Release();
+    d3d->Release();
+    d3d9::SetContextProvider(&context.Provider());
+}
+
 TEST(DeviceLayer, SpriteDrawsTexelsAtPixelsAndRestoresStates) {
     RawDevice device;
     ASSERT_TRUE(device.Ok());
