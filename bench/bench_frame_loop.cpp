@@ -1,17 +1,29 @@
-// What the frame loop and the primitive batch cost: frames per second of an empty frame loop and
-// of one that draws 1,000 rectangles through a primitive batch (one upload, one draw call per
-// rectangle), against the same 1,000 rectangles issued straight to GL from one buffer with a
-// minimal shader. All at 800 x 600 offscreen through EGL; every frame is finished before the
-// clock is read; rounds alternate so both sides see the same machine state.
+// What a frame of the player's loop costs: qrApplication::Tick drawing 1,000 rectangles through
+// a primitive batch (one upload, one draw call per rectangle) and presenting them, against the
+// same 1,000 rectangles issued straight to GL from one buffer with a minimal shader. 800 x 600
+// offscreen through EGL; every frame is finished before the clock is read.
+//
+// Both sides end with their picture in a window. The bench's window is a framebuffer object of
+// the canvas size standing in for the window's drawable: the device draws into its back buffer
+// and Present copies that, flipped, into the window, as on screen, so the copy is part of our
+// frame. The floor draws straight into its own window-sized framebuffer, as a program that draws
+// straight to GL draws into its window: it has nothing to copy and copies nothing. The line also
+// gives what the copy costs (the same frame with no window to copy into) and the ratio without
+// it. At the end both windows must show the same picture.
+//
+// Each side has a GL context of its own (see FloorContext.h). Rounds alternate so both see the
+// same machine state.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
+#include "FloorContext.h"
 #include "core/qrApplication.h"
 #include "platform/d3d9/EglContextProvider.h"
 #include "platform/d3d9/GLContextProvider.h"
@@ -57,6 +69,60 @@ private:
     qrPrimitiveBatch batch_;
 };
 
+// A window's pixels as GL stores them, the read binding put back (the device caches its own).
+std::vector<std::uint32_t> ReadFramebuffer(GLuint framebuffer) {
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return pixels;
+}
+
+// How many pixels differ by more than a rounding step in some colour channel.
+std::size_t CountDifferences(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int x = static_cast<int>((a[i] >> shift) & 0xFF),
+                      y = static_cast<int>((b[i] >> shift) & 0xFF);
+            if (std::abs(x - y) > 2) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+// The engine's context, with a framebuffer object of the canvas size as its window.
+class WindowedProvider : public d3d9::EglContextProvider {
+public:
+    // In the current context.
+    bool CreateWindow() {
+        glGenRenderbuffers(1, &colour_);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+        glGenFramebuffers(1, &framebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+
+    bool shown = true; // false: Present has nowhere to copy to
+    bool HasWindow() override { return shown; }
+    void GetWindowSize(int& width, int& height) override {
+        width = kWidth;
+        height = kHeight;
+    }
+    unsigned GetWindowFramebuffer() override { return framebuffer_; }
+
+private:
+    GLuint framebuffer_ = 0;
+    GLuint colour_ = 0;
+};
+
 // ---------------------------------------------------------------- straight to GL
 
 const char* kVertex = R"(#version 330 core
@@ -81,6 +147,7 @@ struct Vertex {
     std::uint32_t color;
 };
 
+// Draws into its framebuffer, its window; sets every state it relies on.
 class RawFrame {
 public:
     bool Setup(const std::vector<Rect>& rects) {
@@ -138,6 +205,7 @@ public:
         glBindVertexArray(vertexArray_);
         glClearColor(0, 0, 0, 1);
         glClearDepth(1.0);
+        glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
@@ -149,6 +217,8 @@ public:
             glDrawArrays(GL_TRIANGLE_FAN, i * 4, 4);
         glFinish();
     }
+
+    std::vector<std::uint32_t> ReadWindow() const { return ReadFramebuffer(framebuffer_); }
 
 private:
     GLuint framebuffer_ = 0, color_ = 0, depth_ = 0, program_ = 0, vertexArray_ = 0, buffer_ = 0;
@@ -171,20 +241,27 @@ double Median(std::vector<double> values) {
 } // namespace
 
 int main() {
-    d3d9::EglContextProvider provider;
+    WindowedProvider provider;
     if (!provider.Create()) {
         std::fprintf(stderr, "bench frame_loop: no EGL context: %s\n", provider.Error().c_str());
         return 1;
     }
+    FloorContext floor;
+    if (!provider.CreateWindow() || !floor.Create()) {
+        std::fprintf(stderr, "bench frame_loop: no window or floor context\n");
+        return 1;
+    }
     d3d9::SetContextProvider(&provider);
     const std::vector<Rect> rects = BuildRects();
-    double emptyMs = 0, batchMs = 0, rawMs = 0;
+    double emptyMs = 0, batchMs = 0, unshownMs = 0, rawMs = 0;
     {
         BenchApp app;
         qrDisplaySettings settings;
         settings.vsync = false;
         RawFrame raw;
-        if (!app.Init(nullptr, settings, false, false) || !raw.Setup(rects)) {
+        const bool ready = app.Init(reinterpret_cast<HWND>(&provider), settings, false, false) &&
+                           floor.MakeCurrent() && raw.Setup(rects) && provider.MakeCurrent();
+        if (!ready) {
             std::fprintf(stderr, "bench frame_loop: setup failed\n");
             return 1;
         }
@@ -199,25 +276,49 @@ int main() {
             app.Tick();
             glFinish();
         };
+        // Only to tell what the present copy costs: the same frame with no window to copy into.
+        const auto unshown = [&] {
+            provider.shown = false;
+            batched();
+            provider.shown = true;
+        };
         const auto straight = [&] { raw.Render(); };
-        TimeFrames(empty, 3);
-        TimeFrames(batched, 3);
-        TimeFrames(straight, 3);
-        std::vector<double> emptyTimes, batchTimes, rawTimes;
-        for (int round = 0; round < 9; ++round) {
-            emptyTimes.push_back(TimeFrames(empty, 10));
-            batchTimes.push_back(TimeFrames(batched, 10));
-            rawTimes.push_back(TimeFrames(straight, 10));
+        // A side's first frames after the other side ran are slower (more so with the present
+        // copy), a cost the player, alone in its context, never pays: every round starts each
+        // side with frames that are not timed.
+        std::vector<double> emptyTimes, batchTimes, unshownTimes, rawTimes;
+        for (int round = 0; round < 20; ++round) {
+            provider.MakeCurrent();
+            TimeFrames(batched, 3);
+            batchTimes.push_back(TimeFrames(batched, 5));
+            unshownTimes.push_back(TimeFrames(unshown, 5));
+            emptyTimes.push_back(TimeFrames(empty, 5));
+            floor.MakeCurrent();
+            TimeFrames(straight, 3);
+            rawTimes.push_back(TimeFrames(straight, 5));
+        }
+        // The comparison holds only if both windows end up showing the same picture.
+        raw.Render();
+        const std::vector<std::uint32_t> floorPicture = raw.ReadWindow();
+        provider.MakeCurrent();
+        batched();
+        const std::size_t differences =
+            CountDifferences(ReadFramebuffer(provider.GetWindowFramebuffer()), floorPicture);
+        if (differences > floorPicture.size() / 1000) {
+            std::fprintf(stderr, "bench frame_loop: the two windows differ in %zu pixels\n", differences);
+            return 1;
         }
         emptyMs = Median(emptyTimes);
         batchMs = Median(batchTimes);
+        unshownMs = Median(unshownTimes);
         rawMs = Median(rawTimes);
     }
     std::printf(
-        "bench frame_loop: ratio %.3f (1,000 batched rectangles against the same rectangles straight to "
-        "GL, %.3f ms vs %.3f ms a frame; empty frame loop %.3f ms = %.0f fps, batched %.0f fps, GL %.0f "
-        "fps)\n",
-        batchMs / rawMs, batchMs, rawMs, emptyMs, 1000.0 / emptyMs, 1000.0 / batchMs, 1000.0 / rawMs);
+        "bench frame_loop: ratio %.3f (1,000 batched rectangles presented into a window against the same "
+        "rectangles straight to GL into a window, %.3f ms vs %.3f ms a frame = %.0f vs %.0f fps; our "
+        "flipped present copy %.3f ms, ratio %.3f without it; empty frame loop %.3f ms)\n",
+        batchMs / rawMs, batchMs, rawMs, 1000.0 / batchMs, 1000.0 / rawMs, batchMs - unshownMs,
+        unshownMs / rawMs, emptyMs);
     d3d9::SetContextProvider(nullptr);
     return 0;
 }

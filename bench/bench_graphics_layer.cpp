@@ -2,7 +2,8 @@
 // (a full-screen background, three large alpha sprites, a text box and 300 small glyph quads in
 // one batch) drawn through the engine's device with the state changes the scene objects make,
 // and the same draws issued straight to GL with a minimal shader. Both render offscreen through
-// EGL and finish every frame; batches of frames alternate so both see the same machine state.
+// EGL, each in a GL context of its own (see FloorContext.h), and finish every frame; batches of
+// frames alternate so both see the same machine state, each batch after two frames untimed.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "FloorContext.h"
 #include "core/qrDisplaySettings.h"
 #include "platform/d3d9/EglContextProvider.h"
 #include "platform/d3d9/GLContextProvider.h"
@@ -344,19 +346,28 @@ int main() {
     const std::vector<Image> images = BuildImages();
     LayerFrame layer;
     RawFrame raw;
-    if (!layer.Setup(draws, images) || !raw.Setup(draws, images)) {
+    FloorContext floor;
+    const bool ready = layer.Setup(draws, images) && floor.Create() && floor.MakeCurrent() &&
+                       raw.Setup(draws, images) && provider.MakeCurrent();
+    if (!ready) {
         std::fprintf(stderr, "bench graphics_layer: setup failed\n");
         return 1;
     }
     // Warm-up: shader compilation and first-touch of every texture.
     TimeFrames(layer, draws, 3);
+    floor.MakeCurrent();
     TimeFrames(raw, draws, 3);
     std::vector<double> layerTimes;
     std::vector<double> rawTimes;
     for (int round = 0; round < 9; ++round) {
+        provider.MakeCurrent();
+        TimeFrames(layer, draws, 2);
         layerTimes.push_back(TimeFrames(layer, draws, 8));
+        floor.MakeCurrent();
+        TimeFrames(raw, draws, 2);
         rawTimes.push_back(TimeFrames(raw, draws, 8));
     }
+    provider.MakeCurrent();
     const double layerMs = Median(layerTimes);
     const double rawMs = Median(rawTimes);
     std::printf(
