@@ -17,6 +17,8 @@
 #include "scene/qrMouseCursor.h"
 #include "scene/qrScrollCanvas.h"
 #include "scene/qrVideoImage.h"
+#include "text/qrSmartText.h"
+#include "text/qrSystemText.h"
 
 namespace {
 
@@ -54,6 +56,15 @@ qrObject* CreateShapePreview(qrShape* shape) {
     return image;
 }
 
+// The font asset's preview: a "Text" drawn with the font, showing "Text object".
+qrObject* CreateFontPreview(qrBitmapFont* font) {
+    auto* text = dynamic_cast<qrSmartText*>(qrObjectTypeRegistry::Create("Text"));
+    if (!text) return nullptr;
+    text->SetBitmapFont(font);
+    text->SetText("Text object", true);
+    return text;
+}
+
 } // namespace
 
 qrObjectTypeRegistry::Registry& qrObjectTypeRegistry::Instance() {
@@ -62,12 +73,14 @@ qrObjectTypeRegistry::Registry& qrObjectTypeRegistry::Instance() {
 }
 
 void RegisterEngineObjectTypes() {
+    qrObjectTypeRegistry::RegisterType<qrSmartText>("Text");
     qrObjectTypeRegistry::RegisterType<qrImage>("Image");
     qrObjectTypeRegistry::RegisterType<qrBorder>("Border");
     qrObjectTypeRegistry::RegisterType<qrImageSet>("CanvasSet");
     qrObjectTypeRegistry::RegisterType<qrContainerImage>("Canvas");
     qrObjectTypeRegistry::RegisterType<qrActiveContainer>("SmartCanvas");
     qrObjectTypeRegistry::RegisterType<qrButton>("Button");
+    qrObjectTypeRegistry::RegisterType<qrSystemText>("SystemText");
     qrObjectTypeRegistry::RegisterType<qrVideoImage>("Video");
     qrObjectTypeRegistry::RegisterType<qrGroupSet>("Set");
     qrObjectTypeRegistry::RegisterType<qrContainer>("Group");
@@ -78,6 +91,7 @@ void RegisterEngineObjectTypes() {
     hooks.isObjectTypeRegistered = &qrObjectTypeRegistry::IsRegistered;
     hooks.createObject = &CreateFromDefinition;
     hooks.createTexturePreview = &CreateTexturePreview;
+    hooks.createFontPreview = &CreateFontPreview;
     hooks.createShapePreview = &CreateShapePreview;
 
     // The application's pointer record, unless something else was installed in its place.

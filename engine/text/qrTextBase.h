@@ -1,0 +1,100 @@
+// The base of every text object: the text as set by its callers (the source text) and as shown
+// (the display text, after the object's own expansion step), the layout options (wrap, trim,
+// horizontal and vertical alignment) and the reveal that makes the text appear over time. It
+// owns no font and draws nothing: measuring, layout and drawing belong to the subclasses (the
+// glyph-quad text "Text" and the system-font text "SystemText"). Not registered as an object
+// type itself. Window's thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/qrMath.h"
+#include "platform/win32/WideString.h"
+#include "scene/qrObject.h"
+
+// How the text appears: at once, glyph after glyph, one glyph fading in at a time, or a soft
+// edge `range` glyphs wide sweeping over the text.
+enum qrTextAnimation : std::int32_t {
+    kTextAnimationNone = 0,
+    kTextAnimationTypewriter = 1,
+    kTextAnimationSimpleFade = 2,
+    kTextAnimationSmoothFade = 3,
+};
+
+// The UTF-16 form the layouts read: the converted characters followed by NULs up to the UTF-8
+// byte length + 1 code units (the reveal of system text counts these units).
+WString TextToLayoutWide(const std::string& text);
+
+class qrTextBase : public qrObject {
+public:
+    explicit qrTextBase(qrObject* parent = nullptr, std::string name = {});
+    ~qrTextBase() override;
+
+    void BuildPropertySheet(qrPropertySheet* sheet) override;
+    bool IsA(std::string_view type) const override;
+    const char* GetTypeName() const override { return "TextBase"; }
+    // The object's update, then the reveal's progress (by bytes of the display text).
+    void Update(float dt) override;
+    bool Load(qrXML* cursor) override;
+    bool Save(qrXML* cursor, int flags) override;
+
+    // The extent of a text as the subclass would lay it out.
+    virtual void MeasureText(qrRectF& out, const WString& text) = 0;
+    // The display text was replaced: lay it out again.
+    virtual void OnTextChanged(bool update) { (void)update; }
+    // Text was appended: lay it out again, keeping the part already revealed.
+    virtual void OnTextAppended(bool update) { (void)update; }
+    // Every glyph fully shown (the end of the reveal).
+    virtual void RevealAll() {}
+    // Rewrites the display text before it is laid out (the story's texts put game variables in).
+    virtual void ExpandText(std::string& displayText) { (void)displayText; }
+
+    void SetText(const std::string& text, bool update);
+    // With newLine, a line feed goes between a non-empty source text that does not end in one
+    // and the new text.
+    void AppendText(const std::string& text, bool newLine, bool update);
+    // Starts the reveal at 0 (with a reveal mode, and a display text unless forced).
+    void StartAnimation(bool force);
+    // Runs the reveal on from where it is (with a reveal mode).
+    void ResumeAnimation();
+    void FinishAnimation();
+
+    const std::string& GetText() const { return sourceText_; }
+    const std::string& GetDisplayText() const { return displayText_; }
+    bool GetWrap() const { return wrap_; }
+    void SetWrap(bool wrap) { wrap_ = wrap; }
+    bool GetTrim() const { return trim_; }
+    void SetTrim(bool trim) { trim_ = trim; }
+    int GetHorizontalAlignment() const { return horizontalAlignment_; }
+    void SetHorizontalAlignment(int alignment) { horizontalAlignment_ = alignment; }
+    int GetVerticalAlignment() const { return verticalAlignment_; }
+    void SetVerticalAlignment(int alignment) { verticalAlignment_ = alignment; }
+    bool IsAnimating() const { return animating_; }
+    qrTextAnimation GetAnimation() const { return static_cast<qrTextAnimation>(animation_); }
+    void SetAnimation(qrTextAnimation animation) { animation_ = animation; }
+    float GetProgress() const { return progress_; }
+    void SetProgress(float progress) { progress_ = progress; }
+    float GetSpeed() const { return speed_; }
+    void SetSpeed(float speed) { speed_ = speed; }
+    int GetRange() const { return range_; }
+    void SetRange(int range) { range_ = range; }
+
+    // Property callbacks; `user` is the text object.
+    static void OnTextPropertyChanged(qrProperty* property, void* user);
+    static void OnLayoutPropertyChanged(qrProperty* property, void* user);
+
+protected:
+    std::string sourceText_;
+    std::string displayText_;
+    bool wrap_ = false;
+    bool trim_ = false;
+    std::int32_t horizontalAlignment_ = 0;
+    std::int32_t verticalAlignment_ = 0;
+    bool buildingSheet_ = false;
+    bool animating_ = false;
+    std::int32_t animation_ = kTextAnimationNone;
+    float progress_ = 0.0f;
+    float speed_ = 20.0f;
+    int range_ = 5;
+};
