@@ -82,6 +82,10 @@ bool qrSmartText::SetFont(const std::string& name, int kind) {
         if (!same) {
             nativeRenderer_.SetFont(name, points, bold_, italic_, false);
             if (!nativeRenderer_.RecreateFont()) return false;
+            // Made at the unscaled size: drawn at scale 1, and made again for the on-screen
+            // size by the next update when that differs.
+            nativeRenderer_.SetScale(1.0f);
+            rasterScale_ = 1.0f;
         }
         fontName_ = name;
     }

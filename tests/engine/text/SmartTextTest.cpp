@@ -176,6 +176,18 @@ TEST_F(SmartText, InstalledFontsAreRasterisedAtTheirOnScreenSize) {
         EXPECT_FLOAT_EQ(text->GetNativeRenderer().GetScale(), c.drawnAt) << c.points << " at " << c.scale;
         EXPECT_FALSE(text->GetRenderer().GetGlyphs().empty());
     }
+
+    // Another face for a scaled text is made at the unscaled size first, then for the scale.
+    auto scaled = SystemText("Hi", 48);
+    scaled->SetScale(2.0f);
+    scaled->Update(0.0f);
+    ASSERT_EQ(scaled->GetNativeRenderer().GetHeight(), 96);
+    ASSERT_TRUE(scaled->SetFont("DejaVu Serif", qrSmartText::kSystemFont));
+    EXPECT_EQ(scaled->GetNativeRenderer().GetHeight(), 48);
+    EXPECT_FLOAT_EQ(scaled->GetNativeRenderer().GetScale(), 1.0f);
+    scaled->Update(0.0f);
+    EXPECT_EQ(scaled->GetNativeRenderer().GetHeight(), 96);
+    EXPECT_FLOAT_EQ(scaled->GetNativeRenderer().GetScale(), 0.5f);
 }
 
 TEST_F(SmartText, AScaleThatOnlyChangesTheDrawingScaleLaysTheTextOutAgain) {
