@@ -22,9 +22,12 @@ void qrAnimationState::SetAnimation(qrAnimation* newAnimation) {
     frameCount = 0;
     frameChanged = true;
     atEnd = false;
-    qrAssetManager* assets = qrAssetManager::Instance();
-    assets->AddRef(newAnimation);
-    assets->ReleaseRef(animation);
+    // Letting go during shutdown must not bring the asset manager back.
+    if (newAnimation || qrAssetManager::Exists()) {
+        qrAssetManager* assets = qrAssetManager::Instance();
+        assets->AddRef(newAnimation);
+        assets->ReleaseRef(animation);
+    }
     animation = newAnimation;
     if (animation) {
         TakeSequence(animation->GetDefaultSequence());

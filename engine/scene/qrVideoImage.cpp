@@ -2,6 +2,7 @@
 // under the frame lock, and the XML.
 #include "scene/qrVideoImage.h"
 
+#include "assets/qrAssetManager.h"
 #include "assets/qrTexture.h"
 #include "core/qrXML.h"
 #include "scene/qrPropEnum.h"
@@ -16,7 +17,13 @@ qrVideoImage::qrVideoImage(qrObject* parent, std::string name) : qrImage(parent,
 
 qrVideoImage::~qrVideoImage() {
     if (qrVideoNotifier::Exists()) qrVideoNotifier::Instance()->RemoveObserver(this);
-    ReleaseVideoTexture();
+    // After the asset manager's shutdown there is no use count left to give back.
+    if (qrAssetManager::Exists())
+        SetTexture(nullptr);
+    else
+        texture_ = nullptr;
+    delete generated_;
+    generated_ = nullptr;
 }
 
 void qrVideoImage::SetChannel(int index) {
