@@ -7,6 +7,7 @@
 #include "scene/qrPropBool.h"
 #include "scene/qrPropString.h"
 #include "scene/qrPropertySheet.h"
+#include "text/qrTextBase.h"
 
 namespace {
 
@@ -54,6 +55,12 @@ void qrButton::SetVisualState(qrButtonState requested) {
 }
 
 void qrButton::SetCaption(const std::string& text) {
+    // Only direct children: a text nested deeper belongs to some other part of the look.
+    for (qrObject* child : appearances_[visualState_]->GetChildren()) {
+        if (!child->IsA("TextBase")) continue;
+        static_cast<qrTextBase*>(child)->SetText(text, true);
+        break;
+    }
     caption_ = text;
 }
 

@@ -11,6 +11,7 @@
 #include "scene/qrActiveContainer.h"
 #include "scene/qrButton.h"
 #include "scene/qrObjectTypeRegistry.h"
+#include "text/qrTextBase.h"
 
 namespace {
 
@@ -28,10 +29,17 @@ public:
     bool interactive = true;
 };
 
+// A text object that needs no font, so captions can be checked without a device.
+class PlainText : public qrTextBase {
+public:
+    void MeasureText(qrRectF& out, const WString& text) override { (void)out, (void)text; }
+};
+
 class ButtonTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!qrObjectTypeRegistry::IsRegistered("Button")) RegisterEngineObjectTypes();
+        qrObjectTypeRegistry::RegisterType<PlainText>("PlainText");
     }
     void SetUp() override {
         button = std::make_unique<CountingButton>();
@@ -182,6 +190,36 @@ TEST_F(ButtonTest, SaveWritesEveryLookTheCaptionAndTheEnabledFlag) {
     EXPECT_FALSE(again.IsEnabled());
     EXPECT_EQ(again.GetVisualState(), kButtonDisabled);
     EXPECT_EQ(again.GetCaption(), "Go");
+}
+
+TEST_F(ButtonTest, TheCaptionGoesIntoTheFirstDirectTextOfTheLookShown) {
+    CountingButton captioned;
+    Load(captioned, R"(<Button caption="Start">
+        <Default><Group name="g"><PlainText name="nested" text="n"/></Group>
+          <PlainText name="t1" text="a"/><PlainText name="t2" text="b"/></Default>
+        <Hover><PlainText name="h" text="c"/></Hover></Button>)");
+    auto text = [&](qrButtonState state, const char* name) {
+        const qrObject* look = captioned.GetAppearance(state);
+        const qrObject* found = look->FindChild(name);
+        if (!found) found = look->FindChild("g")->FindChild(name);
+        return static_cast<const qrTextBase*>(found)->GetText();
+    };
+    EXPECT_EQ(text(kButtonDefault, "t1"), "Start");
+    EXPECT_EQ(text(kButtonDefault, "t2"), "b");
+    EXPECT_EQ(text(kButtonDefault, "nested"), "n"); // nested texts are not searched
+    EXPECT_EQ(text(kButtonHover, "h"), "c");        // only the look shown gets it...
+
+    captioned.SetCaption("Quit");
+    EXPECT_EQ(text(kButtonDefault, "t1"), "Quit");
+    EXPECT_EQ(text(kButtonHover, "h"), "c");
+    captioned.SetVisualState(kButtonHover); // ...and switching writes it into the new one
+    EXPECT_EQ(text(kButtonHover, "h"), "Quit");
+
+    CountingButton bare; // no text object at all: the field still holds the caption
+    Load(bare, R"(<Button><Default><Group name="d"/></Default></Button>)");
+    EXPECT_EQ(bare.GetCaption(), "Button");
+    bare.SetCaption("Hi");
+    EXPECT_EQ(bare.GetCaption(), "Hi");
 }
 
 } // namespace
