@@ -295,10 +295,10 @@ void GLDevice9::Shutdown() {
     if (drawFramebuffer_) glDeleteFramebuffers(1, &drawFramebuffer_);
     if (readFramebuffer_) glDeleteFramebuffers(1, &readFramebuffer_);
     if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
-    glDeleteSamplers(kShaderStages, samplers_);
+    samplerCache_.Clear();
     drawFramebuffer_ = readFramebuffer_ = vertexArray_ = 0;
     readAttached_ = 0;
-    std::fill(std::begin(samplers_), std::end(samplers_), 0u);
+    std::fill(std::begin(boundSamplers_), std::end(boundSamplers_), 0u);
     shuttingDown_ = false;
     released_ = true;
 }
@@ -312,13 +312,10 @@ HRESULT GLDevice9::Initialise(D3DPRESENT_PARAMETERS* params) {
     glGenFramebuffers(1, &drawFramebuffer_);
     glGenFramebuffers(1, &readFramebuffer_);
     glGenVertexArrays(1, &vertexArray_);
-    glGenSamplers(kShaderStages, samplers_);
     glBindVertexArray(vertexArray_);
     for (GLuint attribute = 0; attribute < 4; ++attribute)
         glEnableVertexAttribArray(attribute);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
-    for (int s = 0; s < kShaderStages; ++s)
-        glBindSampler(s, samplers_[s]);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
 
@@ -1029,14 +1026,20 @@ void GLDevice9::ApplyRaster() {
 void GLDevice9::ApplySamplers() {
     for (int s = 0; s < kShaderStages; ++s) {
         const DWORD* ss = samplerStates_[s];
-        glSamplerParameteri(samplers_[s], GL_TEXTURE_WRAP_S, AddressMode(ss[D3DSAMP_ADDRESSU]));
-        glSamplerParameteri(samplers_[s], GL_TEXTURE_WRAP_T, AddressMode(ss[D3DSAMP_ADDRESSV]));
-        glSamplerParameteri(samplers_[s], GL_TEXTURE_MIN_FILTER, FilterMode(ss[D3DSAMP_MINFILTER]));
-        glSamplerParameteri(samplers_[s], GL_TEXTURE_MAG_FILTER, FilterMode(ss[D3DSAMP_MAGFILTER]));
-        const DWORD border = ss[D3DSAMP_BORDERCOLOR];
-        const float colour[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
-                                 (border & 0xFF) / 255.0f, ((border >> 24) & 0xFF) / 255.0f};
-        glSamplerParameterfv(samplers_[s], GL_TEXTURE_BORDER_COLOR, colour);
+        const SamplerKey key{AddressMode(ss[D3DSAMP_ADDRESSU]), AddressMode(ss[D3DSAMP_ADDRESSV]),
+                             FilterMode(ss[D3DSAMP_MINFILTER]), FilterMode(ss[D3DSAMP_MAGFILTER]),
+                             static_cast<std::uint32_t>(ss[D3DSAMP_BORDERCOLOR])};
+        bool cleared = false;
+        const GLuint sampler = samplerCache_.Get(key, cleared);
+        if (cleared) {
+            // Deleting a bound sampler unbinds it: every stage binds again.
+            std::fill(std::begin(boundSamplers_), std::end(boundSamplers_), 0u);
+            s = -1;
+            continue;
+        }
+        if (sampler == boundSamplers_[s]) continue;
+        glBindSampler(s, sampler);
+        boundSamplers_[s] = sampler;
     }
 }
 

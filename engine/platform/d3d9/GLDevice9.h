@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/d3d9/GLCommon.h"
+#include "platform/d3d9/GLSamplerCache.h"
 #include "platform/d3d9/GLShaderCache.h"
 
 namespace d3d9 {
@@ -138,7 +139,8 @@ private:
     GLuint readFramebuffer_ = 0;
     GLuint readAttached_ = 0; // colour texture attached to readFramebuffer_
     GLuint vertexArray_ = 0;
-    GLuint samplers_[kShaderStages] = {};
+    GLSamplerCache samplerCache_;
+    GLuint boundSamplers_[kShaderStages] = {};
     GLShaderCache shaders_;
     FixedFunctionProgram* program_ = nullptr;
     GLuint currentProgram_ = 0;

@@ -310,6 +310,45 @@ TEST(DeviceLayer, TexelsLandOnPixelsOneToOne) {
     texture->Release();
 }
 
+TEST(DeviceLayer, EveryDrawSamplesWithTheAddressModesSetForIt) {
+    // More distinct sampler states than the layer keeps GL samplers for, switched on every draw.
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    IDirect3DTexture9* texture = device.Texture(2, 1, {0xFFFF0000u, 0xFF0000FFu}); // red, blue
+    device->SetTexture(0, texture);
+    constexpr int kDraws = 80;
+    const auto expected = [](int i) -> std::uint32_t {
+        switch (i % 3) {
+        case 0:
+            return 0xFFFF0000u; // wraps round to the red texel
+        case 1:
+            return 0xFF0000FFu; // clamps to the blue one
+        default:
+            return 0xFF000000u | static_cast<std::uint32_t>(i * 3) << 8; // its own border
+        }
+    };
+    for (int i = 0; i < kDraws; ++i) {
+        const DWORD mode = i % 3 == 0   ? D3DTADDRESS_WRAP
+                           : i % 3 == 1 ? D3DTADDRESS_CLAMP
+                                        : D3DTADDRESS_BORDER;
+        device->SetSamplerState(0, D3DSAMP_ADDRESSU, mode);
+        device->SetSamplerState(0, D3DSAMP_BORDERCOLOR, expected(i));
+        // Four pixels across u 0.75 .. 1.75: the third pixel's centre samples at u = 1.375.
+        const float x0 = (i % 16) * 4 - 0.5f, y0 = (i / 16) * 4 - 0.5f, x1 = x0 + 4, y1 = y0 + 4;
+        device.Draw(D3DPT_TRIANGLEFAN,
+                    {{x0, y0, 0, 0xFFFFFFFF, 0.75f, 0.5f, 0, 0},
+                     {x1, y0, 0, 0xFFFFFFFF, 1.75f, 0.5f, 0, 0},
+                     {x1, y1, 0, 0xFFFFFFFF, 1.75f, 0.5f, 0, 0},
+                     {x0, y1, 0, 0xFFFFFFFF, 0.75f, 0.5f, 0, 0}},
+                    2);
+    }
+    const test::Pixels pixels = device.Read();
+    for (int i = 0; i < kDraws; ++i)
+        EXPECT_COLOR(pixels.At((i % 16) * 4 + 2, (i / 16) * 4 + 1), expected(i)) << "draw " << i;
+    device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
 TEST(DeviceLayer, CullModesFollowDirect3DWinding) {
     RawDevice device;
     ASSERT_TRUE(device.Ok());
