@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrAssetTypeRegistry.h"
 #include "assets/qrTexture.h"
@@ -142,11 +143,6 @@ bool Round(const std::map<std::string, std::string>& assets, double& managerMs, 
     glBindTexture(GL_TEXTURE_2D, 0);
     glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
     return ok;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

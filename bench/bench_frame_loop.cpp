@@ -23,6 +23,7 @@
 #include <functional>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "FloorContext.h"
 #include "core/qrApplication.h"
 #include "platform/d3d9/EglContextProvider.h"
@@ -224,19 +225,6 @@ private:
     GLuint framebuffer_ = 0, color_ = 0, depth_ = 0, program_ = 0, vertexArray_ = 0, buffer_ = 0;
     std::vector<Vertex> vertices_;
 };
-
-double TimeFrames(const std::function<void()>& frame, int count) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i)
-        frame();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-           count;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "FloorContext.h"
 #include "core/qrDisplaySettings.h"
 #include "platform/d3d9/EglContextProvider.h"
@@ -319,20 +320,6 @@ private:
     std::vector<GLuint> buffers_;
 };
 
-template <class Frame>
-double TimeFrames(Frame& frame, const std::vector<Draw>& draws, int count) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i)
-        frame.Render(draws);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-           count;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main() {
@@ -354,18 +341,18 @@ int main() {
         return 1;
     }
     // Warm-up: shader compilation and first-touch of every texture.
-    TimeFrames(layer, draws, 3);
+    TimeFrames([&] { layer.Render(draws); }, 3);
     floor.MakeCurrent();
-    TimeFrames(raw, draws, 3);
+    TimeFrames([&] { raw.Render(draws); }, 3);
     std::vector<double> layerTimes;
     std::vector<double> rawTimes;
     for (int round = 0; round < 9; ++round) {
         provider.MakeCurrent();
-        TimeFrames(layer, draws, 2);
-        layerTimes.push_back(TimeFrames(layer, draws, 8));
+        TimeFrames([&] { layer.Render(draws); }, 2);
+        layerTimes.push_back(TimeFrames([&] { layer.Render(draws); }, 8));
         floor.MakeCurrent();
-        TimeFrames(raw, draws, 2);
-        rawTimes.push_back(TimeFrames(raw, draws, 8));
+        TimeFrames([&] { raw.Render(draws); }, 2);
+        rawTimes.push_back(TimeFrames([&] { raw.Render(draws); }, 8));
     }
     provider.MakeCurrent();
     const double layerMs = Median(layerTimes);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "assets/qrTexture.h"
 #include "core/qrApplication.h"
 #include "platform/d3d9/EglContextProvider.h"
@@ -44,19 +45,6 @@ public:
         if (draw) draw();
     }
 };
-
-double TimeFrames(const std::function<void()>& frame, int count) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i)
-        frame();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-           count;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 } // namespace
 
