@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "SoundWriter.h"
 #include "TestSupport.h"
 #include "audio/SetUpAudio.h"
 #include "audio/qrAudioDeviceRegistry.h"
@@ -20,26 +21,9 @@
 
 namespace {
 
-// A 44.1 kHz stereo 16-bit WAV of a quiet square wave.
+// A quiet square wave.
 std::string ToneWav(int frames) {
-    std::string data;
-    auto put32 = [&data](std::uint32_t v) { data.append(reinterpret_cast<const char*>(&v), 4); };
-    auto put16 = [&data](std::uint16_t v) { data.append(reinterpret_cast<const char*>(&v), 2); };
-    data += "RIFF";
-    put32(36 + frames * 4);
-    data += "WAVEfmt ";
-    put32(16);
-    put16(1);
-    put16(2);
-    put32(44100);
-    put32(44100 * 4);
-    put16(4);
-    put16(16);
-    data += "data";
-    put32(frames * 4);
-    for (int i = 0; i < frames * 2; ++i)
-        put16(static_cast<std::uint16_t>((i / 100) % 2 ? -3000 : 3000));
-    return data;
+    return test::SquareWav(frames, 3000);
 }
 
 void* TrackedCopy(const std::string& bytes) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "SoundWriter.h"
 #include "TestSupport.h"
 #include "platform/fmod/fmod.h"
 #include "platform/sdl/SoundOutput.h"
@@ -18,30 +19,8 @@ namespace {
 
 constexpr std::int16_t kAmplitude = 8000;
 
-// A 44.1 kHz stereo 16-bit WAV file holding a square wave of `frames` frames.
 std::string SquareWav(int frames) {
-    std::string data;
-    auto put32 = [&data](std::uint32_t v) { data.append(reinterpret_cast<const char*>(&v), 4); };
-    auto put16 = [&data](std::uint16_t v) { data.append(reinterpret_cast<const char*>(&v), 2); };
-    const std::uint32_t bytes = static_cast<std::uint32_t>(frames) * 4;
-    data += "RIFF";
-    put32(36 + bytes);
-    data += "WAVEfmt ";
-    put32(16);
-    put16(1);
-    put16(2);
-    put32(44100);
-    put32(44100 * 4);
-    put16(4);
-    put16(16);
-    data += "data";
-    put32(bytes);
-    for (int i = 0; i < frames; ++i) {
-        const std::int16_t s = (i / 50) % 2 ? -kAmplitude : kAmplitude;
-        put16(static_cast<std::uint16_t>(s));
-        put16(static_cast<std::uint16_t>(s));
-    }
-    return data;
+    return test::SquareWav(frames, kAmplitude);
 }
 
 struct EndLog {
