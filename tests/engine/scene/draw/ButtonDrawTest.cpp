@@ -1,12 +1,14 @@
 // Buttons drawn and read back: the look of each visual state as the pointer hovers, presses and
 // releases outside, the disabled look, and a button inside a tinted smart canvas that is hit at
-// its place on screen while the canvas draws it through its surface.
+// its place on screen while the canvas draws it through its surface, and the caption drawn by
+// the text of the look shown.
 #include <string>
 
 #include "SceneDrawSupport.h"
 #include "input/qrInputManager.h"
 #include "scene/qrActiveContainer.h"
 #include "scene/qrButton.h"
+#include "text/qrSmartText.h"
 
 namespace scenedraw {
 namespace {
@@ -98,6 +100,43 @@ TEST_F(ButtonDrawTest, AButtonInATintedSmartCanvasIsHitWhereItIsDrawn) {
     Clear();
     smart->Render();
     ExpectColours({{30, 20, 0xFF64E464u}}, 3); // the hover look, green at half
+}
+
+TEST_F(ButtonDrawTest, TheCaptionIsDrawnByTheTextOfTheLookShown) {
+    // Captions of one full block in blue over each look's colour.
+    auto object = Make(R"(<Button position="8,8" size="48,24" caption="&#x2588;">
+        <Default><Image texture="red"/><Text font="DejaVu Sans" font-size="12" color="#0000FF"/></Default>
+        <Hover><Image texture="green"/><Text font="DejaVu Sans" font-size="12" color="#0000FF"/></Hover>
+        </Button>)");
+    auto* button = dynamic_cast<qrButton*>(object.get());
+    ASSERT_NE(button, nullptr);
+    button->Update(0.0f);
+    // The middle of the caption's glyph in the given look, in target pixels.
+    auto glyphMiddle = [&](qrButtonState state) {
+        auto* text = dynamic_cast<qrSmartText*>(button->GetAppearance(state)->GetChild(1));
+        EXPECT_NE(text, nullptr);
+        const std::vector<qrGlyph>& glyphs = text->GetRenderer().GetGlyphs();
+        EXPECT_EQ(glyphs.size(), 1u);
+        if (!text || glyphs.empty()) return Probe{0, 0, 0};
+        const qrGlyph& g = glyphs.front();
+        return Probe{8 + int(g.left + g.right) / 2, 8 + int(g.top + g.bottom) / 2, kBlue};
+    };
+    Clear();
+    button->Render();
+    const Probe onDefault = glyphMiddle(kButtonDefault);
+    ExpectColours({onDefault, {54, 30, kRed}}, 3);
+
+    Mouse(qrInputManager::kMouseMove, 50, 28);
+    Clear();
+    button->Render();
+    const Probe onHover = glyphMiddle(kButtonHover);
+    ExpectColours({onHover, {54, 30, kGreen}}, 3);
+
+    // A new caption replaces the old one in the look shown: no block left.
+    button->SetCaption("");
+    Clear();
+    button->Render();
+    ExpectColours({{onHover.x, onHover.y, kGreen}}, 3);
 }
 
 } // namespace

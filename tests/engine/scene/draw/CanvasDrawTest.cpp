@@ -1,7 +1,8 @@
 // Canvases and clipping containers drawn and read back: a canvas drawing its children into its
 // surface and the surface onto the target, translucent; nested clipping, also inside a canvas
 // under an outer clip; a tinted smart canvas drawing its children as one picture while they
-// keep it as their parent; a set's cross-fade; a scroll canvas on both of its drawing paths.
+// keep it as their parent; the cross-fade of a set and of a canvas set; a scroll canvas on
+// both of its drawing paths.
 #include <string>
 #include <vector>
 
@@ -9,7 +10,6 @@
 #include "render/qrDXRenderSurface.h"
 #include "scene/qrActiveContainer.h"
 #include "scene/qrContainerImage.h"
-#include "scene/qrGroupSet.h"
 #include "scene/qrStateObject.h"
 
 namespace scenedraw {
@@ -130,22 +130,29 @@ TEST_F(CanvasDrawTest, ClippingContainersKeepTheSeparateAlphaStateTheyFound) {
 TEST_F(CanvasDrawTest, ASetCrossFadesFromTheOldStateToTheNew) {
     AddSolid("red", kRed);
     AddSolid("blue", kBlue);
-    auto object = Make(R"(<Set size="32,32" state="red" transition="2">
+    const char* states = R"( state="red" transition="2">
         <State name="red"><Image texture="red" size="32,32"/></State>
-        <State name="blue"><Image texture="blue" size="32,32"/></State></Set>)");
-    auto* set = dynamic_cast<qrGroupSet*>(object.get());
-    ASSERT_NE(set, nullptr);
-    set->Render();
-    ExpectColours({{16, 16, kRed}});
-    set->SetState("blue", true);
-    set->Update(0.25f); // half of the 0.5 s fade: the old red copy at opacity 0.5 over blue
-    Clear();
-    set->Render();
-    ExpectColours({{16, 16, 0xFF80007Fu}, {40, 16, kGrey}});
-    set->Update(0.3f);
-    Clear();
-    set->Render();
-    ExpectColours({{16, 16, kBlue}});
+        <State name="blue"><Image texture="blue" size="32,32"/></State>)";
+    const std::string sets[] = {std::string(R"(<Set size="32,32")") + states + "</Set>",
+                                std::string(R"(<CanvasSet canvas-size="32,32")") + states + "</CanvasSet>"};
+    for (const std::string& xml : sets) {
+        SCOPED_TRACE(xml);
+        Clear();
+        auto set = Make(xml);
+        auto* stateful = dynamic_cast<qrStateObject*>(set.get());
+        ASSERT_NE(stateful, nullptr);
+        set->Render();
+        ExpectColours({{16, 16, kRed}});
+        stateful->SetState("blue", true);
+        set->Update(0.25f); // half of the 0.5 s fade: the old red copy at opacity 0.5 over blue
+        Clear();
+        set->Render();
+        ExpectColours({{16, 16, 0xFF80007Fu}, {40, 16, kGrey}});
+        set->Update(0.3f);
+        Clear();
+        set->Render();
+        ExpectColours({{16, 16, kBlue}});
+    }
 }
 
 TEST_F(CanvasDrawTest, AScrollCanvasShiftsItsContentInsideAFixedClip) {
