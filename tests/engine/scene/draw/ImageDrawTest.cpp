@@ -36,6 +36,12 @@ TEST_F(ImageDrawTest, TextureCoordinatesFollowMirrorFlipTileAndSourceRectangle) 
         {R"(<Image texture="quad" size="32,32" rect="2,0,2,2"/>)", {{8, 8, kGreen}, {23, 23, kGreen}}},
         {R"(<Image texture="quad" position="40,40" rect="2,2,2,2"/>)",
          {{40, 40, kYellow}, {41, 41, kYellow}, {42, 42, kGrey}, {39, 39, kGrey}}},
+        // "clip" wins over "rect"; tiled, the coordinates run on past the clipped part into the
+        // whole repeated texture.
+        {R"(<Image texture="quad" position="40,40" rect="2,2,2,2" clip="0,2,2,2"/>)",
+         {{40, 40, kBlue}, {41, 41, kBlue}, {42, 42, kGrey}}},
+        {R"(<Image texture="quad" position="40,40" size="8,8" clip="2,0,2,2" tile="2,2"/>)",
+         {{41, 41, kGreen}, {46, 41, kRed}, {41, 46, kYellow}, {46, 46, kBlue}, {48, 48, kGrey}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xml);
