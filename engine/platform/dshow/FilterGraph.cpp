@@ -183,6 +183,7 @@ struct FilterGraph::Impl {
     void OpenSoundtrack(const AVCodec* codec);
     double PositionLocked() const;
     void StartThreadLocked();
+    HRESULT ChangeState(FilterState target);
     void PostLocked(long code, long param1);
 
     // Decoder thread.
@@ -375,6 +376,26 @@ double FilterGraph::Impl::PositionLocked() const {
 
 void FilterGraph::Impl::StartThreadLocked() {
     if (!thread.joinable()) thread = std::thread(&Impl::Loop, this);
+}
+
+// The clock runs from now when the graph starts running; leaving Running freezes the
+// position reached. The decoder thread starts with the first Run or Pause.
+HRESULT FilterGraph::Impl::ChangeState(FilterState target) {
+    if (!rendered) return VFW_E_WRONG_STATE;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (target == FilterState::Running) {
+            if (state == FilterState::Running) return S_OK;
+            runningSince = Clock::now();
+        } else {
+            basePosition = PositionLocked();
+        }
+        state = target;
+        if (soundtrack) soundtrack->SetRunning(target == FilterState::Running);
+        if (target != FilterState::Stopped) StartThreadLocked();
+    }
+    wake.notify_all();
+    return S_OK;
 }
 
 void FilterGraph::Impl::PostLocked(long code, long param1) {
@@ -642,45 +663,15 @@ void FilterGraph::SetSyncSource(bool useClock) {
 }
 
 HRESULT FilterGraph::Run() {
-    Impl& graph = *impl_;
-    if (!graph.rendered) return VFW_E_WRONG_STATE;
-    {
-        const std::lock_guard<std::mutex> lock(graph.mutex);
-        if (graph.state == FilterState::Running) return S_OK;
-        graph.runningSince = Clock::now();
-        graph.state = FilterState::Running;
-        if (graph.soundtrack) graph.soundtrack->SetRunning(true);
-        graph.StartThreadLocked();
-    }
-    graph.wake.notify_all();
-    return S_OK;
+    return impl_->ChangeState(FilterState::Running);
 }
 
 HRESULT FilterGraph::Pause() {
-    Impl& graph = *impl_;
-    if (!graph.rendered) return VFW_E_WRONG_STATE;
-    {
-        const std::lock_guard<std::mutex> lock(graph.mutex);
-        graph.basePosition = graph.PositionLocked();
-        graph.state = FilterState::Paused;
-        if (graph.soundtrack) graph.soundtrack->SetRunning(false);
-        graph.StartThreadLocked();
-    }
-    graph.wake.notify_all();
-    return S_OK;
+    return impl_->ChangeState(FilterState::Paused);
 }
 
 HRESULT FilterGraph::Stop() {
-    Impl& graph = *impl_;
-    if (!graph.rendered) return VFW_E_WRONG_STATE;
-    {
-        const std::lock_guard<std::mutex> lock(graph.mutex);
-        graph.basePosition = graph.PositionLocked();
-        graph.state = FilterState::Stopped;
-        if (graph.soundtrack) graph.soundtrack->SetRunning(false);
-    }
-    graph.wake.notify_all();
-    return S_OK;
+    return impl_->ChangeState(FilterState::Stopped);
 }
 
 FilterState FilterGraph::GetState() const {
