@@ -1,4 +1,4 @@
-// In-memory WAV files and the disk driver's output.
+// In-memory WAV files, the audio driver of a test and the disk driver's output.
 #include "SoundWriter.h"
 
 #include <algorithm>
@@ -46,6 +46,16 @@ MixedSound ReadMixedSound(const std::string& rawPath) {
         if (samples[i] != 0 || samples[i + 1] != 0) ++mixed.soundingFrames;
     }
     return mixed;
+}
+
+ScopedAudioDriver::ScopedAudioDriver(const char* driver, const std::string& file) {
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+}
+
+ScopedAudioDriver::~ScopedAudioDriver() {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 } // namespace test

@@ -1,5 +1,6 @@
-// Sounds for the audio tests, made in memory so no sound fixture is committed, and a reader
-// of what SDL's disk driver wrote (raw signed 16-bit stereo at 44.1 kHz).
+// Sounds for the audio tests, made in memory so no sound fixture is committed, the choice of
+// SDL's audio driver for a test, and a reader of what SDL's disk driver wrote (raw signed
+// 16-bit stereo at 44.1 kHz).
 #pragma once
 
 #include <cstdint>
@@ -18,5 +19,15 @@ struct MixedSound {
 };
 
 MixedSound ReadMixedSound(const std::string& rawPath);
+
+// The audio driver the sound output opens next, through SDL's environment variables; the
+// disk driver writes to `file` without waiting. Back to "dummy" (the tests' own) afterwards.
+class ScopedAudioDriver {
+public:
+    ScopedAudioDriver(const char* driver, const std::string& file);
+    ~ScopedAudioDriver();
+    ScopedAudioDriver(const ScopedAudioDriver&) = delete;
+    ScopedAudioDriver& operator=(const ScopedAudioDriver&) = delete;
+};
 
 } // namespace test

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -388,17 +387,6 @@ TEST_F(AudioManagerTest, AnAssetThatCannotBeOpenedPlaysNothingAndChangesNothing)
     }
 }
 
-// The sound output's driver for one test, through SDL's environment variables.
-class ScopedAudioDriver {
-public:
-    ScopedAudioDriver(const char* driver, const std::string& file) {
-        setenv("SDL_AUDIODRIVER", driver, 1);
-        setenv("SDL_DISKAUDIODELAY", "1", 1);
-        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    }
-    ~ScopedAudioDriver() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
-};
-
 struct MixCase {
     const char* name;
     int channel;
@@ -417,7 +405,7 @@ TEST_F(AudioFixture, WhatIsMixedIsTheChannelGroupsVolumeTimesTheSoundsVolume) {
         SCOPED_TRACE(c.name);
         const std::string out = "mixed-" + std::to_string(&c - cases) + ".raw";
         {
-            ScopedAudioDriver driver("disk", out);
+            test::ScopedAudioDriver driver("disk", out);
             ASSERT_TRUE(SetUpPlayerAudio());
             for (int channel = 0; channel < 4; ++channel)
                 Manager()->GetChannelGroup(channel)->SetVolume(c.groupVolumes[channel]);
@@ -437,7 +425,7 @@ TEST_F(AudioFixture, WhatIsMixedIsTheChannelGroupsVolumeTimesTheSoundsVolume) {
 
 TEST_F(AudioFixture, WithoutASoundOutputTheManagerStaysSilentAndWorks) {
     {
-        ScopedAudioDriver driver("no-such-driver", "unused.raw");
+        test::ScopedAudioDriver driver("no-such-driver", "unused.raw");
         sdl::SoundOutput::SetFallbackDriver("no-such-fallback");
         EXPECT_FALSE(SetUpPlayerAudio());
         sdl::SoundOutput::SetFallbackDriver("dummy");

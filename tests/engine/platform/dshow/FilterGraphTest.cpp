@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "ClipWriter.h"
+#include "SoundWriter.h"
 #include "TestSupport.h"
 #include "platform/dshow/FilterGraph.h"
 #include "platform/dshow/VideoRenderer.h"
@@ -256,10 +255,8 @@ TEST_F(FilterGraphTest, ClosingWhileFramesStreamIsClean) {
 // The soundtrack, read back from SDL's disk driver.
 int PeakOfSoundtrack(long volume, int round) {
     const std::string out = "sound-" + std::to_string(round) + ".raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIODELAY", "1", 1);
-    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
     {
+        const test::ScopedAudioDriver driver("disk", out);
         FilterGraph graph;
         graph.AddRenderer(std::make_shared<VideoRenderer>());
         graph.AddSourceFilter("short.mkv");
@@ -271,14 +268,8 @@ int PeakOfSoundtrack(long volume, int round) {
         EXPECT_EQ(graph.GetEvent(&code, &p1, &p2, 5000), S_OK);
         std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the last samples reach the driver
     }
-    const std::string raw = test::ReadFile(out);
-    int peak = 0;
-    for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
-        std::int16_t sample;
-        std::memcpy(&sample, raw.data() + i, 2);
-        peak = std::max(peak, std::abs(int(sample)));
-    }
-    return peak;
+    const test::MixedSound mixed = test::ReadMixedSound(out);
+    return std::max(mixed.peakLeft, mixed.peakRight);
 }
 
 TEST_F(FilterGraphTest, TheSoundtrackIsMixedAtItsVolume) {

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -168,26 +166,6 @@ TEST_F(FmodTest, LoadFailuresSayWhy) {
     EXPECT_STRNE(FMOD::ErrorString(FMOD::ERR_FORMAT), FMOD::ErrorString(FMOD::OK));
 }
 
-// What reached the speakers, read back from SDL's disk driver.
-struct Mixed {
-    int peakLeft = 0;
-    int peakRight = 0;
-    int soundingFrames = 0;
-};
-
-Mixed ReadMixed(const std::string& path) {
-    const std::string raw = test::ReadFile(path);
-    std::vector<std::int16_t> samples(raw.size() / 2);
-    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
-    Mixed mixed;
-    for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
-        mixed.peakLeft = std::max(mixed.peakLeft, std::abs(samples[i]));
-        mixed.peakRight = std::max(mixed.peakRight, std::abs(samples[i + 1]));
-        if (samples[i] != 0 || samples[i + 1] != 0) ++mixed.soundingFrames;
-    }
-    return mixed;
-}
-
 struct MixCase {
     const char* name;
     float volume;
@@ -212,12 +190,10 @@ TEST(FmodMixTest, VolumePanGroupAndLoopsReachTheOutput) {
     };
     const std::string wav = SquareWav(kFrames);
     test::WriteFile("tone.wav", wav);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIODELAY", "1", 1);
     for (const MixCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string out = std::string("mixed-") + std::to_string(&c - cases) + ".raw";
-        setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+        const test::ScopedAudioDriver driver("disk", out);
         FMOD::System* system = nullptr;
         FMOD::System_Create(&system);
         ASSERT_EQ(system->init(8, 0, nullptr), FMOD::OK);
@@ -241,7 +217,7 @@ TEST(FmodMixTest, VolumePanGroupAndLoopsReachTheOutput) {
         system->release();
         sound->release();
         group->release();
-        const Mixed mixed = ReadMixed(out);
+        const test::MixedSound mixed = test::ReadMixedSound(out);
         EXPECT_NEAR(mixed.peakLeft, c.peakLeft, 1);
         EXPECT_NEAR(mixed.peakRight, c.peakRight, 1);
         EXPECT_EQ(mixed.soundingFrames, kFrames * c.plays);
