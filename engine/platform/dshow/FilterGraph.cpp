@@ -179,7 +179,7 @@ struct Event {
 struct FilterGraph::Impl {
     ~Impl();
 
-    HRESULT Open(const std::string& probeName, std::string* error);
+    HRESULT Open(std::string* error);
     void OpenSoundtrack(const AVCodec* codec);
     double PositionLocked() const;
     void StartThreadLocked();
@@ -199,7 +199,7 @@ struct FilterGraph::Impl {
 
     std::shared_ptr<VideoRenderer> renderer;
     std::unique_ptr<ByteSource> source;
-    std::string probeName;
+    std::string probeName; // the file's name as a hint for the container probe; empty for memory
     AVIOContext* io = nullptr;
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
@@ -265,7 +265,7 @@ FilterGraph::Impl::~Impl() {
     av_frame_free(&frame);
 }
 
-HRESULT FilterGraph::Impl::Open(const std::string& name, std::string* error) {
+HRESULT FilterGraph::Impl::Open(std::string* error) {
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
     io = buffer ? avio_alloc_context(buffer, kIoBufferSize, 0, source.get(), ReadPacket, nullptr, SeekPacket)
                 : nullptr;
@@ -284,7 +284,7 @@ HRESULT FilterGraph::Impl::Open(const std::string& name, std::string* error) {
     // it names no protocol, so they can open nothing.
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "none", 0);
-    int rc = avformat_open_input(&format, name.c_str(), nullptr, &options); // frees format on failure
+    int rc = avformat_open_input(&format, probeName.c_str(), nullptr, &options); // frees format on failure
     av_dict_free(&options);
     if (rc < 0) {
         *error = "not a media file FFmpeg can read (" + AvError(rc) + ")";
@@ -631,7 +631,7 @@ HRESULT FilterGraph::RenderStreams() {
         return E_UNEXPECTED;
     }
     std::string error;
-    HRESULT hr = graph.Open(graph.probeName, &error);
+    HRESULT hr = graph.Open(&error);
     if (Succeeded(hr)) {
         hr = graph.renderer->SetMediaType(graph.videoFormat);
         if (Failed(hr))
