@@ -714,9 +714,11 @@ HRESULT FilterGraph::GetEvent(long* code, long* param1, long* param2, long timeo
     if (!code || !param1 || !param2) return E_POINTER;
     Impl& graph = *impl_;
     std::unique_lock<std::mutex> lock(graph.mutex);
-    if (!graph.eventPosted.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0L)),
-                                    [&graph] { return !graph.events.empty(); }))
-        return E_ABORT;
+    // The frame loop polls without a timeout: it only looks, it never waits on the condition.
+    if (timeoutMs > 0)
+        graph.eventPosted.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                   [&graph] { return !graph.events.empty(); });
+    if (graph.events.empty()) return E_ABORT;
     const Event event = graph.events.front();
     graph.events.pop_front();
     *code = event.code;
