@@ -12,17 +12,13 @@ std::unique_ptr<qrAudioDevice> SetUpAudio(const AudioChannelAssign& assign) {
     static const char* const kChannelGroups[] = {"bgm", "sfx", "vocal", "reserved"};
     auto device = std::make_unique<vylFMODDevice>();
     vylFMODDevice* raw = device.get();
-    std::unique_ptr<qrAudioDevice> refused;
-    if (qrAudioDeviceRegistry::Instance()->RegisterDevice(raw))
-        device.release(); // the registry owns it now
-    else
-        refused = std::move(device);
+    if (qrAudioDeviceRegistry::Instance()->RegisterDevice(raw)) device.release(); // the registry owns it now
     for (int channel = 0; channel < 4; ++channel) {
         auto* group = new vylFMODAudioGroup(raw->GetSystem(), kChannelGroups[channel]);
         raw->AddGroup(group);
         if (assign) assign(channel, group);
     }
-    return refused;
+    return device; // still held only when refused
 }
 
 bool SetUpPlayerAudio() {
