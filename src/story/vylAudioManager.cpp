@@ -76,13 +76,14 @@ void vylAudioManager::Play(vylAudio* asset, int channel, float volume, float pan
     qrAudioStreamBase* oldMusic = channel == kMusic ? PlayingStream(musicHandle_) : nullptr;
     const bool crossFade = oldMusic && (flags & kCrossFade);
     const bool loop = (flags & kLoop) != 0;
-    if (!stream->Play(crossFade ? 0.0f : volume, pan, loop ? -1 : 0)) {
+    const float startVolume = crossFade ? 0.0f : volume;
+    if (!stream->Play(startVolume, pan, loop ? -1 : 0)) {
         qrDebug::Instance()->Error("Unable to play stream (%s)", asset->GetName().c_str());
         return;
     }
     // The stream remembers the volume it plays at, so a later fade starts from there instead
     // of jumping to full volume first.
-    stream->SetVolume(crossFade ? 0.0f : volume);
+    stream->SetVolume(startVolume);
     if (qrAudioGroup* group = GetChannelGroup(channel)) group->AddStream(stream);
 
     if (channel == kMusic) {
