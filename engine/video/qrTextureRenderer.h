@@ -36,7 +36,6 @@ public:
 
     // Read under the frame lock (the texture may be replaced otherwise).
     qrDXTexture* GetTexture() const { return texture_; }
-    bool IsDynamic() const { return dynamic_; }
     D3DFORMAT GetTextureFormat() const { return textureFormat_; }
 
     int GetVideoWidth() const { return videoWidth_; }

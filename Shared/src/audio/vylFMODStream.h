@@ -26,7 +26,6 @@ public:
 
     // The channel of the current playback; null before Play and after Stop or the end.
     FMOD::Channel GetChannel() const { return channel_; }
-    bool HasMemory() const { return memory_ != nullptr; }
 
     static FMOD::Result OnChannelEnd(FMOD::Channel channel, FMOD::ChannelCallbackType type, void* userData);
 

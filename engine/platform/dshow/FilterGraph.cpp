@@ -219,7 +219,6 @@ struct FilterGraph::Impl {
     bool rendered = false;
     std::unique_ptr<Soundtrack> soundtrack;
     bool outputOpen = false;
-    long volume = kVolumeFull;
 
     // Decoder thread only.
     double videoDropUntil = -1.0;
@@ -735,17 +734,9 @@ bool FilterGraph::HasBasicAudio() const {
 HRESULT FilterGraph::put_Volume(long volume) {
     Impl& graph = *impl_;
     if (!graph.soundtrack) return E_NOTIMPL;
-    graph.volume = std::clamp(volume, kVolumeSilent, kVolumeFull);
-    const float gain =
-        graph.volume <= kVolumeSilent ? 0.0f : static_cast<float>(std::pow(10.0, graph.volume / 2000.0));
+    volume = std::clamp(volume, kVolumeSilent, kVolumeFull);
+    const float gain = volume <= kVolumeSilent ? 0.0f : static_cast<float>(std::pow(10.0, volume / 2000.0));
     graph.soundtrack->SetGain(gain);
-    return S_OK;
-}
-
-HRESULT FilterGraph::get_Volume(long* volume) const {
-    if (!volume) return E_POINTER;
-    if (!impl_->soundtrack) return E_NOTIMPL;
-    *volume = impl_->volume;
     return S_OK;
 }
 

@@ -63,7 +63,6 @@ public:
     // IBasicAudio; E_NOTIMPL when the graph has no soundtrack.
     bool HasBasicAudio() const;
     HRESULT put_Volume(long volume);
-    HRESULT get_Volume(long* volume) const;
 
     // A path that names a protocol or a drive rather than a local file.
     static bool HasScheme(const std::string& path);

@@ -240,9 +240,9 @@ Result System::createStream(const char* nameOrData, Mode mode, CreateSoundExInfo
     return OK;
 }
 
-Result System::createChannelGroup(const char* name, ChannelGroup** group) {
+Result System::createChannelGroup(const char*, ChannelGroup** group) {
     if (!group) return ERR_INVALID_PARAM;
-    *group = new ChannelGroup(name ? name : "");
+    *group = new ChannelGroup();
     return OK;
 }
 
@@ -266,13 +266,6 @@ Result System::playSound(int channelId, Sound* sound, bool paused, Channel* chan
     return OK;
 }
 
-Result System::getChannelsPlaying(int* count) {
-    if (!count) return ERR_INVALID_PARAM;
-    *count = 0;
-    Internal::ForEachLive([count](int, Slot&) { ++*count; });
-    return OK;
-}
-
 Sound::~Sound() {
     Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));
 }
@@ -293,12 +286,6 @@ Result ChannelGroup::setVolume(float volume) {
     return OK;
 }
 
-Result ChannelGroup::getVolume(float* volume) const {
-    if (!volume) return ERR_INVALID_PARAM;
-    *volume = volume_;
-    return OK;
-}
-
 Result ChannelGroup::setPaused(bool paused) {
     paused_ = paused;
     Result result = OK;
@@ -306,12 +293,6 @@ Result ChannelGroup::setPaused(bool paused) {
         if (slot.group == this && Internal::ApplyPause(index) != OK) result = ERR_CHANNEL_ALLOC;
     });
     return result;
-}
-
-Result ChannelGroup::getPaused(bool* paused) const {
-    if (!paused) return ERR_INVALID_PARAM;
-    *paused = paused_;
-    return OK;
 }
 
 Result ChannelGroup::stop() {
@@ -379,14 +360,6 @@ Result Channel::setPaused(bool paused) {
     if (!slot) return ERR_INVALID_HANDLE;
     slot->paused = paused;
     return Internal::ApplyPause(index_);
-}
-
-Result Channel::getPaused(bool* paused) const {
-    if (!paused) return ERR_INVALID_PARAM;
-    const Slot* slot = Internal::Live(*this);
-    if (!slot) return ERR_INVALID_HANDLE;
-    *paused = slot->paused;
-    return OK;
 }
 
 Result Channel::isPlaying(bool* playing) const {

@@ -17,7 +17,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace FMOD {
 
@@ -74,7 +73,6 @@ public:
     Result createChannelGroup(const char* name, ChannelGroup** group);
     // Only CHANNEL_FREE is supported: the lowest free channel number is taken.
     Result playSound(int channelId, Sound* sound, bool paused, Channel* channel);
-    Result getChannelsPlaying(int* count);
 
 private:
     friend Result System_Create(System**);
@@ -101,20 +99,16 @@ private:
 class ChannelGroup {
 public:
     Result setVolume(float volume);
-    Result getVolume(float* volume) const;
     Result setPaused(bool paused);
-    Result getPaused(bool* paused) const;
     // Stops every channel of the group.
     Result stop();
     // Channels of the group go back to no group; the group is deleted.
     Result release();
-    const std::string& getName() const { return name_; }
 
 private:
     friend class System;
     friend struct Internal;
-    explicit ChannelGroup(std::string name) : name_(std::move(name)) {}
-    std::string name_;
+    ChannelGroup() = default;
     float volume_ = 1.0f;
     bool paused_ = false;
 };
@@ -132,7 +126,6 @@ public:
     Result setLoopCount(int count); // -1 forever, 0 once, n: n+1 times; only before it sounds
     Result setCallback(ChannelCallbackType type, ChannelCallback callback, void* userData);
     Result setPaused(bool paused);
-    Result getPaused(bool* paused) const;
     Result isPlaying(bool* playing) const; // a paused channel is playing
     Result stop();
     Result setChannelGroup(ChannelGroup* group); // null: no group
