@@ -3,8 +3,6 @@
 // from inside a notification is not overruled afterwards.
 #include "video/qrVideoPlayer.h"
 
-#include <mutex>
-
 #include "core/qrDebug.h"
 #include "core/qrVideoNotifier.h"
 #include "platform/dshow/FilterGraph.h"
