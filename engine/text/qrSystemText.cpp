@@ -2,6 +2,7 @@
 // at the object's place on the view, the effect passes, its XML and property entries.
 #include "text/qrSystemText.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -141,7 +142,8 @@ void qrSystemText::Update(float dt) {
     qrTextBase::Update(dt);
     if (animating_ && animation_ == kTextAnimationTypewriter) {
         const auto shown = static_cast<std::size_t>(progress_ * static_cast<float>(wideText_.size()));
-        revealedText_ = wideText_.substr(0, std::min(shown, wideText_.size()));
+        // Into the buffer kept from the last frame: a reveal allocates nothing per frame.
+        revealedText_.assign(wideText_, 0, std::min(shown, wideText_.size()));
     }
     if (OnScreenScale(*this) != rasterScale_) RecreateFont();
 }
