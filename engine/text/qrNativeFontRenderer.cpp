@@ -184,23 +184,25 @@ bool qrNativeFontRenderer::GetGlyph(qrGlyph& glyph, WChar previous) {
     return true;
 }
 
+// Both the glyph index and the face's Unicode ranges must have the character. The index is the
+// cheap question and rules out most candidates of a fallback walk, so the range table (built
+// and copied on every call) is only asked for a character the index already found.
 bool qrNativeFontRenderer::HasGlyph(qrDXFont* font, WChar character) {
     if (!font || !font->GetFont()) return false;
     HDC dc = font->GetFont()->GetDC();
+    WORD index = 0;
+    const DWORD result = GetGlyphIndicesW(dc, &character, 1, &index, GGI_MARK_NONEXISTING_GLYPHS);
+    if (result == GDI_ERROR || index == 0xFFFF) return false;
     const DWORD bytes = GetFontUnicodeRanges(dc, nullptr);
     if (bytes < sizeof(GLYPHSET)) return false;
     std::vector<unsigned char> storage(bytes);
     auto* set = reinterpret_cast<GLYPHSET*>(storage.data());
     GetFontUnicodeRanges(dc, set);
-    bool covered = false;
-    for (DWORD i = 0; i < set->cRanges && !covered; ++i) {
+    for (DWORD i = 0; i < set->cRanges; ++i) {
         const std::uint32_t low = set->ranges[i].wcLow;
-        covered = low <= character && character < low + set->ranges[i].cGlyphs;
+        if (low <= character && character < low + set->ranges[i].cGlyphs) return true;
     }
-    if (!covered) return false;
-    WORD index = 0;
-    const DWORD result = GetGlyphIndicesW(dc, &character, 1, &index, GGI_MARK_NONEXISTING_GLYPHS);
-    return result != GDI_ERROR && index != 0xFFFF;
+    return false;
 }
 
 qrDXFont* qrNativeFontRenderer::FindFallbackFont(const std::string& face, WChar character) {
