@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "core/StringUtils.h"
 #include "platform/d3d9/d3dx9.h"
 #include "platform/win32/FontCatalog.h"
 #include "render/qrDXFont.h"
@@ -210,23 +209,26 @@ qrDXFont* qrNativeFontRenderer::FindFallbackFont(const std::string& face, WChar 
         const auto last = fallbacks_.find(lastFallbackFace_);
         if (last != fallbacks_.end() && HasGlyph(last->second, character)) return last->second;
     }
-    std::vector<std::string> candidates = win32::LinkedFamilies(face);
-    if (std::find(candidates.begin(), candidates.end(), kDefaultLinkedFace) == candidates.end()) {
-        const std::vector<std::string>& defaults = win32::LinkedFamilies(kDefaultLinkedFace);
-        candidates.insert(candidates.end(), defaults.begin(), defaults.end());
-    }
-    for (const std::string& candidate : candidates) {
-        if (qrDXFont* font = GetFontForFace(candidate, character)) {
-            lastFallbackFace_ = candidate;
-            return font;
+    // The face's own links, then the default face's unless the face already links to it; both
+    // lists are kept by the catalog, so they are walked in place.
+    const std::vector<std::string>& links = win32::LinkedFamilies(face);
+    const auto tryAll = [&](const std::vector<std::string>& candidates) -> qrDXFont* {
+        for (const std::string& candidate : candidates) {
+            if (qrDXFont* font = GetFontForFace(candidate, character)) {
+                lastFallbackFace_ = candidate;
+                return font;
+            }
         }
-    }
-    return nullptr;
+        return nullptr;
+    };
+    if (qrDXFont* font = tryAll(links)) return font;
+    if (std::find(links.begin(), links.end(), kDefaultLinkedFace) != links.end()) return nullptr;
+    return tryAll(win32::LinkedFamilies(kDefaultLinkedFace));
 }
 
+// `face` is one of the catalog's link names, which are lower case already.
 qrDXFont* qrNativeFontRenderer::GetFontForFace(const std::string& face, WChar character) {
-    const std::string key = ToLowerCopy(face);
-    const auto found = fallbacks_.find(key);
+    const auto found = fallbacks_.find(face);
     if (found != fallbacks_.end()) return HasGlyph(found->second, character) ? found->second : nullptr;
     qrDXFont* font = qrDirectXDevice::Instance()->CreateFont(face, height_, bold_, italic_);
     if (!font) return nullptr;
@@ -235,6 +237,6 @@ qrDXFont* qrNativeFontRenderer::GetFontForFace(const std::string& face, WChar ch
         return nullptr;
     }
     font->AddObserver(this);
-    fallbacks_[key] = font;
+    fallbacks_[face] = font;
     return font;
 }
