@@ -26,19 +26,19 @@ void qrBitmapFontRenderer::ReleaseTextures() {
     pages_.clear();
 }
 
-IDirect3DTexture9* qrBitmapFontRenderer::PageTexture(std::uint16_t page) {
-    auto held = pages_.find(page);
-    if (held == pages_.end()) {
-        const auto& names = font_->GetPages();
-        const auto name = names.find(page);
-        qrTexture* texture = nullptr;
-        if (name != names.end()) {
-            texture = dynamic_cast<qrTexture*>(qrAssetManager::Instance()->GetAsset("Texture", name->second));
-            if (texture) qrAssetManager::Instance()->AddRef(texture);
-        }
-        held = pages_.emplace(page, texture).first;
+// The first glyph of a page takes the use of its texture and registers it for the batches; the
+// glyphs after it find the page held and need nothing more.
+void qrBitmapFontRenderer::HoldPage(std::uint16_t page) {
+    if (pages_.count(page)) return;
+    const auto& names = font_->GetPages();
+    const auto name = names.find(page);
+    qrTexture* texture = nullptr;
+    if (name != names.end()) {
+        texture = dynamic_cast<qrTexture*>(qrAssetManager::Instance()->GetAsset("Texture", name->second));
+        if (texture) qrAssetManager::Instance()->AddRef(texture);
+        RegisterTexture(page, texture ? texture->GetD3DTexture() : nullptr);
     }
-    return held->second ? held->second->GetD3DTexture() : nullptr;
+    pages_.emplace(page, texture);
 }
 
 bool qrBitmapFontRenderer::GetGlyph(qrGlyph& glyph, WChar previous) {
@@ -62,6 +62,6 @@ bool qrBitmapFontRenderer::GetGlyph(qrGlyph& glyph, WChar previous) {
     glyph.advance = static_cast<int>(static_cast<float>(image->xadvance + glyph.kerning) * glyph.sizeFactor);
     glyph.width = image->width;
     glyph.height = image->height;
-    if (font_->GetPages().count(image->page)) RegisterTexture(image->page, PageTexture(image->page));
+    HoldPage(image->page);
     return true;
 }

@@ -28,7 +28,8 @@ protected:
     void ReleaseTextures() override;
 
 private:
-    IDirect3DTexture9* PageTexture(std::uint16_t page);
+    // Takes a use of the page's texture and registers it, once per page and text.
+    void HoldPage(std::uint16_t page);
 
     qrBitmapFont* font_ = nullptr;
     std::map<std::uint16_t, qrTexture*> pages_; // held uses (null: the asset cannot be had)
