@@ -22,7 +22,11 @@ const qrAssetEntry& InvalidEntry() {
 } // namespace
 
 std::string MakeAssetKey(const std::string& type, const std::string& name) {
-    return ToLowerCopy(type + "." + name);
+    std::string key;
+    key.reserve(type.size() + 1 + name.size());
+    key.append(type).append(1, '.').append(name);
+    ToLower(key);
+    return key;
 }
 
 // ---------------------------------------------------------------- singleton
@@ -141,8 +145,9 @@ void qrAssetManager::ListTypesOfName(const std::string& name, std::vector<std::s
 
 qrResource* qrAssetManager::GetAsset(const std::string& type, const std::string& name) {
     if (type.empty()) return nullptr;
-    if (qrResource* loaded = FindLoaded(type, name)) return loaded;
-    const qrAssetEntry* found = FindEntry(MakeAssetKey(type, name), kAnyCatalog);
+    const std::string key = MakeAssetKey(type, name);
+    if (qrResource* loaded = FindLoadedKey(key)) return loaded;
+    const qrAssetEntry* found = FindEntry(key, kAnyCatalog);
     if (!found) return nullptr;
     // The load may register or load other assets; it works on its own copy of the definition.
     qrAssetEntry entry = *found;
@@ -156,7 +161,10 @@ qrResource* qrAssetManager::GetAsset(const std::string& type, const std::string&
 }
 
 qrResource* qrAssetManager::FindLoaded(const std::string& type, const std::string& name) const {
-    const std::string key = MakeAssetKey(type, name);
+    return FindLoadedKey(MakeAssetKey(type, name));
+}
+
+qrResource* qrAssetManager::FindLoadedKey(const std::string& key) const {
     const auto found = loaded_.find(key);
     if (found != loaded_.end()) return found->second;
     if (key == "texture.null") return GetNullTexture();

@@ -105,6 +105,7 @@ private:
 
     void RegisterDefinition(qrXML& cursor, const std::string& source, int origin, qrAssetCatalog& catalog);
     const qrAssetEntry* FindEntry(const std::string& key, int group) const;
+    qrResource* FindLoadedKey(const std::string& key) const;
     // Deletes an asset and forgets its use count.
     void DeleteAsset(qrResource* asset);
 
