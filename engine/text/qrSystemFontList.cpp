@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "core/TextConversion.h"
 #include "platform/win32/wingdi.h"
@@ -17,9 +18,9 @@ std::vector<std::string> g_list;
 WCHAR g_table[kMaxFaces][LF_FULLFACESIZE];
 int g_count = 0;
 
-bool InTable(const WCHAR* name) {
+bool InTable(std::u16string_view name) {
     for (int i = 0; i < g_count; ++i)
-        if (WString(g_table[i]) == WString(name)) return true;
+        if (std::u16string_view(g_table[i]) == name) return true;
     return false;
 }
 
@@ -30,7 +31,9 @@ int SystemFontEnumProc(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD t
     const auto* entry = reinterpret_cast<const ENUMLOGFONTEXW*>(font);
     if (!(font->lfPitchAndFamily & VARIABLE_PITCH)) return 1;
     if (InTable(entry->elfFullName)) return 1;
-    if (WString(entry->elfStyle) == u"Bold" || font->lfEscapement != 0 || font->lfOrientation != 0) return 1;
+    if (std::u16string_view(entry->elfStyle) == u"Bold" || font->lfEscapement != 0 ||
+        font->lfOrientation != 0)
+        return 1;
     g_list.push_back(WideToUtf8(entry->elfFullName));
     std::memcpy(g_table[g_count], entry->elfFullName, sizeof(g_table[g_count]));
     g_table[g_count][LF_FULLFACESIZE - 1] = 0;
