@@ -13,11 +13,6 @@
 
 namespace {
 
-bool StartsWith(const WString& text, const char16_t* prefix) {
-    const WString head(prefix);
-    return text.compare(0, head.size(), head) == 0;
-}
-
 int HexOf(const WString& text, std::size_t from, std::size_t count) {
     return HexToInt(WideToUtf8(text.substr(from, count)));
 }
@@ -82,16 +77,16 @@ bool qrFontRenderer::ApplyTag(std::size_t at, std::vector<qrTextStyle>& styles, 
     if (length == 7 && tag[0] == u'#') {
         style.color = qrColor(0xFF000000u | static_cast<std::uint32_t>(HexOf(tag, 1, 6)));
         style.explicitColor = true;
-    } else if (length == 12 && StartsWith(tag, u"color=")) {
+    } else if (length == 12 && tag.starts_with(u"color=")) {
         style.color = qrColor(0xFF000000u | static_cast<std::uint32_t>(HexOf(tag, 6, 6)));
         style.explicitColor = true;
     } else if (length == 9 && tag[0] == u'#') {
         style.color = qrColor(static_cast<std::uint32_t>(HexOf(tag, 1, 8)));
         style.explicitColor = true;
-    } else if (length == 14 && StartsWith(tag, u"color=")) {
+    } else if (length == 14 && tag.starts_with(u"color=")) {
         style.color = qrColor(static_cast<std::uint32_t>(HexOf(tag, 6, 8)));
         style.explicitColor = true;
-    } else if (length > 5 && StartsWith(tag, u"size=")) {
+    } else if (length > 5 && tag.starts_with(u"size=")) {
         const float factor = static_cast<float>(win32::atof(WideToUtf8(tag.substr(5)).c_str()));
         style.sizeFactor = factor <= 0.0f ? 0.001f : factor;
     } else if (tag[0] == u'/' && styles.size() > 1) {
