@@ -197,10 +197,14 @@ void MainFrame::OnResizeTimer(wxTimerEvent& event) {
     if (busy_ || !engineStarted_) return;
     busy_ = true;
     const wxSize size = GetClientSize();
-    application_->SwitchDisplayMode(false, size.GetWidth(), size.GetHeight());
-    application_->SetResolution(size.GetWidth(), size.GetHeight());
-    application_->FitStageToScreen();
+    SwitchEngineMode(false, size.GetWidth(), size.GetHeight());
     busy_ = false;
+}
+
+void MainFrame::SwitchEngineMode(bool fullscreen, int width, int height) {
+    application_->SwitchDisplayMode(fullscreen, width, height);
+    application_->SetResolution(width, height);
+    application_->FitStageToScreen();
 }
 
 void MainFrame::OnToggleFullscreen(wxCommandEvent& event) {
@@ -208,26 +212,16 @@ void MainFrame::OnToggleFullscreen(wxCommandEvent& event) {
     if (!engineStarted_) return;
     resizeTimer_.Stop();
     busy_ = true;
-    if (!qrDirectXDevice::Instance()->IsFullscreen()) {
-        windowedPosition_ = GetPosition();
-        const wxSize screen = wxGetDisplaySize();
-        const int w = std::max(0, screen.GetWidth());
-        const int h = std::max(0, screen.GetHeight());
-        ShowFullScreen(true);
-        application_->SwitchDisplayMode(true, w, h);
-        application_->SetResolution(w, h);
-        application_->FitStageToScreen();
-        SetClientSize(w, h);
-        SetFocus();
-    } else {
-        const int w = std::max(0, settings_.width);
-        const int h = std::max(0, settings_.height);
-        ShowFullScreen(false);
-        application_->SwitchDisplayMode(false, w, h);
-        application_->SetResolution(w, h);
-        application_->FitStageToScreen();
-        SetClientSize(w, h);
-        SetFocus();
+    const bool fullscreen = !qrDirectXDevice::Instance()->IsFullscreen();
+    if (fullscreen) windowedPosition_ = GetPosition();
+    const wxSize size = fullscreen ? wxGetDisplaySize() : wxSize(settings_.width, settings_.height);
+    const int w = std::max(0, size.GetWidth());
+    const int h = std::max(0, size.GetHeight());
+    ShowFullScreen(fullscreen);
+    SwitchEngineMode(fullscreen, w, h);
+    SetClientSize(w, h);
+    SetFocus();
+    if (!fullscreen) {
         Maximize(false);
         Move(windowedPosition_);
     }

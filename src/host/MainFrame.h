@@ -47,6 +47,8 @@ private:
     void OnResetDevice(wxCommandEvent& event);
     void OnActivate(wxActivateEvent& event);
     void OnResizeTimer(wxTimerEvent& event);
+    // The engine's device reset into the mode and size, its canvas size and the stage fitted.
+    void SwitchEngineMode(bool fullscreen, int width, int height);
     void OnClose(wxCloseEvent& event);
 
     std::unique_ptr<HostApplication> application_;
