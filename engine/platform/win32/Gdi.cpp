@@ -57,28 +57,32 @@ DWORD GetGlyphIndicesW(HDC dc, LPCWSTR text, int count, WORD* indices, DWORD fla
 DWORD GetFontUnicodeRanges(HDC dc, GLYPHSET* glyphSet) {
     win32::FontFace* face = FaceOf(dc);
     if (!face) return 0;
-    // A range of GDI counts at most 0xFFFF characters; longer runs are split.
-    std::vector<WCRANGE> ranges;
+    // A range of GDI counts at most 0xFFFF characters; longer runs are split. The face keeps
+    // its ranges, so the size is counted from them and the set written straight from them.
+    constexpr std::uint32_t kLongest = 0xFFFF;
+    const std::vector<win32::FaceUnicodeRange>& source = face->UnicodeRanges();
+    std::size_t count = 0;
     DWORD supported = 0;
-    for (const win32::FaceUnicodeRange& range : face->UnicodeRanges()) {
-        std::uint32_t low = range.low;
-        std::uint32_t left = range.count;
-        supported += left;
-        while (left > 0) {
-            const std::uint32_t part = std::min<std::uint32_t>(left, 0xFFFF);
-            ranges.push_back({static_cast<WCHAR>(low), static_cast<USHORT>(part)});
-            low += part;
-            left -= part;
-        }
+    for (const win32::FaceUnicodeRange& range : source) {
+        count += (range.count + kLongest - 1) / kLongest;
+        supported += range.count;
     }
-    const std::size_t bytes =
-        offsetof(GLYPHSET, ranges) + std::max<std::size_t>(ranges.size(), 1) * sizeof(WCRANGE);
+    const std::size_t bytes = offsetof(GLYPHSET, ranges) + std::max<std::size_t>(count, 1) * sizeof(WCRANGE);
     if (!glyphSet) return static_cast<DWORD>(bytes);
     glyphSet->cbThis = static_cast<DWORD>(bytes);
     glyphSet->flAccel = 0;
     glyphSet->cGlyphsSupported = supported;
-    glyphSet->cRanges = static_cast<DWORD>(ranges.size());
-    std::copy(ranges.begin(), ranges.end(), glyphSet->ranges);
+    glyphSet->cRanges = static_cast<DWORD>(count);
+    WCRANGE* out = glyphSet->ranges;
+    for (const win32::FaceUnicodeRange& range : source) {
+        std::uint32_t low = range.low;
+        for (std::uint32_t left = range.count; left > 0;) {
+            const std::uint32_t part = std::min(left, kLongest);
+            *out++ = {static_cast<WCHAR>(low), static_cast<USHORT>(part)};
+            low += part;
+            left -= part;
+        }
+    }
     return static_cast<DWORD>(bytes);
 }
 
