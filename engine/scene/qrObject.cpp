@@ -115,12 +115,16 @@ void qrObject::QueueChildRemoval(qrObject* child) {
 }
 
 void qrObject::RemoveAllChildren(bool destroy) {
+    pendingRemovals_.clear();
+    behindChildren_.clear();
+    if (!destroy) {
+        // The list keeps its room: a canvas root is emptied and refilled every frame it draws.
+        children_.clear();
+        return;
+    }
     // Emptied before deleting, so nothing reached from a destructor sees stale entries.
     std::vector<qrObject*> children;
     children.swap(children_);
-    pendingRemovals_.clear();
-    behindChildren_.clear();
-    if (!destroy) return;
     for (qrObject* child : children)
         delete child;
 }

@@ -174,6 +174,8 @@ TEST_F(ObjectTreeTest, RemoveAllChildrenEmptiesEveryListAndDeletesOnRequest) {
     root.QueueChildRemoval(kept);
     root.RemoveAllChildren(false);
     EXPECT_EQ(root.GetChildCount(), 0u);
+    // Refilling the list (a canvas root, every frame) allocates nothing.
+    EXPECT_GE(root.GetChildren().capacity(), 2u);
     EXPECT_TRUE(root.GetBehindParentChildren().empty());
     EXPECT_TRUE(root.GetPendingRemovals().empty());
     delete kept;
