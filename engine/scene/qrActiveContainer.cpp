@@ -48,11 +48,8 @@ void qrActiveContainer::MoveChildrenToCanvas(qrContainerImage* canvas) {
 void qrActiveContainer::EnsureCanvas() {
     if (!dynamic_ || size_.x <= 0.0f || size_.y <= 0.0f) return;
     if (!canvas_) {
-        const float scale = GetWorldScale();
         canvas_ = new qrContainerImage(this, "");
-        canvas_->SetSizeXY(size_.x, size_.y);
-        const int surface[2] = {static_cast<int>(scale * size_.x), static_cast<int>(scale * size_.y)};
-        canvas_->CreateRenderSurface(surface);
+        FitCanvas();
         canvas_->SetColor(color_);
         canvas_->SetBlending(GetBlending());
         canvas_->SetPixelated(pixelated_);
@@ -60,8 +57,6 @@ void qrActiveContainer::EnsureCanvas() {
         canvas_->SetMirror(mirror_);
         canvas_->SetFlip(flip_);
         MoveChildrenToCanvas(canvas_);
-        canvas_->GetRoot()->SetScale(scale);
-        canvas_->GetRoot()->SetSizeXY(size_.x, size_.y);
     }
     ApplyContentOffset();
 }
@@ -75,7 +70,6 @@ void qrActiveContainer::ReleaseCanvas(bool deleteCanvas) {
 }
 
 void qrActiveContainer::FitCanvas() {
-    if (!dynamic_ || !canvas_) return;
     const float scale = GetWorldScale();
     canvas_->SetSizeXY(size_.x, size_.y);
     const int surface[2] = {static_cast<int>(scale * size_.x), static_cast<int>(scale * size_.y)};
@@ -86,7 +80,7 @@ void qrActiveContainer::FitCanvas() {
 
 void qrActiveContainer::OnResized(const qrVector2& size) {
     qrFlipable::OnResized(size);
-    FitCanvas();
+    if (dynamic_ && canvas_) FitCanvas();
 }
 
 void qrActiveContainer::Invalidate() {

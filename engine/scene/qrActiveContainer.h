@@ -60,7 +60,8 @@ public:
     qrContainerImage* GetCanvas() const { return canvas_; }
 
 protected:
-    // Resizes the canvas and its surface to the world-scaled size.
+    // The canvas takes this container's size and a surface of the world-scaled size; its root
+    // takes the world scale and the unscaled size, so the content fills the surface.
     void FitCanvas();
 
     bool dynamic_ = true;
