@@ -38,21 +38,6 @@ const std::vector<qrObject*>& qrContainerImage::GetChildren() const {
     return root_ && !ownChildren_ ? root_->GetChildren() : children_;
 }
 
-qrObject* qrContainerImage::GetChild(unsigned index) const {
-    const std::vector<qrObject*>& children = GetChildren();
-    return index < children.size() ? children[index] : nullptr;
-}
-
-qrObject* qrContainerImage::FindChild(const std::string& name) const {
-    for (qrObject* child : GetChildren())
-        if (child->GetName() == name) return child;
-    return nullptr;
-}
-
-unsigned qrContainerImage::GetChildCount() const {
-    return static_cast<unsigned>(GetChildren().size());
-}
-
 void qrContainerImage::CollectAttributeNames(std::vector<std::string>& names) const {
     if (root_) root_->CollectAttributeNames(names);
     for (const auto& binding : GetBindings())

@@ -37,10 +37,7 @@ public:
     // The root's assets, then the shape and the own children (not a texture or animation).
     void CollectAssets(qrAssetDependencies& assets) override;
 
-    qrObject* GetChild(unsigned index) const override;
-    qrObject* FindChild(const std::string& name) const override;
     const std::vector<qrObject*>& GetChildren() const override;
-    unsigned GetChildCount() const override;
     void CollectAttributeNames(std::vector<std::string>& names) const override;
     qrAttributeSocket* FindSocket(const std::string& name) override;
     void Inspect(qrXML* cursor) override;

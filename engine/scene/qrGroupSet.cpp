@@ -34,21 +34,6 @@ const std::vector<qrObject*>& qrGroupSet::GetChildren() const {
     return currentState_ && !ownChildren_ ? currentState_->GetChildren() : children_;
 }
 
-qrObject* qrGroupSet::GetChild(unsigned index) const {
-    const std::vector<qrObject*>& children = GetChildren();
-    return index < children.size() ? children[index] : nullptr;
-}
-
-qrObject* qrGroupSet::FindChild(const std::string& name) const {
-    for (qrObject* child : GetChildren())
-        if (child->GetName() == name) return child;
-    return nullptr;
-}
-
-unsigned qrGroupSet::GetChildCount() const {
-    return static_cast<unsigned>(GetChildren().size());
-}
-
 // ---------------------------------------------------------------- states
 
 void qrGroupSet::LoadStateObjects(qrXML* cursor) {

@@ -34,10 +34,7 @@ public:
     // The assets of every state, shown or not, and nothing else.
     void CollectAssets(qrAssetDependencies& assets) override { qrStateObject::CollectAssets(assets); }
 
-    qrObject* GetChild(unsigned index) const override;
-    qrObject* FindChild(const std::string& name) const override;
     const std::vector<qrObject*>& GetChildren() const override;
-    unsigned GetChildCount() const override;
 
     qrContainer* GetCurrentStateContainer() const { return currentState_; }
 

@@ -79,11 +79,13 @@ public:
     // behind); `old` leaves every list of this object with a null parent and belongs to the
     // caller. Null, and nothing changed, when either is null or `old` is not a child.
     virtual qrObject* ReplaceChild(qrObject* old, qrObject* replacement);
+    // The child queries answer from GetChildren, which a canvas or a set points at the objects
+    // it shows.
     virtual qrObject* GetChild(unsigned index) const;
     // The first direct child with exactly this name.
     virtual qrObject* FindChild(const std::string& name) const;
     virtual const std::vector<qrObject*>& GetChildren() const { return children_; }
-    virtual unsigned GetChildCount() const { return static_cast<unsigned>(children_.size()); }
+    virtual unsigned GetChildCount() const { return static_cast<unsigned>(GetChildren().size()); }
     virtual void SetName(const std::string& name) { name_ = name; }
     // All four components as given, then Invalidate.
     virtual void SetColor(const qrColor& color);
