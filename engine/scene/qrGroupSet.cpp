@@ -7,7 +7,6 @@
 #include "scene/qrImageSet.h"
 #include "scene/qrObjectModAlpha.h"
 #include "scene/qrObjectModDestroy.h"
-#include "scene/qrObjectTypeRegistry.h"
 #include "scene/qrPropString.h"
 #include "scene/qrPropertySheet.h"
 
@@ -36,18 +35,6 @@ const std::vector<qrObject*>& qrGroupSet::GetChildren() const {
 
 // ---------------------------------------------------------------- states
 
-void qrGroupSet::LoadStateObjects(qrXML* cursor) {
-    if (!cursor->EnterFirstChild()) return;
-    do {
-        qrObject* object = qrObjectTypeRegistry::Create(cursor->GetName());
-        if (!object) continue;
-        object->SetParent(currentState_);
-        object->Load(cursor);
-        currentState_->AddChild(object);
-    } while (cursor->NextElement());
-    cursor->LeaveChild();
-}
-
 void qrGroupSet::ApplyState(qrXML* state, bool animate) {
     ReleaseCanvas(false);
     const qrStateTransition transition = GetTransition();
@@ -71,7 +58,7 @@ void qrGroupSet::ApplyState(qrXML* state, bool animate) {
     } else {
         currentState_->RemoveAllChildren(true);
     }
-    if (state) LoadStateObjects(state);
+    if (state) LoadStateObjects(state, currentState_, currentState_);
 }
 
 // ---------------------------------------------------------------- drawing and upkeep
@@ -124,7 +111,7 @@ bool qrGroupSet::Load(qrXML* cursor) {
 
     if (cursor->EnterChild("CurrentState")) {
         currentState_->RemoveAllChildren(true);
-        LoadStateObjects(cursor);
+        LoadStateObjects(cursor, currentState_, currentState_);
         cursor->LeaveChild();
     } else {
         SetState(current_, false);

@@ -39,9 +39,6 @@ public:
     qrContainer* GetCurrentStateContainer() const { return currentState_; }
 
 private:
-    // Creates, loads and adds to the current-state container every object element under the
-    // cursor.
-    void LoadStateObjects(qrXML* cursor);
     qrContainer* NewStateContainer();
 
     qrContainer* currentState_ = nullptr;

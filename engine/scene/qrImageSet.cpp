@@ -5,7 +5,6 @@
 #include "scene/qrContainer.h"
 #include "scene/qrObjectModAlpha.h"
 #include "scene/qrObjectModDestroy.h"
-#include "scene/qrObjectTypeRegistry.h"
 #include "scene/qrPropString.h"
 #include "scene/qrPropertySheet.h"
 
@@ -20,19 +19,6 @@ float qrImageSet::FadeTime(qrStateTransition transition) {
     default:
         return 0.25f;
     }
-}
-
-void qrImageSet::LoadRootObjects(qrXML* cursor) {
-    if (!cursor->EnterFirstChild()) return;
-    do {
-        qrObject* object = qrObjectTypeRegistry::Create(cursor->GetName());
-        if (!object) continue;
-        object->SetParent(this);
-        object->Load(cursor);
-        root_->AddChild(object);
-        object->SetParent(this);
-    } while (cursor->NextElement());
-    cursor->LeaveChild();
 }
 
 bool qrImageSet::Load(qrXML* cursor) {
@@ -54,7 +40,7 @@ bool qrImageSet::Load(qrXML* cursor) {
             root_ = new qrContainer();
             root_->SetSizeXY(static_cast<float>(canvasSize_[0]), static_cast<float>(canvasSize_[1]));
         }
-        LoadRootObjects(cursor);
+        LoadStateObjects(cursor, root_, this);
         cursor->LeaveChild();
     } else {
         SetState(current_, false);
@@ -108,7 +94,7 @@ void qrImageSet::ApplyState(qrXML* state, bool animate) {
         root_->RemoveAllChildren(true);
     }
     if (!root_) root_ = new qrContainer();
-    if (state) LoadRootObjects(state);
+    if (state) LoadStateObjects(state, root_, this);
 }
 
 void qrImageSet::BuildPropertySheet(qrPropertySheet* sheet) {

@@ -26,8 +26,4 @@ public:
 
     // Seconds of the cross-fade for a transition choice.
     static float FadeTime(qrStateTransition transition);
-
-private:
-    // Creates, loads and adds to the root every object element under the cursor.
-    void LoadRootObjects(qrXML* cursor);
 };

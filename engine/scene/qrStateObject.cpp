@@ -1,4 +1,4 @@
-// Named states: their XML, switching and the property section.
+// Named states: their XML, switching, loading a state's objects and the property section.
 #include "scene/qrStateObject.h"
 
 #include <algorithm>
@@ -6,6 +6,7 @@
 #include "assets/qrAssetDependencies.h"
 #include "core/qrXML.h"
 #include "scene/qrObject.h"
+#include "scene/qrObjectTypeRegistry.h"
 #include "scene/qrPropEnum.h"
 #include "scene/qrPropStringEnum.h"
 #include "scene/qrPropertySheet.h"
@@ -22,6 +23,19 @@ qrStateObject* qrStateObject::FromObject(qrObject* object) {
 qrXML* qrStateObject::GetStateXML(const std::string& name) const {
     const auto it = states_.find(name);
     return it == states_.end() ? nullptr : it->second.get();
+}
+
+void qrStateObject::LoadStateObjects(qrXML* cursor, qrObject* container, qrObject* parent) {
+    if (!cursor->EnterFirstChild()) return;
+    do {
+        qrObject* object = qrObjectTypeRegistry::Create(cursor->GetName());
+        if (!object) continue;
+        object->SetParent(parent);
+        object->Load(cursor);
+        container->AddChild(object);
+        if (parent != container) object->SetParent(parent);
+    } while (cursor->NextElement());
+    cursor->LeaveChild();
 }
 
 void qrStateObject::SetState(const std::string& name, bool animate) {

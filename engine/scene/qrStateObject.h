@@ -70,6 +70,11 @@ public:
     static void OnStateNameChanged(qrProperty* property, void* user);
 
 protected:
+    // Creates each object element under the cursor through the object-type registry (unknown
+    // names skipped), loads it and adds it to `container`; the object ends with `parent` as its
+    // parent pointer.
+    static void LoadStateObjects(qrXML* cursor, qrObject* container, qrObject* parent);
+
     std::map<std::string, std::unique_ptr<qrXML>> states_;
     std::vector<std::string> names_;
     std::string current_;
