@@ -43,6 +43,16 @@ qrPropFloat* AddFloatPair(qrPropertySheet* sheet, const std::string& label, qrVe
     return first;
 }
 
+// Width and height on one row, in the size colour; a change resizes the object.
+void AddSizePair(qrPropertySheet* sheet, const std::string& label, qrVector2& size, void* object) {
+    qrPropFloat* width =
+        sheet->AddFloat(label, &size.x, 0.0f, FLT_MAX, &qrObject::OnSizePropertyChanged, object);
+    width->SetSameRow(1);
+    width->SetLabelColor(kSizeLabelColor);
+    sheet->AddFloat("", &size.y, 0.0f, FLT_MAX, &qrObject::OnSizePropertyChanged, object)
+        ->SetLabelColor(kSizeLabelColor);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- XML
@@ -103,23 +113,23 @@ bool qrObject::Load(qrXML* cursor) {
 }
 
 void qrObject::LoadModifiers(qrXML* cursor) {
-    qrObjectModifierFactory* factory = qrObjectModifierFactory::Instance();
+    // The modifier of that key (unknown keys skipped), loaded from the element under the cursor.
+    const auto add = [this, cursor](const std::string& key) {
+        qrObjectModifier* modifier = qrObjectModifierFactory::Instance()->Create(key);
+        if (!modifier) return;
+        modifier->Load(cursor);
+        AddModifier(modifier, true, true);
+    };
     if (cursor->EnterChild("Behaviour")) {
         do {
-            qrObjectModifier* modifier = factory->Create(cursor->ReadString("type", ""));
-            if (!modifier) continue;
-            modifier->Load(cursor);
-            AddModifier(modifier, true, true);
+            add(cursor->ReadString("type", ""));
         } while (cursor->NextSibling("Behaviour"));
         cursor->LeaveChild();
     }
     if (cursor->EnterChild("Traits")) {
         if (cursor->EnterFirstChild()) {
             do {
-                qrObjectModifier* modifier = factory->Create(cursor->GetName());
-                if (!modifier) continue;
-                modifier->Load(cursor);
-                AddModifier(modifier, true, true);
+                add(cursor->GetName());
             } while (cursor->NextElement());
             cursor->LeaveChild();
         }
@@ -313,11 +323,7 @@ void qrObject::BuildTransformProperties(qrPropertySheet* sheet) {
     sheet->AddTitle("Transform");
     AddFloatPair(sheet, "Position", position_, -FLT_MAX, nullptr, nullptr);
     AddFloatPair(sheet, "Pivot point", pivot_, -FLT_MAX, nullptr, nullptr);
-    qrPropFloat* width = sheet->AddFloat("Size", &size_.x, 0.0f, FLT_MAX, &OnSizePropertyChanged, self);
-    width->SetSameRow(1);
-    width->SetLabelColor(kSizeLabelColor);
-    sheet->AddFloat("", &size_.y, 0.0f, FLT_MAX, &OnSizePropertyChanged, self)
-        ->SetLabelColor(kSizeLabelColor);
+    AddSizePair(sheet, "Size", size_, self);
     sheet->AddAngle("Rotation", &rotation_)->SetLabelColor(kRotationLabelColor);
     sheet->AddFloat("Scale", &scale_, 0.001f, FLT_MAX)->SetLabelColor(kScaleLabelColor);
 }
@@ -364,14 +370,7 @@ bool qrObject::BuildExposedProperties(qrPropertySheet* sheet) {
             AddFloatPair(sheet, GetExposedLabel("position"), position_, -FLT_MAX, nullptr, nullptr);
         if (IsExposed("pivot"))
             AddFloatPair(sheet, GetExposedLabel("pivot"), pivot_, -FLT_MAX, nullptr, nullptr);
-        if (IsExposed("size")) {
-            qrPropFloat* width = sheet->AddFloat(GetExposedLabel("size"), &size_.x, 0.0f, FLT_MAX,
-                                                 &OnSizePropertyChanged, self);
-            width->SetSameRow(1);
-            width->SetLabelColor(kSizeLabelColor);
-            sheet->AddFloat("", &size_.y, 0.0f, FLT_MAX, &OnSizePropertyChanged, self)
-                ->SetLabelColor(kSizeLabelColor);
-        }
+        if (IsExposed("size")) AddSizePair(sheet, GetExposedLabel("size"), size_, self);
         if (IsExposed("rotation"))
             sheet->AddAngle(GetExposedLabel("rotation"), &rotation_)->SetLabelColor(kRotationLabelColor);
         if (IsExposed("scale"))
