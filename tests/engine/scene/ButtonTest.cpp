@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "SceneTestSupport.h"
 #include "core/qrXML.h"
 #include "input/qrInputManager.h"
 #include "scene/qrActiveContainer.h"
@@ -14,6 +15,8 @@
 #include "text/qrTextBase.h"
 
 namespace {
+
+using scenetest::Load;
 
 class CountingButton : public qrButton {
 public:
@@ -52,11 +55,6 @@ protected:
         qrInputManager::Destroy();
     }
 
-    static bool Load(qrObject& object, const std::string& text) {
-        qrXML xml;
-        EXPECT_TRUE(xml.Parse(text)) << xml.GetError();
-        return object.Load(&xml);
-    }
     // Moves the pointer, then sends the event; true when some listener handled it.
     static bool Send(int code, int x, int y) {
         qrInputManager::Instance()->DispatchEvent(qrInputManager::kMouseMove, x, y);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "SceneTestSupport.h"
 #include "TestSupport.h"
 #include "assets/qrAssetManager.h"
 #include "core/qrAttributeSocket.h"
@@ -21,23 +22,15 @@
 
 namespace {
 
+using scenetest::Load;
+using scenetest::Save;
+
 class CanvasXmlTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!qrObjectTypeRegistry::IsRegistered("Canvas")) RegisterEngineObjectTypes();
     }
     void TearDown() override { qrAssetManager::Destroy(); }
-
-    bool Load(qrObject& object, const std::string& text) {
-        qrXML xml;
-        EXPECT_TRUE(xml.Parse(text)) << xml.GetError();
-        return object.Load(&xml);
-    }
-    qrXML Save(qrObject& object, int flags = 0) {
-        qrXML xml(object.GetTypeName());
-        object.Save(&xml, flags);
-        return xml;
-    }
 
     test::ScopedWorkDir dir;
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "SceneTestSupport.h"
 #include "TestSupport.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrTexture.h"
@@ -19,6 +20,9 @@
 
 namespace {
 
+using scenetest::Load;
+using scenetest::Save;
+
 class GradientBorderVideoXmlTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -28,16 +32,6 @@ protected:
         qrAssetManager::Destroy();
         qrVideoPlayerBank::Destroy();
         qrVideoNotifier::Destroy();
-    }
-    static bool Load(qrObject& object, const std::string& text) {
-        qrXML xml;
-        EXPECT_TRUE(xml.Parse(text)) << xml.GetError();
-        return object.Load(&xml);
-    }
-    static qrXML Save(qrObject& object, int flags = 0) {
-        qrXML xml(object.GetTypeName());
-        object.Save(&xml, flags);
-        return xml;
     }
     test::ScopedWorkDir dir;
 };

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "SceneTestSupport.h"
 #include "TestSupport.h"
 #include "assets/qrAnimation.h"
 #include "assets/qrAssetDependencies.h"
@@ -16,6 +17,9 @@
 #include "scene/qrObjectTypeRegistry.h"
 
 namespace {
+
+using scenetest::Load;
+using scenetest::Save;
 
 // An animation of one sequence of `frames` frames of `time` seconds, frame n at x = 10 n.
 qrAnimation* MakeAnimation(int frames, float time, bool loop, bool reverse,
@@ -111,17 +115,6 @@ protected:
     void TearDown() override {
         qrAssetManager::Destroy();
         qrAssetErrorNotifier::Destroy();
-    }
-
-    bool Load(qrObject& object, const std::string& text) {
-        qrXML xml;
-        EXPECT_TRUE(xml.Parse(text)) << xml.GetError();
-        return object.Load(&xml);
-    }
-    qrXML Save(qrObject& object, int flags = 0) {
-        qrXML xml(object.GetTypeName());
-        object.Save(&xml, flags);
-        return xml;
     }
 
     test::ScopedWorkDir dir;

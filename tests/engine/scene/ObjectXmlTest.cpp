@@ -18,6 +18,7 @@
 #include "scene/qrObjectModShake.h"
 #include "scene/qrObjectTypeRegistry.h"
 
+using scenetest::Load;
 using scenetest::Probe;
 
 namespace {
@@ -28,24 +29,11 @@ protected:
         if (!qrObjectTypeRegistry::IsRegistered("Group")) RegisterEngineObjectTypes();
     }
 
-    // Parses `text` and loads it into `object` (under `parent` when given).
-    bool Load(qrObject& object, const std::string& text) {
-        qrXML xml;
-        EXPECT_TRUE(xml.Parse(text)) << xml.GetError();
-        return object.Load(&xml);
-    }
-
-    std::string Save(qrObject& object, int flags = 0) {
-        qrXML xml(object.GetTypeName());
-        object.Save(&xml, flags);
-        return xml.ToString();
-    }
+    std::string Save(qrObject& object, int flags = 0) { return scenetest::Save(object, flags).ToString(); }
 
     // The saved element's attribute, "<none>" when absent.
     std::string Saved(qrObject& object, const std::string& attribute, int flags = 0) {
-        qrXML xml(object.GetTypeName());
-        object.Save(&xml, flags);
-        return xml.ReadString(attribute, "<none>");
+        return scenetest::Save(object, flags).ReadString(attribute, "<none>");
     }
 };
 

@@ -1,16 +1,34 @@
-// Probes for the scene-graph tests: an object that reports its updates, deletions and layout
-// calls, and a modifier whose behaviour each test sets (what it does per update, when it
-// finishes), both writing into one shared event log.
+// Helpers of the scene-graph tests: loading an object from XML text and saving it; and probes,
+// an object that reports its updates, deletions and layout calls, and a modifier whose
+// behaviour each test sets (what it does per update, when it finishes), both writing into one
+// shared event log.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "core/qrXML.h"
 #include "scene/qrObject.h"
 #include "scene/qrObjectModifier.h"
 
 namespace scenetest {
+
+// Parses `text` (a parse error fails the test) and loads it into `object`.
+inline bool Load(qrObject& object, const std::string& text) {
+    qrXML xml;
+    EXPECT_TRUE(xml.Parse(text)) << xml.GetError();
+    return object.Load(&xml);
+}
+
+// The object saved onto an element named by its type.
+inline qrXML Save(qrObject& object, int flags = 0) {
+    qrXML xml(object.GetTypeName());
+    object.Save(&xml, flags);
+    return xml;
+}
 
 inline std::vector<std::string>& Events() {
     static std::vector<std::string> events;
