@@ -1,29 +1,16 @@
 // Scene objects drawn offscreen and read back: positions floored to whole pixels at every level
 // of the tree, the drawing order of behind-parent children, invisible children skipped, the
 // blending modes' effect on what lies beneath, and render states put back after every object.
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-#include "../../render/Canvas.h"
-#include "GraphicsFixture.h"
-#include "TestSupport.h"
-#include "assets/qrAssetManager.h"
+#include "SceneDrawSupport.h"
 #include "assets/qrShape.h"
-#include "assets/qrTexture.h"
-#include "core/qrXML.h"
-#include "render/qrDirectXDevice.h"
 #include "scene/qrContainer.h"
 
+namespace scenedraw {
 namespace {
-
-constexpr int kSize = 64;
-constexpr std::uint32_t kGrey = 0xFFC8C8C8u;
-constexpr std::uint32_t kRed = 0xFFFF0000u;
-constexpr std::uint32_t kGreen = 0xFF00FF00u;
-constexpr std::uint32_t kBlue = 0xFF0000FFu;
-constexpr std::uint32_t kYellow = 0xFFFFFF00u;
 
 // An object that draws its quad in its tint, and records the states it drew with.
 class Quad : public qrObject {
@@ -51,32 +38,8 @@ public:
     DWORD drawnSource = 0, drawnDestination = 0, drawnOperation = 0, drawnMinFilter = 0, drawnAddressU = 0;
 };
 
-class ObjectRenderTest : public ::testing::Test {
+class ObjectRenderTest : public SceneDrawTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(device.Ok());
-        Begin();
-    }
-
-    // Scene coordinates from the top left corner, a grey canvas.
-    void Begin() {
-        d3d = device.Device();
-        test::SetCanvasProjection(d3d, kSize, kSize);
-        qrMatrix world;
-        D3DXMatrixTranslation(&world, -kSize / 2.0f - 0.5f, -kSize / 2.0f - 0.5f, 0.0f);
-        d3d->SetTransform(D3DTS_WORLD, &world);
-        d3d->BeginScene();
-        Clear();
-    }
-    void Clear() {
-        d3d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kGrey, 1.0f, 0);
-    }
-    void TearDown() override {
-        if (d3d) d3d->EndScene();
-    }
-
-    test::Pixels Read() { return test::ReadRenderTarget(d3d); }
-
     // A texture of one colour, owned by the test.
     qrTexture* SolidTexture(std::uint32_t argb) {
         const std::string png = test::EncodePng(4, 4, std::vector<std::uint32_t>(16, argb));
@@ -86,9 +49,6 @@ protected:
         return texture;
     }
 
-    test::ScopedWorkDir dir;
-    test::ScopedDevice device{kSize, kSize};
-    IDirect3DDevice9* d3d = nullptr;
     std::vector<std::unique_ptr<qrTexture>> textures;
 };
 
@@ -269,3 +229,4 @@ TEST_F(ObjectRenderTest, DeviceResetReachesTheWholeTree) {
 }
 
 } // namespace
+} // namespace scenedraw

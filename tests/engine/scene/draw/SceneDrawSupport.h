@@ -45,6 +45,16 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(device.Ok());
+        Begin();
+    }
+    void TearDown() override {
+        if (d3d) d3d->EndScene();
+        qrAssetManager::Destroy();
+        qrStencilMaskStack::Destroy();
+    }
+
+    // A scene in scene coordinates over the grey background (again after a device reset).
+    void Begin() {
         d3d = device.Device();
         test::SetCanvasProjection(d3d, kSize, kSize);
         qrMatrix world;
@@ -52,11 +62,6 @@ protected:
         d3d->SetTransform(D3DTS_WORLD, &world);
         d3d->BeginScene();
         Clear();
-    }
-    void TearDown() override {
-        if (d3d) d3d->EndScene();
-        qrAssetManager::Destroy();
-        qrStencilMaskStack::Destroy();
     }
 
     void Clear() {
