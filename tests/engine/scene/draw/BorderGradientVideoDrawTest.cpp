@@ -40,35 +40,26 @@ TEST_F(BorderGradientVideoDrawTest, BorderCornersKeepTheirSizeWhileTheMiddleStre
     AddTexture("frame", 8, 8, texels);
     // The middle samples the texels around the centre: an even mix of their colours.
     const std::uint32_t topEdge = 0xFF808000u, leftEdge = 0xFF800080u, centre = 0xFF808040u;
-    struct Case {
-        const char* xml;
-        std::vector<Probe> probes;
-    };
-    const Case cases[] = {
-        {R"(<Border texture="frame" size="48,24"/>)",
-         {{1, 1, kRed},
-          {46, 1, kGreen},
-          {1, 22, kBlue},
-          {46, 22, kYellow},
-          {24, 1, topEdge},
-          {1, 12, leftEdge},
-          {24, 12, centre},
-          {49, 12, kGrey}}},
-        {R"(<Border texture="frame" size="20,60"/>)",
-         {{1, 1, kRed},
-          {18, 1, kGreen},
-          {1, 58, kBlue},
-          {18, 58, kYellow},
-          {1, 30, leftEdge},
-          {10, 30, centre}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.xml);
-        Clear();
-        auto border = Make(c.xml);
-        border->Render();
-        ExpectColours(c.probes, 3);
-    }
+    ExpectDrawn(
+        {
+            {R"(<Border texture="frame" size="48,24"/>)",
+             {{1, 1, kRed},
+              {46, 1, kGreen},
+              {1, 22, kBlue},
+              {46, 22, kYellow},
+              {24, 1, topEdge},
+              {1, 12, leftEdge},
+              {24, 12, centre},
+              {49, 12, kGrey}}},
+            {R"(<Border texture="frame" size="20,60"/>)",
+             {{1, 1, kRed},
+              {18, 1, kGreen},
+              {1, 58, kBlue},
+              {18, 58, kYellow},
+              {1, 30, leftEdge},
+              {10, 30, centre}}},
+        },
+        3);
 }
 
 TEST_F(BorderGradientVideoDrawTest, BorderCornersAreHalfTheTextureButNoMoreThanHalfTheSmallerSide) {

@@ -22,11 +22,7 @@ constexpr std::uint32_t kHalfRed = 0xFFE46464u;
 
 TEST_F(CanvasDrawTest, ACanvasDrawsItsChildrenIntoItsSurfaceAndShowsIt) {
     AddSolid("red", kRed);
-    struct Case {
-        const char* xml;
-        std::vector<Probe> probes;
-    };
-    const Case cases[] = {
+    ExpectDrawn({
         // The child reaches past the canvas: only the canvas's square shows it.
         {R"(<Canvas position="4,4" canvas-size="32,32"><Image texture="red" position="8,8" size="40,40"/></Canvas>)",
          {{13, 13, kRed}, {35, 35, kRed}, {36, 36, kGrey}, {11, 11, kGrey}, {40, 20, kGrey}}},
@@ -35,14 +31,7 @@ TEST_F(CanvasDrawTest, ACanvasDrawsItsChildrenIntoItsSurfaceAndShowsIt) {
         // An odd canvas keeps whole pixels too.
         {R"(<Canvas canvas-size="31,31"><Image texture="red" position="10,10" size="5,5"/></Canvas>)",
          {{10, 10, kRed}, {14, 14, kRed}, {9, 9, kGrey}, {15, 15, kGrey}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.xml);
-        Clear();
-        auto canvas = Make(c.xml);
-        canvas->Render();
-        ExpectColours(c.probes);
-    }
+    });
 }
 
 TEST_F(CanvasDrawTest, AFrozenCanvasKeepsItsLastPicture) {

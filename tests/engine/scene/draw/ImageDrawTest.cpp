@@ -16,11 +16,7 @@ using ImageDrawTest = SceneDrawTest;
 
 TEST_F(ImageDrawTest, TextureCoordinatesFollowMirrorFlipTileAndSourceRectangle) {
     AddQuadrants("quad");
-    struct Case {
-        const char* xml;
-        std::vector<Probe> probes;
-    };
-    const Case cases[] = {
+    ExpectDrawn({
         {R"(<Image texture="quad" size="32,32"/>)",
          {{8, 8, kRed}, {24, 8, kGreen}, {8, 24, kBlue}, {24, 24, kYellow}}},
         {R"(<Image texture="quad" size="32,32" mirror="true"/>)",
@@ -42,25 +38,14 @@ TEST_F(ImageDrawTest, TextureCoordinatesFollowMirrorFlipTileAndSourceRectangle) 
          {{40, 40, kBlue}, {41, 41, kBlue}, {42, 42, kGrey}}},
         {R"(<Image texture="quad" position="40,40" size="8,8" clip="2,0,2,2" tile="2,2"/>)",
          {{41, 41, kGreen}, {46, 41, kRed}, {41, 46, kYellow}, {46, 46, kBlue}, {48, 48, kGrey}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.xml);
-        Clear();
-        auto image = Make(c.xml);
-        image->Render();
-        ExpectColours(c.probes);
-    }
+    });
 }
 
 TEST_F(ImageDrawTest, TheMaskModulatesThePicture) {
     AddSolid("red", kRed);
     const std::uint32_t W = kWhite, C = kClear;
     AddTexture("half", 4, 4, {W, W, C, C, W, W, C, C, W, W, C, C, W, W, C, C});
-    struct Case {
-        const char* xml;
-        std::vector<Probe> probes;
-    };
-    const Case cases[] = {
+    ExpectDrawn({
         {R"(<Image texture="red" size="32,32"><Mask texture="half"/></Image>)",
          {{6, 16, kRed}, {26, 16, kGrey}}},
         {R"(<Image texture="red" size="32,32"><Mask texture="half" mirror="true"/></Image>)",
@@ -69,14 +54,7 @@ TEST_F(ImageDrawTest, TheMaskModulatesThePicture) {
          {{3, 16, kRed}, {12, 16, kGrey}, {19, 16, kRed}, {28, 16, kGrey}}},
         {R"(<Image texture="red" size="32,32"><Mask texture="half" rect="2,0,2,4"/></Image>)",
          {{16, 16, kGrey}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.xml);
-        Clear();
-        auto image = Make(c.xml);
-        image->Render();
-        ExpectColours(c.probes);
-    }
+    });
 }
 
 TEST_F(ImageDrawTest, MaskCoordinatesComeFromTheRectangleOfTheActualTexture) {

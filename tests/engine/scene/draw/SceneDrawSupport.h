@@ -38,6 +38,12 @@ struct Probe {
     std::uint32_t colour;
 };
 
+// An object's element and what it shows at some points.
+struct DrawCase {
+    std::string xml;
+    std::vector<Probe> probes;
+};
+
 class SceneDrawTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -107,6 +113,17 @@ protected:
             EXPECT_TRUE(test::ColorNear(drawn, probe.colour, tolerance))
                 << "at " << probe.x << "," << probe.y << ": " << test::ColorText(drawn) << " expected "
                 << test::ColorText(probe.colour);
+        }
+    }
+
+    // Each case's object drawn alone over the cleared background and checked at its points.
+    void ExpectDrawn(const std::vector<DrawCase>& cases, int tolerance = 2) {
+        for (const DrawCase& c : cases) {
+            SCOPED_TRACE(c.xml);
+            Clear();
+            auto object = Make(c.xml);
+            if (object) object->Render();
+            ExpectColours(c.probes, tolerance);
         }
     }
 
