@@ -43,12 +43,16 @@ void Usage() {
                          "  Draws the scene after S seconds of updates (N a second) and writes OUT.png.\n");
 }
 
+bool UsableSize(int width, int height) {
+    return width > 0 && height > 0 && width <= 8192 && height <= 8192;
+}
+
 bool ParseSize(const std::string& text, int& width, int& height) {
     const std::size_t x = text.find('x');
     if (x == std::string::npos) return false;
     width = win32::atoi(text.substr(0, x).c_str());
     height = win32::atoi(text.substr(x + 1).c_str());
-    return width > 0 && height > 0 && width <= 8192 && height <= 8192;
+    return UsableSize(width, height);
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -106,6 +110,42 @@ int Fail(const std::string& message) {
     return 2;
 }
 
+// Loads the scene into the started application, updates it and writes its picture.
+int DrawScene(RenderApp& app, qrXML& xml, const std::filesystem::path& scene,
+              const std::filesystem::path& output, const Options& options) {
+    // Asset sources are content paths: they resolve inside the scene's folder.
+    if (chdir(scene.parent_path().c_str()) != 0) return Fail("cannot enter " + scene.parent_path().string());
+    if (xml.EnterChild("Resources")) {
+        qrAssetManager::Instance()->LoadCatalog(xml, scene.filename().string(), true, 0, 0);
+        xml.LeaveChild();
+    }
+    app.root = std::make_unique<qrContainer>("Scene");
+    app.root->SetPositionXY(-options.width / 2.0f, -options.height / 2.0f);
+    app.root->SetSizeXY(static_cast<float>(options.width), static_cast<float>(options.height));
+    app.root->LoadChildren(&xml, true);
+
+    const int steps = static_cast<int>(options.seconds * static_cast<float>(options.fps) + 0.5f);
+    const float dt = 1.0f / static_cast<float>(options.fps);
+    for (int i = 0; i < steps; ++i) {
+        if (qrApplication::Hooks().updateVideos) qrApplication::Hooks().updateVideos();
+        app.OnUpdate(dt);
+    }
+
+    if (!app.BeginScene()) return Fail("the frame could not begin");
+    app.OnRender();
+    std::vector<std::uint32_t> pixels;
+    UINT width = 0, height = 0;
+    IDirect3DSurface9* target = nullptr;
+    if (SUCCEEDED(qrDirectXDevice::Instance()->GetDevice()->GetRenderTarget(0, &target))) {
+        d3d9::ReadSurfacePixels(target, pixels, width, height);
+        target->Release();
+    }
+    app.EndScene();
+    if (pixels.empty()) return Fail("the picture could not be read back");
+    if (!WritePng(output.string(), width, height, pixels)) return Fail("cannot write " + output.string());
+    return 0;
+}
+
 int Run(const Options& given) {
     namespace fs = std::filesystem;
     Options options = given;
@@ -120,8 +160,7 @@ int Run(const Options& given) {
         const qrVector2 size = xml.ReadVector2("size", qrVector2{800.0f, 600.0f});
         options.width = static_cast<int>(size.x);
         options.height = static_cast<int>(size.y);
-        if (options.width <= 0 || options.height <= 0 || options.width > 8192 || options.height > 8192)
-            return Fail("the scene's size is not usable");
+        if (!UsableSize(options.width, options.height)) return Fail("the scene's size is not usable");
     }
 
     d3d9::EglContextProvider context;
@@ -142,44 +181,7 @@ int Run(const Options& given) {
             return Fail("the graphics engine did not start (see the log)");
         }
         app.SetResolution(options.width, options.height);
-
-        // Asset sources are content paths: they resolve inside the scene's folder.
-        if (chdir(scene.parent_path().c_str()) != 0)
-            return Fail("cannot enter " + scene.parent_path().string());
-        if (xml.EnterChild("Resources")) {
-            qrAssetManager::Instance()->LoadCatalog(xml, scene.filename().string(), true, 0, 0);
-            xml.LeaveChild();
-        }
-        app.root = std::make_unique<qrContainer>("Scene");
-        app.root->SetPositionXY(-options.width / 2.0f, -options.height / 2.0f);
-        app.root->SetSizeXY(static_cast<float>(options.width), static_cast<float>(options.height));
-        app.root->LoadChildren(&xml, true);
-
-        const int steps = static_cast<int>(options.seconds * static_cast<float>(options.fps) + 0.5f);
-        const float dt = 1.0f / static_cast<float>(options.fps);
-        for (int i = 0; i < steps; ++i) {
-            if (qrApplication::Hooks().updateVideos) qrApplication::Hooks().updateVideos();
-            app.OnUpdate(dt);
-        }
-
-        IDirect3DDevice9* device = qrDirectXDevice::Instance()->GetDevice();
-        std::vector<std::uint32_t> pixels;
-        UINT width = 0, height = 0;
-        IDirect3DSurface9* target = nullptr;
-        if (!app.BeginScene()) {
-            status = Fail("the frame could not begin");
-        } else {
-            app.OnRender();
-            if (SUCCEEDED(device->GetRenderTarget(0, &target))) {
-                d3d9::ReadSurfacePixels(target, pixels, width, height);
-                target->Release();
-            }
-            app.EndScene();
-            if (pixels.empty())
-                status = Fail("the picture could not be read back");
-            else if (!WritePng(output.string(), width, height, pixels))
-                status = Fail("cannot write " + output.string());
-        }
+        status = DrawScene(app, xml, scene, output, options);
         app.root.reset();
     }
     d3d9::SetContextProvider(nullptr);
