@@ -6,7 +6,6 @@
 #include "platform/d3d9/d3dx9.h"
 #include "render/qrStencilMaskStack.h"
 #include "scene/qrContainerImage.h"
-#include "scene/qrPropString.h"
 #include "scene/qrPropertySheet.h"
 
 qrActiveContainer::~qrActiveContainer() {
@@ -161,7 +160,7 @@ bool qrActiveContainer::Save(qrXML* cursor, int flags) {
 
 void qrActiveContainer::BuildPropertySheet(qrPropertySheet* sheet) {
     if (!sheet) return;
-    sheet->AddString("Name", &name_)->SetLabelColor(0xDDFFDD);
+    BuildNameProperty(sheet);
     if (dynamic_) BuildColorProperties(sheet);
     BuildFlipProperties(sheet);
     BuildTransformProperties(sheet);

@@ -201,7 +201,7 @@ void qrButton::OnEnabledPropertyChanged(qrProperty* property, void* user) {
 void qrButton::BuildPropertySheet(qrPropertySheet* sheet) {
     if (!sheet) return;
     void* const self = static_cast<qrButton*>(this);
-    sheet->AddString("Name", &name_)->SetLabelColor(0xDDFFDD);
+    BuildNameProperty(sheet);
     sheet->AddTitle("Button");
     sheet->AddString("Caption", &caption_, &OnCaptionPropertyChanged, self);
     sheet->AddBool("Enabled", &enabled_, &OnEnabledPropertyChanged, self);

@@ -11,7 +11,6 @@
 #include "render/qrDirectXDevice.h"
 #include "render/qrMatrix.h"
 #include "scene/qrContainer.h"
-#include "scene/qrPropString.h"
 #include "scene/qrPropertySheet.h"
 
 qrContainerImage::qrContainerImage(qrObject* parent, std::string name) : qrImage(parent, std::move(name)) {
@@ -300,7 +299,7 @@ bool qrContainerImage::Save(qrXML* cursor, int flags) {
 
 void qrContainerImage::BuildPropertySheet(qrPropertySheet* sheet) {
     if (!sheet) return;
-    sheet->AddString("Name", &name_)->SetLabelColor(0xDDFFDD);
+    BuildNameProperty(sheet);
     BuildColorProperties(sheet);
     BuildFlipProperties(sheet);
     BuildTransformProperties(sheet);

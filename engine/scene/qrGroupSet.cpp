@@ -7,7 +7,6 @@
 #include "scene/qrImageSet.h"
 #include "scene/qrObjectModAlpha.h"
 #include "scene/qrObjectModDestroy.h"
-#include "scene/qrPropString.h"
 #include "scene/qrPropertySheet.h"
 
 qrGroupSet::qrGroupSet(qrObject* parent, std::string name) : qrActiveContainer(parent, std::move(name)) {
@@ -140,7 +139,7 @@ bool qrGroupSet::Save(qrXML* cursor, int flags) {
 
 void qrGroupSet::BuildPropertySheet(qrPropertySheet* sheet) {
     if (!sheet) return;
-    sheet->AddString("Name", &name_)->SetLabelColor(0xDDFFDD);
+    BuildNameProperty(sheet);
     qrStateObject::BuildPropertySheet(sheet);
     if (dynamic_) BuildColorProperties(sheet);
     BuildFlipProperties(sheet);

@@ -16,13 +16,10 @@
 #include "core/qrXML.h"
 #include "render/qrPrimitiveBatch.h"
 #include "scene/qrPropFloat.h"
-#include "scene/qrPropString.h"
 #include "scene/qrPropStringEnum.h"
 #include "scene/qrPropertySheet.h"
 
 namespace {
-
-constexpr int kNameLabelColor = 0xDDFFDD;
 
 // Texels to texture coordinates; a texture without a size counts as one texel.
 float Ratio(float value, int size) {
@@ -384,7 +381,7 @@ void qrImage::BuildPropertySheet(qrPropertySheet* sheet) {
 void qrImage::BuildImageProperties(qrPropertySheet* sheet) {
     if (!sheet) return;
     void* const self = static_cast<qrImage*>(this);
-    sheet->AddString("Name", &name_)->SetLabelColor(kNameLabelColor);
+    BuildNameProperty(sheet);
     BuildColorProperties(sheet);
     BuildFlipProperties(sheet);
     sheet->AddBool("Pixelate", &pixelated_);

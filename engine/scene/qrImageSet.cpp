@@ -5,7 +5,6 @@
 #include "scene/qrContainer.h"
 #include "scene/qrObjectModAlpha.h"
 #include "scene/qrObjectModDestroy.h"
-#include "scene/qrPropString.h"
 #include "scene/qrPropertySheet.h"
 
 float qrImageSet::FadeTime(qrStateTransition transition) {
@@ -99,7 +98,7 @@ void qrImageSet::ApplyState(qrXML* state, bool animate) {
 
 void qrImageSet::BuildPropertySheet(qrPropertySheet* sheet) {
     if (!sheet) return;
-    sheet->AddString("Name", &name_)->SetLabelColor(0xDDFFDD);
+    BuildNameProperty(sheet);
     qrStateObject::BuildPropertySheet(sheet);
     BuildColorProperties(sheet);
     BuildTransformProperties(sheet);

@@ -289,6 +289,8 @@ public:
     bool SaveChildren(qrXML* cursor, int flags);
 
     // ---- property sheet helpers
+    // "Name", in the name colour.
+    void BuildNameProperty(qrPropertySheet* sheet);
     void BuildTransformProperties(qrPropertySheet* sheet);
     void BuildAppearanceProperties(qrPropertySheet* sheet);
     void BuildColorProperties(qrPropertySheet* sheet);

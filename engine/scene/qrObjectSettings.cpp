@@ -16,10 +16,12 @@
 #include "scene/qrPropEnum.h"
 #include "scene/qrPropFloat.h"
 #include "scene/qrPropSlider.h"
+#include "scene/qrPropString.h"
 #include "scene/qrPropertySheet.h"
 
 namespace {
 
+constexpr int kNameLabelColor = 0xDDFFDD;
 constexpr int kSizeLabelColor = 0xFFEEDD;
 constexpr int kRotationLabelColor = 0xDFFFDD;
 constexpr int kScaleLabelColor = 0xCBE8FF;
@@ -315,6 +317,11 @@ void qrObject::BuildPropertySheet(qrPropertySheet* sheet) {
     if (!sheet) return;
     BuildTransformProperties(sheet);
     BuildAppearanceProperties(sheet);
+}
+
+void qrObject::BuildNameProperty(qrPropertySheet* sheet) {
+    if (!sheet) return;
+    sheet->AddString("Name", &name_)->SetLabelColor(kNameLabelColor);
 }
 
 void qrObject::BuildTransformProperties(qrPropertySheet* sheet) {

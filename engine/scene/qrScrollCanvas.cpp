@@ -10,7 +10,6 @@
 #include "scene/qrContainerImage.h"
 #include "scene/qrPropFloat.h"
 #include "scene/qrPropSlider.h"
-#include "scene/qrPropString.h"
 #include "scene/qrPropertySheet.h"
 
 qrScrollCanvas::qrScrollCanvas(qrObject* parent, std::string name)
@@ -92,7 +91,7 @@ void qrScrollCanvas::OnRelativeChanged(qrProperty* property, void* user) {
 
 void qrScrollCanvas::BuildPropertySheet(qrPropertySheet* sheet) {
     if (!sheet) return;
-    sheet->AddString("Name", &name_)->SetLabelColor(0xDDFFDD);
+    BuildNameProperty(sheet);
     sheet->AddTitle("Scroll canvas");
     if (relative_) {
         sheet->AddSlider("Scroll x", &scroll_.x, 0.0f, 1.0f);

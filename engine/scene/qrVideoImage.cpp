@@ -6,7 +6,6 @@
 #include "assets/qrTexture.h"
 #include "core/qrXML.h"
 #include "scene/qrPropEnum.h"
-#include "scene/qrPropString.h"
 #include "scene/qrPropertySheet.h"
 #include "video/qrVideoPlayer.h"
 #include "video/qrVideoPlayerBank.h"
@@ -112,7 +111,7 @@ void qrVideoImage::OnChannelPropertyChanged(qrProperty* property, void* user) {
 void qrVideoImage::BuildPropertySheet(qrPropertySheet* sheet) {
     if (!sheet) return;
     void* const self = static_cast<qrVideoImage*>(this);
-    sheet->AddString("Name", &name_)->SetLabelColor(0xDDFFDD);
+    BuildNameProperty(sheet);
     sheet->AddTitle("Video");
     editedChannel_ = channel_;
     qrPropEnum* channel = sheet->AddEnum("Channel", &editedChannel_, &OnChannelPropertyChanged, self);
