@@ -546,55 +546,65 @@ private:
     GLuint texture_ = 0;
 };
 
-TEST(DeviceLayer, PresentShowsTheBackBufferUprightInTheWindow) {
-    test::ScopedGLContext context;
-    ASSERT_TRUE(context.Ok());
-    WindowedProvider window(context.Provider());
-    d3d9::SetContextProvider(&window);
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(d3d, nullptr);
+// A 16 x 8 device presenting into a WindowedProvider; the EGL provider is put back at the end.
+class WindowedDevice {
+public:
+    explicit WindowedDevice(UINT interval) : window(context.Provider()) {
+        if (!context.Ok()) return;
+        d3d9::SetContextProvider(&window);
+        d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+        if (!d3d_) return;
+        params.BackBufferWidth = 16;
+        params.BackBufferHeight = 8;
+        params.PresentationInterval = interval;
+        created_ =
+            d3d_->CreateDevice(0, D3DDEVTYPE_HAL, reinterpret_cast<HWND>(&window), 0, &params, &device_);
+    }
+    ~WindowedDevice() {
+        if (device_) device_->Release();
+        if (d3d_) d3d_->Release();
+        d3d9::SetContextProvider(&context.Provider());
+    }
+    WindowedDevice(const WindowedDevice&) = delete;
+    WindowedDevice& operator=(const WindowedDevice&) = delete;
+    bool Ok() const { return created_ == D3D_OK && device_; }
+    IDirect3DDevice9* operator->() const { return device_; }
+
+    test::ScopedGLContext context; // first: the window wraps its provider
+    WindowedProvider window;
     D3DPRESENT_PARAMETERS params;
-    params.BackBufferWidth = 16;
-    params.BackBufferHeight = 8;
-    params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    auto* hwnd = reinterpret_cast<HWND>(&window);
-    IDirect3DDevice9* device = nullptr;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, 0, &params, &device), D3D_OK);
-    EXPECT_EQ(window.swapInterval, 0);
+
+private:
+    IDirect3D9* d3d_ = nullptr;
+    IDirect3DDevice9* device_ = nullptr;
+    HRESULT created_ = E_FAIL;
+};
+
+TEST(DeviceLayer, PresentShowsTheBackBufferUprightInTheWindow) {
+    WindowedDevice device(D3DPRESENT_INTERVAL_IMMEDIATE);
+    ASSERT_TRUE(device.Ok());
+    EXPECT_EQ(device.window.swapInterval, 0);
     // Red top half, blue bottom half.
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
     D3DRECT top{0, 0, 16, 4};
     device->Clear(1, &top, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    EXPECT_EQ(window.swaps, 1);
-    const std::vector<std::uint32_t> shown = window.ReadWindow();
+    EXPECT_EQ(device.window.swaps, 1);
+    const std::vector<std::uint32_t> shown = device.window.ReadWindow();
     EXPECT_EQ(shown[1 * 16 + 3] | 0xFF000000, 0xFFFF0000u);
     EXPECT_EQ(shown[6 * 16 + 3] | 0xFF000000, 0xFF0000FFu);
-    device->Release();
-    d3d->Release();
-    d3d9::SetContextProvider(&context.Provider());
 }
 
 // Present keeps the back buffer attached for reading from one frame to the next. Neither a read
 // of another surface in between nor a reset, which replaces the back buffer (some drivers give
 // the new one the old texture's name), may leave it copying a stale picture.
 TEST(DeviceLayer, PresentCopiesTheCurrentBackBufferAfterReadsAndResets) {
-    test::ScopedGLContext context;
-    ASSERT_TRUE(context.Ok());
-    WindowedProvider window(context.Provider());
-    d3d9::SetContextProvider(&window);
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(d3d, nullptr);
-    D3DPRESENT_PARAMETERS params;
-    params.BackBufferWidth = 16;
-    params.BackBufferHeight = 8;
-    auto* hwnd = reinterpret_cast<HWND>(&window);
-    IDirect3DDevice9* device = nullptr;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, 0, &params, &device), D3D_OK);
+    WindowedDevice device(D3DPRESENT_INTERVAL_DEFAULT);
+    ASSERT_TRUE(device.Ok());
     const auto shown = [&](D3DCOLOR color) {
         device->Clear(0, nullptr, D3DCLEAR_TARGET, color, 1.0f, 0);
         EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-        return window.ReadWindow()[3 * 16 + 5] | 0xFF000000;
+        return device.window.ReadWindow()[3 * 16 + 5] | 0xFF000000;
     };
     EXPECT_EQ(shown(0xFFFF0000), 0xFFFF0000u);
 
@@ -610,11 +620,8 @@ TEST(DeviceLayer, PresentCopiesTheCurrentBackBufferAfterReadsAndResets) {
     texture->Release();
     EXPECT_EQ(shown(0xFF00FF00), 0xFF00FF00u);
 
-    ASSERT_EQ(device->Reset(&params), D3D_OK);
+    ASSERT_EQ(device->Reset(&device.params), D3D_OK);
     EXPECT_EQ(shown(0xFF0000FF), 0xFF0000FFu);
-    device->Release();
-    d3d->Release();
-    d3d9::SetContextProvider(&context.Provider());
 }
 
 TEST(DeviceLayer, SpriteDrawsTexelsAtPixelsAndRestoresStates) {
