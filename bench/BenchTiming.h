@@ -1,11 +1,28 @@
-// Timing for the benchmarks: milliseconds per frame over a run of frames, and the median of
-// several runs (rounds of both sides alternate, so the median shrugs off a busy moment).
+// Timing and start-up shared by the benchmarks: the engine's EGL context installed as the
+// layer's provider, milliseconds per frame over a run of frames, and the median of several runs
+// (rounds of both sides alternate, so the median shrugs off a busy moment).
 #pragma once
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <vector>
+
+#include "platform/d3d9/EglContextProvider.h"
+
+// Creates the context and installs it; false, with a line naming the bench, when EGL has none.
+inline bool InstallContext(d3d9::EglContextProvider& provider, const char* bench) {
+    if (!provider.Create()) {
+        std::fprintf(stderr, "bench %s: no EGL context: %s\n", bench, provider.Error().c_str());
+        return false;
+    }
+    d3d9::SetContextProvider(&provider);
+    return true;
+}
 
 // Each frame must finish its GL work (glFinish) before it returns, or the clock lies.
 inline double TimeFrames(const std::function<void()>& frame, int count) {

@@ -1,10 +1,14 @@
 // A GL context of the floor's own for the benchmarks, on the display the engine's EGL provider
-// opened. The engine's device caches what it has bound in its context; a floor drawing in the
-// same context would leave the device drawing with the floor's program, vertex array and
-// framebuffer (and the floor with the device's depth mask), as no player ever does.
+// opened, and the window and program every floor sets up in it. The engine's device caches what it has bound
+// in its context; a floor drawing in the same context would leave the device drawing with the floor's
+// program, vertex array and framebuffer (and the floor with the device's depth mask), as no player ever does.
 #pragma once
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <EGL/egl.h>
+#include <GL/glcorearb.h>
+
+#include <utility>
 
 class FloorContext {
 public:
@@ -41,3 +45,37 @@ private:
     EGLDisplay display_ = EGL_NO_DISPLAY;
     EGLContext context_ = EGL_NO_CONTEXT;
 };
+
+// The floor's window, left bound: a framebuffer with an RGBA8 colour texture and a
+// depth-stencil buffer. False when GL finds it incomplete.
+inline bool CreateFloorWindow(int width, int height, GLuint& framebuffer, GLuint& color, GLuint& depth) {
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glGenTextures(1, &color);
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+// The floor's program; 0 when it does not link.
+inline GLuint LinkFloorProgram(const char* vertex, const char* fragment) {
+    const GLuint program = glCreateProgram();
+    for (auto [type, source] : {std::pair{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}}) {
+        const GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked) return program;
+    glDeleteProgram(program);
+    return 0;
+}

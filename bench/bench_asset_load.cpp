@@ -3,14 +3,9 @@
 // provider's buffer, the device's texture path), against the same images decoded with
 // stb_image and uploaded straight to GL. Rounds alternate so both see the same machine state;
 // each round starts with an empty manager and finishes the GL work before the clock stops.
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -23,8 +18,6 @@
 #include "core/TrackedAlloc.h"
 #include "core/qrDisplaySettings.h"
 #include "core/qrXML.h"
-#include "platform/d3d9/EglContextProvider.h"
-#include "platform/d3d9/GLContextProvider.h"
 #include "render/qrDirectXDevice.h"
 
 namespace {
@@ -149,11 +142,7 @@ bool Round(const std::map<std::string, std::string>& assets, double& managerMs, 
 
 int main() {
     d3d9::EglContextProvider context;
-    if (!context.Create()) {
-        std::fprintf(stderr, "bench asset_load: no EGL context: %s\n", context.Error().c_str());
-        return 1;
-    }
-    d3d9::SetContextProvider(&context);
+    if (!InstallContext(context, "asset_load")) return 1;
     qrDisplaySettings settings;
     settings.width = kWidth;
     settings.height = kHeight;

@@ -13,21 +13,12 @@
 //
 // Each side has a GL context of its own (see FloorContext.h). Rounds alternate so both see the
 // same machine state.
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <vector>
 
 #include "BenchTiming.h"
 #include "FloorContext.h"
 #include "core/qrApplication.h"
-#include "platform/d3d9/EglContextProvider.h"
-#include "platform/d3d9/GLContextProvider.h"
 #include "render/qrDirectXDevice.h"
 #include "render/qrPrimitiveBatch.h"
 
@@ -152,29 +143,9 @@ struct Vertex {
 class RawFrame {
 public:
     bool Setup(const std::vector<Rect>& rects) {
-        glGenFramebuffers(1, &framebuffer_);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        glGenTextures(1, &color_);
-        glBindTexture(GL_TEXTURE_2D, color_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
-        glGenRenderbuffers(1, &depth_);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
-        program_ = glCreateProgram();
-        for (auto [type, source] : {std::pair{GL_VERTEX_SHADER, kVertex}, {GL_FRAGMENT_SHADER, kFragment}}) {
-            const GLuint shader = glCreateShader(type);
-            glShaderSource(shader, 1, &source, nullptr);
-            glCompileShader(shader);
-            glAttachShader(program_, shader);
-            glDeleteShader(shader);
-        }
-        glLinkProgram(program_);
-        GLint linked = 0;
-        glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-        if (!linked) return false;
+        if (!CreateFloorWindow(kWidth, kHeight, framebuffer_, color_, depth_)) return false;
+        program_ = LinkFloorProgram(kVertex, kFragment);
+        if (!program_) return false;
         for (const Rect& r : rects) {
             const std::uint32_t c = r.color.ToARGB();
             vertices_.insert(vertices_.end(), {{r.x, r.y, 0, c},
@@ -230,16 +201,12 @@ private:
 
 int main() {
     WindowedProvider provider;
-    if (!provider.Create()) {
-        std::fprintf(stderr, "bench frame_loop: no EGL context: %s\n", provider.Error().c_str());
-        return 1;
-    }
+    if (!InstallContext(provider, "frame_loop")) return 1;
     FloorContext floor;
     if (!provider.CreateWindow() || !floor.Create()) {
         std::fprintf(stderr, "bench frame_loop: no window or floor context\n");
         return 1;
     }
-    d3d9::SetContextProvider(&provider);
     const std::vector<Rect> rects = BuildRects();
     double emptyMs = 0, batchMs = 0, unshownMs = 0, rawMs = 0;
     {

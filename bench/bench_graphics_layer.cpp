@@ -4,19 +4,11 @@
 // and the same draws issued straight to GL with a minimal shader. Both render offscreen through
 // EGL, each in a GL context of its own (see FloorContext.h), and finish every frame; batches of
 // frames alternate so both see the same machine state, each batch after two frames untimed.
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <vector>
 
 #include "BenchTiming.h"
 #include "FloorContext.h"
 #include "core/qrDisplaySettings.h"
-#include "platform/d3d9/EglContextProvider.h"
-#include "platform/d3d9/GLContextProvider.h"
 #include "render/qrDXTexture.h"
 #include "render/qrDXVertexBuffer.h"
 #include "render/qrDirectXDevice.h"
@@ -221,31 +213,9 @@ void main() {
 class RawFrame {
 public:
     bool Setup(const std::vector<Draw>& draws, const std::vector<Image>& images) {
-        glGenFramebuffers(1, &framebuffer_);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        glGenTextures(1, &color_);
-        glBindTexture(GL_TEXTURE_2D, color_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
-        glGenRenderbuffers(1, &depth_);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
-
-        program_ = glCreateProgram();
-        for (auto [type, source] :
-             {std::pair{GL_VERTEX_SHADER, kRawVertex}, {GL_FRAGMENT_SHADER, kRawFragment}}) {
-            const GLuint shader = glCreateShader(type);
-            glShaderSource(shader, 1, &source, nullptr);
-            glCompileShader(shader);
-            glAttachShader(program_, shader);
-            glDeleteShader(shader);
-        }
-        glLinkProgram(program_);
-        GLint linked = 0;
-        glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-        if (!linked) return false;
+        if (!CreateFloorWindow(kWidth, kHeight, framebuffer_, color_, depth_)) return false;
+        program_ = LinkFloorProgram(kRawVertex, kRawFragment);
+        if (!program_) return false;
         textured_ = glGetUniformLocation(program_, "u_textured");
 
         for (const Image& image : images) {
@@ -324,11 +294,7 @@ private:
 
 int main() {
     d3d9::EglContextProvider provider;
-    if (!provider.Create()) {
-        std::fprintf(stderr, "bench graphics_layer: no EGL context: %s\n", provider.Error().c_str());
-        return 1;
-    }
-    d3d9::SetContextProvider(&provider);
+    if (!InstallContext(provider, "graphics_layer")) return 1;
     const std::vector<Draw> draws = BuildFrame();
     const std::vector<Image> images = BuildImages();
     LayerFrame layer;

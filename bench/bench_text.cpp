@@ -4,21 +4,11 @@
 // textured quads at the same places through the primitive batch. 800 x 600 offscreen through
 // EGL; every frame is finished before the clock is read; rounds alternate so both sides see the
 // same machine state. A ratio near 1 means layout does not dominate the drawing.
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <functional>
-#include <memory>
 #include <vector>
 
 #include "BenchTiming.h"
 #include "assets/qrTexture.h"
 #include "core/qrApplication.h"
-#include "platform/d3d9/EglContextProvider.h"
-#include "platform/d3d9/GLContextProvider.h"
 #include "render/qrDXTexture.h"
 #include "render/qrDirectXDevice.h"
 #include "render/qrPrimitiveBatch.h"
@@ -50,11 +40,7 @@ public:
 
 int main() {
     d3d9::EglContextProvider provider;
-    if (!provider.Create()) {
-        std::fprintf(stderr, "bench text: no EGL context: %s\n", provider.Error().c_str());
-        return 1;
-    }
-    d3d9::SetContextProvider(&provider);
+    if (!InstallContext(provider, "text")) return 1;
     double textMs = 0, quadsMs = 0;
     unsigned glyphs = 0;
     std::size_t quadCount = 0;

@@ -14,9 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "BenchTiming.h"
 #include "core/qrDisplaySettings.h"
-#include "platform/d3d9/EglContextProvider.h"
-#include "platform/d3d9/GLContextProvider.h"
 #include "platform/dshow/FilterGraph.h"
 #include "render/qrDirectXDevice.h"
 #include "video/qrTextureRenderer.h"
@@ -111,10 +110,7 @@ int main() {
     settings.height = kHeight;
     if (!MakeClip(clip)) {
         std::fprintf(stderr, "bench video_decode: the ffmpeg tool could not make the clip\n");
-    } else if (!provider.Create()) {
-        std::fprintf(stderr, "bench video_decode: no EGL context: %s\n", provider.Error().c_str());
-    } else {
-        d3d9::SetContextProvider(&provider);
+    } else if (InstallContext(provider, "video_decode")) {
         if (qrDirectXDevice::Instance()->Init(nullptr, false, false, false, settings)) {
             double best = 1e9, floor = 1e9;
             Round kept;
