@@ -177,9 +177,7 @@ HRESULT D3DXCheckTextureRequirements(IDirect3DDevice9* device, UINT* width, UINT
     adjust(width, caps.MaxTextureWidth);
     adjust(height, caps.MaxTextureHeight);
     if (mipLevels) {
-        UINT chain = 1;
-        for (UINT size = std::max(width ? *width : 1u, height ? *height : 1u); size > 1; size >>= 1)
-            ++chain;
+        const UINT chain = d3d9::MipChainLength(width ? *width : 1u, height ? *height : 1u);
         *mipLevels = (*mipLevels == 0 || *mipLevels == D3DX_DEFAULT) ? chain : std::min(*mipLevels, chain);
     }
     if (format) {

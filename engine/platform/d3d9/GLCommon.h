@@ -1,11 +1,12 @@
 // Shared inside the GL implementation of the Direct3D-shaped layer: the GL headers (no loader:
-// GLVND exports every core entry point), the reference counting of the layer's objects and
-// the injected faults.
+// GLVND exports every core entry point), the reference counting of the layer's objects, small
+// conversions and the injected faults.
 #pragma once
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
+#include <array>
 #include <atomic>
 
 #include "platform/d3d9/d3d9.h"
@@ -39,6 +40,20 @@ void AssignReference(T*& slot, U* object) {
     if (object) object->AddRef();
     if (slot) slot->Release();
     slot = object;
+}
+
+// A D3DCOLOR (0xAARRGGBB) as GL's red, green, blue and alpha in 0..1.
+inline std::array<float, 4> ColorComponents(D3DCOLOR color) {
+    return {((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
+            ((color >> 24) & 0xFF) / 255.0f};
+}
+
+// Levels of a full mip chain down to 1 x 1.
+inline UINT MipChainLength(UINT width, UINT height) {
+    UINT levels = 1;
+    for (UINT size = width > height ? width : height; size > 1; size >>= 1)
+        ++levels;
+    return levels;
 }
 
 namespace faults {

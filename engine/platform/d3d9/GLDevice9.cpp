@@ -188,45 +188,19 @@ bool VertexCount(D3DPRIMITIVETYPE type, UINT primitives, GLenum& mode, UINT& cou
     }
 }
 
-// Which state groups a render state belongs to.
-std::uint32_t RenderStateGroups(D3DRENDERSTATETYPE state, std::uint32_t blend, std::uint32_t depthStencil,
-                                std::uint32_t raster, std::uint32_t program) {
-    switch (state) {
-    case D3DRS_ALPHABLENDENABLE:
-    case D3DRS_SRCBLEND:
-    case D3DRS_DESTBLEND:
-    case D3DRS_BLENDOP:
-    case D3DRS_SEPARATEALPHABLENDENABLE:
-    case D3DRS_SRCBLENDALPHA:
-    case D3DRS_DESTBLENDALPHA:
-    case D3DRS_BLENDOPALPHA:
-    case D3DRS_COLORWRITEENABLE:
-        return blend;
-    case D3DRS_ZENABLE:
-    case D3DRS_ZWRITEENABLE:
-    case D3DRS_ZFUNC:
-    case D3DRS_STENCILENABLE:
-    case D3DRS_STENCILFAIL:
-    case D3DRS_STENCILZFAIL:
-    case D3DRS_STENCILPASS:
-    case D3DRS_STENCILFUNC:
-    case D3DRS_STENCILREF:
-    case D3DRS_STENCILMASK:
-    case D3DRS_STENCILWRITEMASK:
-    case D3DRS_TWOSIDEDSTENCILMODE:
-    case D3DRS_CCW_STENCILFAIL:
-    case D3DRS_CCW_STENCILZFAIL:
-    case D3DRS_CCW_STENCILPASS:
-    case D3DRS_CCW_STENCILFUNC:
-        return depthStencil;
-    case D3DRS_CULLMODE:
-        return raster;
-    case D3DRS_ALPHATESTENABLE:
-    case D3DRS_ALPHAFUNC:
-        return program;
-    default:
-        return 0;
+// Makes a resource with `make`; out of video memory (keeping nothing) when GL ran out while
+// making it. Errors left from before are cleared first, so only this creation's count.
+template <class Interface, class Make>
+HRESULT CreateWatchingMemory(Interface** out, Make make) {
+    while (glGetError() != GL_NO_ERROR) {
     }
+    auto* created = make();
+    if (glGetError() == GL_OUT_OF_MEMORY) {
+        created->Release();
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    *out = created;
+    return D3D_OK;
 }
 
 bool ValidPresentParameters(const D3DPRESENT_PARAMETERS& params, const D3DCAPS9& caps) {
@@ -527,20 +501,10 @@ HRESULT GLDevice9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usa
     if (!GLDirect3D9::IsTextureFormat(format)) return D3DERR_INVALIDCALL;
     if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
     if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
-    UINT chain = 1;
-    for (UINT size = std::max(width, height); size > 1; size >>= 1)
-        ++chain;
+    const UINT chain = MipChainLength(width, height);
     levels = (levels == 0) ? chain : std::min(levels, chain);
-
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    auto* created = new GLTexture9(this, width, height, levels, usage, format, pool);
-    if (glGetError() == GL_OUT_OF_MEMORY) {
-        created->Release();
-        return D3DERR_OUTOFVIDEOMEMORY;
-    }
-    *texture = created;
-    return D3D_OK;
+    return CreateWatchingMemory(
+        texture, [&] { return new GLTexture9(this, width, height, levels, usage, format, pool); });
 }
 
 HRESULT GLDevice9::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
@@ -548,15 +512,7 @@ HRESULT GLDevice9::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPO
     if (!buffer) return D3DERR_INVALIDCALL;
     *buffer = nullptr;
     if (length == 0) return D3DERR_INVALIDCALL;
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    auto* created = new GLVertexBuffer9(this, length, usage, fvf, pool);
-    if (glGetError() == GL_OUT_OF_MEMORY) {
-        created->Release();
-        return D3DERR_OUTOFVIDEOMEMORY;
-    }
-    *buffer = created;
-    return D3D_OK;
+    return CreateWatchingMemory(buffer, [&] { return new GLVertexBuffer9(this, length, usage, fvf, pool); });
 }
 
 HRESULT GLDevice9::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
@@ -568,16 +524,9 @@ HRESULT GLDevice9::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT 
     if (width == 0 || height == 0 || width > caps.MaxTextureWidth || height > caps.MaxTextureHeight)
         return D3DERR_INVALIDCALL;
     if (!GLDirect3D9::IsDepthFormat(format) || multiSample != D3DMULTISAMPLE_NONE) return D3DERR_INVALIDCALL;
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    GLSurface9* created =
-        GLSurface9::CreateOwned(this, GLSurface9::Kind::DepthStencil, width, height, format, true);
-    if (glGetError() == GL_OUT_OF_MEMORY) {
-        created->Release();
-        return D3DERR_OUTOFVIDEOMEMORY;
-    }
-    *surface = created;
-    return D3D_OK;
+    return CreateWatchingMemory(surface, [&] {
+        return GLSurface9::CreateOwned(this, GLSurface9::Kind::DepthStencil, width, height, format, true);
+    });
 }
 
 void GLDevice9::BindTextureForUpload(GLuint name) {
@@ -695,8 +644,8 @@ HRESULT GLDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLO
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
-    glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
-                 ((color >> 24) & 0xFF) / 255.0f);
+    const std::array<float, 4> clearColor = ColorComponents(color);
+    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
     glClearDepth(z);
     glClearStencil(static_cast<GLint>(stencil & 0xFF));
     glEnable(GL_SCISSOR_TEST);
@@ -727,48 +676,34 @@ HRESULT GLDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLO
 
 // ---------------------------------------------------------------- transforms and viewport
 
-HRESULT GLDevice9::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
-    if (!matrix) return D3DERR_INVALIDCALL;
+D3DMATRIX* GLDevice9::Transform(D3DTRANSFORMSTATETYPE state) {
     switch (state) {
     case D3DTS_WORLD:
-        world_ = *matrix;
-        break;
+        return &world_;
     case D3DTS_VIEW:
-        view_ = *matrix;
-        break;
+        return &view_;
     case D3DTS_PROJECTION:
-        projection_ = *matrix;
-        break;
+        return &projection_;
     default:
-        if (state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + static_cast<int>(kD3DMaxTextureStages)) {
-            textureTransforms_[state - D3DTS_TEXTURE0] = *matrix;
-            return D3D_OK;
-        }
-        return D3DERR_INVALIDCALL;
+        if (state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + static_cast<int>(kD3DMaxTextureStages))
+            return &textureTransforms_[state - D3DTS_TEXTURE0];
+        return nullptr;
     }
-    combinedDirty_ = true;
+}
+
+HRESULT GLDevice9::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
+    D3DMATRIX* slot = Transform(state);
+    if (!matrix || !slot) return D3DERR_INVALIDCALL;
+    *slot = *matrix;
+    if (slot == &world_ || slot == &view_ || slot == &projection_) combinedDirty_ = true;
     return D3D_OK;
 }
 
 HRESULT GLDevice9::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
-    if (!matrix) return D3DERR_INVALIDCALL;
-    switch (state) {
-    case D3DTS_WORLD:
-        *matrix = world_;
-        return D3D_OK;
-    case D3DTS_VIEW:
-        *matrix = view_;
-        return D3D_OK;
-    case D3DTS_PROJECTION:
-        *matrix = projection_;
-        return D3D_OK;
-    default:
-        if (state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + static_cast<int>(kD3DMaxTextureStages)) {
-            *matrix = textureTransforms_[state - D3DTS_TEXTURE0];
-            return D3D_OK;
-        }
-        return D3DERR_INVALIDCALL;
-    }
+    const D3DMATRIX* slot = Transform(state);
+    if (!matrix || !slot) return D3DERR_INVALIDCALL;
+    *matrix = *slot;
+    return D3D_OK;
 }
 
 HRESULT GLDevice9::SetViewport(const D3DVIEWPORT9* viewport) {
@@ -790,13 +725,53 @@ HRESULT GLDevice9::GetViewport(D3DVIEWPORT9* viewport) {
 
 // ---------------------------------------------------------------- state cache
 
+// Which state groups a render state belongs to.
+std::uint32_t GLDevice9::RenderStateGroups(D3DRENDERSTATETYPE state) {
+    switch (state) {
+    case D3DRS_ALPHABLENDENABLE:
+    case D3DRS_SRCBLEND:
+    case D3DRS_DESTBLEND:
+    case D3DRS_BLENDOP:
+    case D3DRS_SEPARATEALPHABLENDENABLE:
+    case D3DRS_SRCBLENDALPHA:
+    case D3DRS_DESTBLENDALPHA:
+    case D3DRS_BLENDOPALPHA:
+    case D3DRS_COLORWRITEENABLE:
+        return kBlend;
+    case D3DRS_ZENABLE:
+    case D3DRS_ZWRITEENABLE:
+    case D3DRS_ZFUNC:
+    case D3DRS_STENCILENABLE:
+    case D3DRS_STENCILFAIL:
+    case D3DRS_STENCILZFAIL:
+    case D3DRS_STENCILPASS:
+    case D3DRS_STENCILFUNC:
+    case D3DRS_STENCILREF:
+    case D3DRS_STENCILMASK:
+    case D3DRS_STENCILWRITEMASK:
+    case D3DRS_TWOSIDEDSTENCILMODE:
+    case D3DRS_CCW_STENCILFAIL:
+    case D3DRS_CCW_STENCILZFAIL:
+    case D3DRS_CCW_STENCILPASS:
+    case D3DRS_CCW_STENCILFUNC:
+        return kDepthStencil;
+    case D3DRS_CULLMODE:
+        return kRaster;
+    case D3DRS_ALPHATESTENABLE:
+    case D3DRS_ALPHAFUNC:
+        return kProgram;
+    default:
+        return 0;
+    }
+}
+
 HRESULT GLDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     if (state < 0 || state >= kD3DRenderStateCount) return D3DERR_INVALIDCALL;
     if (renderStates_[state] == value) return D3D_OK;
     renderStates_[state] = value;
     if (state == D3DRS_ALPHAREF) ++alphaRefVersion_;
     if (state == D3DRS_TEXTUREFACTOR) ++factorVersion_;
-    dirty_ |= RenderStateGroups(state, kBlend, kDepthStencil, kRaster, kProgram);
+    dirty_ |= RenderStateGroups(state);
     return D3D_OK;
 }
 
@@ -1100,9 +1075,7 @@ bool GLDevice9::ApplyProgram() {
         program_->viewportVersion = viewportVersion_;
     }
     if (program_->factorVersion != factorVersion_) {
-        const DWORD f = renderStates_[D3DRS_TEXTUREFACTOR];
-        glUniform4f(program_->textureFactor, ((f >> 16) & 0xFF) / 255.0f, ((f >> 8) & 0xFF) / 255.0f,
-                    (f & 0xFF) / 255.0f, ((f >> 24) & 0xFF) / 255.0f);
+        glUniform4fv(program_->textureFactor, 1, ColorComponents(renderStates_[D3DRS_TEXTUREFACTOR]).data());
         program_->factorVersion = factorVersion_;
     }
     if (program_->alphaRefVersion != alphaRefVersion_) {

@@ -113,6 +113,8 @@ private:
     bool ApplyProgram();
     void ApplyVertexStream();
     void UpdateCombinedMatrix();
+    // The matrix a transform state names; null for states the device does not keep.
+    D3DMATRIX* Transform(D3DTRANSFORMSTATETYPE state);
 
     enum Dirty : std::uint32_t {
         kFramebuffer = 1u << 0,
@@ -126,6 +128,7 @@ private:
         kVertexStream = 1u << 8,
         kAll = 0x1FF,
     };
+    static std::uint32_t RenderStateGroups(D3DRENDERSTATETYPE state);
 
     GLDirect3D9* d3d_;
     std::thread::id thread_;

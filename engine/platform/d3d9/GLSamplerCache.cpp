@@ -24,10 +24,7 @@ GLuint GLSamplerCache::Get(const SamplerKey& key, bool& cleared) {
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, key.wrapT);
     glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, key.minFilter);
     glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, key.magFilter);
-    const std::uint32_t b = key.border;
-    const float colour[4] = {((b >> 16) & 0xFF) / 255.0f, ((b >> 8) & 0xFF) / 255.0f, (b & 0xFF) / 255.0f,
-                             ((b >> 24) & 0xFF) / 255.0f};
-    glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, colour);
+    glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, ColorComponents(key.border).data());
     entries_.push_back({key, sampler});
     return sampler;
 }
