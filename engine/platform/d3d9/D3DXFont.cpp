@@ -20,26 +20,21 @@ namespace {
 constexpr UINT kMinSheetSize = 256;
 constexpr UINT kMaxSheetSize = 4096;
 constexpr int kGlyphPadding = 1;
+constexpr DWORD kSpriteFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX2;
 
-std::u32string Utf16ToCodePoints(const WString& text) {
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+// The code points of `count` UTF-16 units (count < 0: up to the terminator; a terminator ends
+// the text either way) into `out`, which keeps its storage from one text to the next.
+void DecodeUtf16(LPCWSTR text, INT count, std::u32string& out) {
+    out.clear();
+    for (INT i = 0; (count < 0 || i < count) && text[i]; ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        if (c >= 0xD800 && c < 0xDC00 && (count < 0 || i + 1 < count) && text[i + 1] >= 0xDC00 &&
             text[i + 1] < 0xE000) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         }
         out.push_back(c);
     }
-    return out;
-}
-
-WString TextOf(LPCWSTR text, INT count) {
-    std::size_t length = 0;
-    while ((count < 0 || length < static_cast<std::size_t>(count)) && text[length])
-        ++length;
-    return WString(text, length);
 }
 
 // Characters between which a line may break without a space: ideographs, kana, hangul and the
@@ -105,7 +100,8 @@ public:
     }
     HRESULT PreloadTextW(LPCWSTR text, INT count) override {
         if (!text) return D3DERR_INVALIDCALL;
-        for (char32_t c : Utf16ToCodePoints(TextOf(text, count))) {
+        DecodeUtf16(text, count, characters_);
+        for (char32_t c : characters_) {
             const Resolved resolved = Resolve(c);
             if (resolved.face) Cache(resolved.face, resolved.glyph);
         }
@@ -115,8 +111,12 @@ public:
     INT DrawTextW(ID3DXSprite* sprite, LPCWSTR text, INT count, RECT* rect, DWORD format,
                   D3DCOLOR color) override {
         if (!text || !rect) return 0;
-        const std::vector<Item> items = Shape(TextOf(text, count), format);
-        const std::vector<Line> lines = BreakLines(items, format, rect->right - rect->left);
+        // Text is drawn every frame: the working lists keep their storage between calls.
+        DecodeUtf16(text, count, characters_);
+        Shape(format);
+        BreakLines(items_, format, rect->right - rect->left, lines_);
+        const std::vector<Item>& items = items_;
+        const std::vector<Line>& lines = lines_;
         const int lineHeight = face_->Height();
         const int height = static_cast<int>(lines.size()) * lineHeight;
         int widest = 0;
@@ -196,10 +196,11 @@ private:
         return {face_.get(), 0};
     }
 
-    std::vector<Item> Shape(const WString& text, DWORD format) {
-        const std::u32string characters = Utf16ToCodePoints(text);
-        std::vector<Item> items;
-        items.reserve(characters.size());
+    // characters_ as items_.
+    void Shape(DWORD format) {
+        const std::u32string& characters = characters_;
+        std::vector<Item>& items = items_;
+        items.clear();
         for (std::size_t i = 0; i < characters.size(); ++i) {
             Item item;
             item.character = characters[i];
@@ -216,7 +217,6 @@ private:
             }
             items.push_back(item);
         }
-        return items;
     }
 
     static bool CanBreakBefore(const std::vector<Item>& items, std::size_t i) {
@@ -236,9 +236,10 @@ private:
         return width;
     }
 
-    static std::vector<Line> BreakLines(const std::vector<Item>& items, DWORD format, int maxWidth) {
-        std::vector<Line> lines;
-        if (items.empty()) return lines;
+    static void BreakLines(const std::vector<Item>& items, DWORD format, int maxWidth,
+                           std::vector<Line>& lines) {
+        lines.clear();
+        if (items.empty()) return;
         const bool wrap = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
         std::size_t paragraph = 0;
         for (std::size_t i = 0; i <= items.size(); ++i) {
@@ -249,7 +250,6 @@ private:
                 lines.push_back({paragraph, i, WidthOf(items, paragraph, i, false)});
             paragraph = i + 1;
         }
-        return lines;
     }
 
     // Greedy filling: a line ends at the last break opportunity before the character that
@@ -381,6 +381,9 @@ private:
     int penX_ = 0;
     int penY_ = 0;
     int rowHeight_ = 0;
+    std::u32string characters_;
+    std::vector<Item> items_;
+    std::vector<Line> lines_;
 };
 
 class D3DXSpriteImpl final : public RefCounted<ID3DXSprite> {
@@ -476,7 +479,7 @@ private:
         SafeRelease(buffer_);
         capacity_ = std::max<UINT>(quads, 64);
         return SUCCEEDED(device_->CreateVertexBuffer(capacity_ * 6 * sizeof(Vertex),
-                                                     D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, 0x242,
+                                                     D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, kSpriteFVF,
                                                      D3DPOOL_DEFAULT, &buffer_, nullptr));
     }
 
@@ -529,7 +532,7 @@ private:
         device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
         device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
         device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-        device_->SetFVF(0x242);
+        device_->SetFVF(kSpriteFVF);
         device_->SetStreamSource(0, buffer_, 0, sizeof(Vertex));
         UINT start = 0;
         while (start < count) {
