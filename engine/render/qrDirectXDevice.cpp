@@ -7,6 +7,8 @@
 #include "render/qrDirectXDevice.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "core/qrDebug.h"
 #include "platform/win32/CRuntime.h"
@@ -438,49 +440,42 @@ void qrDirectXDevice::DeleteAllResources() {
 
 // ---------------------------------------------------------------- factories
 
-qrDXVertexBuffer* qrDirectXDevice::CreateVertexBuffer(unsigned count) {
+template <class Resource, class... Args>
+Resource* qrDirectXDevice::CreateRegistered(Args&&... args) {
     if (!device_) return nullptr;
-    qrDXVertexBuffer* buffer = nullptr;
+    Resource* resource = nullptr;
     try {
-        buffer = new qrDXVertexBuffer(device_, count);
+        resource = new Resource(std::forward<Args>(args)...);
     } catch (const qrHardwareException& failure) {
         qrDebug::Instance()->Error("%s", failure.what());
         return nullptr;
     }
-    RegisterResource(buffer);
-    return buffer;
+    RegisterResource(resource);
+    return resource;
+}
+
+qrDXVertexBuffer* qrDirectXDevice::CreateVertexBuffer(unsigned count) {
+    return CreateRegistered<qrDXVertexBuffer>(device_, count);
 }
 
 qrDXTexture* qrDirectXDevice::CreateTextureWith(const std::function<bool(qrDXTexture&)>& create) {
     if (!device_) return nullptr;
-    auto* texture = new qrDXTexture();
-    try {
-        if (!create(*texture)) {
-            delete texture;
-            return nullptr;
-        }
-    } catch (const qrHardwareException& failure) {
-        delete texture;
-        if (failure.GetResult() != D3DERR_OUTOFVIDEOMEMORY) {
-            qrDebug::Instance()->Error("%s", failure.what());
-            return nullptr;
-        }
-        qrDebug::Instance()->Warning("Create texture: Out of video memory");
-        if (PurgeUnusedAssets()) PurgeUnusedAssets()();
-        texture = new qrDXTexture();
+    for (bool retry = false;; retry = true) {
+        auto texture = std::make_unique<qrDXTexture>();
         try {
-            if (!create(*texture)) {
-                delete texture;
+            if (!create(*texture)) return nullptr;
+            RegisterResource(texture.get());
+            return texture.release();
+        } catch (const qrHardwareException& failure) {
+            texture.reset();
+            if (retry || failure.GetResult() != D3DERR_OUTOFVIDEOMEMORY) {
+                qrDebug::Instance()->Error("%s", failure.what());
                 return nullptr;
             }
-        } catch (const qrHardwareException& retryFailure) {
-            qrDebug::Instance()->Error("%s", retryFailure.what());
-            delete texture;
-            return nullptr;
+            qrDebug::Instance()->Warning("Create texture: Out of video memory");
+            if (PurgeUnusedAssets()) PurgeUnusedAssets()();
         }
     }
-    RegisterResource(texture);
-    return texture;
 }
 
 qrDXTexture* qrDirectXDevice::CreateTexture(unsigned width, unsigned height, DWORD usage, D3DFORMAT format,
@@ -502,29 +497,11 @@ qrDXTexture* qrDirectXDevice::CreateTextureFromMemory(const void* data, unsigned
 
 qrDXRenderSurface* qrDirectXDevice::CreateRenderSurface(unsigned width, unsigned height,
                                                         D3DCOLOR clearColor) {
-    if (!device_) return nullptr;
-    qrDXRenderSurface* surface = nullptr;
-    try {
-        surface = new qrDXRenderSurface(width, height, clearColor);
-    } catch (const qrHardwareException& failure) {
-        qrDebug::Instance()->Error("%s", failure.what());
-        return nullptr;
-    }
-    RegisterResource(surface);
-    return surface;
+    return CreateRegistered<qrDXRenderSurface>(width, height, clearColor);
 }
 
 qrDXFont* qrDirectXDevice::CreateFont(const std::string& face, int points, bool bold, bool italic) {
-    if (!device_) return nullptr;
-    qrDXFont* font = nullptr;
-    try {
-        font = new qrDXFont(device_, face, points, bold, italic);
-    } catch (const qrHardwareException& failure) {
-        qrDebug::Instance()->Error("%s", failure.what());
-        return nullptr;
-    }
-    RegisterResource(font);
-    return font;
+    return CreateRegistered<qrDXFont>(device_, face, points, bold, italic);
 }
 
 // ---------------------------------------------------------------- result texts

@@ -105,6 +105,11 @@ private:
     void ReleaseDevice();
     D3DPRESENT_PARAMETERS PresentParameters(unsigned width, unsigned height, bool fullscreen,
                                             UINT interval) const;
+    // Makes a resource and registers it; null (the reason logged) without a device or when
+    // making it throws.
+    template <class Resource, class... Args>
+    Resource* CreateRegistered(Args&&... args);
+    // One retry after unused assets were purged when the first try found no video memory.
     qrDXTexture* CreateTextureWith(const std::function<bool(qrDXTexture&)>& create);
 
     IDirect3D9* d3d_ = nullptr;
