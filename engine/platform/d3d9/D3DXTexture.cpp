@@ -58,6 +58,19 @@ D3DXIMAGE_FILEFORMAT DetectFileFormat(const std::uint8_t* data, std::size_t size
     return D3DXIFF_TGA;
 }
 
+// What the decoder found in a header, with the format named by the first bytes.
+D3DXIMAGE_INFO MakeInfo(int width, int height, int components, const std::uint8_t* head, std::size_t size) {
+    D3DXIMAGE_INFO info;
+    info.Width = static_cast<UINT>(width);
+    info.Height = static_cast<UINT>(height);
+    info.Depth = 1;
+    info.MipLevels = 1;
+    info.Format = (components == 2 || components == 4) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+    info.ResourceType = D3DRTYPE_TEXTURE;
+    info.ImageFileFormat = DetectFileFormat(head, size);
+    return info;
+}
+
 bool ReadInfo(const void* data, UINT size, D3DXIMAGE_INFO& info) {
     int width = 0;
     int height = 0;
@@ -67,14 +80,25 @@ bool ReadInfo(const void* data, UINT size, D3DXIMAGE_INFO& info) {
     if (!data || size == 0 || size > static_cast<UINT>(std::numeric_limits<int>::max()) ||
         !stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &components))
         return false;
-    info = D3DXIMAGE_INFO{};
-    info.Width = static_cast<UINT>(width);
-    info.Height = static_cast<UINT>(height);
-    info.Depth = 1;
-    info.MipLevels = 1;
-    info.Format = (components == 2 || components == 4) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
-    info.ResourceType = D3DRTYPE_TEXTURE;
-    info.ImageFileFormat = DetectFileFormat(bytes, size);
+    info = MakeInfo(width, height, components, bytes, size);
+    return true;
+}
+
+// Reads the header alone: the information is asked for just before the picture itself is
+// loaded, which reads the whole file anyway.
+bool ReadFileInfo(const std::string& path, D3DXIMAGE_INFO& info) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    // The decoder puts the file position back where it found it.
+    const bool known = stbi_info_from_file(file, &width, &height, &components) != 0;
+    std::uint8_t head[16] = {};
+    const std::size_t got = known ? std::fread(head, 1, sizeof head, file) : 0;
+    std::fclose(file);
+    if (!known) return false;
+    info = MakeInfo(width, height, components, head, got);
     return true;
 }
 
@@ -157,9 +181,7 @@ HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_
 
 HRESULT D3DXGetImageInfoFromFileW(LPCWSTR path, D3DXIMAGE_INFO* info) {
     if (!path || !info) return D3DERR_INVALIDCALL;
-    std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(PathFromWide(path), bytes)) return D3DXERR_INVALIDDATA;
-    return D3DXGetImageInfoFromFileInMemory(bytes.data(), static_cast<UINT>(bytes.size()), info);
+    return ReadFileInfo(PathFromWide(path), *info) ? D3D_OK : D3DXERR_INVALIDDATA;
 }
 
 HRESULT D3DXCheckTextureRequirements(IDirect3DDevice9* device, UINT* width, UINT* height, UINT* mipLevels,
