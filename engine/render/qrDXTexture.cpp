@@ -96,18 +96,16 @@ bool qrDXTexture::CreateFromImage(IDirect3DDevice9* device, const std::string& n
             const auto maxWidth = static_cast<int>(owner->GetMaxTextureWidth());
             const auto maxHeight = static_cast<int>(owner->GetMaxTextureHeight());
             const char* prefix = fromFile ? "Texture (%s): " : "Texture %s: ";
-            if (static_cast<int>(info.Width) > maxWidth) {
-                const std::string format = std::string(prefix) + "Width exceeds hardware maximum (%d > %d).";
-                qrDebug::Instance()->Warning(format.c_str(), name.c_str(), static_cast<int>(info.Width),
-                                             maxWidth);
-                width = static_cast<UINT>(maxWidth);
-            }
-            if (static_cast<int>(info.Height) > maxHeight) {
-                const std::string format = std::string(prefix) + "Height exceeds hardware maximum (%d > %d).";
-                qrDebug::Instance()->Warning(format.c_str(), name.c_str(), static_cast<int>(info.Height),
-                                             maxHeight);
-                height = static_cast<UINT>(maxHeight);
-            }
+            // A side above the maximum is loaded cropped to it, with a warning.
+            const auto cap = [&](const char* side, UINT size, int maximum, UINT& requested) {
+                if (static_cast<int>(size) <= maximum) return;
+                const std::string format =
+                    std::string(prefix) + side + " exceeds hardware maximum (%d > %d).";
+                qrDebug::Instance()->Warning(format.c_str(), name.c_str(), static_cast<int>(size), maximum);
+                requested = static_cast<UINT>(maximum);
+            };
+            cap("Width", info.Width, maxWidth, width);
+            cap("Height", info.Height, maxHeight, height);
         }
     }
 
