@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr float kFullTurn = 6.2831855f;
+
 qrVector2 ToVector(const qrPoint& point) {
     return qrVector2{static_cast<float>(point.x), static_cast<float>(point.y)};
 }
@@ -43,7 +45,6 @@ bool qrPrimitiveBatch::Begin(IDirect3DDevice9* device, unsigned capacity) {
         if (buffer_) buffer_->AddObserver(this);
     }
     runs_.clear();
-    verticesUsed_ = 0;
     vertices_.reserve(capacity);
     ready_ = device_ && buffer_ && buffer_->GetVertexCount() > 0;
     return ready_;
@@ -140,7 +141,7 @@ void qrPrimitiveBatch::Flush() {
 // ---------------------------------------------------------------- shapes
 
 bool qrPrimitiveBatch::Fits(std::size_t count) const {
-    return ready_ && buffer_ && verticesUsed_ + count <= buffer_->GetVertexCount();
+    return ready_ && buffer_ && vertices_.size() + count <= buffer_->GetVertexCount();
 }
 
 void qrPrimitiveBatch::AddRun(int type, const qrVector2* points, std::size_t count, unsigned primitives,
@@ -149,7 +150,6 @@ void qrPrimitiveBatch::AddRun(int type, const qrVector2* points, std::size_t cou
     for (std::size_t i = 0; i < count; ++i)
         vertices_.push_back(qrGeometryVertex::FromPositionColor(points[i], color));
     runs_.push_back(qrPrimitiveRun{type, static_cast<unsigned>(count), primitives, nullptr});
-    verticesUsed_ += static_cast<unsigned>(count);
 }
 
 void qrPrimitiveBatch::AddLine(const qrVector2& a, const qrVector2& b, const qrColor& color) {
@@ -189,43 +189,32 @@ void qrPrimitiveBatch::AddTriangleFanInt(const std::vector<qrPoint>& points, con
     AddTriangleFan(scratch_, color);
 }
 
-void qrPrimitiveBatch::AddRim(const qrVector2& centre, float radius, const qrColor& color, int segments,
-                              bool filled) {
+const std::vector<qrVector2>& qrPrimitiveBatch::ArcPoints(const qrVector2& centre, float radius,
+                                                          float startAngle, float endAngle, int segments,
+                                                          bool withCentre) {
     if (segments < 4) segments = 4;
     std::vector<qrVector2>& points = scratch_;
     points.clear();
-    if (filled) points.push_back(centre);
-    const float step = 6.2831855f / static_cast<float>(segments);
-    for (int i = 0; i <= segments; ++i) {
-        const float angle = step * static_cast<float>(i);
-        points.push_back({centre.x + radius * std::cos(angle), centre.y - radius * std::sin(angle)});
-    }
-    if (filled)
-        AddTriangleFan(points, color);
-    else
-        AddLineStrip(points, color);
-}
-
-void qrPrimitiveBatch::AddCircle(const qrVector2& centre, float radius, const qrColor& color, int segments) {
-    AddRim(centre, radius, color, segments, false);
-}
-
-void qrPrimitiveBatch::AddDisc(const qrVector2& centre, float radius, const qrColor& color, int segments) {
-    AddRim(centre, radius, color, segments, true);
-}
-
-void qrPrimitiveBatch::AddPie(const qrVector2& centre, float radius, float startAngle, float endAngle,
-                              const qrColor& color, int segments) {
-    if (segments < 4) segments = 4;
-    std::vector<qrVector2>& points = scratch_;
-    points.clear();
-    points.push_back(centre);
+    if (withCentre) points.push_back(centre);
     const float step = (endAngle - startAngle) / static_cast<float>(segments);
     for (int i = 0; i <= segments; ++i) {
         const float angle = startAngle + static_cast<float>(i) * step;
         points.push_back({centre.x + radius * std::cos(angle), centre.y - radius * std::sin(angle)});
     }
-    AddTriangleFan(points, color);
+    return points;
+}
+
+void qrPrimitiveBatch::AddCircle(const qrVector2& centre, float radius, const qrColor& color, int segments) {
+    AddLineStrip(ArcPoints(centre, radius, 0.0f, kFullTurn, segments, false), color);
+}
+
+void qrPrimitiveBatch::AddDisc(const qrVector2& centre, float radius, const qrColor& color, int segments) {
+    AddPie(centre, radius, 0.0f, kFullTurn, color, segments);
+}
+
+void qrPrimitiveBatch::AddPie(const qrVector2& centre, float radius, float startAngle, float endAngle,
+                              const qrColor& color, int segments) {
+    AddTriangleFan(ArcPoints(centre, radius, startAngle, endAngle, segments, true), color);
 }
 
 void qrPrimitiveBatch::AddRectOutline(const qrVector2& position, const qrVector2& size,
@@ -288,7 +277,6 @@ void qrPrimitiveBatch::AddGradientRect(const qrRectF& rect, int edge, const qrCo
         vertices_.push_back(qrGeometryVertex::FromPositionColor(corners[i], onEdge ? edgeColor : base));
     }
     runs_.push_back(qrPrimitiveRun{D3DPT_TRIANGLEFAN, 4, 2, nullptr});
-    verticesUsed_ += 4;
 }
 
 void qrPrimitiveBatch::AddTexturedRect(const qrVector2& position, const qrVector2& size, qrTexture* texture,
@@ -300,7 +288,6 @@ void qrPrimitiveBatch::AddTexturedRect(const qrVector2& position, const qrVector
     for (int i = 0; i < 4; ++i)
         vertices_.push_back(qrGeometryVertex::FromPositionUvColor(corners[i], uvs[i], color, qrVector2{}));
     runs_.push_back(qrPrimitiveRun{D3DPT_TRIANGLEFAN, 4, 2, texture});
-    verticesUsed_ += 4;
 }
 
 void qrPrimitiveBatch::AddTexturedRectAt(const qrPoint& position, const qrPoint& size, qrTexture* texture,

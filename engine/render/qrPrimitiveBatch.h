@@ -82,19 +82,21 @@ public:
 
     const std::vector<qrPrimitiveRun>& GetRuns() const { return runs_; }
     const std::vector<qrGeometryVertex>& GetVertices() const { return vertices_; }
-    unsigned GetVerticesUsed() const { return verticesUsed_; }
+    unsigned GetVerticesUsed() const { return static_cast<unsigned>(vertices_.size()); }
 
 private:
     void OnResourceDestroyed(qrHardwareResource* resource) override;
     bool Fits(std::size_t count) const;
     void AddRun(int type, const qrVector2* points, std::size_t count, unsigned primitives,
                 const qrColor& color);
-    void AddRim(const qrVector2& centre, float radius, const qrColor& color, int segments, bool filled);
+    // The points of an arc (segments below 4 count as 4), after the centre when `withCentre`, in
+    // scratch_.
+    const std::vector<qrVector2>& ArcPoints(const qrVector2& centre, float radius, float startAngle,
+                                            float endAngle, int segments, bool withCentre);
     void Flush();
     void DrawWithStates(const qrMatrix& world);
 
     bool ready_ = false;
-    unsigned verticesUsed_ = 0;
     std::vector<qrPrimitiveRun> runs_;
     IDirect3DDevice9* device_ = nullptr;
     qrDXVertexBuffer* buffer_ = nullptr;
