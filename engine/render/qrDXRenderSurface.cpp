@@ -125,7 +125,7 @@ void qrDXRenderSurface::Begin() {
     }
     // The clip areas belong to the target drawn before; this surface clips on its own stencil.
     if (qrStencilMaskStack::Exists()) {
-        savedClips_ = qrStencilMaskStack::Instance()->Suspend();
+        qrStencilMaskStack::Instance()->Suspend(savedClips_);
         clipsSuspended_ = true;
     }
     owner->GetViewSize(savedViewWidth_, savedViewHeight_);
@@ -158,8 +158,7 @@ void qrDXRenderSurface::End() {
     ReleaseInterface(surface_);
     ReleaseInterface(savedTarget_);
     ReleaseInterface(savedDepth_);
-    if (clipsSuspended_ && qrStencilMaskStack::Exists())
-        qrStencilMaskStack::Instance()->Resume(std::move(savedClips_));
+    if (clipsSuspended_ && qrStencilMaskStack::Exists()) qrStencilMaskStack::Instance()->Resume(savedClips_);
     clipsSuspended_ = false;
     savedClips_.clear();
 }

@@ -6,7 +6,7 @@
 // puts it back, with the alpha blending state Begin found.
 #pragma once
 
-#include <list>
+#include <vector>
 
 #include "render/qrDXTexture.h"
 #include "render/qrMatrix.h"
@@ -40,7 +40,7 @@ private:
     int savedViewWidth_ = 0;
     int savedViewHeight_ = 0;
     D3DCOLOR clearColor_ = 0;
-    std::list<qrMatrix> savedClips_;
+    std::vector<qrMatrix> savedClips_;
     bool clipsSuspended_ = false;
     DWORD savedSeparateAlpha_ = FALSE;
     DWORD savedSourceAlpha_ = D3DBLEND_ONE;

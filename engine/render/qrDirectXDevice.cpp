@@ -363,8 +363,8 @@ void qrDirectXDevice::Shutdown() {
 
 void qrDirectXDevice::GetViewSize(int& width, int& height) const {
     if (!surfaceStack_.empty()) {
-        width = static_cast<int>(surfaceStack_.front()->GetActualWidth());
-        height = static_cast<int>(surfaceStack_.front()->GetActualHeight());
+        width = static_cast<int>(surfaceStack_.back()->GetActualWidth());
+        height = static_cast<int>(surfaceStack_.back()->GetActualHeight());
         return;
     }
     width = viewWidth_;
@@ -386,11 +386,11 @@ bool qrDirectXDevice::SetViewSize(int width, int height) {
 }
 
 void qrDirectXDevice::PushRenderSurface(qrDXRenderSurface* surface) {
-    if (surface) surfaceStack_.push_front(surface);
+    if (surface) surfaceStack_.push_back(surface);
 }
 
 void qrDirectXDevice::PopRenderSurface() {
-    if (!surfaceStack_.empty()) surfaceStack_.pop_front();
+    if (!surfaceStack_.empty()) surfaceStack_.pop_back();
 }
 
 // ---------------------------------------------------------------- registry

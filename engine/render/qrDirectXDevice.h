@@ -6,9 +6,9 @@
 #pragma once
 
 #include <functional>
-#include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/qrDisplaySettings.h"
 #include "platform/d3d9/d3dx9.h"
@@ -118,7 +118,8 @@ private:
     int viewHeight_ = 0;
     std::string lastError_;
     HWND window_ = nullptr;
-    std::list<qrDXRenderSurface*> surfaceStack_;
+    // Back = the surface drawn into now; a vector keeps its storage across frames.
+    std::vector<qrDXRenderSurface*> surfaceStack_;
 
     bool hardware_ = false;
     bool fullscreen_ = false;

@@ -49,10 +49,9 @@ void qrStencilMaskStack::DrawMasks(IDirect3DDevice9* device, bool allEntries) {
 
     if (!entries_.empty()) {
         device->SetTexture(0, nullptr);
-        for (const qrMatrix& entry : entries_) {
-            device->SetTransform(D3DTS_WORLD, &entry);
+        for (std::size_t i = allEntries ? 0 : entries_.size() - 1; i < entries_.size(); ++i) {
+            device->SetTransform(D3DTS_WORLD, &entries_[i]);
             quad_.Draw();
-            if (!allEntries) break;
         }
     }
 
@@ -69,7 +68,7 @@ void qrStencilMaskStack::DrawMasks(IDirect3DDevice9* device, bool allEntries) {
 }
 
 void qrStencilMaskStack::Push(const qrMatrix& world) {
-    entries_.push_front(world);
+    entries_.push_back(world);
     Apply();
 }
 
@@ -83,7 +82,7 @@ void qrStencilMaskStack::Apply() {
 void qrStencilMaskStack::Pop() {
     IDirect3DDevice9* device = qrDirectXDevice::Instance()->GetDevice();
     if (!device || entries_.empty()) return;
-    entries_.pop_front();
+    entries_.pop_back();
     ClearStencil(device);
     if (!entries_.empty()) {
         DrawMasks(device, true);
@@ -94,16 +93,16 @@ void qrStencilMaskStack::Pop() {
     device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
 }
 
-std::list<qrMatrix> qrStencilMaskStack::Suspend() {
-    std::list<qrMatrix> entries;
-    entries.swap(entries_);
+void qrStencilMaskStack::Suspend(std::vector<qrMatrix>& into) {
+    into.clear();
+    into.swap(entries_);
     IDirect3DDevice9* device = qrDirectXDevice::Instance()->GetDevice();
-    if (device && !entries.empty()) device->SetRenderState(D3DRS_STENCILENABLE, FALSE);
-    return entries;
+    if (device && !into.empty()) device->SetRenderState(D3DRS_STENCILENABLE, FALSE);
 }
 
-void qrStencilMaskStack::Resume(std::list<qrMatrix> entries) {
-    entries_ = std::move(entries);
+void qrStencilMaskStack::Resume(std::vector<qrMatrix>& from) {
+    entries_.swap(from);
+    from.clear();
     IDirect3DDevice9* device = qrDirectXDevice::Instance()->GetDevice();
     if (!device || entries_.empty()) return;
     device->SetRenderState(D3DRS_STENCILENABLE, TRUE);

@@ -6,7 +6,7 @@
 // its first use.
 #pragma once
 
-#include <list>
+#include <vector>
 
 #include "render/qrGeometry.h"
 #include "render/qrMatrix.h"
@@ -22,10 +22,11 @@ public:
     // empty stack does nothing.
     void Pop();
     // Drawing into a render surface starts with no areas of its own: Suspend hands the current
-    // areas to the caller and switches the stencil test off; Resume puts them back and sets the
-    // test for them again, once the target whose stencil holds them is current again.
-    std::list<qrMatrix> Suspend();
-    void Resume(std::list<qrMatrix> entries);
+    // areas to the caller (in `into`, which lends its storage to the stack meanwhile) and
+    // switches the stencil test off; Resume takes them back and sets the test for them again,
+    // once the target whose stencil holds them is current again, leaving `from` empty.
+    void Suspend(std::vector<qrMatrix>& into);
+    void Resume(std::vector<qrMatrix>& from);
     // After a device reset: the mask quad's buffer is rebuilt and refilled.
     void Restore();
 
@@ -41,7 +42,8 @@ private:
     static void ClearStencil(IDirect3DDevice9* device);
     void DrawMasks(IDirect3DDevice9* device, bool allEntries);
 
-    std::list<qrMatrix> entries_; // front = innermost
+    // Back = innermost. Areas are pushed and popped every frame: a vector keeps its storage.
+    std::vector<qrMatrix> entries_;
     qrGeometry quad_;
 
     static inline qrStencilMaskStack* instance_ = nullptr;
