@@ -162,13 +162,9 @@ HRESULT GLDirect3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT 
                                        D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat) {
     if (adapter != 0) return D3DERR_INVALIDCALL;
     if (type != D3DDEVTYPE_HAL || !Windowable(adapterFormat)) return D3DERR_NOTAVAILABLE;
-    if (usage & D3DUSAGE_DEPTHSTENCIL) {
-        const bool ok = (resourceType == D3DRTYPE_SURFACE || resourceType == D3DRTYPE_TEXTURE) &&
-                        IsDepthFormat(checkFormat);
-        return ok ? D3D_OK : D3DERR_NOTAVAILABLE;
-    }
-    const bool ok = (resourceType == D3DRTYPE_SURFACE || resourceType == D3DRTYPE_TEXTURE) &&
-                    IsTextureFormat(checkFormat);
+    const bool format =
+        (usage & D3DUSAGE_DEPTHSTENCIL) ? IsDepthFormat(checkFormat) : IsTextureFormat(checkFormat);
+    const bool ok = (resourceType == D3DRTYPE_SURFACE || resourceType == D3DRTYPE_TEXTURE) && format;
     return ok ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
