@@ -210,18 +210,15 @@ bool qrDirectXDevice::CreateDevice(bool fullscreen, bool vsync, bool useDisplayM
     depthStencilFormat_ = depthFormat;
     multiSampleType_ = 0;
     multiSampleQuality_ = 0;
-    D3DPRESENT_PARAMETERS params = PresentParameters(width, height, fullscreen, interval);
     const D3DDEVTYPE type = hardware ? D3DDEVTYPE_HAL : D3DDEVTYPE_REF;
-    HRESULT created = d3d_->CreateDevice(D3DADAPTER_DEFAULT, type, window_, behavior, &params, &device_);
-    if (FAILED(created)) {
-        params = PresentParameters(width, height, fullscreen, interval);
-        params.Flags = 0;
-        created = d3d_->CreateDevice(D3DADAPTER_DEFAULT, type, window_, behavior, &params, &device_);
-    }
-    if (FAILED(created)) {
-        params = PresentParameters(width, height, fullscreen, interval);
-        params.Flags = 0;
-        created = d3d_->CreateDevice(D3DADAPTER_DEFAULT, type, window_, 0, &params, &device_);
+    // Three tries: as described, then without the presentation flags, then without the
+    // behaviour flags as well.
+    HRESULT created = E_FAIL;
+    for (int attempt = 0; attempt < 3 && FAILED(created); ++attempt) {
+        D3DPRESENT_PARAMETERS params = PresentParameters(width, height, fullscreen, interval);
+        if (attempt > 0) params.Flags = 0;
+        created = d3d_->CreateDevice(D3DADAPTER_DEFAULT, type, window_, attempt < 2 ? behavior : 0, &params,
+                                     &device_);
     }
     log->Log("Create device: %s", HResultText(created).c_str());
     if (FAILED(created)) {
