@@ -123,7 +123,9 @@ void qrGeometry::SetMaskOffsetV(float v) {
     recheckMaskRange_ = true;
 }
 
-void qrGeometry::Upload() {
+void qrGeometry::UploadIfDirty() {
+    if (!dirty_) return;
+    dirty_ = false;
     if (!buffer_) return;
     qrDeviceVertex* out = nullptr;
     const unsigned capacity = buffer_->Lock(&out);
@@ -153,10 +155,7 @@ void qrGeometry::Upload() {
 
 void qrGeometry::Draw() {
     if (!buffer_ || vertices_.size() < 3 || primitiveType_ == kNone) return;
-    if (dirty_) {
-        Upload();
-        dirty_ = false;
-    }
+    UploadIfDirty();
     IDirect3DDevice9* device = buffer_->GetDevice();
     if (!device || !buffer_->Bind(device)) return;
     const UINT count = static_cast<UINT>(vertices_.size());
@@ -175,10 +174,7 @@ void qrGeometry::Draw() {
 
 bool qrGeometry::Bind() {
     if (!buffer_ || buffer_->GetVertexCount() == 0) return false;
-    if (dirty_) {
-        Upload();
-        dirty_ = false;
-    }
+    UploadIfDirty();
     return buffer_->Bind(buffer_->GetDevice());
 }
 

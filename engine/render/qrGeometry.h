@@ -80,7 +80,8 @@ public:
 
 private:
     bool CreateBuffer(unsigned count);
-    void Upload();
+    // Copies the vertices into the buffer when they changed since the last copy.
+    void UploadIfDirty();
 
     std::vector<qrGeometryVertex> vertices_;
     int primitiveType_ = kNone;
