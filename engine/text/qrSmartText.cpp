@@ -14,14 +14,12 @@
 #include "core/qrXML.h"
 #include "scene/qrPropEnum.h"
 #include "scene/qrPropFloat.h"
-#include "scene/qrPropString.h"
 #include "scene/qrPropertySheet.h"
 
 namespace {
 
 constexpr int kMinPoints = 4;
 constexpr int kMaxPoints = 150;
-constexpr int kNameLabelColor = 0xDDFFDD;
 
 int ClampPoints(int points) {
     return std::clamp(points, kMinPoints, kMaxPoints);
@@ -319,7 +317,7 @@ void qrSmartText::CollectAssets(qrAssetDependencies& assets) {
 
 void qrSmartText::BuildPropertySheet(qrPropertySheet* sheet) {
     if (!sheet) return;
-    sheet->AddString("Name", &name_)->SetLabelColor(kNameLabelColor);
+    BuildNameProperty(sheet);
     sheet->AddTitle("Text");
     qrTextBase::BuildPropertySheet(sheet);
     BuildColorProperties(sheet);

@@ -17,14 +17,12 @@
 #include "scene/qrPropColor.h"
 #include "scene/qrPropEnum.h"
 #include "scene/qrPropFloat.h"
-#include "scene/qrPropString.h"
 #include "scene/qrPropStringEnum.h"
 #include "scene/qrPropertySheet.h"
 #include "text/qrSystemFontList.h"
 
 namespace {
 
-constexpr int kNameLabelColor = 0xDDFFDD;
 constexpr int kRasterPoints = 48;
 
 struct Offset {
@@ -242,7 +240,7 @@ void qrSystemText::BuildPropertySheet(qrPropertySheet* sheet) {
     editItalic_ = italic_;
     editEffect_ = effect_;
     void* self = static_cast<qrObject*>(this);
-    sheet->AddString("Name", &name_)->SetLabelColor(kNameLabelColor);
+    BuildNameProperty(sheet);
     sheet->AddTitle("Text (Native)");
     qrPropStringEnum* font =
         sheet->AddStringEnum("Font", &editFace_, &qrSystemText::OnFontPropertyChanged, self);
