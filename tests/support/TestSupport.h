@@ -1,7 +1,9 @@
 // Shared test helpers: scratch folders, locale switching and log capture.
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -54,5 +56,13 @@ std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& data);
 // The folder of committed test data (tests/data).
 std::string DataPath(const std::string& relative);
+
+// Polls `done` every 2 ms until it holds or `milliseconds` have passed (work on other threads).
+template <class Predicate>
+bool WaitFor(Predicate done, int milliseconds = 5000) {
+    for (int waited = 0; waited < milliseconds && !done(); waited += 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return done();
+}
 
 } // namespace test

@@ -17,6 +17,8 @@
 
 namespace {
 
+using test::WaitFor;
+
 using namespace dshow;
 
 struct Pixel {
@@ -40,13 +42,6 @@ Seen Look(VideoRenderer& renderer) {
     seen.top = {frame[0], frame[1], frame[2], frame[3]};
     seen.bottom = {last[0], last[1], last[2], last[3]};
     return seen;
-}
-
-template <class Predicate>
-bool WaitFor(Predicate done, int milliseconds = 5000) {
-    for (int waited = 0; waited < milliseconds && !done(); waited += 2)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return done();
 }
 
 // Counts the events that arrive within `milliseconds`.

@@ -15,6 +15,8 @@
 
 namespace {
 
+using test::WaitFor;
+
 constexpr std::int16_t kAmplitude = 8000;
 
 std::string SquareWav(int frames) {
@@ -28,13 +30,6 @@ struct EndLog {
 FMOD::Result CountEnd(FMOD::Channel, FMOD::ChannelCallbackType, void* userData) {
     ++static_cast<EndLog*>(userData)->ends;
     return FMOD::OK;
-}
-
-template <class Predicate>
-bool WaitFor(Predicate done) {
-    for (int i = 0; i < 600 && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return done();
 }
 
 class FmodTest : public testing::Test {
