@@ -3,6 +3,7 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -97,6 +98,22 @@ std::string EncodePng(unsigned width, unsigned height, const std::vector<std::ui
         },
         &png, static_cast<int>(width), static_cast<int>(height), 4, rgba.data(), static_cast<int>(width) * 4);
     return png;
+}
+
+LitBox FindLit(const Pixels& pixels, unsigned fromRow, unsigned toRow, int threshold) {
+    LitBox box;
+    for (unsigned y = fromRow; y < std::min(toRow, pixels.height); ++y)
+        for (unsigned x = 0; x < pixels.width; ++x) {
+            const std::uint32_t c = pixels.At(x, y);
+            const int level = std::max({int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)});
+            if (level <= threshold) continue;
+            if (box.empty) box = LitBox{int(x), int(y), int(x) + 1, int(y) + 1, false};
+            box.left = std::min(box.left, int(x));
+            box.top = std::min(box.top, int(y));
+            box.right = std::max(box.right, int(x) + 1);
+            box.bottom = std::max(box.bottom, int(y) + 1);
+        }
+    return box;
 }
 
 } // namespace test

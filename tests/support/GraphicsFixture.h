@@ -61,6 +61,16 @@ struct Pixels {
     std::uint32_t At(unsigned x, unsigned y) const { return argb[static_cast<std::size_t>(y) * width + x]; }
 };
 
+// The bounding box of lit pixels; right and bottom are exclusive.
+struct LitBox {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool empty = true;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+// The pixels brighter than a black background (any channel above `threshold`), within rows
+// [fromRow, toRow).
+LitBox FindLit(const Pixels& pixels, unsigned fromRow = 0, unsigned toRow = ~0u, int threshold = 0x20);
 bool ReadPixels(IDirect3DSurface9* surface, Pixels& out);
 // The device's current render target 0.
 Pixels ReadRenderTarget(IDirect3DDevice9* device);

@@ -1,7 +1,7 @@
 // Shared by the text tests that draw: a device of its own in a scratch folder with the engine's
 // asset types, a projection in window pixels (top-left origin, the half-pixel offset included,
-// so a quad from x to x + w covers pixels x .. x + w - 1), the bounding box of lit pixels, and
-// a small bitmap font asset made on the spot (a page picture written as PNG plus its catalog).
+// so a quad from x to x + w covers pixels x .. x + w - 1), and a small bitmap font asset made
+// on the spot (a page picture written as PNG plus its catalog).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,31 +20,6 @@
 #include "render/qrDirectXDevice.h"
 
 namespace test {
-
-struct LitBox {
-    int left = 0, top = 0, right = 0, bottom = 0; // right and bottom exclusive
-    bool empty = true;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-};
-
-// The pixels brighter than the black background, within rows [fromRow, toRow).
-inline LitBox FindLit(const Pixels& pixels, unsigned fromRow = 0, unsigned toRow = ~0u,
-                      int threshold = 0x20) {
-    LitBox box;
-    for (unsigned y = fromRow; y < std::min(toRow, pixels.height); ++y)
-        for (unsigned x = 0; x < pixels.width; ++x) {
-            const std::uint32_t c = pixels.At(x, y);
-            const int level = std::max({int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)});
-            if (level <= threshold) continue;
-            if (box.empty) box = LitBox{int(x), int(y), int(x) + 1, int(y) + 1, false};
-            box.left = std::min(box.left, int(x));
-            box.top = std::min(box.top, int(y));
-            box.right = std::max(box.right, int(x) + 1);
-            box.bottom = std::max(box.bottom, int(y) + 1);
-        }
-    return box;
-}
 
 class TextDrawingFixture : public ::testing::Test {
 protected:

@@ -12,27 +12,8 @@
 
 namespace {
 
-struct Box {
-    int left = 0, top = 0, right = 0, bottom = 0; // right and bottom exclusive
-    bool empty = true;
-};
-
-// Pixels brighter than the black background.
-Box LitBox(const test::Pixels& pixels, unsigned fromRow = 0, unsigned toRow = ~0u, int threshold = 0x20) {
-    Box box;
-    for (unsigned y = fromRow; y < std::min(toRow, pixels.height); ++y)
-        for (unsigned x = 0; x < pixels.width; ++x) {
-            const std::uint32_t c = pixels.At(x, y);
-            const int level = std::max({int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)});
-            if (level <= threshold) continue;
-            if (box.empty) box = Box{int(x), int(y), int(x) + 1, int(y) + 1, false};
-            box.left = std::min(box.left, int(x));
-            box.top = std::min(box.top, int(y));
-            box.right = std::max(box.right, int(x) + 1);
-            box.bottom = std::max(box.bottom, int(y) + 1);
-        }
-    return box;
-}
+using test::FindLit;
+using Box = test::LitBox;
 
 class DrawTextTest : public ::testing::Test {
 protected:
@@ -63,7 +44,7 @@ protected:
         device_.Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
         font_->DrawTextW(nullptr, text.c_str(), -1, &rect, format, color);
         pixels_ = test::ReadRenderTarget(device_.Device());
-        return LitBox(pixels_);
+        return FindLit(pixels_);
     }
 
     test::ScopedDevice device_{256, 128};
@@ -140,8 +121,8 @@ TEST_F(DrawTextTest, AlignsInsideTheRectangle) {
     // Lines are centred one by one: the narrow second line's ink is centred too.
     const RECT wide{0, 0, 200, 128};
     Draw(u"WWWWWWWWWW ii", wide, DT_WORDBREAK | DT_CENTER | DT_NOCLIP);
-    const Box first = LitBox(pixels_, 0, face_->Height());
-    const Box second = LitBox(pixels_, face_->Height(), 2 * face_->Height());
+    const Box first = FindLit(pixels_, 0, face_->Height());
+    const Box second = FindLit(pixels_, face_->Height(), 2 * face_->Height());
     ASSERT_FALSE(first.empty || second.empty);
     EXPECT_NEAR((first.left + first.right) / 2.0, 100, 3);
     EXPECT_NEAR((second.left + second.right) / 2.0, 100, 3);
@@ -188,7 +169,7 @@ TEST_F(DrawTextTest, AFontOfNoHeightDrawsAndMeasuresNothing) {
     device_.Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     RECT area{0, 0, 256, 128};
     EXPECT_EQ(none->DrawTextW(nullptr, u"Hello", -1, &area, 0, 0xFFFFFFFF), 0);
-    EXPECT_TRUE(LitBox(test::ReadRenderTarget(device_.Device())).empty);
+    EXPECT_TRUE(FindLit(test::ReadRenderTarget(device_.Device())).empty);
     none->Release();
 }
 
