@@ -11,7 +11,12 @@ trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
 printf '<?xml version="1.0"?>\n<Config Resolution="320,200" VSync="false"/>\n' > Config.xml
 
-fail() { echo "FAIL: $*"; echo "--- log.txt"; cat log.txt 2>/dev/null; exit 1; }
+fail() {
+  echo "FAIL: $*"
+  echo "--- log.txt"; cat log.txt 2>/dev/null
+  echo "--- output"; cat out.txt 2>/dev/null
+  exit 1
+}
 
 # Polls `$@` every 0.2 s for up to `limit` seconds (generous: a slow two-core machine).
 poll() {
@@ -26,7 +31,12 @@ poll() {
 "$player" > out.txt 2>&1 &
 pid=$!
 
-find_window() { wid=$(xdotool search --onlyvisible --name '^Vyloria$' 2>/dev/null | head -1); [ -n "$wid" ]; }
+# A player that died while starting fails at once, with its output, instead of after the wait.
+find_window() {
+  kill -0 "$pid" 2>/dev/null || fail "the player exited while starting"
+  wid=$(xdotool search --onlyvisible --name '^Vyloria$' 2>/dev/null | head -1)
+  [ -n "$wid" ]
+}
 poll 60 find_window || fail "no window appeared"
 poll 60 grep -q "Engine is running" log.txt || fail "the engine did not start"
 
