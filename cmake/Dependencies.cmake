@@ -6,6 +6,18 @@ find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_mixer REQUIRED CONFIG)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
 
+# AngelScript 2.35 (Debian): no pkg-config or CMake file, and the library is compiled inside
+# namespace AngelScript, so every user needs AS_USE_NAMESPACE. Of the add-on library only the
+# string, array and math add-ons are used; the file add-ons and the builder's includes would
+# let a story's script reach the disk.
+find_path(ANGELSCRIPT_INCLUDE_DIR angelscript.h REQUIRED)
+find_library(ANGELSCRIPT_LIBRARY angelscript REQUIRED)
+find_library(ANGELSCRIPT_ADDON_LIBRARY angelscript-addon REQUIRED)
+add_library(angelscript_deps INTERFACE)
+target_include_directories(angelscript_deps SYSTEM INTERFACE ${ANGELSCRIPT_INCLUDE_DIR})
+target_compile_definitions(angelscript_deps INTERFACE AS_USE_NAMESPACE)
+target_link_libraries(angelscript_deps INTERFACE ${ANGELSCRIPT_ADDON_LIBRARY} ${ANGELSCRIPT_LIBRARY} Threads::Threads)
+
 if(VYL_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
