@@ -1,0 +1,11 @@
+// The one path by which script bindings report a problem of a running script (a division by
+// zero, a story that is not playing) to the live script engine's observers, as an error.
+#pragma once
+
+#include <string>
+
+void ASReportScriptError(const std::string& message);
+
+// Where reports go until the script engine takes them; null drops them.
+using ASReportSink = void (*)(const std::string& message);
+void ASSetReportSink(ASReportSink sink);

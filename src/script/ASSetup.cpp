@@ -1,0 +1,36 @@
+// The engine set-up shared by the script engine and the tests of single bindings.
+#include "script/ASSetup.h"
+
+#include <angelscript.h>
+#include <angelscript/scriptarray.h>
+#include <angelscript/scriptmath.h>
+#include <angelscript/scriptstdstring.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/qrDebug.h"
+
+using namespace AngelScript;
+
+void ASCheckRegistration(int result, const char* expression, const char* file, int line) {
+    if (result >= 0) return;
+    qrDebug::Instance()->Error("Assertion failed: r >= 0 (%s = %d) at %s:%d", expression, result, file, line);
+    std::fprintf(stderr, "Assertion failed: r >= 0 (%s = %d) at %s:%d\n", expression, result, file, line);
+    std::abort();
+}
+
+asIScriptEngine* ASCreateScriptEngine() {
+    asIScriptEngine* engine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
+    if (!engine) return nullptr;
+    AS_CHECK(engine->SetEngineProperty(asEP_PROPERTY_ACCESSOR_MODE, 2));
+    return engine;
+}
+
+void ASRegisterAddOns(asIScriptEngine* engine) {
+    RegisterStdString(engine);
+    RegisterScriptMath(engine);
+    RegisterScriptArray(engine, true);
+    AS_CHECK(engine->RegisterObjectMethod("array<T>", "uint Length() const", asMETHOD(CScriptArray, GetSize),
+                                          asCALL_THISCALL));
+}

@@ -1,0 +1,24 @@
+// Setting up the AngelScript engine the story scripts were written for, and the check every
+// registration goes through. A registration is this program's own declaration, never story
+// data: one that the library refuses is a fault in the code, so it stops the program with an
+// assertion naming the binding's source file and line.
+#pragma once
+
+namespace AngelScript {
+class asIScriptEngine;
+}
+
+// Checks the result of one registration call: a negative result is an internal error.
+#define AS_CHECK(expr) ASCheckRegistration((expr), #expr, __FILE__, __LINE__)
+
+void ASCheckRegistration(int result, const char* expression, const char* file, int line);
+
+// A new engine of the installed library version with property accessors in the mode the
+// scripts expect (registered get_/set_ pairs, and scripts' own, work as properties); null when
+// the library refuses.
+AngelScript::asIScriptEngine* ASCreateScriptEngine();
+
+// The library's add-ons the scripts use, in this order: the "string" type, the math functions
+// and the "array<T>" template, which also answers to Length() as scripts and the foreach
+// rewrite call it. The add-ons that reach files are never registered.
+void ASRegisterAddOns(AngelScript::asIScriptEngine* engine);
