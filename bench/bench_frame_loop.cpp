@@ -18,7 +18,7 @@
 
 #include "BenchTiming.h"
 #include "FloorContext.h"
-#include "core/qrApplication.h"
+#include "app/qrApplication.h"
 #include "render/qrDirectXDevice.h"
 #include "render/qrPrimitiveBatch.h"
 

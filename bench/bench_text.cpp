@@ -8,7 +8,7 @@
 
 #include "BenchTiming.h"
 #include "assets/qrTexture.h"
-#include "core/qrApplication.h"
+#include "app/qrApplication.h"
 #include "render/qrDXTexture.h"
 #include "render/qrDirectXDevice.h"
 #include "render/qrPrimitiveBatch.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "assets/qrAssetManager.h"
-#include "core/qrApplication.h"
+#include "app/qrApplication.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "platform/d3d9/EglContextProvider.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/qrDisplaySettings.h"
+#include "core/qrMath.h"
 #include "platform/d3d9/d3dx9.h"
 #include "render/qrHardwareResource.h"
 
@@ -39,6 +40,11 @@ public:
     // The top render surface's texture size while one is being drawn into, else the view size.
     void GetViewSize(int& width, int& height) const;
     bool SetViewSize(int width, int height);
+    // The frame's base world translation: -0.5 on each axis of even logical size, so pixel
+    // edges fall on whole canvas coordinates. The application hands it in with its logical
+    // size; (0, 0) until then. Primitive batches draw at it.
+    void SetPixelOffset(const qrVector2& offset) { pixelOffset_ = offset; }
+    const qrVector2& GetPixelOffset() const { return pixelOffset_; }
     void PushRenderSurface(qrDXRenderSurface* surface);
     void PopRenderSurface();
 
@@ -115,6 +121,7 @@ private:
     IDirect3D9* d3d_ = nullptr;
     IDirect3DDevice9* device_ = nullptr;
     int viewWidth_ = 0;
+    qrVector2 pixelOffset_;
     int viewHeight_ = 0;
     std::string lastError_;
     HWND window_ = nullptr;

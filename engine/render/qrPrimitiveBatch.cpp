@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "assets/qrTexture.h"
-#include "core/qrApplication.h"
 #include "render/qrDXVertexBuffer.h"
 #include "render/qrDirectXDevice.h"
 #include "render/qrGeometry.h"
@@ -66,8 +65,8 @@ void qrPrimitiveBatch::OnResourceDestroyed(qrHardwareResource* resource) {
 }
 
 void qrPrimitiveBatch::Draw() {
-    const qrApplication* app = qrApplication::GetCurrent();
-    const qrVector2 offset = app ? app->GetPixelOffset() : qrVector2{};
+    const qrVector2 offset =
+        qrDirectXDevice::Exists() ? qrDirectXDevice::Instance()->GetPixelOffset() : qrVector2{};
     qrMatrix world;
     D3DXMatrixTranslation(&world, offset.x, offset.y, 0.0f);
     DrawWithStates(world);

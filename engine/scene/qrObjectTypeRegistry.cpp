@@ -4,7 +4,6 @@
 #include "assets/qrAssetSceneHooks.h"
 #include "assets/qrShape.h"
 #include "assets/qrTexture.h"
-#include "core/qrApplication.h"
 #include "scene/qrActiveContainer.h"
 #include "scene/qrBorder.h"
 #include "scene/qrButton.h"
@@ -14,7 +13,6 @@
 #include "scene/qrGroupSet.h"
 #include "scene/qrImage.h"
 #include "scene/qrImageSet.h"
-#include "scene/qrMouseCursor.h"
 #include "scene/qrScrollCanvas.h"
 #include "scene/qrVideoImage.h"
 #include "text/qrSmartText.h"
@@ -93,9 +91,4 @@ void RegisterEngineObjectTypes() {
     hooks.createTexturePreview = &CreateTexturePreview;
     hooks.createFontPreview = &CreateFontPreview;
     hooks.createShapePreview = &CreateShapePreview;
-
-    // The application's pointer record, unless something else was installed in its place.
-    qrEngineHooks& engine = qrApplication::Hooks();
-    if (!engine.createMouseCursor) engine.createMouseCursor = [] { return new qrMouseCursor(); };
-    if (!engine.deleteMouseCursor) engine.deleteMouseCursor = [](qrMouseCursor* cursor) { delete cursor; };
 }

@@ -9,12 +9,12 @@
 #include "assets/qrAssetDependencies.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrBitmapFont.h"
-#include "core/qrApplication.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "scene/qrPropEnum.h"
 #include "scene/qrPropFloat.h"
 #include "scene/qrPropertySheet.h"
+#include "text/qrTextRenderScale.h"
 
 namespace {
 
@@ -23,10 +23,6 @@ constexpr int kMaxPoints = 150;
 
 int ClampPoints(int points) {
     return std::clamp(points, kMinPoints, kMaxPoints);
-}
-
-float OnScreenScale(const qrObject& object) {
-    return object.GetWorldScale() * qrApplication::GetRenderScale();
 }
 
 qrSmartText* SmartTextOf(qrProperty* property, void* user) {
@@ -107,7 +103,7 @@ bool qrSmartText::RecreateSystemFont() {
     int points = ClampPoints(fontSize_);
     float scale = 1.0f;
     if (sizeToScale_) {
-        const float d = OnScreenScale(*this);
+        const float d = qrTextRenderScale::OnScreen(*this);
         rasterScale_ = d;
         const int exact = static_cast<int>(d * static_cast<float>(points));
         points = ClampPoints(exact);
@@ -196,7 +192,7 @@ void qrSmartText::RevealAll() {
 }
 
 void qrSmartText::Update(float dt) {
-    if (fontKind_ == kSystemFont && sizeToScale_ && rasterScale_ != OnScreenScale(*this) &&
+    if (fontKind_ == kSystemFont && sizeToScale_ && rasterScale_ != qrTextRenderScale::OnScreen(*this) &&
         RecreateSystemFont())
         OnTextChanged(true);
     const bool wasAnimating = animating_;

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/qrApplication.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "platform/d3d9/d3dx9.h"
@@ -20,6 +19,7 @@
 #include "scene/qrPropStringEnum.h"
 #include "scene/qrPropertySheet.h"
 #include "text/qrSystemFontList.h"
+#include "text/qrTextRenderScale.h"
 
 namespace {
 
@@ -31,10 +31,6 @@ struct Offset {
 constexpr Offset kShadow[] = {{2, 2}};
 constexpr Offset kBorder[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
 constexpr Offset kThickBorder[] = {{-2, -1}, {-1, -2}, {1, -2}, {2, -1}, {2, 1}, {1, 2}, {-1, 2}, {-2, 1}};
-
-float OnScreenScale(const qrObject& object) {
-    return object.GetWorldScale() * qrApplication::GetRenderScale();
-}
 
 qrSystemText* SystemTextOf(qrProperty* property, void* user) {
     if (!user || (property && property->GetSheet() && property->GetSheet()->NotificationsSuppressed()))
@@ -65,7 +61,7 @@ void qrSystemText::DeleteFont() {
 }
 
 void qrSystemText::RecreateFont() {
-    rasterScale_ = OnScreenScale(*this);
+    rasterScale_ = qrTextRenderScale::OnScreen(*this);
     const int points = fixedSize_ ? fixedPointSize_ : static_cast<int>(rasterScale_ * kRasterPoints);
     qrDirectXDevice* device = qrDirectXDevice::Instance();
     if (font_) {
@@ -94,7 +90,7 @@ void qrSystemText::OnResourceRestored(qrHardwareResource* resource) {
 
 void qrSystemText::RefreshFontScale() {
     OnTextChanged(true);
-    if (OnScreenScale(*this) != rasterScale_) RecreateFont();
+    if (qrTextRenderScale::OnScreen(*this) != rasterScale_) RecreateFont();
 }
 
 void qrSystemText::OnDeviceReset() {
@@ -110,7 +106,7 @@ void qrSystemText::MeasureText(qrRectF& out, const WString& text) {
     float width = static_cast<float>(rect.right - rect.left);
     float height = static_cast<float>(rect.bottom - rect.top);
     if (!fixedSize_) {
-        const float scale = OnScreenScale(*this);
+        const float scale = qrTextRenderScale::OnScreen(*this);
         width /= scale;
         height /= scale;
     }
@@ -143,7 +139,7 @@ void qrSystemText::Update(float dt) {
         // Into the buffer kept from the last frame: a reveal allocates nothing per frame.
         revealedText_.assign(wideText_, 0, std::min(shown, wideText_.size()));
     }
-    if (OnScreenScale(*this) != rasterScale_) RecreateFont();
+    if (qrTextRenderScale::OnScreen(*this) != rasterScale_) RecreateFont();
 }
 
 void qrSystemText::DrawSelf() {

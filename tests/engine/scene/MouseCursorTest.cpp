@@ -1,11 +1,9 @@
 // The pointer record: position and buttons from the input manager's events, never handling
-// them, and the application's hooks that make and delete it.
+// them. The application's hooks that make and delete it are tested with the application.
 #include <gtest/gtest.h>
 
-#include "core/qrApplication.h"
 #include "input/qrInputManager.h"
 #include "scene/qrMouseCursor.h"
-#include "scene/qrObjectTypeRegistry.h"
 
 namespace {
 
@@ -35,19 +33,6 @@ TEST(MouseCursor, FollowsThePointerAndTheButtonsWithoutHandlingAnything) {
     }
     // Gone from the listeners with the cursor.
     EXPECT_FALSE(qrInputManager::Instance()->DispatchEvent(qrInputManager::kMouseMove, 1, 1));
-    qrInputManager::Destroy();
-}
-
-TEST(MouseCursor, TheEngineHooksMakeAndDeleteIt) {
-    RegisterEngineObjectTypes();
-    qrEngineHooks& hooks = qrApplication::Hooks();
-    ASSERT_TRUE(hooks.createMouseCursor);
-    ASSERT_TRUE(hooks.deleteMouseCursor);
-    qrMouseCursor* cursor = hooks.createMouseCursor();
-    ASSERT_NE(cursor, nullptr);
-    qrInputManager::Instance()->DispatchEvent(qrInputManager::kMouseMove, 3, 4);
-    EXPECT_EQ(cursor->GetX(), 3);
-    hooks.deleteMouseCursor(cursor);
     qrInputManager::Destroy();
 }
 

@@ -10,11 +10,11 @@
 #include "TextDrawing.h"
 #include "assets/qrAssetDependencies.h"
 #include "assets/qrBitmapFont.h"
-#include "core/qrApplication.h"
 #include "platform/d3d9/GLTestControls.h"
 #include "render/qrDXFont.h"
 #include "scene/qrObjectTypeRegistry.h"
 #include "text/qrSmartText.h"
+#include "text/qrTextRenderScale.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ protected:
         RegisterEngineObjectTypes();
     }
     void TearDown() override {
-        qrApplication::SetRenderScale(1.0f);
+        qrTextRenderScale::Set(1.0f);
         TextDrawingFixture::TearDown();
     }
     std::unique_ptr<qrSmartText> SystemText(const std::string& text, int points = 16) {
@@ -164,7 +164,7 @@ TEST_F(SmartText, InstalledFontsAreRasterisedAtTheirOnScreenSize) {
         {48, 0.05f, 1, true, 4, 10}, {48, 2, 1, false, 48, 1},
     };
     for (const Case& c : cases) {
-        qrApplication::SetRenderScale(c.renderScale);
+        qrTextRenderScale::Set(c.renderScale);
         auto text = std::make_unique<qrSmartText>();
         text->SetFontSize(c.points);
         text->SetSizeToScale(c.sizeToScale);

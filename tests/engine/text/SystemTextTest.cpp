@@ -7,13 +7,13 @@
 #include <memory>
 
 #include "TextDrawing.h"
-#include "core/qrApplication.h"
 #include "platform/d3d9/GLTestControls.h"
 #include "platform/win32/FontFace.h"
 #include "render/qrDXFont.h"
 #include "scene/qrObjectTypeRegistry.h"
 #include "scene/qrPropertySheet.h"
 #include "text/qrSystemText.h"
+#include "text/qrTextRenderScale.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr const char16_t* kBlock = u"\u2588";
 class SystemText : public test::TextDrawingFixture {
 protected:
     void TearDown() override {
-        qrApplication::SetRenderScale(1.0f);
+        qrTextRenderScale::Set(1.0f);
         TextDrawingFixture::TearDown();
     }
     std::unique_ptr<qrSystemText> Load(const std::string& element) {
@@ -58,7 +58,7 @@ TEST_F(SystemText, TheFontFollowsWorldAndRenderScale) {
     text.SetScale(0.5f);
     text.Update(0.0f);
     EXPECT_EQ(Points(text), 24);
-    qrApplication::SetRenderScale(4.0f);
+    qrTextRenderScale::Set(4.0f);
     text.Update(0.0f);
     EXPECT_EQ(Points(text), 96);
     EXPECT_FLOAT_EQ(text.GetRasterScale(), 2.0f);
@@ -67,7 +67,7 @@ TEST_F(SystemText, TheFontFollowsWorldAndRenderScale) {
     EXPECT_EQ(Points(text), 11);
 
     // The measure is in the object's units: a scaled font measures as the unscaled one.
-    qrApplication::SetRenderScale(1.0f);
+    qrTextRenderScale::Set(1.0f);
     text.SetFixedSize(false, 0);
     text.SetScale(1.0f);
     text.RecreateFont();

@@ -1,12 +1,15 @@
-// The engine's application object and frame loop. The host window calls Tick on every idle
+// The engine's application object and frame loop, the top floor of the engine: it wires the
+// areas below together and starts and stops them. The host window calls Tick on every idle
 // event: one frame is Update (frame clock, input polling, audio, video channels, OnUpdate) then
 // Render (projection, clear, OnRender, present, and recovery when the device was lost or its
-// driver failed). It keeps the display settings taken at start-up, the logical canvas size,
-// suspension, and destroys the engine's singletons in a fixed order at shutdown.
+// driver failed). It keeps the display settings taken at start-up, the logical canvas size
+// (handing the pixel offset it implies to the device), suspension, switches the display mode,
+// and destroys the engine's singletons in a fixed order at shutdown.
 //
-// Subsystems that come later (video channels, mouse cursor, system font list, script-engine
-// holder) plug in through qrEngineHooks; an empty hook is skipped. The asset manager, the
-// scene-object types and the modifier factory are called directly.
+// Parts that tests or later layers replace (video channels, mouse cursor, system font list,
+// script-engine holder) are called through qrEngineHooks; the constructor installs the
+// engine's own where a hook is empty, and an empty hook is skipped. The asset manager, the
+// object types and the modifier factory are called directly.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +23,24 @@
 
 class qrMouseCursor;
 
+// What differs, on purpose, between the ways the device is reset: the mode and size asked for,
+// whether a failed reset ends the routine, and whether the application stays suspended.
+struct qrDeviceReset {
+    bool fullscreen = false;
+    // The back-buffer size; 0, 0 keeps the current one.
+    unsigned width = 0;
+    unsigned height = 0;
+    // A reset someone asked for stops when the device does not come back. The frame loop's
+    // recoveries go on regardless: the device creates itself anew when its Reset fails.
+    bool stopWhenResetFails = true;
+    // A lost device leaves the application suspended (videos paused) until the host resumes it
+    // when the window is active again.
+    bool suspend = false;
+};
+
 struct qrEngineHooks {
-    // Init: the mouse cursor object (owned by the application afterwards) and the list of
-    // installed font faces.
+    // Init: the mouse cursor object (owned by the application afterwards, deleted through
+    // deleteMouseCursor) and the list of installed font faces.
     std::function<qrMouseCursor*()> createMouseCursor;
     std::function<void(qrMouseCursor*)> deleteMouseCursor;
     std::function<void()> buildSystemFontList;
@@ -49,11 +67,6 @@ public:
 
     // The last application constructed (null once it is destroyed).
     static qrApplication* GetCurrent();
-    // The global render scale: 1, except while the page-transition renderer draws the scene
-    // into its target at the camera's zoom. Text objects multiply it with their world scale to
-    // choose the size at which system fonts are rasterised.
-    static float GetRenderScale();
-    static void SetRenderScale(float scale);
     static qrEngineHooks& Hooks();
 
     // Called at the end of Init; false makes Init fail.
@@ -76,12 +89,16 @@ public:
     // True pauses the video channels, false resumes the ones that were playing.
     void SetSuspended(bool suspended);
     bool IsSuspended() const { return suspended_; }
-    // The logical canvas size the projection is built for; also the device's viewport.
+    // The logical canvas size the projection is built for; also the device's viewport and
+    // pixel offset.
     void SetResolution(int width, int height);
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
     // Resets the device with its current mode and size and restores what depends on it.
     bool ResetGraphics();
+    // Resets the device into the mode and size while suspended; false when the reset failed
+    // (nothing is restored then). The application runs again either way.
+    virtual bool SwitchDisplayMode(bool fullscreen, int width, int height);
     // Per axis -0.5 for an even logical size, 0 for an odd one: the base world translation
     // that puts pixel edges on integer canvas coordinates.
     qrVector2 GetPixelOffset() const;
@@ -103,6 +120,12 @@ public:
     int GetDisplayHeight() const { return displayHeight_; }
     const qrColor& GetClearColor() const { return clearColor_; }
     void SetClearColor(const qrColor& color) { clearColor_ = color; }
+
+protected:
+    // The one reset routine: the device reset as asked, then the assets, the video channels
+    // and the stencil clip stack restored, the suspension asked for, and OnDeviceReset last.
+    // False when the device reset failed.
+    bool ResetDevice(const qrDeviceReset& how);
 
 private:
     void SetFrameTransforms(IDirect3DDevice9* device) const;

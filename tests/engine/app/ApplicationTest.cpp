@@ -9,9 +9,9 @@
 
 #include "GraphicsFixture.h"
 #include "TestSupport.h"
+#include "app/qrApplication.h"
 #include "assets/qrAssetManager.h"
 #include "audio/qrAudioDeviceRegistry.h"
-#include "core/qrApplication.h"
 #include "core/qrAssetErrorNotifier.h"
 #include "core/qrTypeRegistryNotifier.h"
 #include "core/qrVideoNotifier.h"
@@ -21,6 +21,7 @@
 #include "render/qrDXVertexBuffer.h"
 #include "render/qrDirectXDevice.h"
 #include "render/qrStencilMaskStack.h"
+#include "scene/qrMouseCursor.h"
 #include "scene/qrObjectModifierFactory.h"
 #include "scene/qrObjectTypeRegistry.h"
 
@@ -233,6 +234,19 @@ TEST_F(ApplicationTest, ResetGraphicsRestoresEverythingThatDependsOnTheDevice) {
     EXPECT_FALSE(app.IsSuspended());
 }
 
+TEST_F(ApplicationTest, DisplayModeSwitchResetsAtTheNewSizeWhileSuspended) {
+    test::LogCapture log;
+    TestApp app(sequence);
+    ASSERT_TRUE(Start(app));
+    sequence.clear();
+    EXPECT_TRUE(app.SwitchDisplayMode(false, 96, 72));
+    EXPECT_TRUE(log.Contains("Switching to windowed mode"));
+    EXPECT_EQ(sequence, (Sequence{"pause videos", "restore videos", "device reset", "resume videos"}));
+    EXPECT_FALSE(app.IsSuspended());
+    EXPECT_EQ(app.GetDisplayWidth(), 64); // the start-up settings stay
+    EXPECT_EQ(test::ReadRenderTarget(qrDirectXDevice::Instance()->GetDevice()).width, 96u);
+}
+
 TEST_F(ApplicationTest, SceneOutsideTheFrameClearsWithTheClearColour) {
     TestApp app(sequence);
     EXPECT_FALSE(app.BeginScene()); // no device yet
@@ -240,6 +254,19 @@ TEST_F(ApplicationTest, SceneOutsideTheFrameClearsWithTheClearColour) {
     ASSERT_TRUE(app.BeginScene());
     EXPECT_TRUE(app.EndScene());
     EXPECT_TRUE(test::ColorNear(Frame().At(3, 3), 0xFFFFFF00u));
+}
+
+TEST_F(ApplicationTest, TheEngineHooksMakeAndDeleteTheMouseCursor) {
+    TestApp app(sequence);
+    qrEngineHooks& hooks = qrApplication::Hooks();
+    ASSERT_TRUE(hooks.createMouseCursor);
+    ASSERT_TRUE(hooks.deleteMouseCursor);
+    qrMouseCursor* cursor = hooks.createMouseCursor();
+    ASSERT_NE(cursor, nullptr);
+    qrInputManager::Instance()->DispatchEvent(qrInputManager::kMouseMove, 3, 4);
+    EXPECT_EQ(cursor->GetX(), 3);
+    hooks.deleteMouseCursor(cursor);
+    qrInputManager::Destroy();
 }
 
 TEST_F(ApplicationTest, ShutdownDestroysEverySingletonInOrder) {

@@ -1,5 +1,5 @@
 // The frame loop and its recovery paths, start-up and the shutdown order of the singletons.
-#include "core/qrApplication.h"
+#include "app/qrApplication.h"
 
 #include <ctime>
 
@@ -16,6 +16,7 @@
 #include "render/qrDirectXDevice.h"
 #include "render/qrMatrix.h"
 #include "render/qrStencilMaskStack.h"
+#include "scene/qrMouseCursor.h"
 #include "scene/qrObjectModifierFactory.h"
 #include "scene/qrObjectTypeRegistry.h"
 #include "text/qrSystemFontList.h"
@@ -25,7 +26,6 @@ namespace {
 
 qrApplication* g_current = nullptr;
 std::uint32_t g_clearFlags = D3DCLEAR_TARGET;
-float g_renderScale = 1.0f;
 
 // The video channels unless something else was installed in their place (tests record calls).
 void InstallVideoChannelHooks(qrEngineHooks& hooks) {
@@ -42,6 +42,12 @@ void InstallSystemFontListHook(qrEngineHooks& hooks) {
     if (!hooks.buildSystemFontList) hooks.buildSystemFontList = [] { GetSystemFontList(); };
 }
 
+// The engine's pointer record unless something else was installed in its place.
+void InstallMouseCursorHooks(qrEngineHooks& hooks) {
+    if (!hooks.createMouseCursor) hooks.createMouseCursor = [] { return new qrMouseCursor(); };
+    if (!hooks.deleteMouseCursor) hooks.deleteMouseCursor = [](qrMouseCursor* cursor) { delete cursor; };
+}
+
 IDirect3DDevice9* Device() {
     return qrDirectXDevice::Exists() ? qrDirectXDevice::Instance()->GetDevice() : nullptr;
 }
@@ -54,14 +60,6 @@ std::uint32_t qrApplication::GetClearFlags() {
 
 qrApplication* qrApplication::GetCurrent() {
     return g_current;
-}
-
-float qrApplication::GetRenderScale() {
-    return g_renderScale;
-}
-
-void qrApplication::SetRenderScale(float scale) {
-    g_renderScale = scale;
 }
 
 qrEngineHooks& qrApplication::Hooks() {
@@ -78,6 +76,7 @@ qrApplication::qrApplication() {
     RegisterAssetType("SystemFont", nullptr, false);
     InstallVideoChannelHooks(Hooks());
     RegisterEngineObjectTypes();
+    InstallMouseCursorHooks(Hooks());
     InstallSystemFontListHook(Hooks());
     g_current = this;
     win32::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -109,6 +108,7 @@ bool qrApplication::Init(HWND window, const qrDisplaySettings& settings, bool us
     if (!device->Init(window, settings.fullscreen, settings.vsync, useDisplayModeSize, settings))
         return false;
     if (device->HasDepthStencil()) g_clearFlags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER;
+    device->SetPixelOffset(GetPixelOffset());
 
     qrInputManager* input = qrInputManager::Instance();
     input->SetOwner(this);
@@ -184,26 +184,34 @@ void qrApplication::Render() {
 
 void qrApplication::RecoverLostDevice() {
     qrDebug::Instance()->Print("Device lost", qrDebug::kLog, true);
-    qrDirectXDevice* owner = qrDirectXDevice::Instance();
-    owner->Reset(owner->IsFullscreen(), 0, 0);
-    qrAssetManager::Instance()->ReloadAll();
-    CallHook(Hooks().restoreVideosAfterReset);
-    if (qrStencilMaskStack::Exists()) qrStencilMaskStack::Instance()->Restore();
-    suspended_ = true;
-    CallHook(Hooks().pauseVideos);
-    OnDeviceReset(owner->GetDevice());
+    qrDeviceReset how;
+    how.fullscreen = qrDirectXDevice::Instance()->IsFullscreen();
+    how.stopWhenResetFails = false;
+    how.suspend = true;
+    ResetDevice(how);
+}
+
+// Back in windowed mode, which the driver is most likely to manage.
+void qrApplication::RecoverDriverError() {
+    qrDebug::Instance()->Error("Internal driver error");
+    qrDeviceReset how;
+    how.fullscreen = false;
+    how.stopWhenResetFails = false;
+    ResetDevice(how);
 }
 
 // The video channels are restored after the reset: restored before it, their textures would
 // be released again by the reset and stay black.
-void qrApplication::RecoverDriverError() {
-    qrDebug::Instance()->Error("Internal driver error");
+bool qrApplication::ResetDevice(const qrDeviceReset& how) {
     qrDirectXDevice* owner = qrDirectXDevice::Instance();
-    owner->Reset(false, 0, 0);
-    CallHook(Hooks().restoreVideosAfterReset);
+    const bool reset = owner->Reset(how.fullscreen, how.width, how.height);
+    if (!reset && how.stopWhenResetFails) return false;
     qrAssetManager::Instance()->ReloadAll();
+    CallHook(Hooks().restoreVideosAfterReset);
     if (qrStencilMaskStack::Exists()) qrStencilMaskStack::Instance()->Restore();
+    if (how.suspend) SetSuspended(true);
     OnDeviceReset(owner->GetDevice());
+    return reset;
 }
 
 // ---------------------------------------------------------------- control
@@ -216,18 +224,30 @@ void qrApplication::SetSuspended(bool suspended) {
 void qrApplication::SetResolution(int width, int height) {
     width_ = width;
     height_ = height;
-    qrDirectXDevice::Instance()->SetViewSize(width, height);
+    qrDirectXDevice* device = qrDirectXDevice::Instance();
+    device->SetViewSize(width, height);
+    device->SetPixelOffset(GetPixelOffset());
 }
 
 bool qrApplication::ResetGraphics() {
     qrDebug::Instance()->Log("Resetting graphics engine");
-    qrDirectXDevice* owner = qrDirectXDevice::Instance();
-    if (!owner->Reset(owner->IsFullscreen(), 0, 0)) return false;
-    qrAssetManager::Instance()->ReloadAll();
-    CallHook(Hooks().restoreVideosAfterReset);
-    if (qrStencilMaskStack::Exists()) qrStencilMaskStack::Instance()->Restore();
-    OnDeviceReset(owner->GetDevice());
-    return true;
+    qrDeviceReset how;
+    how.fullscreen = qrDirectXDevice::Instance()->IsFullscreen();
+    return ResetDevice(how);
+}
+
+bool qrApplication::SwitchDisplayMode(bool fullscreen, int width, int height) {
+    SetSuspended(true);
+    qrDebug* log = qrDebug::Instance();
+    log->Log("-------------------------------");
+    log->Log(fullscreen ? "Switching to fullscreen mode" : "Switching to windowed mode");
+    qrDeviceReset how;
+    how.fullscreen = fullscreen;
+    how.width = static_cast<unsigned>(width);
+    how.height = static_cast<unsigned>(height);
+    const bool switched = ResetDevice(how);
+    SetSuspended(false);
+    return switched;
 }
 
 qrVector2 qrApplication::GetPixelOffset() const {
