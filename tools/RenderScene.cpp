@@ -17,15 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "assets/qrAssetManager.h"
 #include "app/qrApplication.h"
+#include "assets/qrAssetManager.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "platform/d3d9/EglContextProvider.h"
 #include "platform/d3d9/GLTestControls.h"
 #include "platform/win32/CRuntime.h"
 #include "render/qrDirectXDevice.h"
-#include "scene/qrContainer.h"
+#include "scene/objects/qrContainer.h"
 
 namespace {
 

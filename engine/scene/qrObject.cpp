@@ -11,7 +11,7 @@
 #include "assets/qrTexture.h"
 #include "platform/d3d9/d3dx9.h"
 #include "render/qrDirectXDevice.h"
-#include "scene/qrObjectModifier.h"
+#include "scene/modifiers/qrObjectModifier.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include "platform/d3d9/d3d9.h"
 #include "render/qrGeometry.h"
 #include "render/qrMatrix.h"
-#include "scene/qrExposedPropsObject.h"
-#include "scene/qrPropertyOwner.h"
+#include "scene/properties/qrExposedPropsObject.h"
+#include "scene/properties/qrPropertyOwner.h"
 
 class qrAssetDependencies;
 class qrObjectModifier;

@@ -11,9 +11,9 @@
 #include "assets/qrBitmapFont.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
-#include "scene/qrPropEnum.h"
-#include "scene/qrPropFloat.h"
-#include "scene/qrPropertySheet.h"
+#include "scene/properties/qrPropEnum.h"
+#include "scene/properties/qrPropFloat.h"
+#include "scene/properties/qrPropertySheet.h"
 #include "text/qrTextRenderScale.h"
 
 namespace {

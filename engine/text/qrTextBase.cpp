@@ -4,9 +4,9 @@
 #include "core/StringUtils.h"
 #include "core/TextConversion.h"
 #include "core/qrXML.h"
-#include "scene/qrPropEnum.h"
-#include "scene/qrPropLongString.h"
-#include "scene/qrPropertySheet.h"
+#include "scene/properties/qrPropEnum.h"
+#include "scene/properties/qrPropLongString.h"
+#include "scene/properties/qrPropertySheet.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "render/qrDXVertexBuffer.h"
 #include "render/qrDirectXDevice.h"
 #include "render/qrStencilMaskStack.h"
-#include "scene/qrMouseCursor.h"
-#include "scene/qrObjectModifierFactory.h"
+#include "scene/modifiers/qrObjectModifierFactory.h"
+#include "scene/objects/qrMouseCursor.h"
 #include "scene/qrObjectTypeRegistry.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "SceneTestSupport.h"
 #include "core/qrXML.h"
 #include "input/qrInputManager.h"
-#include "scene/qrActiveContainer.h"
-#include "scene/qrButton.h"
+#include "scene/objects/qrActiveContainer.h"
+#include "scene/objects/qrButton.h"
 #include "scene/qrObjectTypeRegistry.h"
 #include "text/qrTextBase.h"
 

@@ -11,14 +11,14 @@
 #include "assets/qrAssetManager.h"
 #include "core/qrAttributeSocket.h"
 #include "core/qrXML.h"
-#include "scene/qrActiveContainer.h"
-#include "scene/qrContainer.h"
-#include "scene/qrContainerImage.h"
-#include "scene/qrGroupSet.h"
-#include "scene/qrImageSet.h"
-#include "scene/qrObjectModAlpha.h"
+#include "scene/modifiers/qrObjectModAlpha.h"
+#include "scene/objects/qrActiveContainer.h"
+#include "scene/objects/qrContainer.h"
+#include "scene/objects/qrContainerImage.h"
+#include "scene/objects/qrGroupSet.h"
+#include "scene/objects/qrImageSet.h"
+#include "scene/objects/qrScrollCanvas.h"
 #include "scene/qrObjectTypeRegistry.h"
-#include "scene/qrScrollCanvas.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "assets/qrTexture.h"
 #include "core/qrVideoNotifier.h"
 #include "core/qrXML.h"
-#include "scene/qrBorder.h"
-#include "scene/qrGradient.h"
+#include "scene/objects/qrBorder.h"
+#include "scene/objects/qrGradient.h"
+#include "scene/objects/qrVideoImage.h"
 #include "scene/qrObjectTypeRegistry.h"
-#include "scene/qrVideoImage.h"
 #include "video/qrVideoPlayerBank.h"
 
 namespace {

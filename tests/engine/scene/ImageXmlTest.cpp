@@ -12,8 +12,8 @@
 #include "assets/qrTexture.h"
 #include "core/qrAssetErrorNotifier.h"
 #include "core/qrXML.h"
-#include "scene/qrAnimationState.h"
-#include "scene/qrImage.h"
+#include "scene/objects/qrAnimationState.h"
+#include "scene/objects/qrImage.h"
 #include "scene/qrObjectTypeRegistry.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "input/qrInputManager.h"
-#include "scene/qrMouseCursor.h"
+#include "scene/objects/qrMouseCursor.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "SceneTestSupport.h"
-#include "scene/qrContainer.h"
+#include "scene/objects/qrContainer.h"
 
 using scenetest::Probe;
 

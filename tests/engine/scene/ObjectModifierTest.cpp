@@ -8,16 +8,16 @@
 
 #include "core/qrXML.h"
 #include "platform/win32/CRuntime.h"
-#include "scene/qrContainer.h"
-#include "scene/qrObjectModAlpha.h"
-#include "scene/qrObjectModColor.h"
-#include "scene/qrObjectModDestroy.h"
-#include "scene/qrObjectModPointToPoint.h"
-#include "scene/qrObjectModResize.h"
-#include "scene/qrObjectModRotate.h"
-#include "scene/qrObjectModScale.h"
-#include "scene/qrObjectModShake.h"
-#include "scene/qrObjectModifierFactory.h"
+#include "scene/modifiers/qrObjectModAlpha.h"
+#include "scene/modifiers/qrObjectModColor.h"
+#include "scene/modifiers/qrObjectModDestroy.h"
+#include "scene/modifiers/qrObjectModPointToPoint.h"
+#include "scene/modifiers/qrObjectModResize.h"
+#include "scene/modifiers/qrObjectModRotate.h"
+#include "scene/modifiers/qrObjectModScale.h"
+#include "scene/modifiers/qrObjectModShake.h"
+#include "scene/modifiers/qrObjectModifierFactory.h"
+#include "scene/objects/qrContainer.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 #include "SceneTestSupport.h"
 #include "core/qrXML.h"
-#include "scene/qrContainer.h"
-#include "scene/qrPropColor.h"
-#include "scene/qrPropEnum.h"
-#include "scene/qrPropFloat.h"
-#include "scene/qrPropertySheet.h"
+#include "scene/objects/qrContainer.h"
+#include "scene/properties/qrPropColor.h"
+#include "scene/properties/qrPropEnum.h"
+#include "scene/properties/qrPropFloat.h"
+#include "scene/properties/qrPropertySheet.h"
 
 using scenetest::ProbeModifier;
 

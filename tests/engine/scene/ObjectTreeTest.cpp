@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "SceneTestSupport.h"
-#include "scene/qrContainer.h"
-#include "scene/qrObjectModDestroy.h"
+#include "scene/modifiers/qrObjectModDestroy.h"
+#include "scene/objects/qrContainer.h"
 
 using scenetest::Events;
 using scenetest::Probe;

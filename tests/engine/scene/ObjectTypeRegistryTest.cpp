@@ -6,7 +6,7 @@
 
 #include "assets/qrAssetManager.h"
 #include "core/qrXML.h"
-#include "scene/qrContainer.h"
+#include "scene/objects/qrContainer.h"
 #include "scene/qrObjectTypeRegistry.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "assets/qrAssetTypeRegistry.h"
 #include "core/qrAttributeSocket.h"
 #include "core/qrXML.h"
-#include "scene/qrContainer.h"
-#include "scene/qrObjectModAlpha.h"
-#include "scene/qrObjectModPointToPoint.h"
-#include "scene/qrObjectModShake.h"
+#include "scene/modifiers/qrObjectModAlpha.h"
+#include "scene/modifiers/qrObjectModPointToPoint.h"
+#include "scene/modifiers/qrObjectModShake.h"
+#include "scene/objects/qrContainer.h"
 #include "scene/qrObjectTypeRegistry.h"
 
 using scenetest::Load;

@@ -9,17 +9,17 @@
 #include <string>
 
 #include "core/qrColor.h"
-#include "scene/qrPropAngle.h"
-#include "scene/qrPropBool.h"
-#include "scene/qrPropColor.h"
-#include "scene/qrPropEnum.h"
-#include "scene/qrPropFloat.h"
-#include "scene/qrPropInt.h"
-#include "scene/qrPropLongString.h"
-#include "scene/qrPropSlider.h"
-#include "scene/qrPropString.h"
-#include "scene/qrPropStringEnum.h"
-#include "scene/qrPropTitle.h"
+#include "scene/properties/qrPropAngle.h"
+#include "scene/properties/qrPropBool.h"
+#include "scene/properties/qrPropColor.h"
+#include "scene/properties/qrPropEnum.h"
+#include "scene/properties/qrPropFloat.h"
+#include "scene/properties/qrPropInt.h"
+#include "scene/properties/qrPropLongString.h"
+#include "scene/properties/qrPropSlider.h"
+#include "scene/properties/qrPropString.h"
+#include "scene/properties/qrPropStringEnum.h"
+#include "scene/properties/qrPropTitle.h"
 
 namespace {
 

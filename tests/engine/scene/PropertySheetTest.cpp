@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "core/qrColor.h"
-#include "scene/qrPropAngle.h"
-#include "scene/qrPropBool.h"
-#include "scene/qrPropColor.h"
-#include "scene/qrPropEnum.h"
-#include "scene/qrPropFloat.h"
-#include "scene/qrPropInt.h"
-#include "scene/qrPropString.h"
-#include "scene/qrPropStringEnum.h"
-#include "scene/qrPropTitle.h"
-#include "scene/qrPropertyBind.h"
-#include "scene/qrPropertyOwner.h"
-#include "scene/qrPropertySheet.h"
+#include "scene/properties/qrPropAngle.h"
+#include "scene/properties/qrPropBool.h"
+#include "scene/properties/qrPropColor.h"
+#include "scene/properties/qrPropEnum.h"
+#include "scene/properties/qrPropFloat.h"
+#include "scene/properties/qrPropInt.h"
+#include "scene/properties/qrPropString.h"
+#include "scene/properties/qrPropStringEnum.h"
+#include "scene/properties/qrPropTitle.h"
+#include "scene/properties/qrPropertyBind.h"
+#include "scene/properties/qrPropertyOwner.h"
+#include "scene/properties/qrPropertySheet.h"
 
 namespace {
 

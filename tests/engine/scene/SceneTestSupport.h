@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/qrXML.h"
+#include "scene/modifiers/qrObjectModifier.h"
 #include "scene/qrObject.h"
-#include "scene/qrObjectModifier.h"
 
 namespace scenetest {
 

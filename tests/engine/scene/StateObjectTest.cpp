@@ -7,11 +7,11 @@
 
 #include "assets/qrAssetDependencies.h"
 #include "core/qrXML.h"
-#include "scene/qrContainer.h"
-#include "scene/qrPropEnum.h"
-#include "scene/qrPropStringEnum.h"
-#include "scene/qrPropertySheet.h"
-#include "scene/qrStateObject.h"
+#include "scene/objects/qrContainer.h"
+#include "scene/objects/qrStateObject.h"
+#include "scene/properties/qrPropEnum.h"
+#include "scene/properties/qrPropStringEnum.h"
+#include "scene/properties/qrPropertySheet.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "platform/d3d9/GLTestControls.h"
 #include "platform/win32/FontFace.h"
 #include "render/qrDXFont.h"
+#include "scene/properties/qrPropertySheet.h"
 #include "scene/qrObjectTypeRegistry.h"
-#include "scene/qrPropertySheet.h"
 #include "text/qrSystemText.h"
 #include "text/qrTextRenderScale.h"
 

@@ -10,10 +10,10 @@
 #include "ClipWriter.h"
 #include "SceneDrawSupport.h"
 #include "core/qrVideoNotifier.h"
-#include "scene/qrBorder.h"
-#include "scene/qrGradient.h"
-#include "scene/qrObjectModAlpha.h"
-#include "scene/qrVideoImage.h"
+#include "scene/modifiers/qrObjectModAlpha.h"
+#include "scene/objects/qrBorder.h"
+#include "scene/objects/qrGradient.h"
+#include "scene/objects/qrVideoImage.h"
 #include "video/qrVideoPlayerBank.h"
 
 namespace scenedraw {

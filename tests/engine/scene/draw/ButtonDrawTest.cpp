@@ -6,8 +6,8 @@
 
 #include "SceneDrawSupport.h"
 #include "input/qrInputManager.h"
-#include "scene/qrActiveContainer.h"
-#include "scene/qrButton.h"
+#include "scene/objects/qrActiveContainer.h"
+#include "scene/objects/qrButton.h"
 #include "text/qrSmartText.h"
 
 namespace scenedraw {

@@ -8,9 +8,9 @@
 
 #include "SceneDrawSupport.h"
 #include "render/qrDXRenderSurface.h"
-#include "scene/qrActiveContainer.h"
-#include "scene/qrContainerImage.h"
-#include "scene/qrStateObject.h"
+#include "scene/objects/qrActiveContainer.h"
+#include "scene/objects/qrContainerImage.h"
+#include "scene/objects/qrStateObject.h"
 
 namespace scenedraw {
 namespace {

@@ -7,7 +7,7 @@
 #include "SceneDrawSupport.h"
 #include "assets/qrAnimation.h"
 #include "assets/qrShape.h"
-#include "scene/qrImage.h"
+#include "scene/objects/qrImage.h"
 
 namespace scenedraw {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "SceneDrawSupport.h"
 #include "assets/qrShape.h"
-#include "scene/qrContainer.h"
+#include "scene/objects/qrContainer.h"
 
 namespace scenedraw {
 namespace {
