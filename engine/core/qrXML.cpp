@@ -237,9 +237,13 @@ std::string qrXML::GetName() const {
 
 std::string qrXML::GetText() const {
     const XMLElement* element = Element();
-    if (!element || !element->FirstChild()) return std::string();
-    const tinyxml2::XMLText* text = element->FirstChild()->ToText();
-    return text && text->Value() ? text->Value() : std::string();
+    if (!element) return std::string();
+    // Adjacent text nodes are one text: a value holding "]]>" is written as several CDATA
+    // sections, split inside that marker.
+    std::string result;
+    for (const XMLNode* node = element->FirstChild(); node && node->ToText(); node = node->NextSibling())
+        if (node->Value()) result += node->Value();
+    return result;
 }
 
 bool qrXML::HasAttribute(const std::string& name) const {

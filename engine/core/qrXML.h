@@ -58,6 +58,7 @@ public:
     bool ReplaceWith(const qrXML& other);
     bool AddText(const std::string& text, bool cdata);
     std::string GetName() const;
+    // The text nodes (plain or CDATA) that open the element, joined; "" when it opens with an element.
     std::string GetText() const;
 
     bool HasAttribute(const std::string& name) const;

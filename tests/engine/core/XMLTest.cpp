@@ -168,6 +168,15 @@ TEST(XML, ToStringPrintsTheWholeTreeWithTabs) {
     EXPECT_EQ(xml.GetText(), "raw");
 }
 
+TEST(XML, TextIsTheRunOfTextNodesThatOpensTheElement) {
+    qrXML xml;
+    ASSERT_TRUE(xml.Parse("<R><A><![CDATA[a]]]]><![CDATA[>b]]>c<E/>d</A><B><E/>x</B></R>"));
+    ASSERT_TRUE(xml.EnterChild("A"));
+    EXPECT_EQ(xml.GetText(), "a]]>bc");
+    ASSERT_TRUE(xml.NextSibling("B"));
+    EXPECT_EQ(xml.GetText(), "");
+}
+
 TEST(XML, CopiesAreDeepAndIndependent) {
     qrXML source;
     ASSERT_TRUE(source.Parse("<Root><Item k=\"v\"><Sub/></Item></Root>"));

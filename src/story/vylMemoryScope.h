@@ -1,0 +1,63 @@
+// One level of game memory: global variables by name and per-object variables by the story
+// object's uid, written to and read from a "Memory" element (also a saved game's).
+//
+// The scope holds one reference on each variable. Letting go of one (erasing, clearing,
+// replacing, deleting the scope) first tells its observers OnVariableDestroyed, then releases
+// the reference: whoever took a reference of its own keeps a valid, detached variable. Maps are
+// taken apart before anyone is told, so an observer may look variables up again (and create
+// them) from inside that notification.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "script/ASVariant.h"
+
+class qrXML;
+
+class vylMemoryScope {
+public:
+    struct LetGo {
+        void operator()(ASVariant* variable) const;
+    };
+    using VariablePtr = std::unique_ptr<ASVariant, LetGo>;
+    using VariableMap = std::map<std::string, VariablePtr>;
+    using ObjectMap = std::map<int, VariableMap>;
+
+    // Results of the lookups.
+    enum Lookup { kAbsent = 0, kFound = 1, kCreated = 2 };
+
+    vylMemoryScope() = default;
+    // Every variable copied (text and numbers, no observers).
+    vylMemoryScope(const vylMemoryScope& other);
+    vylMemoryScope& operator=(const vylMemoryScope&) = delete;
+    ~vylMemoryScope();
+
+    // With create, an absent variable is inserted empty. out may be null.
+    int GetVariable(const std::string& name, ASVariant** out, bool create);
+    bool EraseVariable(const std::string& name);
+    int GetObjectVariable(int uid, const std::string& name, ASVariant** out, bool create);
+    // With all, the object's whole map (true when it had one); else one variable.
+    bool EraseObjectVariable(int uid, const std::string& name, bool all);
+
+    void Clear();
+    void ClearObjects();
+
+    const VariableMap& GetGlobals() const { return globals_; }
+    const ObjectMap& GetObjects() const { return objects_; }
+
+    // Globals in name order as "Variable" children with "name" and the text in CDATA, then
+    // "Object" children (uid order) holding theirs. False for a null cursor.
+    bool Write(qrXML* cursor) const;
+    // Replaces everything by what Write wrote; unnamed variables are skipped and a later
+    // duplicate wins. False for a null cursor (the scope is emptied all the same).
+    bool Read(qrXML* cursor);
+
+private:
+    static int Lookup(VariableMap& map, const std::string& name, ASVariant** out, bool create);
+    static void Set(VariableMap& map, const std::string& name, const std::string& text);
+
+    VariableMap globals_;
+    ObjectMap objects_;
+};
