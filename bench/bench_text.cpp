@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "BenchTiming.h"
-#include "assets/qrTexture.h"
 #include "app/qrApplication.h"
+#include "assets/qrTexture.h"
 #include "render/qrDXTexture.h"
 #include "render/qrDirectXDevice.h"
 #include "render/qrPrimitiveBatch.h"
@@ -91,8 +91,9 @@ int main() {
                                  static_cast<unsigned>(quads.size()) * 4))
                     return;
                 for (const qrRectF& q : quads)
-                    batch.AddTexturedRect({q.left, q.top}, {q.right - q.left, q.bottom - q.top}, &sheet,
-                                          {0, 0}, {0.1f, 0.1f}, qrColor(1, 1, 1, 1));
+                    batch.AddTexturedRect({q.left, q.top}, {q.right - q.left, q.bottom - q.top},
+                                          sheet.GetDeviceTexture(), {0, 0}, {0.1f, 0.1f},
+                                          qrColor(1, 1, 1, 1));
                 batch.Draw();
             };
             app.Tick();

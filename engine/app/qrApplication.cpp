@@ -3,6 +3,7 @@
 
 #include <ctime>
 
+#include "app/qrEngineObjectTypes.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrAssetTypeRegistry.h"
 #include "audio/qrAudioDeviceRegistry.h"
@@ -18,7 +19,6 @@
 #include "render/qrStencilMaskStack.h"
 #include "scene/modifiers/qrObjectModifierFactory.h"
 #include "scene/objects/qrMouseCursor.h"
-#include "scene/qrObjectTypeRegistry.h"
 #include "text/qrSystemFontList.h"
 #include "video/qrVideoPlayerBank.h"
 

@@ -4,25 +4,9 @@
 // code that must refuse bad text.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-#include "platform/win32/WideString.h"
-
-enum class ConversionResult {
-    Ok = 0,
-    SourceExhausted = 1, // the input ends inside a sequence
-    TargetExhausted = 2,
-    SourceIllegal = 3 // ill-formed or overlong, an encoded surrogate, above U+10FFFF, unpaired
-};
-
-// Strict conversions over ranges; both cursors advance past what was converted.
-ConversionResult ConvertUtf8ToUtf16(const char*& source, const char* sourceEnd, WChar*& target,
-                                    WChar* targetEnd);
-ConversionResult ConvertUtf16ToUtf8(const WChar*& source, const WChar* sourceEnd, char*& target,
-                                    char* targetEnd);
-// Whether the `length` bytes at `source` form one well-formed UTF-8 sequence.
-bool IsLegalUtf8(const char* source, int length);
+#include "platform/win32/Unicode.h"
 
 // Strict whole-text forms: false (and out untouched) on any error.
 bool TryUtf8ToWide(const std::string& text, WString& out);

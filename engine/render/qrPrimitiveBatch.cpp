@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "assets/qrTexture.h"
+#include "render/qrDXTexture.h"
 #include "render/qrDXVertexBuffer.h"
 #include "render/qrDirectXDevice.h"
 #include "render/qrGeometry.h"
@@ -116,7 +116,7 @@ void qrPrimitiveBatch::Flush() {
     UINT start = 0;
     for (const qrPrimitiveRun& run : runs_) {
         const auto type = static_cast<D3DPRIMITIVETYPE>(run.primitiveType);
-        IDirect3DBaseTexture9* texture = run.texture ? run.texture->GetD3DTexture() : nullptr;
+        IDirect3DBaseTexture9* texture = run.texture ? run.texture->GetTexture() : nullptr;
         if (!texture) {
             device_->DrawPrimitive(type, start, run.primitiveCount);
         } else {
@@ -278,8 +278,9 @@ void qrPrimitiveBatch::AddGradientRect(const qrRectF& rect, int edge, const qrCo
     runs_.push_back(qrPrimitiveRun{D3DPT_TRIANGLEFAN, 4, 2, nullptr});
 }
 
-void qrPrimitiveBatch::AddTexturedRect(const qrVector2& position, const qrVector2& size, qrTexture* texture,
-                                       const qrVector2& uv, const qrVector2& uvSize, const qrColor& color) {
+void qrPrimitiveBatch::AddTexturedRect(const qrVector2& position, const qrVector2& size,
+                                       const qrDXTexture* texture, const qrVector2& uv,
+                                       const qrVector2& uvSize, const qrColor& color) {
     if (!Fits(4)) return;
     const std::array<qrVector2, 4> corners = RectCorners(position.x, position.y, size.x, size.y);
     const qrVector2 uvs[4] = {
@@ -289,8 +290,9 @@ void qrPrimitiveBatch::AddTexturedRect(const qrVector2& position, const qrVector
     runs_.push_back(qrPrimitiveRun{D3DPT_TRIANGLEFAN, 4, 2, texture});
 }
 
-void qrPrimitiveBatch::AddTexturedRectAt(const qrPoint& position, const qrPoint& size, qrTexture* texture,
-                                         const qrVector2& uv, const qrVector2& uvSize, const qrColor& color) {
+void qrPrimitiveBatch::AddTexturedRectAt(const qrPoint& position, const qrPoint& size,
+                                         const qrDXTexture* texture, const qrVector2& uv,
+                                         const qrVector2& uvSize, const qrColor& color) {
     AddTexturedRect(ToVector(position), ToVector(size), texture, uv, uvSize, color);
 }
 

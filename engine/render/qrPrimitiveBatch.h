@@ -15,15 +15,15 @@
 #include "render/qrHardwareResource.h"
 #include "render/qrMatrix.h"
 
+class qrDXTexture;
 class qrDXVertexBuffer;
 class qrGeometry;
-class qrTexture;
 
 struct qrPrimitiveRun {
     int primitiveType = 0; // D3DPRIMITIVETYPE: 2 line list, 3 line strip, 5 strip, 6 fan
     unsigned vertexCount = 0;
     unsigned primitiveCount = 0;
-    qrTexture* texture = nullptr; // null: untextured
+    const qrDXTexture* texture = nullptr; // null: untextured
 };
 
 // Observes its vertex buffer only to forget it when the device deletes its resources first.
@@ -73,9 +73,9 @@ public:
     void AddHandle(const qrVector2& centre, float radius, const qrColor& fill, const qrColor& outline);
     // The two corners of `edge` (0 top, 1 right, 2 bottom, 3 left) take the edge colour.
     void AddGradientRect(const qrRectF& rect, int edge, const qrColor& base, const qrColor& edgeColor);
-    void AddTexturedRect(const qrVector2& position, const qrVector2& size, qrTexture* texture,
+    void AddTexturedRect(const qrVector2& position, const qrVector2& size, const qrDXTexture* texture,
                          const qrVector2& uv, const qrVector2& uvSize, const qrColor& color);
-    void AddTexturedRectAt(const qrPoint& position, const qrPoint& size, qrTexture* texture,
+    void AddTexturedRectAt(const qrPoint& position, const qrPoint& size, const qrDXTexture* texture,
                            const qrVector2& uv, const qrVector2& uvSize, const qrColor& color);
     // The triangle edges of the geometry as one line list.
     void AddGeometryOutline(const qrGeometry* geometry, const qrColor& color);

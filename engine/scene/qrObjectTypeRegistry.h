@@ -2,8 +2,8 @@
 // creator of its class is registered. Everything that builds objects from XML goes through it
 // (children, catalog templates, story objects, set states). Keys are exact and
 // case-sensitive; a creator makes the object with no parent and an empty name, owned by the
-// caller. The engine registers its classes once, when the application is constructed; the
-// story layer adds its own afterwards.
+// caller. The engine registers its classes once, when the application is constructed
+// (app/qrEngineObjectTypes.h); the story layer adds its own afterwards.
 #pragma once
 
 #include <string>
@@ -28,10 +28,3 @@ public:
     static qrObject* Create(const std::string& type) { return Instance().Create(type); }
     static bool IsRegistered(const std::string& type) { return Instance().IsRegistered(type); }
 };
-
-// The engine's object types. Their keys go into the registry in this order: "Text", "Image",
-// "Border", "CanvasSet", "Canvas", "SmartCanvas", "Button", "SystemText", "Video", "Set",
-// "Group", "ScrollCanvas", "Gradient"; each class takes its place in that order when it joins.
-// Also lets the asset catalog admit object templates of registered types and build objects
-// from them. Registering again changes nothing.
-void RegisterEngineObjectTypes();

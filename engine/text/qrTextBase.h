@@ -11,6 +11,7 @@
 
 #include "core/qrMath.h"
 #include "platform/win32/WideString.h"
+#include "scene/objects/qrTextHolder.h"
 #include "scene/qrObject.h"
 
 // How the text appears: at once, glyph after glyph, one glyph fading in at a time, or a soft
@@ -26,7 +27,7 @@ enum qrTextAnimation : std::int32_t {
 // byte length + 1 code units (the reveal of system text counts these units).
 WString TextToLayoutWide(const std::string& text);
 
-class qrTextBase : public qrObject {
+class qrTextBase : public qrObject, public qrTextHolder {
 public:
     explicit qrTextBase(qrObject* parent = nullptr, std::string name = {});
     ~qrTextBase() override;
@@ -50,7 +51,7 @@ public:
     // Rewrites the display text before it is laid out (the story's texts put game variables in).
     virtual void ExpandText(std::string& displayText) { (void)displayText; }
 
-    void SetText(const std::string& text, bool update);
+    void SetText(const std::string& text, bool update) override;
     // With newLine, a line feed goes between a non-empty source text that does not end in one
     // and the new text.
     void AppendText(const std::string& text, bool newLine, bool update);

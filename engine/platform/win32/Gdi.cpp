@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "core/TextConversion.h"
 #include "platform/win32/FontCatalog.h"
 #include "platform/win32/FontFace.h"
+#include "platform/win32/Unicode.h"
 #include "platform/win32/wingdi.h"
 
 namespace {
@@ -25,7 +25,8 @@ std::size_t TextLength(LPCWSTR text, int count) {
 
 template <std::size_t N>
 void CopyName(const std::string& name, WCHAR (&target)[N]) {
-    const WString wide = Utf8ToWide(name);
+    bool replaced = false;
+    const WString wide = win32::Utf8ToUtf16(name, replaced);
     const std::size_t length = std::min(wide.size(), N - 1);
     std::copy(wide.begin(), wide.begin() + static_cast<std::ptrdiff_t>(length), target);
     target[length] = 0;

@@ -4,10 +4,10 @@
 #include "core/qrXML.h"
 #include "input/qrInputManager.h"
 #include "scene/objects/qrActiveContainer.h"
+#include "scene/objects/qrTextHolder.h"
 #include "scene/properties/qrPropBool.h"
 #include "scene/properties/qrPropString.h"
 #include "scene/properties/qrPropertySheet.h"
-#include "text/qrTextBase.h"
 
 namespace {
 
@@ -57,8 +57,9 @@ void qrButton::SetVisualState(qrButtonState requested) {
 void qrButton::SetCaption(const std::string& text) {
     // Only direct children: a text nested deeper belongs to some other part of the look.
     for (qrObject* child : appearances_[visualState_]->GetChildren()) {
-        if (!child->IsA("TextBase")) continue;
-        static_cast<qrTextBase*>(child)->SetText(text, true);
+        auto* holder = child->IsA("TextBase") ? dynamic_cast<qrTextHolder*>(child) : nullptr;
+        if (!holder) continue;
+        holder->SetText(text, true);
         break;
     }
     caption_ = text;

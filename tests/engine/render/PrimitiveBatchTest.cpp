@@ -256,7 +256,8 @@ TEST_F(PrimitiveBatchTest, TexturedRunsSampleClampedAndUntexturedWithoutATexture
 
     ASSERT_TRUE(batch.Begin(d3d, 16));
     // Coordinates past 1 read the clamped right column instead of wrapping to the left one.
-    batch.AddTexturedRect(P(0, 0), {16, 16}, &asset, {0.75f, 0}, {1.0f, 1.0f}, qrColor(1, 1, 1, 1));
+    batch.AddTexturedRect(P(0, 0), {16, 16}, asset.GetDeviceTexture(), {0.75f, 0}, {1.0f, 1.0f},
+                          qrColor(1, 1, 1, 1));
     batch.AddTexturedRect(P(32, 32), {16, 16}, nullptr, {0, 0}, {1, 1}, kGreenColor);
     batch.DrawTransformed(PixelOffset());
     const test::Pixels pixels = Read();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "SceneTestSupport.h"
+#include "app/qrEngineObjectTypes.h"
 #include "core/qrXML.h"
 #include "input/qrInputManager.h"
 #include "scene/objects/qrActiveContainer.h"

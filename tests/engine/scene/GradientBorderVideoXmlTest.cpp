@@ -8,6 +8,7 @@
 
 #include "SceneTestSupport.h"
 #include "TestSupport.h"
+#include "app/qrEngineObjectTypes.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrTexture.h"
 #include "core/qrVideoNotifier.h"

@@ -6,6 +6,7 @@
 
 #include "SceneTestSupport.h"
 #include "TestSupport.h"
+#include "app/qrEngineObjectTypes.h"
 #include "assets/qrAnimation.h"
 #include "assets/qrAssetDependencies.h"
 #include "assets/qrAssetManager.h"

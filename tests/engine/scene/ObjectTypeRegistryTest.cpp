@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/qrEngineObjectTypes.h"
 #include "assets/qrAssetManager.h"
 #include "core/qrXML.h"
 #include "scene/objects/qrContainer.h"

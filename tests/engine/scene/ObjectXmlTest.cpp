@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SceneTestSupport.h"
+#include "app/qrEngineObjectTypes.h"
 #include "assets/qrAssetDependencies.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrAssetTypeRegistry.h"

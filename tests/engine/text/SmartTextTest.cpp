@@ -8,6 +8,7 @@
 #include <set>
 
 #include "TextDrawing.h"
+#include "app/qrEngineObjectTypes.h"
 #include "assets/qrAssetDependencies.h"
 #include "assets/qrBitmapFont.h"
 #include "platform/d3d9/GLTestControls.h"

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "TextDrawing.h"
+#include "app/qrEngineObjectTypes.h"
 #include "platform/d3d9/GLTestControls.h"
 #include "platform/win32/FontFace.h"
 #include "render/qrDXFont.h"

@@ -14,6 +14,7 @@
 #include "../../render/Canvas.h"
 #include "GraphicsFixture.h"
 #include "TestSupport.h"
+#include "app/qrEngineObjectTypes.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrTexture.h"
 #include "core/qrXML.h"
