@@ -5,6 +5,10 @@ find_package(tinyxml2 REQUIRED CONFIG)
 find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_mixer REQUIRED CONFIG)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
+# Content archives: libzip through pkg-config (Debian's CMake package wants zip tools that are
+# not installed), zlib for the entries' CRCs.
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+find_package(ZLIB REQUIRED)
 
 # AngelScript 2.35 (Debian): no pkg-config or CMake file, and the library is compiled inside
 # namespace AngelScript, so every user needs AS_USE_NAMESPACE. Of the add-on library only the

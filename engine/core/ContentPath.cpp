@@ -3,6 +3,23 @@
 
 #include <algorithm>
 
+namespace {
+
+std::string& ContentFolder() {
+    static std::string folder;
+    return folder;
+}
+
+} // namespace
+
+void SetContentFolder(const std::string& folder) {
+    ContentFolder() = folder;
+}
+
+const std::string& GetContentFolder() {
+    return ContentFolder();
+}
+
 bool ResolveContentPath(const std::string& path, std::string& out) {
     if (path.empty() || path.find('\0') != std::string::npos) return false;
     std::string normalised = path;
@@ -16,6 +33,13 @@ bool ResolveContentPath(const std::string& path, std::string& out) {
         if (normalised.compare(start, end - start, "..") == 0 && end - start == 2) return false;
         start = end + 1;
     }
-    out = normalised;
+    const std::string& folder = ContentFolder();
+    if (folder.empty()) {
+        out = normalised;
+    } else {
+        out = folder;
+        if (out.back() != '/') out += '/';
+        out += normalised;
+    }
     return true;
 }

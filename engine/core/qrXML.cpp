@@ -112,6 +112,12 @@ void qrXML::Assign(const qrXML& other) {
 
 bool qrXML::Parse(const std::string& text) {
     Reset();
+    // TinyXML-2 reads the text up to its first NUL byte, which well-formed XML never holds:
+    // a document with one is refused rather than read in part.
+    if (text.find('\0') != std::string::npos) {
+        error_ = "NUL byte in the document";
+        return false;
+    }
     doc_ = std::make_unique<XMLDocument>();
     return AfterParse(doc_->Parse(text.data(), text.size()));
 }

@@ -33,7 +33,9 @@ public:
 
     bool Create(const std::string& rootName);
     void Assign(const qrXML& other);
-    // On failure there is no document afterwards; GetError says why.
+    // On failure there is no document afterwards; GetError says why. The whole text is read
+    // (a NUL byte fails), and elements nested deeper than TinyXML-2's limit (100) fail the
+    // parse instead of exhausting the stack.
     bool Parse(const std::string& text);
     bool LoadFile(const std::string& path);
     const std::string& GetError() const { return error_; }

@@ -30,4 +30,18 @@ TEST(ContentPath, NormalisesSeparatorsAndRefusesPathsThatLeaveTheFolder) {
     EXPECT_FALSE(ResolveContentPath(std::string("a\0b", 3), out));
 }
 
+TEST(ContentPath, ResolvesInsideTheContentFolder) {
+    std::string out;
+    SetContentFolder("/stories/tale");
+    EXPECT_TRUE(ResolveContentPath("art\\sky.png", out));
+    EXPECT_EQ(out, "/stories/tale/art/sky.png");
+    EXPECT_FALSE(ResolveContentPath("../other/sky.png", out));
+    SetContentFolder("stories/");
+    EXPECT_TRUE(ResolveContentPath("sky.png", out));
+    EXPECT_EQ(out, "stories/sky.png");
+    SetContentFolder("");
+    EXPECT_TRUE(ResolveContentPath("sky.png", out));
+    EXPECT_EQ(out, "sky.png");
+}
+
 } // namespace

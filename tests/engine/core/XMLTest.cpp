@@ -222,6 +222,23 @@ TEST(XML, BadInputLeavesAnEmptyCursor) {
     EXPECT_FALSE(xml.HasDocument());
 }
 
+TEST(XML, TextIsParsedWholeAndNestingIsBounded) {
+    qrXML xml;
+    EXPECT_FALSE(xml.Parse(std::string("<Root/>\0<Tail/>", 15)));
+    EXPECT_FALSE(xml.HasDocument());
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    EXPECT_FALSE(xml.Parse(deep));
+    EXPECT_FALSE(xml.GetError().empty());
+    std::string nested;
+    for (int i = 0; i < 50; ++i)
+        nested += "<a>";
+    for (int i = 0; i < 50; ++i)
+        nested += "</a>";
+    EXPECT_TRUE(xml.Parse(nested));
+}
+
 TEST(XML, LongRootNamesAreCreatedWhole) {
     const std::string name(300, 'N');
     qrXML xml(name);
