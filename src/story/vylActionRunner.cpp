@@ -1,0 +1,188 @@
+// Running, jumping, saving and restoring the stack of action lists.
+#include "story/vylActionRunner.h"
+
+#include <algorithm>
+
+#include "actions/vylActLabel.h"
+#include "actions/vylAction.h"
+#include "core/qrXML.h"
+
+vylActionRunner::vylActionRunner() = default;
+
+vylActionRunner::~vylActionRunner() {
+    Clear();
+}
+
+void vylActionRunner::RemoveContext(std::list<vylActionContext>::iterator context) {
+    vylActionList* list = context->list;
+    contexts_.erase(context);
+    const bool stillRunning = std::any_of(contexts_.begin(), contexts_.end(),
+                                          [list](const vylActionContext& c) { return c.list == list; });
+    if (!stillRunning) list->RemoveObserver(this);
+}
+
+void vylActionRunner::Clear() {
+    Changed();
+    while (!contexts_.empty())
+        RemoveContext(contexts_.begin());
+    ownedLists_.clear();
+}
+
+void vylActionRunner::PushContext(vylActionList* list, int owner) {
+    if (!list) return;
+    Changed();
+    const auto running = std::find_if(contexts_.begin(), contexts_.end(),
+                                      [list](const vylActionContext& c) { return c.list == list; });
+    if (running != contexts_.end()) RemoveContext(running);
+    contexts_.push_front(vylActionContext{list, 0, nullptr, owner});
+    list->AddObserver(this);
+}
+
+void vylActionRunner::PopContext(int owner) {
+    if (contexts_.empty()) return;
+    if (owner != -1 && owner != contexts_.front().owner) return;
+    Changed();
+    RemoveContext(contexts_.begin());
+}
+
+void vylActionRunner::OnActionListDestroyed(vylActionList* list) {
+    Changed();
+    for (auto it = contexts_.begin(); it != contexts_.end();)
+        it = it->list == list ? contexts_.erase(it) : std::next(it);
+    list->RemoveObserver(this);
+}
+
+vylAction* vylActionRunner::GetCurrentAction() const {
+    return contexts_.empty() ? nullptr : contexts_.front().current;
+}
+
+bool vylActionRunner::AdvanceTop() {
+    if (contexts_.empty()) return false;
+    vylActionContext& top = contexts_.front();
+    top.current = nullptr;
+    const int count = top.list->GetCount();
+    if (count > 0 && top.index < count) {
+        ++top.index;
+        if (top.index < count) return false;
+    }
+    RemoveContext(contexts_.begin());
+    return true;
+}
+
+void vylActionRunner::Advance() {
+    Changed();
+    AdvanceTop();
+}
+
+void vylActionRunner::Skip(bool advance) {
+    if (advance) {
+        Advance();
+        return;
+    }
+    if (vylAction* current = GetCurrentAction()) current->Skip();
+}
+
+void vylActionRunner::Update(float dt) {
+    const std::uint64_t generation = generation_;
+    while (!contexts_.empty()) {
+        vylActionContext& context = contexts_.front();
+        vylAction* action = context.current;
+        if (action) {
+            action->Update(dt);
+            if (generation_ != generation || !action->IsDone()) return;
+            AdvanceTop();
+            continue; // the next action, or the context below, in this same update
+        }
+        action = context.list->GetAction(context.index);
+        context.current = action;
+        if (!action) {
+            AdvanceTop();
+            return;
+        }
+        while (!action->IsBlocking()) {
+            action->Execute();
+            if (generation_ != generation) return;
+            // The context below a finished list goes on at the next update.
+            if (AdvanceTop()) return;
+            action = context.list->GetAction(context.index);
+            context.current = action;
+            if (!action) return;
+        }
+        action->Execute();
+        return;
+    }
+}
+
+bool vylActionRunner::GotoLabel(const std::string& name) {
+    for (auto context = contexts_.begin(); context != contexts_.end(); ++context) {
+        const vylActionList::Actions& actions = context->list->GetActions();
+        for (std::size_t i = 0; i < actions.size(); ++i) {
+            if (actions[i]->GetKey() != vylActLabel::kKey) continue;
+            const auto* label = dynamic_cast<const vylActLabel*>(actions[i].get());
+            if (!label || label->GetName() != name) continue;
+            Changed();
+            while (contexts_.begin() != context)
+                RemoveContext(contexts_.begin());
+            context->index = static_cast<int>(i);
+            context->current = nullptr;
+            return true;
+        }
+    }
+    return false;
+}
+
+void vylActionRunner::Save(qrXML* cursor) const {
+    if (!cursor) return;
+    for (auto context = contexts_.rbegin(); context != contexts_.rend(); ++context) {
+        cursor->AddChild("Context");
+        cursor->WriteInt("index", context->index);
+        if (context->current) {
+            cursor->AddChild("CurrentAction");
+            context->current->SaveState(cursor);
+            cursor->LeaveChild();
+        }
+        cursor->AddChild("List");
+        context->list->Save(cursor);
+        cursor->LeaveChild();
+        cursor->LeaveChild();
+    }
+}
+
+vylActionList* vylActionRunner::CreateOwnedList() {
+    ownedLists_.push_back(std::make_unique<vylActionList>());
+    return ownedLists_.back().get();
+}
+
+void vylActionRunner::PushRestored(vylActionList* list, int index) {
+    const int count = list->GetCount();
+    if (index >= count) index = count > 0 ? count - 1 : 0;
+    contexts_.push_front(vylActionContext{list, index, nullptr, 0});
+    list->AddObserver(this);
+}
+
+void vylActionRunner::Load(qrXML* cursor) {
+    Clear();
+    if (!cursor) return;
+    // Whether the top context had started its action when it was saved.
+    bool topStarted = false;
+    if (cursor->EnterChild("Context")) {
+        do {
+            const int index = std::max(cursor->ReadInt("index", 0), 0);
+            const bool started = cursor->EnterChild("CurrentAction") && cursor->LeaveChild();
+            if (!cursor->EnterChild("List")) continue;
+            vylActionList* list = CreateOwnedList();
+            list->Load(cursor);
+            cursor->LeaveChild();
+            PushRestored(list, index);
+            topStarted = started;
+        } while (cursor->NextSibling("Context"));
+        cursor->LeaveChild();
+    }
+    Changed();
+    // An action saved before it started (the runner had just jumped or been pushed) is started
+    // by the next update; made current unstarted it would wait for a done that never comes.
+    if (contexts_.empty() || !topStarted) return;
+    vylActionContext& top = contexts_.front();
+    top.current = top.list->GetAction(top.index);
+    if (top.current) top.current->Resume();
+}

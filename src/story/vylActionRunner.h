@@ -1,0 +1,72 @@
+// Runs story actions: a stack of running action lists, the current page's main list at the
+// bottom and threads, screens and other pushed lists above it. Each frame, actions that do not
+// block run back to back until a blocking one starts, a list ends or an action changes the
+// stack; a blocking action is ticked until done. The runner also jumps to labels, forwards the
+// reader's skip, and writes and restores its whole state inside a saved game ("Context"
+// elements, bottom first, each with "index", an optional "CurrentAction" and its "List").
+//
+// Actions may clear, push, pop, jump, advance or restore the runner from inside any call. Each
+// such change bumps a generation counter, and after every call into an action the update stops
+// if it moved: the action may be deleted, and an action just restored must not be passed.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+
+#include "story/vylActionContext.h"
+#include "story/vylActionList.h"
+
+class qrXML;
+class vylAction;
+
+class vylActionRunner : private qrObserver<vylActionList> {
+public:
+    vylActionRunner();
+    ~vylActionRunner() override;
+    vylActionRunner(const vylActionRunner&) = delete;
+    vylActionRunner& operator=(const vylActionRunner&) = delete;
+
+    bool IsEmpty() const { return contexts_.empty(); }
+    // Every context, then the lists the runner made while restoring.
+    void Clear();
+    // On top, at the list's first action; a context already running the list is removed first.
+    // Null does nothing.
+    void PushContext(vylActionList* list, int owner);
+    // Removes the top context when owner is -1 or its owner.
+    void PopContext(int owner);
+    vylAction* GetCurrentAction() const;
+    // Moves the top context past its action; a list that ends leaves the stack.
+    void Advance();
+    // true: Advance. false: the current action's Skip.
+    void Skip(bool advance);
+    void Update(float dt);
+    // The first "label" of that exact name, from the top context down; the contexts above the
+    // one holding it are removed and the label runs next. False, changing nothing, when none.
+    bool GotoLabel(const std::string& name);
+    void Save(qrXML* cursor) const;
+    // Rebuilds the stack from what Save wrote; the top action is made current and resumed,
+    // not executed. Unknown actions and contexts without "List" are skipped.
+    void Load(qrXML* cursor);
+    // A new empty list that the runner owns until Clear.
+    vylActionList* CreateOwnedList();
+
+    const std::list<vylActionContext>& GetContexts() const { return contexts_; }
+    // Moves with every change of the stack made from outside the update.
+    std::uint64_t GetGeneration() const { return generation_; }
+
+private:
+    void OnActionListDestroyed(vylActionList* list) override;
+    void Changed() { ++generation_; }
+    // Removes the context and stops watching its list.
+    void RemoveContext(std::list<vylActionContext>::iterator context);
+    void PushRestored(vylActionList* list, int index);
+    // Advance without counting as a change; true when the top context left the stack.
+    bool AdvanceTop();
+
+    // Front is the top.
+    std::list<vylActionContext> contexts_;
+    std::list<std::unique_ptr<vylActionList>> ownedLists_;
+    std::uint64_t generation_ = 0;
+};

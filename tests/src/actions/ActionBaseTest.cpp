@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "actions/vylActLabel.h"
+#include "actions/vylActionRegistry.h"
+#include "core/qrXML.h"
+#include "core/vylPropertyChangeNotifier.h"
+#include "scene/properties/qrProperty.h"
+#include "scene/properties/qrPropertySheet.h"
+
+namespace {
+
+// Records previews; key "t-preview".
+class PreviewAction : public vylAction {
+public:
+    static constexpr const char* kKey = "t-preview";
+    static constexpr const char* kDisplayName = "Play BGM";
+    static constexpr const char* kDescription = "Previews";
+    void Execute() override {}
+    bool ApplyPreview(bool editing) override {
+        calls.push_back(editing ? "apply editing" : "apply");
+        return true;
+    }
+    void RevertPreview() override { calls.push_back("revert"); }
+    std::string GetKey() const override { return kKey; }
+    std::string GetDescription() const override { return kDescription; }
+    std::string GetDisplayName() const override { return kDisplayName; }
+    std::vector<std::string> calls;
+};
+
+class Twin : public PreviewAction {
+public:
+    static constexpr const char* kDisplayName = "Twin";
+};
+
+struct Edits : qrObserver<vylPropertyChangeNotifier> {
+    void OnPropertyChanged(qrPropertyOwner* edited) override { owners.push_back(edited); }
+    std::vector<qrPropertyOwner*> owners;
+};
+
+class ActionBase : public ::testing::Test {
+protected:
+    void TearDown() override {
+        vylActionRegistry::Destroy();
+        vylPropertyChangeNotifier::Destroy();
+    }
+};
+
+TEST_F(ActionBase, TheRegistryCreatesByExactKeyAndListsCategoriesAndInfo) {
+    vylActionRegistry* registry = vylActionRegistry::Instance();
+    EXPECT_EQ(registry->GetCategories().size(), 7u);
+    for (const auto& [name, keys] : registry->GetCategories())
+        EXPECT_TRUE(keys.empty()) << name;
+
+    registry->RegisterAction<vylActLabel>("Story", qrColor(0xBDBDF9u), false);
+    registry->RegisterAction<PreviewAction>("Audio", qrColor(0xFFA3D9FBu), true);
+    // A key already known keeps its creator but takes the later category entry and info.
+    registry->RegisterAction<Twin>("Objects", qrColor(), false);
+
+    std::unique_ptr<vylAction> label(registry->CreateAction("label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_NE(dynamic_cast<vylActLabel*>(label.get()), nullptr);
+    EXPECT_EQ(registry->CreateAction("LABEL"), nullptr);
+    EXPECT_EQ(registry->CreateAction(""), nullptr);
+    std::unique_ptr<vylAction> hidden(registry->CreateAction("t-preview"));
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(dynamic_cast<Twin*>(hidden.get()), nullptr);
+
+    EXPECT_EQ(registry->GetCategories().at("Story"), (std::list<std::string>{"label"}));
+    EXPECT_TRUE(registry->GetCategories().at("Audio").empty());
+    EXPECT_EQ(registry->GetCategories().at("Objects"), (std::list<std::string>{"t-preview"}));
+    EXPECT_EQ(registry->GetKeys(), (std::vector<std::string>{"label", "t-preview"}));
+    const vylActionInfo* info = registry->FindInfo("label");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->displayName, "Label");
+    EXPECT_EQ(info->description, "Define a label");
+    EXPECT_FLOAT_EQ(info->colour.r, 189.0f / 255.0f);
+    EXPECT_FLOAT_EQ(info->colour.b, 249.0f / 255.0f);
+    EXPECT_FLOAT_EQ(info->colour.a, 0.0f);
+    EXPECT_EQ(registry->FindInfo("t-preview")->displayName, "Twin");
+    EXPECT_EQ(registry->FindInfo("nothing"), nullptr);
+
+    vylActionRegistry::Destroy();
+    EXPECT_FALSE(vylActionRegistry::Exists());
+    EXPECT_EQ(vylActionRegistry::Instance()->CreateAction("label"), nullptr);
+}
+
+TEST_F(ActionBase, ErrorsNameTheActionAndTheBaseDoesNothingByItself) {
+    test::LogCapture log;
+    PreviewAction action;
+    action.ReportError("Could not find asset");
+    ASSERT_FALSE(log.messages.empty());
+    EXPECT_EQ(log.messages.back().first, "Error: Action failed (Play BGM): Could not find asset");
+    EXPECT_EQ(log.messages.back().second, 2);
+
+    EXPECT_FALSE(action.IsBlocking());
+    EXPECT_FALSE(action.IsDone());
+    EXPECT_EQ(action.GetCaption(), "");
+    qrXML xml("Action");
+    EXPECT_TRUE(action.vylAction::Load(&xml));
+    EXPECT_TRUE(action.Save(&xml));
+    EXPECT_TRUE(action.SaveState(&xml));
+    EXPECT_TRUE(action.LoadState(&xml));
+    EXPECT_EQ(xml.ToString(), "<Action/>\n");
+
+    qrPropertySheet sheet;
+    action.BuildPropertySheet(&sheet);
+    ASSERT_EQ(sheet.GetSections().size(), 1u);
+    EXPECT_EQ(sheet.GetSections()[0].title, "[Action] Play BGM");
+}
+
+TEST_F(ActionBase, PropertyCallbacksAnnounceEditsAndRefreshPreviews) {
+    Edits edits;
+    vylPropertyChangeNotifier::Instance()->AddObserver(&edits);
+    PreviewAction action;
+    qrPropertySheet sheet;
+    qrProperty* title = sheet.AddTitle("t");
+
+    vylAction::OnPropertyChanged(title, &action);
+    vylAction::OnPropertyChangedPreview(title, &action);
+    sheet.SetSuppressNotifications(true);
+    vylAction::OnPropertyChangedPreview(title, &action);
+    EXPECT_EQ(action.calls, (std::vector<std::string>{"revert", "apply editing"}));
+    EXPECT_EQ(edits.owners.size(), 3u);
+    EXPECT_EQ(edits.owners[0], static_cast<qrPropertyOwner*>(&action));
+    vylPropertyChangeNotifier::Instance()->RemoveObserver(&edits);
+}
+
+TEST_F(ActionBase, LabelsKeepTheirNameAndFinishAtOnce) {
+    qrXML xml;
+    ASSERT_TRUE(xml.Parse("<Action type=\"label\" name=\"Chapter end\"/>"));
+    vylActLabel label;
+    ASSERT_TRUE(label.Load(&xml));
+    EXPECT_EQ(label.GetName(), "Chapter end");
+    EXPECT_EQ(label.GetCaption(), "Chapter end");
+    EXPECT_FALSE(label.IsBlocking());
+    label.Execute();
+    EXPECT_TRUE(label.IsDone());
+    qrXML saved("Action");
+    ASSERT_TRUE(label.Save(&saved));
+    EXPECT_EQ(saved.ReadString("name", "?"), "Chapter end");
+    EXPECT_FALSE(label.Load(nullptr));
+
+    qrXML unnamed;
+    ASSERT_TRUE(unnamed.Parse("<Action type=\"label\"/>"));
+    ASSERT_TRUE(label.Load(&unnamed));
+    EXPECT_EQ(label.GetName(), "");
+}
+
+} // namespace
