@@ -106,7 +106,10 @@ void qrImage::ReadTile(qrXML* cursor) {
 
 bool qrImage::Load(qrXML* cursor) {
     if (!cursor) return false;
+    // Objects are loaded again over themselves (saved games, state changes): factors of an
+    // earlier "tile" would otherwise stretch a clipped picture and be written back.
     wrap_ = false;
+    tile_ = {1.0f, 1.0f};
     qrAssetManager* assets = qrAssetManager::Instance();
     textureName_ = cursor->ReadString("texture", "");
     if (auto* texture = dynamic_cast<qrTexture*>(assets->GetAsset("Texture", textureName_)))

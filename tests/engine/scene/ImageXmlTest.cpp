@@ -148,6 +148,19 @@ TEST_F(ImageXmlTest, SourceRectanglesFromRectAndClip) {
     EXPECT_EQ(Save(clipped).ReadString("clip", ""), "5,6,7,8");
 }
 
+TEST_F(ImageXmlTest, LoadingAgainWithoutTileForgetsTheFactorsOfTheFirstLoad) {
+    qrImage image;
+    ASSERT_TRUE(Load(image, R"(<Image texture="tex" tile="3,2"/>)"));
+    EXPECT_EQ(image.GetTile(), (qrVector2{3, 2}));
+    ASSERT_TRUE(Load(image, R"(<Image texture="tex" clip="5,6,7,8"/>)"));
+    EXPECT_EQ(image.GetTile(), (qrVector2{1, 1}));
+    EXPECT_TRUE(image.IsWrapped());
+    EXPECT_EQ(Save(image).ReadVector2("tile", {}), (qrVector2{1, 1}));
+    ASSERT_TRUE(Load(image, R"(<Image texture="tex"/>)"));
+    EXPECT_FALSE(image.IsWrapped());
+    EXPECT_FALSE(Save(image).HasAttribute("tile"));
+}
+
 TEST_F(ImageXmlTest, AMissingTextureFailsReportsAndKeepsItsNameWhenSaved) {
     struct Watcher : qrObserver<qrAssetErrorNotifier> {
         void OnAssetError(qrAssetError* error) override {
