@@ -1,14 +1,8 @@
-// Script error reports, forwarded to the installed sink.
+// Script error reports, sent through the live engine; dropped when there is none.
 #include "script/ASReport.h"
 
-namespace {
-ASReportSink g_sink = nullptr;
-}
+#include "script/vylAngelScriptEngine.h"
 
 void ASReportScriptError(const std::string& message) {
-    if (g_sink) g_sink(message);
-}
-
-void ASSetReportSink(ASReportSink sink) {
-    g_sink = sink;
+    if (vylAngelScriptEngine::Current) vylAngelScriptEngine::Current->ReportError(message, true);
 }

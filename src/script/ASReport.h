@@ -5,7 +5,3 @@
 #include <string>
 
 void ASReportScriptError(const std::string& message);
-
-// Where reports go until the script engine takes them; null drops them.
-using ASReportSink = void (*)(const std::string& message);
-void ASSetReportSink(ASReportSink sink);

@@ -24,6 +24,10 @@ asIScriptEngine* ASCreateScriptEngine() {
     asIScriptEngine* engine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
     if (!engine) return nullptr;
     AS_CHECK(engine->SetEngineProperty(asEP_PROPERTY_ACCESSOR_MODE, 2));
+    // The time-out's line callback then runs once a function call and once a loop pass instead
+    // of before every statement, which still stops every endless loop and recursion; exception
+    // line numbers do not depend on it.
+    AS_CHECK(engine->SetEngineProperty(asEP_BUILD_WITHOUT_LINE_CUES, true));
     return engine;
 }
 

@@ -14,8 +14,8 @@ class asIScriptEngine;
 void ASCheckRegistration(int result, const char* expression, const char* file, int line);
 
 // A new engine of the installed library version with property accessors in the mode the
-// scripts expect (registered get_/set_ pairs, and scripts' own, work as properties); null when
-// the library refuses.
+// scripts expect (registered get_/set_ pairs, and scripts' own, work as properties) and the
+// line callback called at function calls and loop passes only; null when the library refuses.
 AngelScript::asIScriptEngine* ASCreateScriptEngine();
 
 // The library's add-ons the scripts use, in this order: the "string" type, the math functions

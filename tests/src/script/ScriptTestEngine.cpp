@@ -5,18 +5,11 @@
 
 #include <angelscript/scriptstdstring.h>
 
-#include "script/ASReport.h"
 #include "script/ASSetup.h"
 
 using namespace AngelScript;
 
 namespace {
-
-std::vector<std::string> g_reports;
-
-void CollectReport(const std::string& message) {
-    g_reports.push_back(message);
-}
 
 void OnMessage(const asSMessageInfo* message, void* param) {
     static_cast<ScriptTestEngine*>(param)->compilerMessages.push_back(message->message);
@@ -28,19 +21,22 @@ ScriptTestEngine::ScriptTestEngine() {
     engine_ = ASCreateScriptEngine();
     engine_->SetMessageCallback(asFUNCTION(OnMessage), this, asCALL_CDECL);
     ASRegisterAddOns(engine_);
-    ASSetReportSink(CollectReport);
-    g_reports.clear();
+    reporter_.AddObserver(&reports_);
 }
 
 ScriptTestEngine::~ScriptTestEngine() {
     Finish();
-    ASSetReportSink(nullptr);
     engine_->ShutDownAndRelease();
+}
+
+void ScriptTestEngine::Reports::OnScriptMessage(int severity, std::string text) {
+    EXPECT_EQ(severity, qrScriptEngine::kError) << text;
+    texts.push_back(text);
 }
 
 std::vector<std::string> ScriptTestEngine::TakeReports() {
     std::vector<std::string> out;
-    out.swap(g_reports);
+    out.swap(reports_.texts);
     return out;
 }
 

@@ -1,12 +1,16 @@
 // A bare AngelScript engine for testing single bindings: the add-ons plus whatever the test
 // registers, expressions evaluated through compiled functions, compiler messages and the
-// bindings' error reports collected.
+// bindings' error reports collected (through a story script engine that is never initialised,
+// there only to be the live engine the bindings report to).
 #pragma once
 
 #include <angelscript.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "script/vylAngelScriptEngine.h"
 
 class ScriptTestEngine {
 public:
@@ -33,10 +37,18 @@ public:
     std::vector<std::string> TakeReports();
 
 private:
+    class Reports : public qrObserver<qrScriptEngine> {
+    public:
+        void OnScriptMessage(int severity, std::string text) override;
+        std::vector<std::string> texts;
+    };
+
     // Compiles "<type> f() { <body> }", runs it and leaves the context holding the result.
     AngelScript::asIScriptContext* Evaluate(const char* type, const std::string& expression);
     void Finish();
 
+    vylAngelScriptEngine reporter_{nullptr};
+    Reports reports_;
     AngelScript::asIScriptEngine* engine_ = nullptr;
     AngelScript::asIScriptContext* context_ = nullptr;
     AngelScript::asIScriptFunction* function_ = nullptr;

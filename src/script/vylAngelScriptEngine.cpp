@@ -1,0 +1,383 @@
+// The AngelScript engine of the story: set-up, builds, single statements, the declaration map
+// and event tables with their XML, and the time-out every script runs under.
+#include "script/vylAngelScriptEngine.h"
+
+#include <angelscript.h>
+
+#include <exception>
+#include <vector>
+
+#include "core/qrDebug.h"
+#include "core/qrXML.h"
+#include "input/qrInputManager.h"
+#include "platform/win32/CRuntime.h"
+#include "platform/win32/TickCount.h"
+#include "script/ASColor.h"
+#include "script/ASKeyboard.h"
+#include "script/ASMath.h"
+#include "script/ASSetup.h"
+#include "script/ASVariantBindings.h"
+#include "script/ASVector2.h"
+#include "script/ASVector3.h"
+#include "script/ASVector4.h"
+#include "script/vylAngelScriptContext.h"
+#include "script/vylScriptPreprocessor.h"
+
+using namespace AngelScript;
+
+namespace {
+
+// Shared by every engine of the process, so that no two builds ever share a number.
+std::uint64_t g_lastBuildNumber = 0;
+
+const char* const kModuleName = "";
+
+} // namespace
+
+vylAngelScriptEngine::vylAngelScriptEngine(vylApplication* application) : application_(application) {
+    qrInputManager::Instance()->AddMouseListener(this);
+    Current = this;
+}
+
+vylAngelScriptEngine::~vylAngelScriptEngine() {
+    if (qrInputManager::Exists()) qrInputManager::Instance()->RemoveMouseListener(this);
+    if (Current == this) Current = nullptr;
+    Shutdown();
+}
+
+bool vylAngelScriptEngine::Init() {
+    SetBuilt(false);
+    if (engine_) Shutdown();
+    engine_ = ASCreateScriptEngine();
+    if (!engine_) return false;
+    AS_CHECK(engine_->SetMessageCallback(asFUNCTION(OnCompilerMessage), this, asCALL_CDECL));
+    RegisterInterface(engine_);
+    qrDebug::Instance()->Log("Angelscript version: %s", asGetLibraryVersion());
+    return true;
+}
+
+void vylAngelScriptEngine::RegisterInterface(asIScriptEngine* engine) {
+    ASRegisterAddOns(engine);
+    AS_CHECK(engine->RegisterTypedef("UID", "uint32"));
+    AS_CHECK(engine->RegisterEnum("BlendingMode"));
+    AS_CHECK(engine->RegisterEnumValue("BlendingMode", "BLEND_NORMAL", 0));
+    AS_CHECK(engine->RegisterEnumValue("BlendingMode", "BLEND_ADD", 2));
+    AS_CHECK(engine->RegisterEnumValue("BlendingMode", "BLEND_MULTIPLY", 1));
+    RegisterScriptVector2(engine);
+    RegisterScriptVector3(engine);
+    RegisterScriptVector4(engine);
+    RegisterScriptColor(engine);
+    RegisterScriptVariant(engine);
+    // The object handle and the object types register here, before the groups that name them.
+    RegisterKeyboardBindings(engine);
+    RegisterMathBindings(engine);
+    // Then the scene and layer types, the story with its pages, chapters and screens, the
+    // camera, the global functions, and last the instances "Novel" and "Camera" (bound to
+    // novelInstance_ and cameraInstance_), once their types exist.
+}
+
+void vylAngelScriptEngine::Shutdown() {
+    if (!engine_) return;
+    DiscardModule();
+    engine_->ShutDownAndRelease();
+    engine_ = nullptr;
+}
+
+void vylAngelScriptEngine::DiscardModule() {
+    buildNumber_ = ++g_lastBuildNumber;
+    if (engine_) engine_->DiscardModule(kModuleName);
+}
+
+void vylAngelScriptEngine::Discard() {
+    if (engine_) DiscardModule();
+    SetBuilt(false);
+}
+
+void vylAngelScriptEngine::ClearFunctionMap() {
+    functions_.clear();
+    mapBuild_ = 0;
+    SetBuilt(false);
+}
+
+void vylAngelScriptEngine::AddFunction(int id, const std::string& declaration) {
+    functions_[declaration] = id;
+}
+
+int vylAngelScriptEngine::FindFunction(const std::string& declaration) const {
+    if (declaration.empty()) return -1;
+    const auto it = functions_.find(declaration);
+    return it == functions_.end() ? -1 : it->second;
+}
+
+int vylAngelScriptEngine::FindEventHandler(const std::string& objectName, unsigned eventId) const {
+    if (objectName.empty() || eventId >= kScriptEventCount) return -1;
+    const vylScriptEventTable& table = eventTables_[eventId];
+    const auto it = table.find(objectName);
+    return it == table.end() ? -1 : FindFunction(it->second);
+}
+
+void vylAngelScriptEngine::ListEventHandlers(unsigned eventId, std::list<std::string>& out) const {
+    if (eventId >= kScriptEventCount) return;
+    for (const auto& [name, declaration] : eventTables_[eventId])
+        out.push_back(name);
+}
+
+void vylAngelScriptEngine::ClearEventTables() {
+    for (vylScriptEventTable& table : eventTables_)
+        table.clear();
+}
+
+void vylAngelScriptEngine::SetTimeout(std::uint32_t milliseconds) {
+    deadline_.at = GetTickCount() + milliseconds;
+    deadline_.callsUntilCheck = kCallsPerClockRead;
+}
+
+void vylAngelScriptEngine::ReportError(const std::string& message, bool error) {
+    SendMessage(error ? kError : kInformation, message);
+}
+
+void vylAngelScriptEngine::Preprocess(std::string& text) {
+    vylScriptPreprocessor(&eventTables_).Preprocess(text);
+}
+
+asIScriptFunction* vylAngelScriptEngine::GetFunction(int id, std::uint64_t build) const {
+    if (!engine_ || build == 0 || build != buildNumber_) return nullptr;
+    return engine_->GetFunctionById(id);
+}
+
+void vylAngelScriptEngine::Fail(const char* logLine, const char* message) {
+    qrDebug::Instance()->Error("%s", logLine);
+    SendMessage(kError, message);
+}
+
+void vylAngelScriptEngine::OnCompilerMessage(const asSMessageInfo* message, void* param) {
+    auto* self = static_cast<vylAngelScriptEngine*>(param);
+    const char* label = "INFO";
+    int severity = kInformation;
+    if (message->type == asMSGTYPE_ERROR) {
+        label = "ERR";
+        severity = kError;
+    } else if (message->type == asMSGTYPE_WARNING) {
+        label = "WARN";
+        severity = kWarning;
+    }
+    const std::string line = win32::Format("Script: %s (%d, %d) : %s : %s", message->section, message->row,
+                                           message->col, label, message->message);
+    // Every compiler message is an error line of the log, whatever its type; the console hears
+    // it once, through the engine.
+    qrDebug::Instance()->Print(line.c_str(), qrDebug::kError, false);
+    self->lastText_ = message->message;
+    self->lastRow_ = message->row;
+    self->lastColumn_ = message->col;
+    self->lastSection_ = message->section;
+    self->SendMessage(severity, line);
+}
+
+void vylAngelScriptEngine::TimeoutLineCallback(asIScriptContext* context, Deadline* deadline) {
+    if (--deadline->callsUntilCheck > 0) return;
+    deadline->callsUntilCheck = kCallsPerClockRead;
+    // The tick count wraps every 49.7 days: compare through the signed difference.
+    if (static_cast<std::int32_t>(GetTickCount() - deadline->at) > 0) context->Suspend();
+}
+
+asIScriptContext* vylAngelScriptEngine::NewScriptContext() {
+    if (!engine_) return nullptr;
+    asIScriptContext* context = engine_->CreateContext();
+    if (!context) {
+        Fail("Script engine: Failed to create context", "Failed to create context");
+        return nullptr;
+    }
+    AS_CHECK(context->SetLineCallback(asFUNCTION(TimeoutLineCallback), &deadline_, asCALL_CDECL));
+    return context;
+}
+
+qrScriptContext* vylAngelScriptEngine::CreateContext() {
+    asIScriptContext* context = NewScriptContext();
+    return context ? new vylAngelScriptContext(this, context) : nullptr;
+}
+
+bool vylAngelScriptEngine::Build() {
+    // The map goes with the tables: after a failed build no declaration names an old function.
+    ClearFunctionMap();
+    ClearEventTables();
+    SetBuilt(false);
+    if (GetScripts().empty()) return true;
+    if (!engine_) {
+        Fail("Script build: Script engine is not initialized", "Script engine is not initialized");
+        return false;
+    }
+    buildNumber_ = ++g_lastBuildNumber;
+    asIScriptModule* module = engine_->GetModule(kModuleName, asGM_ALWAYS_CREATE);
+    for (const auto& [name, entry] : GetScripts()) {
+        const std::string& body = entry->GetBody();
+        std::string text = body.substr(0, body.find('\0'));
+        Preprocess(text);
+        if (module->AddScriptSection(name.c_str(), text.c_str(), text.size(), 0) < 0) {
+            Fail("Script build: Failed to add script section", "Failed to add script section");
+            return false;
+        }
+    }
+    if (module->Build() < 0) {
+        SendMessage(kError, "Build failed");
+        return false;
+    }
+    for (asUINT i = 0; i < module->GetFunctionCount(); ++i) {
+        const asIScriptFunction* function = module->GetFunctionByIndex(i);
+        if (function) AddFunction(function->GetId(), function->GetDeclaration(true));
+    }
+    mapBuild_ = buildNumber_;
+    SendMessage(kBuildSucceeded, "All scripts successfully built. No errors found.");
+    SetBuilt(true);
+    return true;
+}
+
+bool vylAngelScriptEngine::BuildString(std::string code) {
+    if (!engine_) {
+        Fail("Script build: Script engine is not initialized", "No scriptengine");
+        return false;
+    }
+    buildNumber_ = ++g_lastBuildNumber;
+    asIScriptModule* module = engine_->GetModule(kModuleName, asGM_ALWAYS_CREATE);
+    std::vector<std::string> includes;
+    vylScriptPreprocessor::ScanIncludes(code, includes);
+    for (const std::string& name : includes) {
+        const qrScriptEntry* entry = FindScript(name);
+        if (!entry ||
+            module->AddScriptSection(name.c_str(), entry->GetBody().c_str(), entry->GetBody().size(), 0) < 0)
+            Fail("Script build: Failed to add script section", "Failed to add script section");
+    }
+    Preprocess(code);
+    if (module->AddScriptSection("script", code.c_str(), code.size(), 0) < 0) {
+        Fail("Script build: Failed to add script section", "Failed to add script section");
+        return false;
+    }
+    if (module->Build() < 0) {
+        SendMessage(kError, "Build failed");
+        return false;
+    }
+    SendMessage(kBuildSucceeded, "Script successfully built. No errors found.");
+    return true;
+}
+
+bool vylAngelScriptEngine::ExecuteString(std::string statement) {
+    if (!engine_) {
+        Fail("Script: Script engine is not initialized", "Script engine is not initialized");
+        return false;
+    }
+    Preprocess(statement);
+    // A statement run from inside a handler gives the handler its own deadline back.
+    const std::uint32_t outerDeadline = deadline_.at;
+    SetTimeout(kTimeout);
+    int result = asERROR;
+    try {
+        result = RunStatement(statement);
+    } catch (const std::exception& e) {
+        SendMessage(kError, std::string("A critical error has occured in the script engine: ") + e.what());
+        deadline_.at = outerDeadline;
+        return false;
+    } catch (...) {
+        SendMessage(kError, "A critical error has occured in the script engine: unknown exception");
+        deadline_.at = outerDeadline;
+        return false;
+    }
+    deadline_.at = outerDeadline;
+    if (result < 0) {
+        SendMessage(kError, "Invalid script statement");
+        return false;
+    }
+    return result != asEXECUTION_EXCEPTION && result != asEXECUTION_SUSPENDED;
+}
+
+int vylAngelScriptEngine::RunStatement(const std::string& statement) {
+    const std::string code = "void ExecuteString() {\n" + statement + "\n;}";
+    asIScriptModule* module = engine_->GetModule(kModuleName, asGM_ONLY_IF_EXISTS);
+    if (!module) module = engine_->GetModule("ExecuteString", asGM_ALWAYS_CREATE);
+    asIScriptFunction* function = nullptr;
+    int result = module->CompileFunction("ExecuteString", code.c_str(), -1, 0, &function);
+    if (result < 0) return result;
+    asIScriptContext* context = NewScriptContext();
+    result = context ? context->Prepare(function) : asERROR;
+    if (result >= 0) {
+        result = context->Execute();
+        if (result == asEXECUTION_EXCEPTION) SendMessage(kError, context->GetExceptionString());
+        if (result == asEXECUTION_SUSPENDED) {
+            // Still running at the deadline: stopped for good, and the caller hears of it.
+            context->Abort();
+            qrDebug::Instance()->Error("Script: The script was aborted due to timing out.");
+            SendMessage(kError, "Script: The script was aborted due to timing out.");
+        }
+    }
+    if (context) context->Release();
+    function->Release();
+    return result;
+}
+
+bool vylAngelScriptEngine::Load(qrXML* cursor) {
+    if (!qrScriptEngine::Load(cursor)) return false;
+    if (cursor->EnterChild("ScriptMeta")) {
+        ClearFunctionMap();
+        if (cursor->EnterChild("Method")) {
+            do {
+                AddFunction(0, cursor->ReadString("decl", ""));
+            } while (cursor->NextSibling("Method"));
+            cursor->LeaveChild();
+        }
+        ClearEventTables();
+        if (cursor->EnterChild("Events")) {
+            do {
+                const int index = cursor->ReadInt("index", 0);
+                // An index outside the tables names no event: its entries are dropped.
+                if (index < 0 || index >= static_cast<int>(kScriptEventCount) || !cursor->EnterChild("Event"))
+                    continue;
+                do {
+                    eventTables_[index][cursor->ReadString("object", "")] = cursor->ReadString("decl", "");
+                } while (cursor->NextSibling("Event"));
+                cursor->LeaveChild();
+            } while (cursor->NextSibling("Events"));
+            cursor->LeaveChild();
+        }
+        cursor->LeaveChild();
+    }
+    SetBuilt(false);
+    return true;
+}
+
+bool vylAngelScriptEngine::Save(qrXML* cursor) {
+    if (!qrScriptEngine::Save(cursor)) return false;
+    cursor->AddChild("ScriptMeta");
+    for (const auto& [declaration, id] : functions_) {
+        cursor->AddChild("Method");
+        cursor->WriteString("decl", declaration);
+        cursor->LeaveChild();
+    }
+    for (unsigned index = 0; index < kScriptEventCount; ++index) {
+        cursor->AddChild("Events");
+        cursor->WriteInt("index", static_cast<int>(index));
+        for (const auto& [object, declaration] : eventTables_[index]) {
+            cursor->AddChild("Event");
+            cursor->WriteString("object", object);
+            cursor->WriteString("decl", declaration);
+            cursor->LeaveChild();
+        }
+        cursor->LeaveChild();
+    }
+    cursor->LeaveChild();
+    return true;
+}
+
+void vylAngelScriptEngine::OnMouseMove(qrMouseEvent& event) {
+    // The window position (relative to the window's centre) in scene coordinates; the stage's
+    // view offset and scale come from the story application and the canvas from the project,
+    // which hand them in here once they exist: until then the stage is the 800 x 600 canvas,
+    // unscaled and centred.
+    const float offsetX = 0.0f;
+    const float offsetY = 0.0f;
+    const float scale = 1.0f;
+    const int canvasWidth = 800;
+    const int canvasHeight = 600;
+    (void)application_;
+    mouseX_ = static_cast<int>((static_cast<float>(event.x) - offsetX) / scale +
+                               static_cast<float>(canvasWidth / 2));
+    mouseY_ = static_cast<int>((static_cast<float>(event.y) - offsetY) / scale +
+                               static_cast<float>(canvasHeight / 2));
+}

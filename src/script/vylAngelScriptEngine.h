@@ -1,0 +1,143 @@
+// The story's script engine over AngelScript: creates the library's engine and registers the
+// whole script interface in a fixed order, preprocesses every project script and builds all of
+// them into one module, keeps the table from function declarations to compiled functions and
+// the 16 event tables through which objects, pages and the story find their handlers, runs
+// single statements for the console, the script action and action events, and reports compiler
+// messages and script errors to the log and to its observers.
+//
+// Every script run has a deadline on the tick count; the line callback suspends a script that
+// passes it, so an endless loop costs one time-out, never the player. One script runs at a
+// time, on the window's thread: a handler that fires another handler nests, and each nested run
+// keeps its own deadline and gives the outer one back when it ends.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+
+#include "input/qrMouseListener.h"
+#include "script/qrScriptEngine.h"
+#include "script/vylScriptEventId.h"
+
+namespace AngelScript {
+class asIScriptContext;
+class asIScriptEngine;
+class asIScriptFunction;
+struct asSMessageInfo;
+} // namespace AngelScript
+
+class vylApplication;
+class vylAngelScriptEvent;
+
+class vylAngelScriptEngine : public qrScriptEngine, public qrMouseListener {
+public:
+    // The time a script may run before it is stopped, in milliseconds.
+    static constexpr std::uint32_t kTimeout = 5000;
+
+    // The live engine, through which the script bindings report to its observers.
+    static inline vylAngelScriptEngine* Current = nullptr;
+
+    explicit vylAngelScriptEngine(vylApplication* application);
+    ~vylAngelScriptEngine() override;
+
+    bool Init() override;
+    void Shutdown() override;
+    void Update() override {}
+    bool Build() override;
+    bool BuildString(std::string code) override;
+    void Discard() override;
+    bool ExecuteString(std::string statement) override;
+    bool Load(qrXML* cursor) override;
+    bool Save(qrXML* cursor) override;
+    qrScriptContext* CreateContext() override;
+    const char* GetTypeName() const override { return "angelscript"; }
+
+    // The declaration map: full declaration text -> function id of the last build.
+    void ClearFunctionMap();
+    void AddFunction(int id, const std::string& declaration);
+    // -1 for an empty declaration or one the map does not hold (exact, case-sensitive).
+    int FindFunction(const std::string& declaration) const;
+    // The handler filed for the object (or handler name) under the event; -1 for an empty name,
+    // an event id of 16 or more, or no entry.
+    int FindEventHandler(const std::string& objectName, unsigned eventId) const;
+    // Every name with a handler for the event, in name order; nothing for an id above 15.
+    void ListEventHandlers(unsigned eventId, std::list<std::string>& out) const;
+    const vylScriptEventTables& GetEventTables() const { return eventTables_; }
+
+    // deadline = now + milliseconds.
+    void SetTimeout(std::uint32_t milliseconds);
+    std::uint32_t GetDeadline() const { return deadline_.at; }
+    void SetDeadline(std::uint32_t deadline) { deadline_.at = deadline; }
+
+    // An error (severity 2) or, with error false, information (0) for the observers.
+    void ReportError(const std::string& message, bool error);
+
+    // Rewrites the authoring tool's script forms; event declarations go into the event tables.
+    void Preprocess(std::string& text);
+
+    // The function of an id from the declaration map of `build`; null once the module of that
+    // build was replaced or dropped, so an id that a later build reused never runs the wrong
+    // function.
+    AngelScript::asIScriptFunction* GetFunction(int id, std::uint64_t build) const;
+    // The build the declaration map's ids belong to (numbered over the whole process; 0 none).
+    std::uint64_t GetFunctionMapBuild() const { return mapBuild_; }
+
+    // A new library context that stops at the deadline; null without an engine.
+    AngelScript::asIScriptContext* NewScriptContext();
+    AngelScript::asIScriptEngine* GetScriptEngine() const { return engine_; }
+
+    // The mouse in scene coordinates, for the script function that reports it.
+    int GetMouseX() const { return mouseX_; }
+    int GetMouseY() const { return mouseY_; }
+    void OnMouseMove(qrMouseEvent& event) override;
+
+    // The last compiler message, as the message callback stored it.
+    int GetLastMessageRow() const { return lastRow_; }
+    int GetLastMessageColumn() const { return lastColumn_; }
+    const std::string& GetLastMessageSection() const { return lastSection_; }
+    const std::string& GetLastMessageText() const { return lastText_; }
+
+protected:
+    // Registers the script interface in its binding order; every type is registered before
+    // a later declaration names it.
+    virtual void RegisterInterface(AngelScript::asIScriptEngine* engine);
+
+private:
+    static void OnCompilerMessage(const AngelScript::asSMessageInfo* message, void* param);
+    // What the line callback of every context reads: the deadline, and the calls left before
+    // it looks at the clock again.
+    struct Deadline {
+        std::uint32_t at = 0;
+        int callsUntilCheck = 0;
+    };
+    // Reading the clock costs more than a short handler, so the callback (called once per
+    // function call and loop pass) reads it every few calls only.
+    static constexpr int kCallsPerClockRead = 8;
+    static void TimeoutLineCallback(AngelScript::asIScriptContext* context, Deadline* deadline);
+    // Compiles the statement as a function of its own and runs it; the library's result.
+    int RunStatement(const std::string& statement);
+    // Drops the module "" (its function ids die with it).
+    void DiscardModule();
+    void ClearEventTables();
+    void Fail(const char* logLine, const char* message);
+
+    int mouseX_ = 0;
+    int mouseY_ = 0;
+    int lastRow_ = 0;
+    int lastColumn_ = 0;
+    std::string lastSection_;
+    std::string lastText_;
+    vylApplication* application_;
+    AngelScript::asIScriptEngine* engine_ = nullptr;
+    std::map<std::string, int> functions_;
+    vylScriptEventTables eventTables_;
+    Deadline deadline_;
+    // The module's builds and drops, numbered over the whole process.
+    std::uint64_t buildNumber_ = 0;
+    std::uint64_t mapBuild_ = 0;
+    // The instances behind the script globals "Novel" and "Camera": they hold nothing, their
+    // methods work on the story application.
+    char novelInstance_ = 0;
+    char cameraInstance_ = 0;
+};

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <list>
+#include <string>
+
+#include "ScriptEngineFixture.h"
+#include "core/qrXML.h"
+
+namespace {
+
+using AngelScriptEngine = ScriptEngineFixture;
+
+TEST_F(AngelScriptEngine, AProjectWithoutScriptsBuildsQuietlyAndStaysUnbuilt) {
+    EXPECT_TRUE(BuildScripts({}));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(engine->IsBuilt());
+    EXPECT_EQ(engine->GetTypeName(), std::string("angelscript"));
+}
+
+TEST_F(AngelScriptEngine, ABuildFilesEveryFunctionAndHandler) {
+    ASSERT_TRUE(BuildScripts({{"b", "void later() {}\nevent Door.OnMouseClick { log('click'); }"},
+                              {"a", "int twice(int x) { return 2 * x; }"}}));
+    EXPECT_TRUE(engine->IsBuilt());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0],
+              std::make_pair(3, std::string("All scripts successfully built. No errors found.")));
+    EXPECT_GE(engine->FindFunction("int twice(int)"), 0);
+    EXPECT_GE(engine->FindFunction("void later()"), 0);
+    EXPECT_EQ(engine->FindFunction("void Later()"), -1);
+    EXPECT_EQ(engine->FindFunction(""), -1);
+    EXPECT_EQ(engine->FindEventHandler("Door", kScriptOnMouseClick),
+              engine->FindFunction(
+                  "void event_Door_OnMouseClick(Object@, const MouseButton, const float, const float)"));
+    EXPECT_GE(engine->FindEventHandler("Door", kScriptOnMouseClick), 0);
+    EXPECT_EQ(engine->FindEventHandler("", kScriptOnMouseClick), -1);
+    EXPECT_EQ(engine->FindEventHandler("Door", 16), -1);
+    EXPECT_EQ(engine->FindEventHandler("Door", kScriptOnUpdate), -1);
+    std::list<std::string> names;
+    engine->ListEventHandlers(kScriptOnMouseClick, names);
+    engine->ListEventHandlers(16, names);
+    EXPECT_EQ(names, std::list<std::string>{"Door"});
+}
+
+TEST_F(AngelScriptEngine, CompilerMessagesReachTheLogAndTheObserversInBuildOrder) {
+    // b comes after a whatever the order the scripts were added in; c never compiles alone.
+    EXPECT_FALSE(BuildScripts({{"c", "void c() {}"},
+                               {"b", "void b() { undefinedCall(); }\nevent Door.OnShow {}"},
+                               {"a", "void a() { int x = 1; { int x = 2; } }"}}));
+    // The shadowed variable is a warning: severity 1 and "WARN", still an error line of the log.
+    std::size_t warningFromA = messages.size();
+    std::size_t errorFromB = messages.size();
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        const auto& [severity, text] = messages[i];
+        if (severity == 1 && text.rfind("Script: a (1, ", 0) == 0 &&
+            text.find(" : WARN : ") != std::string::npos)
+            warningFromA = std::min(warningFromA, i);
+        if (severity == 2 && text.rfind("Script: b (1, ", 0) == 0 &&
+            text.find(" : ERR : ") != std::string::npos)
+            errorFromB = std::min(errorFromB, i);
+    }
+    EXPECT_LT(warningFromA, errorFromB);
+    EXPECT_LT(errorFromB, messages.size());
+    EXPECT_EQ(messages.back(), std::make_pair(2, std::string("Build failed")));
+    EXPECT_EQ(engine->GetLastMessageSection(), "b");
+    EXPECT_FALSE(engine->IsBuilt());
+
+    const std::string log = LogText();
+    EXPECT_NE(log.find("[Error] Script: a (1, "), std::string::npos);
+    EXPECT_NE(log.find("[Error] Script: b (1, "), std::string::npos);
+    EXPECT_LT(log.find("Script: a ("), log.find("Script: b ("));
+
+    // Preprocessing filed the handler; no declaration survives a failed build.
+    EXPECT_EQ(engine->GetEventTables()[kScriptOnShow].count("Door"), 1u);
+    EXPECT_EQ(engine->FindFunction("void c()"), -1);
+}
+
+TEST_F(AngelScriptEngine, AFailedRebuildForgetsTheFunctionsOfTheLastBuild) {
+    ASSERT_TRUE(BuildScripts({{"a", "void kept() {}"}}));
+    ASSERT_GE(engine->FindFunction("void kept()"), 0);
+    EXPECT_FALSE(BuildScripts({{"a", "void kept() {}\nvoid broken( {"}}));
+    EXPECT_EQ(engine->FindFunction("void kept()"), -1);
+}
+
+TEST_F(AngelScriptEngine, ExecuteStringRunsOneStatement) {
+    ASSERT_TRUE(
+        BuildScripts({{"a", "int counter = 0;\nvoid hello() { counter++; log('hello ' + counter); }"}}));
+    messages.clear();
+    // Without a closing semicolon, with the script's functions and the preprocessor's forms.
+    EXPECT_TRUE(engine->ExecuteString("hello()"));
+    EXPECT_TRUE(engine->ExecuteString("hello(); log('twice ' + counter);"));
+    EXPECT_TRUE(engine->ExecuteString("array<int> list = {1, 2}; foreach (int i in list) log('item ' + i);"));
+    EXPECT_EQ(lines, (std::vector<std::string>{"hello 1", "hello 2", "twice 2", "item 1", "item 2"}));
+    EXPECT_TRUE(messages.empty());
+
+    EXPECT_FALSE(engine->ExecuteString("hello("));
+    EXPECT_EQ(messages.back(), std::make_pair(2, std::string("Invalid script statement")));
+
+    messages.clear();
+    EXPECT_FALSE(engine->ExecuteString("array<int> a; a[3] = 1;"));
+    EXPECT_EQ(messages, (std::vector<std::pair<int, std::string>>{{2, "Index out of bounds"}}));
+
+    // After Discard the statement compiles on its own: the script's functions are gone.
+    engine->Discard();
+    EXPECT_FALSE(engine->IsBuilt());
+    EXPECT_FALSE(engine->ExecuteString("hello()"));
+    EXPECT_TRUE(engine->ExecuteString("log('alone')"));
+    EXPECT_EQ(lines.back(), "alone");
+}
+
+TEST_F(AngelScriptEngine, AStatementStillRunningAtTheDeadlineFailsWithAMessage) {
+    messages.clear();
+    EXPECT_FALSE(engine->ExecuteString("while (true) advance(100);"));
+    EXPECT_TRUE(Messaged(2, "Script: The script was aborted due to timing out."));
+    EXPECT_NE(LogText().find("[Error] Script: The script was aborted due to timing out."), std::string::npos);
+    // The engine is fine afterwards.
+    EXPECT_TRUE(engine->ExecuteString("log('after')"));
+}
+
+TEST_F(AngelScriptEngine, BuildStringBuildsOneScriptWithItsIncludes) {
+    engine->AddScript(std::make_unique<qrScriptEntry>("lib", "int libValue() { return 7; }"));
+    messages.clear();
+    EXPECT_TRUE(
+        engine->BuildString("#include \"lib\"\n#include \"missing\"\nint value() { return libValue(); }"));
+    EXPECT_TRUE(Messaged(2, "Failed to add script section"));
+    EXPECT_EQ(messages.back(), std::make_pair(3, std::string("Script successfully built. No errors found.")));
+    EXPECT_NE(LogText().find("[Error] Script build: Failed to add script section"), std::string::npos);
+
+    messages.clear();
+    EXPECT_FALSE(engine->BuildScript(nullptr));
+    EXPECT_FALSE(engine->BuildString("void broken( {"));
+    EXPECT_EQ(messages.back(), std::make_pair(2, std::string("Build failed")));
+}
+
+TEST_F(AngelScriptEngine, WithoutTheLibraryEngineEveryOperationSaysSo) {
+    engine->Shutdown();
+    engine->AddScript(std::make_unique<qrScriptEntry>("a", "void a() {}"));
+    messages.clear();
+    EXPECT_FALSE(engine->Build());
+    EXPECT_FALSE(engine->BuildString("void a() {}"));
+    EXPECT_FALSE(engine->ExecuteString("int x = 1;"));
+    EXPECT_EQ(engine->CreateContext(), nullptr);
+    EXPECT_EQ(messages, (std::vector<std::pair<int, std::string>>{{2, "Script engine is not initialized"},
+                                                                  {2, "No scriptengine"},
+                                                                  {2, "Script engine is not initialized"}}));
+    const std::string log = LogText();
+    EXPECT_NE(log.find("[Error] Script build: Script engine is not initialized"), std::string::npos);
+    EXPECT_NE(log.find("[Error] Script: Script engine is not initialized"), std::string::npos);
+}
+
+TEST_F(AngelScriptEngine, ScriptMetaTravelsWithTheScripts) {
+    ASSERT_TRUE(
+        BuildScripts({{"a", "void helper() {}\nevent Door.OnMouseClick {}\nevent Novel.OnUpdate {}"}}));
+    qrXML saved("Project");
+    ASSERT_TRUE(engine->Save(&saved));
+    const std::string text = saved.ToString();
+    EXPECT_NE(text.find("<Method decl=\"void helper()\"/>"), std::string::npos) << text;
+    EXPECT_NE(
+        text.find("<Event object=\"Door\" decl=\"void event_Door_OnMouseClick(Object@, const MouseButton, "
+                  "const float, const float)\"/>"),
+        std::string::npos)
+        << text;
+
+    // Ids read back are placeholders until the next build; an index outside the tables is dropped.
+    qrXML loaded;
+    ASSERT_TRUE(
+        loaded.Parse("<Project><Script name=\"a\"><Body>void helper() {}</Body></Script>"
+                     "<ScriptMeta><Method decl=\"void helper()\"/>"
+                     "<Events index=\"8\"><Event object=\"Door\" decl=\"void event_Door_X()\"/></Events>"
+                     "<Events index=\"16\"><Event object=\"Bad\" decl=\"void bad()\"/></Events>"
+                     "<Events index=\"-1\"><Event object=\"Bad\" decl=\"void bad()\"/></Events>"
+                     "</ScriptMeta></Project>"));
+    ASSERT_TRUE(engine->Load(&loaded));
+    EXPECT_FALSE(engine->IsBuilt());
+    EXPECT_EQ(engine->GetScripts().size(), 1u);
+    EXPECT_EQ(engine->FindFunction("void helper()"), 0);
+    EXPECT_EQ(engine->FindFunction("void other()"), -1);
+    EXPECT_EQ(engine->GetEventTables()[kScriptOnMouseClick].at("Door"), "void event_Door_X()");
+    std::size_t entries = 0;
+    for (const vylScriptEventTable& table : engine->GetEventTables())
+        entries += table.size();
+    EXPECT_EQ(entries, 1u);
+    EXPECT_FALSE(engine->Load(nullptr));
+}
+
+TEST_F(AngelScriptEngine, TheMousePositionIsKeptInSceneCoordinates) {
+    qrMouseEvent event(-400, 50);
+    engine->OnMouseMove(event);
+    EXPECT_EQ(engine->GetMouseX(), 0);
+    EXPECT_EQ(engine->GetMouseY(), 350);
+}
+
+} // namespace

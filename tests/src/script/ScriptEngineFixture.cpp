@@ -1,0 +1,79 @@
+// The installed script engine with stand-in types, for the engine and event tests.
+#include "ScriptEngineFixture.h"
+
+#include <angelscript.h>
+
+#include "core/qrDebug.h"
+#include "platform/win32/TickCount.h"
+#include "script/ASSetup.h"
+#include "story/vylScriptEngineHolder.h"
+
+using namespace AngelScript;
+
+std::vector<std::string> ScriptEngineFixture::lines;
+std::map<std::string, std::function<void()>> ScriptEngineFixture::firings;
+
+namespace {
+
+void Log(const std::string& text) {
+    ScriptEngineFixture::lines.push_back(text);
+}
+
+void Advance(unsigned milliseconds) {
+    win32::AdvanceTickCount(milliseconds);
+}
+
+void Fire(const std::string& name) {
+    const auto it = ScriptEngineFixture::firings.find(name);
+    ASSERT_NE(it, ScriptEngineFixture::firings.end()) << name;
+    it->second();
+}
+
+} // namespace
+
+void StandInScriptEngine::RegisterInterface(asIScriptEngine* engine) {
+    vylAngelScriptEngine::RegisterInterface(engine);
+    for (const char* type : {"Object", "Page"}) {
+        AS_CHECK(engine->RegisterObjectType(type, 0, asOBJ_REF | asOBJ_NOCOUNT));
+        AS_CHECK(engine->RegisterObjectProperty(type, "string name", asOFFSET(StandIn, name)));
+    }
+    AS_CHECK(engine->RegisterEnum("MouseButton"));
+    AS_CHECK(engine->RegisterEnumValue("MouseButton", "MB_LEFT", 1));
+    AS_CHECK(engine->RegisterEnumValue("MouseButton", "MB_MIDDLE", 2));
+    AS_CHECK(engine->RegisterEnumValue("MouseButton", "MB_RIGHT", 3));
+    AS_CHECK(engine->RegisterGlobalFunction("void log(const string &in)", asFUNCTION(Log), asCALL_CDECL));
+    AS_CHECK(engine->RegisterGlobalFunction("void advance(uint)", asFUNCTION(Advance), asCALL_CDECL));
+    AS_CHECK(engine->RegisterGlobalFunction("void fire(const string &in)", asFUNCTION(Fire), asCALL_CDECL));
+}
+
+ScriptEngineFixture::ScriptEngineFixture() {
+    qrDebug::Destroy();
+    win32::UseManualTickCount(1000000);
+    lines.clear();
+    firings.clear();
+    EXPECT_TRUE(vylScriptEngineHolder::Instance()->SetEngine(std::make_unique<StandInScriptEngine>()));
+    engine = static_cast<vylAngelScriptEngine*>(vylScriptEngineHolder::Instance()->GetEngine());
+    engine->AddObserver(this);
+}
+
+ScriptEngineFixture::~ScriptEngineFixture() {
+    firings.clear();
+    vylScriptEngineHolder::Destroy();
+    win32::UseRealTickCount();
+    qrDebug::Destroy();
+}
+
+bool ScriptEngineFixture::BuildScripts(const std::vector<std::pair<std::string, std::string>>& scripts) {
+    engine->ClearScripts();
+    for (const auto& [name, body] : scripts)
+        engine->AddScript(std::make_unique<qrScriptEntry>(name, body));
+    messages.clear();
+    return engine->Build();
+}
+
+bool ScriptEngineFixture::Messaged(int severity, const std::string& text) const {
+    for (const auto& [s, t] : messages) {
+        if (s == severity && t == text) return true;
+    }
+    return false;
+}

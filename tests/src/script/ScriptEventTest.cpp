@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ScriptEngineFixture.h"
+#include "platform/win32/TickCount.h"
+#include "story/vylScriptEngineHolder.h"
+
+namespace {
+
+// An owner as story objects and pages are: one context, events bound by name, fired in the
+// calling order of prepare, arguments, execute.
+struct Owner {
+    Owner(vylAngelScriptEngine* engine, const std::string& ownName) : self{ownName} {
+        context.reset(engine->CreateContext());
+    }
+
+    // False when the event is not bound or fails; a failed prepare unbinds, as owners do.
+    bool Fire(vylAngelScriptEvent& event, const std::function<void(qrScriptContext&)>& arguments = {}) {
+        if (!event.IsBound() || !context) return false;
+        if (context->Prepare(&event) < 0) {
+            event.Unbind();
+            return false;
+        }
+        if (arguments) arguments(*context);
+        return event.Execute(context.get());
+    }
+
+    StandIn self;
+    std::unique_ptr<qrScriptContext> context;
+};
+
+class ScriptEvents : public ScriptEngineFixture {
+protected:
+    // Builds and forgets the build's own message.
+    bool Build(const std::vector<std::pair<std::string, std::string>>& scripts) {
+        const bool built = BuildScripts(scripts);
+        if (built) messages.clear();
+        return built;
+    }
+};
+
+TEST_F(ScriptEvents, EveryEventRunsItsHandlerWithItsArguments) {
+    ASSERT_TRUE(Build({{"events", R"(
+event Door.OnUpdate { log('OnUpdate ' + sender.name + ' ' + elapsed); }
+event Hall.OnEnter { log('OnEnter ' + sender.name); }
+event Hall.OnExit { log('OnExit ' + sender.name); }
+event Door.OnShow { log('OnShow ' + sender.name + ' ' + progress); }
+event Door.OnHide { log('OnHide ' + sender.name + ' ' + progress); }
+event Door.OnMouseEnter { log('OnMouseEnter ' + sender.name + ' ' + mouseX + ',' + mouseY); }
+event Door.OnMouseMove { log('OnMouseMove ' + sender.name + ' ' + mouseX + ',' + mouseY); }
+event Door.OnMouseLeave { log('OnMouseLeave ' + sender.name + ' ' + mouseX + ',' + mouseY); }
+event Door.OnMouseClick { log('OnMouseClick ' + sender.name + ' ' + (mouseButton == MB_RIGHT) + ' ' + mouseX); }
+event Door.OnMouseRelease { log('OnMouseRelease ' + sender.name + ' ' + (mouseButton == MB_LEFT) + ' ' + mouseY); }
+event Door.OnMouseWheel { log('OnMouseWheel ' + sender.name + ' ' + wheelDelta + ' ' + mouseX); }
+event Novel.OnKeyDown { log('OnKeyDown ' + KeyName(keyCode)); }
+event Novel.OnKeyUp { log('OnKeyUp ' + (keyCode == KEY_F1)); }
+event Door.OnCreate { log('OnCreate ' + self.name); }
+event Door.OnDestroy { log('OnDestroy ' + sender.name); }
+event Novel.OnParagraph { paragraph = 'changed by the script'; }
+)"}}));
+    Owner door(engine, "door object");
+    Owner hall(engine, "hall page");
+    Owner novel(engine, "");
+    std::string paragraph = "as written";
+
+    struct Case {
+        unsigned id;
+        Owner& owner;
+        std::string name;
+        std::function<void(qrScriptContext&)> arguments;
+        std::string expected;
+    };
+    auto object = [](Owner& o) { return [&o](qrScriptContext& c) { c.SetArgObject(0, &o.self); }; };
+    auto objectAnd = [](Owner& o, std::function<void(qrScriptContext&)> more) {
+        return [&o, more](qrScriptContext& c) {
+            c.SetArgObject(0, &o.self);
+            more(c);
+        };
+    };
+    const std::vector<Case> cases = {
+        {kScriptOnUpdate, door, "Door", objectAnd(door, [](qrScriptContext& c) { c.SetArgFloat(1, 0.25f); }),
+         "OnUpdate door object 0.25"},
+        {kScriptOnEnter, hall, "Hall", object(hall), "OnEnter hall page"},
+        {kScriptOnExit, hall, "Hall", object(hall), "OnExit hall page"},
+        {kScriptOnShow, door, "Door", objectAnd(door, [](qrScriptContext& c) { c.SetArgFloat(1, 0.5f); }),
+         "OnShow door object 0.5"},
+        {kScriptOnHide, door, "Door", objectAnd(door, [](qrScriptContext& c) { c.SetArgFloat(1, 0.75f); }),
+         "OnHide door object 0.75"},
+        {kScriptOnMouseEnter, door, "Door",
+         objectAnd(door,
+                   [](qrScriptContext& c) {
+                       c.SetArgFloat(1, 10.0f);
+                       c.SetArgFloat(2, 20.0f);
+                   }),
+         "OnMouseEnter door object 10,20"},
+        {kScriptOnMouseMove, door, "Door",
+         objectAnd(door,
+                   [](qrScriptContext& c) {
+                       c.SetArgFloat(1, 11.0f);
+                       c.SetArgFloat(2, 21.0f);
+                   }),
+         "OnMouseMove door object 11,21"},
+        {kScriptOnMouseLeave, door, "Door",
+         objectAnd(door,
+                   [](qrScriptContext& c) {
+                       c.SetArgFloat(1, 12.0f);
+                       c.SetArgFloat(2, 22.0f);
+                   }),
+         "OnMouseLeave door object 12,22"},
+        {kScriptOnMouseClick, door, "Door",
+         objectAnd(door,
+                   [](qrScriptContext& c) {
+                       c.SetArgDWord(1, 3);
+                       c.SetArgFloat(2, 5.0f);
+                       c.SetArgFloat(3, 6.0f);
+                   }),
+         "OnMouseClick door object true 5"},
+        {kScriptOnMouseRelease, door, "Door",
+         objectAnd(door,
+                   [](qrScriptContext& c) {
+                       c.SetArgDWord(1, 1);
+                       c.SetArgFloat(2, 5.0f);
+                       c.SetArgFloat(3, 6.0f);
+                   }),
+         "OnMouseRelease door object true 6"},
+        {kScriptOnMouseWheel, door, "Door",
+         objectAnd(door,
+                   [](qrScriptContext& c) {
+                       c.SetArgDWord(1, static_cast<std::uint32_t>(-120));
+                       c.SetArgFloat(2, 7.0f);
+                       c.SetArgFloat(3, 8.0f);
+                   }),
+         "OnMouseWheel door object -120 7"},
+        {kScriptOnKeyDown, novel, "Novel", [](qrScriptContext& c) { c.SetArgDWord(0, 13); },
+         "OnKeyDown Return"},
+        {kScriptOnKeyUp, novel, "Novel", [](qrScriptContext& c) { c.SetArgDWord(0, 340); }, "OnKeyUp true"},
+        {kScriptOnCreate, door, "Door", object(door), "OnCreate door object"},
+        {kScriptOnDestroy, door, "Door", object(door), "OnDestroy door object"},
+        {kScriptOnParagraph, novel, "Novel",
+         [&paragraph](qrScriptContext& c) { c.SetArgAddress(0, &paragraph); }, ""},
+    };
+    ASSERT_EQ(cases.size(), kScriptEventCount);
+    for (const Case& c : cases) {
+        vylAngelScriptEvent event;
+        ASSERT_TRUE(event.BindEvent(c.name, c.id)) << c.id;
+        lines.clear();
+        EXPECT_TRUE(c.owner.Fire(event, c.arguments)) << c.id;
+        EXPECT_TRUE(event.IsBound());
+        EXPECT_EQ(lines,
+                  c.expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.expected});
+    }
+    EXPECT_EQ(paragraph, "changed by the script");
+    EXPECT_TRUE(messages.empty());
+
+    // By declaration, as the slider output binds its handler.
+    vylAngelScriptEvent byDeclaration;
+    byDeclaration.SetDeclaration("void event_Door_OnCreate(Object@)");
+    EXPECT_TRUE(byDeclaration.Bind());
+    byDeclaration.SetDeclaration("void event_Door_OnCreate()");
+    EXPECT_FALSE(byDeclaration.Bind());
+    EXPECT_EQ(byDeclaration.GetFunctionId(), -1);
+}
+
+TEST_F(ScriptEvents, PreprocessedFormsCompileAndRun) {
+    ASSERT_TRUE(Build({{"a", R"(
+event Door.OnCreate {
+    array<Object@> objs = {sender, null};
+    @objs[1] = self;
+    foreach (Object@ o in objs) log('each ' + o.name);
+    foreach (Object@ o in objs) {
+        Object@ same = o as Object;
+        log('cast ' + same.name);
+    }
+}
+)"}}));
+    Owner door(engine, "door");
+    vylAngelScriptEvent event;
+    ASSERT_TRUE(event.BindEvent("Door", kScriptOnCreate));
+    EXPECT_TRUE(door.Fire(event, [&door](qrScriptContext& c) { c.SetArgObject(0, &door.self); }));
+    EXPECT_EQ(lines, (std::vector<std::string>{"each door", "each door", "cast door", "cast door"}));
+}
+
+TEST_F(ScriptEvents, BindingFailsQuietlyWithoutAHandler) {
+    ASSERT_TRUE(Build({{"a", "event Door.OnMouseClick {}"}}));
+    vylAngelScriptEvent event;
+    EXPECT_FALSE(event.BindEvent("Door", 16));
+    EXPECT_FALSE(event.BindEvent("", kScriptOnMouseClick));
+    EXPECT_FALSE(event.BindEvent("Window", kScriptOnMouseClick));
+    EXPECT_FALSE(event.Bind()); // no declaration
+    EXPECT_TRUE(event.BindEvent("Door", kScriptOnMouseClick));
+
+    // Rebuilt without the declaration: binding fails, and the old binding runs nothing (the
+    // new build may have given its id to another function).
+    ASSERT_TRUE(Build({{"a", "void other(Object@ o, const MouseButton b, const float x, const float y) "
+                             "{ log('wrong function'); }"}}));
+    vylAngelScriptEvent again;
+    EXPECT_FALSE(again.BindEvent("Door", kScriptOnMouseClick));
+    Owner door(engine, "door");
+    EXPECT_LT(door.context->Prepare(&event), 0);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(messages.empty());
+
+    // Without the engine nothing binds.
+    vylScriptEngineHolder::Destroy();
+    EXPECT_FALSE(again.BindEvent("Door", kScriptOnMouseClick));
+}
+
+TEST_F(ScriptEvents, AnUnpreparedContextRunsNothing) {
+    ASSERT_TRUE(Build({{"a", "event Door.OnCreate { log('ran'); }"}}));
+    Owner door(engine, "door");
+    vylAngelScriptEvent event;
+    ASSERT_TRUE(event.BindEvent("Door", kScriptOnCreate));
+    EXPECT_FALSE(event.Execute(door.context.get()));
+    EXPECT_FALSE(event.Execute(nullptr));
+    EXPECT_TRUE(event.IsBound());
+    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ScriptEvents, AnEndlessHandlerTimesOutIsUnboundAndTheStoryGoesOn) {
+    ASSERT_TRUE(Build({{"a", "event Door.OnUpdate { while (true) advance(10); }\n"
+                             "event Hall.OnUpdate { log('hall ' + elapsed); }"}}));
+    Owner door(engine, "door");
+    Owner hall(engine, "hall");
+    vylAngelScriptEvent endless;
+    vylAngelScriptEvent fine;
+    ASSERT_TRUE(endless.BindEvent("Door", kScriptOnUpdate));
+    ASSERT_TRUE(fine.BindEvent("Hall", kScriptOnUpdate));
+    const std::uint32_t start = GetTickCount();
+    auto args = [](StandIn& s) {
+        return [&s](qrScriptContext& c) {
+            c.SetArgObject(0, &s);
+            c.SetArgFloat(1, 0.5f);
+        };
+    };
+    EXPECT_FALSE(door.Fire(endless, args(door.self)));
+    const std::uint32_t ran = GetTickCount() - start;
+    EXPECT_GE(ran, vylAngelScriptEngine::kTimeout);
+    EXPECT_LE(ran, vylAngelScriptEngine::kTimeout + 100);
+    EXPECT_FALSE(endless.IsBound());
+    EXPECT_TRUE(Messaged(2, "Script: The script was aborted due to timing out."));
+    EXPECT_NE(LogText().find("[Error] Script: The script was aborted due to timing out."), std::string::npos);
+
+    // The next frame: the broken handler stays quiet, the others run.
+    EXPECT_FALSE(door.Fire(endless, args(door.self)));
+    EXPECT_EQ(GetTickCount(), start + ran);
+    EXPECT_TRUE(hall.Fire(fine, args(hall.self)));
+    EXPECT_EQ(lines, std::vector<std::string>{"hall 0.5"});
+    // The owner's context serves its next handler.
+    ASSERT_TRUE(endless.BindEvent("Hall", kScriptOnUpdate));
+    EXPECT_TRUE(door.Fire(endless, args(door.self)));
+}
+
+TEST_F(ScriptEvents, TheDeadlineHoldsAcrossTheWrapOfTheTickCount) {
+    ASSERT_TRUE(
+        Build({{"a", "int ticks = 0;\nevent Door.OnShow { while (true) { advance(1); ticks++; } }"}}));
+    win32::UseManualTickCount(0xFFFFFFFFu - 2000);
+    Owner door(engine, "door");
+    vylAngelScriptEvent event;
+    ASSERT_TRUE(event.BindEvent("Door", kScriptOnShow));
+    EXPECT_FALSE(door.Fire(event, [&door](qrScriptContext& c) {
+        c.SetArgObject(0, &door.self);
+        c.SetArgFloat(1, 0.0f);
+    }));
+    ASSERT_TRUE(engine->ExecuteString("log('' + ticks)"));
+    ASSERT_EQ(lines.size(), 1u);
+    const int ticks = std::stoi(lines[0]);
+    // The clock is read every few loop passes.
+    EXPECT_GE(ticks, 5000);
+    EXPECT_LE(ticks, 5010);
+}
+
+TEST_F(ScriptEvents, AnExceptionIsReportedWithItsLineAndUnbindsTheHandler) {
+    std::string script = "event Door.OnCreate {\n";
+    for (int line = 2; line < 12; ++line)
+        script += "  log('line " + std::to_string(line) + "');\n";
+    script += "  array<int> a; a[5] = 1;\n}\n";
+    ASSERT_TRUE(Build({{"a", script}}));
+    Owner door(engine, "door");
+    vylAngelScriptEvent event;
+    ASSERT_TRUE(event.BindEvent("Door", kScriptOnCreate));
+    EXPECT_FALSE(door.Fire(event, [&door](qrScriptContext& c) { c.SetArgObject(0, &door.self); }));
+    EXPECT_FALSE(event.IsBound());
+    EXPECT_EQ(messages,
+              (std::vector<std::pair<int, std::string>>{{2, "Script: (12) : Index out of bounds "}}));
+    EXPECT_NE(LogText().find("[Error] Script: The script ended with an exception (Index out of bounds)"),
+              std::string::npos);
+    EXPECT_EQ(lines.size(), 10u);
+}
+
+TEST_F(ScriptEvents, ANestedRunGivesTheOuterHandlerItsOwnDeadlineBack) {
+    ASSERT_TRUE(Build({{"a", "event Door.OnUpdate { advance(3000); fire('hall');\n"
+                             "  for (int i = 0; i < 100; ++i) advance(30);\n"
+                             "  log('door survived'); }\n"
+                             "event Hall.OnUpdate { log('hall ran'); }"}}));
+    Owner door(engine, "door");
+    Owner hall(engine, "hall");
+    vylAngelScriptEvent outer;
+    vylAngelScriptEvent inner;
+    ASSERT_TRUE(outer.BindEvent("Door", kScriptOnUpdate));
+    ASSERT_TRUE(inner.BindEvent("Hall", kScriptOnUpdate));
+    auto args = [](StandIn& s) {
+        return [&s](qrScriptContext& c) {
+            c.SetArgObject(0, &s);
+            c.SetArgFloat(1, 0.0f);
+        };
+    };
+    firings["hall"] = [&] { EXPECT_TRUE(hall.Fire(inner, args(hall.self))); };
+    // 6 s in all: the outer handler's 5 s hold, the inner run does not extend them.
+    EXPECT_FALSE(door.Fire(outer, args(door.self)));
+    EXPECT_EQ(lines, std::vector<std::string>{"hall ran"});
+    EXPECT_FALSE(outer.IsBound());
+    EXPECT_TRUE(inner.IsBound());
+}
+
+TEST_F(ScriptEvents, AHandlerMayFireAnotherEventOfItsOwnOwner) {
+    ASSERT_TRUE(Build({{"a", "event Door.OnUpdate { log('update starts'); fire('click'); "
+                             "log('update ends ' + sender.name + ' ' + elapsed); }\n"
+                             "event Door.OnMouseClick { log('click ' + sender.name + ' ' + mouseX); "
+                             "fire('deeper'); }\n"
+                             "event Door.OnCreate { log('create ' + sender.name); }"}}));
+    Owner door(engine, "door");
+    vylAngelScriptEvent update;
+    vylAngelScriptEvent click;
+    vylAngelScriptEvent create;
+    ASSERT_TRUE(update.BindEvent("Door", kScriptOnUpdate));
+    ASSERT_TRUE(click.BindEvent("Door", kScriptOnMouseClick));
+    ASSERT_TRUE(create.BindEvent("Door", kScriptOnCreate));
+    firings["click"] = [&] {
+        EXPECT_TRUE(door.Fire(click, [&door](qrScriptContext& c) {
+            c.SetArgObject(0, &door.self);
+            c.SetArgDWord(1, 1);
+            c.SetArgFloat(2, 4.0f);
+            c.SetArgFloat(3, 2.0f);
+        }));
+    };
+    firings["deeper"] = [&] {
+        EXPECT_TRUE(door.Fire(create, [&door](qrScriptContext& c) { c.SetArgObject(0, &door.self); }));
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+        lines.clear();
+        EXPECT_TRUE(door.Fire(update, [&door](qrScriptContext& c) {
+            c.SetArgObject(0, &door.self);
+            c.SetArgFloat(1, 0.5f);
+        }));
+        EXPECT_EQ(lines, (std::vector<std::string>{"update starts", "click door 4", "create door",
+                                                   "update ends door 0.5"}));
+    }
+    EXPECT_TRUE(update.IsBound());
+    EXPECT_TRUE(click.IsBound());
+    EXPECT_TRUE(create.IsBound());
+    EXPECT_TRUE(messages.empty());
+}
+
+} // namespace
