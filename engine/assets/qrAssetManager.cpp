@@ -59,7 +59,6 @@ qrAssetManager::qrAssetManager() {
 qrAssetManager::~qrAssetManager() {
     qrDirectXDevice::SetPurgeUnusedAssets(nullptr);
     Clear();
-    delete provider_;
 }
 
 // ---------------------------------------------------------------- catalog
@@ -151,13 +150,9 @@ qrResource* qrAssetManager::GetAsset(const std::string& type, const std::string&
     if (!found) return nullptr;
     // The load may register or load other assets; it works on its own copy of the definition.
     qrAssetEntry entry = *found;
-    qrResource* asset = CreateAssetByType(type);
-    if (!asset) return nullptr;
-    if (!asset->Load(&entry.definition)) {
-        delete asset;
-        return nullptr;
-    }
-    return AddLoaded(name, asset);
+    std::unique_ptr<qrResource> asset(CreateAssetByType(type));
+    if (!asset || !asset->Load(&entry.definition)) return nullptr;
+    return AddLoaded(name, asset.release());
 }
 
 qrResource* qrAssetManager::FindLoaded(const std::string& type, const std::string& name) const {
@@ -166,22 +161,22 @@ qrResource* qrAssetManager::FindLoaded(const std::string& type, const std::strin
 
 qrResource* qrAssetManager::FindLoadedKey(const std::string& key) const {
     const auto found = loaded_.find(key);
-    if (found != loaded_.end()) return found->second;
+    if (found != loaded_.end()) return found->second.get();
     if (key == "texture.null") return GetNullTexture();
     return nullptr;
 }
 
 qrResource* qrAssetManager::AddLoaded(const std::string& name, qrResource* asset) {
     if (!asset) return nullptr;
-    qrResource*& slot = loaded_[MakeAssetKey(asset->GetTypeName(), name)];
-    if (slot && slot != asset) DeleteAsset(slot);
-    slot = asset;
+    std::unique_ptr<qrResource>& slot = loaded_[MakeAssetKey(asset->GetTypeName(), name)];
+    if (slot.get() == asset) return asset;
+    if (slot) DeleteAsset(std::move(slot));
+    slot.reset(asset);
     return asset;
 }
 
-void qrAssetManager::DeleteAsset(qrResource* asset) {
-    useCounts_.erase(asset);
-    delete asset;
+void qrAssetManager::DeleteAsset(std::unique_ptr<qrResource> asset) {
+    useCounts_.erase(asset.get());
 }
 
 qrObject* qrAssetManager::CreateObject(const std::string& type, const std::string& name) {
@@ -221,11 +216,13 @@ void qrAssetManager::PurgeUnused() {
         // Erased before the asset goes: its destructor may give back uses of other assets.
         count = useCounts_.erase(count);
         for (auto loaded = loaded_.begin(); loaded != loaded_.end(); ++loaded) {
-            if (loaded->second != asset) continue;
+            if (loaded->second.get() != asset) continue;
             qrDebug::Instance()->Verbose("Deleting unused asset from video memory (%s)",
                                          loaded->first.c_str());
+            // Out of the map before it goes, like its count.
+            std::unique_ptr<qrResource> owned = std::move(loaded->second);
             loaded_.erase(loaded);
-            delete asset;
+            owned.reset();
             break;
         }
     }
@@ -244,10 +241,10 @@ void qrAssetManager::ReloadAll() {
 
 void qrAssetManager::Clear() {
     // Taken out first: a destructor that gives back uses of other assets sees a consistent map.
-    std::map<std::string, qrResource*> loaded;
+    std::map<std::string, std::unique_ptr<qrResource>> loaded;
     loaded.swap(loaded_);
-    for (const auto& [key, asset] : loaded)
-        DeleteAsset(asset);
+    for (auto& [key, asset] : loaded)
+        DeleteAsset(std::move(asset));
     ClearGeneratedTextures();
 }
 
@@ -256,39 +253,39 @@ void qrAssetManager::Clear() {
 qrTexture* qrAssetManager::AddGeneratedTexture(const std::string& key, qrTexture* texture) {
     if (!texture) return nullptr;
     const auto found = generated_.find(key);
-    if (found != generated_.end() && found->second != texture) {
-        qrTexture* stored = found->second;
-        qrDXTexture* picture = texture->GetDeviceTexture();
-        texture->DetachDeviceTexture();
+    if (found != generated_.end() && found->second.get() != texture) {
+        std::unique_ptr<qrTexture> replaced(texture);
+        qrTexture* stored = found->second.get();
+        qrDXTexture* picture = replaced->GetDeviceTexture();
+        replaced->DetachDeviceTexture();
         stored->AttachDeviceTexture(picture, true);
-        DeleteAsset(texture);
+        DeleteAsset(std::move(replaced));
         NotifyAll(&qrObserver<qrAssetManager>::OnAssetsChanged);
         return stored;
     }
-    generated_[key] = texture;
+    if (found == generated_.end()) generated_[key].reset(texture);
     NotifyAll(&qrObserver<qrAssetManager>::OnAssetsChanged);
     return texture;
 }
 
 qrTexture* qrAssetManager::FindGeneratedTexture(const std::string& key) const {
     const auto found = generated_.find(key);
-    return found == generated_.end() ? nullptr : found->second;
+    return found == generated_.end() ? nullptr : found->second.get();
 }
 
 void qrAssetManager::ClearGeneratedTextures() {
-    std::map<std::string, qrTexture*> generated;
+    std::map<std::string, std::unique_ptr<qrTexture>> generated;
     generated.swap(generated_);
-    for (const auto& [key, texture] : generated)
-        DeleteAsset(texture);
+    for (auto& [key, texture] : generated)
+        DeleteAsset(std::move(texture));
     NotifyAll(&qrObserver<qrAssetManager>::OnAssetsChanged);
 }
 
 // ---------------------------------------------------------------- provider and reports
 
 void qrAssetManager::SetExternalProvider(qrExternalAssetProvider* provider) {
-    if (provider == provider_) return;
-    delete provider_;
-    provider_ = provider;
+    if (provider == provider_.get()) return;
+    provider_.reset(provider);
 }
 
 bool qrAssetManager::HasExternalAsset(const std::string& name) const {

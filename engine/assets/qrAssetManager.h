@@ -10,6 +10,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,7 @@ public:
 
     // Takes ownership; the previous provider is deleted. Null allowed.
     void SetExternalProvider(qrExternalAssetProvider* provider);
-    qrExternalAssetProvider* GetExternalProvider() const { return provider_; }
+    qrExternalAssetProvider* GetExternalProvider() const { return provider_.get(); }
     bool HasExternalAsset(const std::string& name) const;
 
     // An "AssetManager" child holding a "Cache" child with every loaded asset's description.
@@ -106,14 +107,14 @@ private:
     void RegisterDefinition(qrXML& cursor, const std::string& source, int origin, qrAssetCatalog& catalog);
     const qrAssetEntry* FindEntry(const std::string& key, int group) const;
     qrResource* FindLoadedKey(const std::string& key) const;
-    // Deletes an asset and forgets its use count.
-    void DeleteAsset(qrResource* asset);
+    // Forgets the asset's use count, then deletes it.
+    void DeleteAsset(std::unique_ptr<qrResource> asset);
 
     qrAssetCatalog catalogs_[2];
-    std::map<std::string, qrResource*> loaded_;
-    std::map<std::string, qrTexture*> generated_;
+    std::map<std::string, std::unique_ptr<qrResource>> loaded_;
+    std::map<std::string, std::unique_ptr<qrTexture>> generated_;
     std::map<qrResource*, int> useCounts_;
-    qrExternalAssetProvider* provider_ = nullptr;
+    std::unique_ptr<qrExternalAssetProvider> provider_;
 
     static inline qrAssetManager* instance_ = nullptr;
 };

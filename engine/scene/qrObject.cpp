@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "assets/qrAssetDependencies.h"
 #include "assets/qrAssetManager.h"
@@ -29,6 +30,23 @@ void EraseAll(std::vector<T*>& list, const T* item) {
 template <class T>
 std::size_t IndexOf(const std::vector<T*>& list, const T* item) {
     return static_cast<std::size_t>(std::find(list.begin(), list.end(), item) - list.begin());
+}
+
+template <class T>
+std::size_t IndexOf(const std::vector<std::unique_ptr<T>>& list, const T* item) {
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [item](const std::unique_ptr<T>& owned) { return owned.get() == item; });
+    return static_cast<std::size_t>(found - list.begin());
+}
+
+// Takes `item` out of the owning list and hands it over; null when the list does not hold it.
+template <class T>
+std::unique_ptr<T> Release(std::vector<std::unique_ptr<T>>& list, const T* item) {
+    const std::size_t at = IndexOf(list, item);
+    if (at >= list.size()) return nullptr;
+    std::unique_ptr<T> owned = std::move(list[at]);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+    return owned;
 }
 
 } // namespace
@@ -59,7 +77,12 @@ bool qrObject::IsChild(const qrObject* object) const {
     return object && Contains(children_, object);
 }
 
+bool qrObject::IsLinkedChild(const qrObject* object) const {
+    return object && Contains(linked_, object);
+}
+
 void qrObject::AttachChild(qrObject* child) {
+    owned_.emplace_back(child);
     if (child->IsBehindParent()) behindChildren_.push_back(child);
     child->parent_ = this;
     child->ResolveRelativeLayout(this);
@@ -97,17 +120,29 @@ bool qrObject::RemoveChild(qrObject* child, bool destroy) {
     children_.erase(it);
     // A queued entry would outlive the child and could later match another object at its address.
     EraseAll(pendingRemovals_, child);
-    if (destroy) {
-        delete child;
-    } else {
-        child->parent_ = nullptr;
-        child->ResolveRelativeLayout(nullptr);
+    // A borrowed child belongs to another object, parent pointer and all: it is only let go.
+    if (IsLinkedChild(child)) {
+        EraseAll(linked_, child);
+        return true;
     }
+    std::unique_ptr<qrObject> owned = Release(owned_, child);
+    if (destroy) return true; // deleted as `owned` goes
+    owned.release();
+    child->parent_ = nullptr;
+    child->ResolveRelativeLayout(nullptr);
     return true;
 }
 
 void qrObject::LinkChild(qrObject* child) {
-    if (child) children_.push_back(child);
+    if (!child) return;
+    children_.push_back(child);
+    linked_.push_back(child);
+}
+
+std::unique_ptr<qrObject> qrObject::LendChild(qrObject* child) {
+    std::unique_ptr<qrObject> owned = Release(owned_, child);
+    if (owned) linked_.push_back(child);
+    return owned;
 }
 
 void qrObject::QueueChildRemoval(qrObject* child) {
@@ -117,16 +152,22 @@ void qrObject::QueueChildRemoval(qrObject* child) {
 void qrObject::RemoveAllChildren(bool destroy) {
     pendingRemovals_.clear();
     behindChildren_.clear();
+    linked_.clear();
+    std::vector<std::unique_ptr<qrObject>> owned;
+    owned.swap(owned_);
     if (!destroy) {
         // The list keeps its room: a canvas root is emptied and refilled every frame it draws.
         children_.clear();
+        for (std::unique_ptr<qrObject>& child : owned)
+            child.release();
         return;
     }
-    // Emptied before deleting, so nothing reached from a destructor sees stale entries.
-    std::vector<qrObject*> children;
-    children.swap(children_);
-    for (qrObject* child : children)
-        delete child;
+    // Emptied before deleting, so nothing reached from a destructor sees stale entries; the
+    // children go in the order they were listed.
+    std::vector<qrObject*> listed;
+    listed.swap(children_);
+    for (qrObject* child : listed)
+        Release(owned, child).reset();
 }
 
 qrObject* qrObject::ReplaceChild(qrObject* old, qrObject* replacement) {
@@ -137,7 +178,10 @@ qrObject* qrObject::ReplaceChild(qrObject* old, qrObject* replacement) {
     // would be drawn or removed after the caller freed it.
     const std::size_t behindSlot = IndexOf(behindChildren_, old);
     ForgetChild(old);
+    EraseAll(linked_, old);
+    Release(owned_, old).release();
     *it = replacement;
+    owned_.emplace_back(replacement);
     if (replacement->IsBehindParent() && !Contains(behindChildren_, replacement)) {
         const std::size_t slot = std::min(behindSlot, behindChildren_.size());
         behindChildren_.insert(behindChildren_.begin() + static_cast<std::ptrdiff_t>(slot), replacement);
@@ -208,7 +252,7 @@ void qrObject::UpdateChildren(float dt) {
 void qrObject::UpdateModifiers(float dt) {
     // A modifier's update may attach or remove others; each is found again by identity.
     for (std::size_t i = 0; i < modifiers_.size();) {
-        qrObjectModifier* modifier = modifiers_[i];
+        qrObjectModifier* modifier = modifiers_[i].get();
         const bool finished = modifier->Update(dt, this);
         const std::size_t at = IndexOf(modifiers_, modifier);
         if (at >= modifiers_.size()) continue; // removed during its own update
@@ -216,9 +260,9 @@ void qrObject::UpdateModifiers(float dt) {
             i = at + 1;
             continue;
         }
+        std::unique_ptr<qrObjectModifier> owned = std::move(modifiers_[at]);
         modifiers_.erase(modifiers_.begin() + static_cast<std::ptrdiff_t>(at));
-        modifier->OnDetach(this);
-        delete modifier;
+        owned->OnDetach(this);
         i = at;
     }
 }
@@ -228,38 +272,39 @@ void qrObject::UpdateModifiers(float dt) {
 void qrObject::AddModifier(qrObjectModifier* modifier, bool restoring, bool replaceSameKey) {
     if (!modifier) return;
     if (replaceSameKey) RemoveModifier(modifier->GetTypeKey());
-    modifiers_.push_back(modifier);
+    modifiers_.emplace_back(modifier);
     modifier->OnAttach(this, restoring);
 }
 
 qrObjectModifier* qrObject::FindModifier(const std::string& key) const {
-    for (qrObjectModifier* modifier : modifiers_)
-        if (modifier->GetTypeKey() == key) return modifier;
+    for (const std::unique_ptr<qrObjectModifier>& modifier : modifiers_)
+        if (modifier->GetTypeKey() == key) return modifier.get();
     return nullptr;
 }
 
+std::unique_ptr<qrObjectModifier> qrObject::TakeModifier(qrObjectModifier* modifier) {
+    std::unique_ptr<qrObjectModifier> owned = Release(modifiers_, modifier);
+    if (owned) owned->OnDetach(this);
+    return owned;
+}
+
 bool qrObject::DetachModifier(qrObjectModifier* modifier) {
-    const auto it = std::find(modifiers_.begin(), modifiers_.end(), modifier);
-    if (!modifier || it == modifiers_.end()) return false;
-    modifiers_.erase(it);
-    modifier->OnDetach(this);
-    return true;
+    return TakeModifier(modifier).release() != nullptr;
 }
 
 bool qrObject::RemoveModifier(const std::string& key) {
-    qrObjectModifier* modifier = FindModifier(key);
-    if (!modifier) return false;
-    DetachModifier(modifier);
-    delete modifier;
-    return true;
+    return TakeModifier(FindModifier(key)) != nullptr;
 }
 
 void qrObject::ClearModifiers(bool destroy) {
-    std::vector<qrObjectModifier*> modifiers;
+    std::vector<std::unique_ptr<qrObjectModifier>> modifiers;
     modifiers.swap(modifiers_);
-    for (qrObjectModifier* modifier : modifiers) {
+    for (std::unique_ptr<qrObjectModifier>& modifier : modifiers) {
         modifier->OnDetach(this);
-        if (destroy) delete modifier;
+        if (destroy)
+            modifier.reset();
+        else
+            modifier.release();
     }
 }
 

@@ -1,10 +1,10 @@
 // The scene-graph node. Every visible thing is a qrObject or a tree of them: a node has a name,
 // a 2D transform (position, pivot, size, rotation, uniform scale), a tint, a blending mode, an
-// optional texture and mesh, owned children and owned modifiers. Each frame its parent updates
-// it (children, then the queued removals, then modifiers) and renders it (transform, the
-// children drawn behind it, its own content between PreRender and PostRender, the other
-// children). It loads and saves itself as XML, describes its settings in property sheets,
-// exposes attributes to an editor and values to sockets.
+// optional texture and mesh, owned children (and borrowed ones, listed for drawing only) and
+// owned modifiers. Each frame its parent updates it (children, then the queued removals, then
+// modifiers) and renders it (transform, the children drawn behind it, its own content between
+// PreRender and PostRender, the other children). It loads and saves itself as XML, describes
+// its settings in property sheets, exposes attributes to an editor and values to sockets.
 //
 // Subclasses (images, canvases, texts, buttons ...) override the virtual operations below;
 // Load and Save call the qrObject versions first and add their own attributes. Leans on the
@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,12 +73,12 @@ public:
     // DrawSelf, PostRender, the other children, RestoreTransform. The object's own visible
     // flag is the parent's business.
     virtual void Render();
-    // Deletes every child when `destroy` is set; empties the children, queued removals and
-    // behind-parent lists.
+    // Deletes every owned child when `destroy` is set, else releases them to the caller; lets
+    // go of the borrowed ones; empties the children, queued removals and behind-parent lists.
     virtual void RemoveAllChildren(bool destroy);
     // `replacement` takes `old`'s place (parent and layout set; a behind-parent one is drawn
-    // behind); `old` leaves every list of this object with a null parent and belongs to the
-    // caller. Null, and nothing changed, when either is null or `old` is not a child.
+    // behind) and is adopted; `old` leaves every list of this object with a null parent and
+    // belongs to the caller. Null, and nothing changed, when either is null or `old` is not a child.
     virtual qrObject* ReplaceChild(qrObject* old, qrObject* replacement);
     // The child queries answer from GetChildren, which a canvas or a set points at the objects
     // it shows.
@@ -152,18 +153,22 @@ public:
     void Inspect(qrXML* cursor) override;
 
     // ---- tree
-    // Appended (or first with atFront); behind-parent children also join the end of the
-    // behind-parent list. Parent set and layout resolved. Null gives null.
+    // Adopts the child (this object owns it from now on): appended (or first with atFront);
+    // behind-parent children also join the end of the behind-parent list. Parent set and
+    // layout resolved. Null gives null.
     qrObject* AddChild(qrObject* child, bool atFront = false);
     // Before the child at `index` (at the end past the last).
     qrObject* InsertChild(qrObject* child, unsigned index);
     // Unlinked from every list (children, behind-parent, queued removals); deleted with
-    // `destroy`, else left with a null parent. False when it is not a child.
+    // `destroy`, else released to the caller with a null parent. A borrowed child is only let
+    // go (never deleted; its parent stays). False when it is not a child.
     bool RemoveChild(qrObject* child, bool destroy);
-    // Lists `child` last for drawing without making it this object's: its parent pointer and
-    // layout stay as they are, and RemoveAllChildren(false) lets go of it again. A canvas root
-    // shows another container's children this way.
+    // Lists `child` last for drawing without making it this object's: it goes into the list of
+    // borrowed children, which owns nothing; its parent pointer and layout stay as they are,
+    // and RemoveAllChildren lets go of it again. A canvas root shows another container's
+    // children this way.
     void LinkChild(qrObject* child);
+    bool IsLinkedChild(const qrObject* object) const;
     // Removed and deleted at the end of this object's next UpdateChildren (the object need not
     // be a child then; an entry that is not a child by then is dropped untouched). Null ignored.
     void QueueChildRemoval(qrObject* child);
@@ -186,17 +191,19 @@ public:
     void UpdateModifiers(float dt);
 
     // ---- modifiers
-    // Appended and told OnAttach. With replaceSameKey the first modifier of the same key is
-    // detached and deleted first. Null ignored.
+    // Adopted, appended and told OnAttach. With replaceSameKey the first modifier of the same
+    // key is detached and deleted first. Null ignored.
     void AddModifier(qrObjectModifier* modifier, bool restoring = false, bool replaceSameKey = false);
     qrObjectModifier* FindModifier(const std::string& key) const;
-    // Unlinked and told OnDetach; the caller owns it. False when it is not attached.
+    // Unlinked and told OnDetach; the caller owns it (null when it was not attached).
+    std::unique_ptr<qrObjectModifier> TakeModifier(qrObjectModifier* modifier);
+    // TakeModifier, released to the caller. False when it is not attached.
     bool DetachModifier(qrObjectModifier* modifier);
     // The first modifier of the key is detached and deleted; false when there is none.
     bool RemoveModifier(const std::string& key);
-    // Every modifier in order: OnDetach, and deleted with `destroy`.
+    // Every modifier in order: OnDetach, and deleted with `destroy` (else released).
     void ClearModifiers(bool destroy);
-    const std::vector<qrObjectModifier*>& GetModifiers() const { return modifiers_; }
+    const std::vector<std::unique_ptr<qrObjectModifier>>& GetModifiers() const { return modifiers_; }
 
     // ---- transform
     const qrVector2& GetPosition() const { return position_; }
@@ -307,6 +314,9 @@ protected:
     void SetSizeUnset(bool unset) { sizeUnset_ = unset; }
     // The parent's size, or (1, 1) at the top of a tree: what percentages are of.
     qrVector2 ReferenceSize() const;
+    // Hands the owned child to the caller while it stays listed here as a borrowed child (a
+    // canvas moves its loaded objects into its root this way). Null when it is not owned.
+    std::unique_ptr<qrObject> LendChild(qrObject* child);
 
     IDirect3DDevice9* device_ = nullptr;
     qrMatrix savedWorld_;
@@ -345,10 +355,11 @@ protected:
     DWORD savedMagFilter_ = 0;
     DWORD savedAddressU_ = 0;
     DWORD savedAddressV_ = 0;
+    // The children in drawing order, owned and borrowed alike (the list owns nothing).
     std::vector<qrObject*> children_;
     std::vector<qrObject*> pendingRemovals_;
     std::vector<qrObject*> behindChildren_;
-    std::vector<qrObjectModifier*> modifiers_;
+    std::vector<std::unique_ptr<qrObjectModifier>> modifiers_;
     qrGeometry geometry_;
     bool hasShape_ = false;
     std::string shapeName_;
@@ -356,8 +367,14 @@ protected:
     qrTexture* texture_ = nullptr;
 
 private:
+    // The children this object owns, and the ones it only lists (LinkChild); together they
+    // are the children list.
+    std::vector<std::unique_ptr<qrObject>> owned_;
+    std::vector<qrObject*> linked_;
+
     // Takes the child out of the behind-parent list and the queued removals.
     void ForgetChild(const qrObject* child);
+    // Adopts a child just listed: owned, behind-parent list, parent and layout.
     void AttachChild(qrObject* child);
     // Writes "position", "pivot" or "size": a relative value as its dimension, with the
     // components that no longer match their percentage written as they are now.

@@ -183,7 +183,7 @@ bool qrObject::Save(qrXML* cursor, int flags) {
     if (!name_.empty()) cursor->WriteString("name", name_);
     // A shake displaces the pivot only while it runs; the object rests at the remembered one.
     qrVector2 pivot = pivot_;
-    for (const qrObjectModifier* modifier : modifiers_)
+    for (const std::unique_ptr<qrObjectModifier>& modifier : modifiers_)
         if (modifier->GetRestingPivot(pivot)) break;
     const qrVector2 reference = ReferenceSize();
     SaveLayoutValue(cursor, "position", relativePosition_, positionDimension_, position_, reference, false);
@@ -208,7 +208,7 @@ bool qrObject::Save(qrXML* cursor, int flags) {
 void qrObject::SaveModifiers(qrXML* cursor, int flags) {
     if (modifiers_.empty()) return;
     cursor->AddChild("Traits");
-    for (qrObjectModifier* modifier : modifiers_) {
+    for (const std::unique_ptr<qrObjectModifier>& modifier : modifiers_) {
         cursor->AddChild(modifier->GetTypeKey());
         modifier->Save(cursor, flags);
         cursor->LeaveChild();
@@ -349,7 +349,7 @@ void qrObject::BuildAppearanceProperties(qrPropertySheet* sheet) {
         added = child->BuildExposedProperties(sheet) || added;
     if (!added && !customExisted) sheet->RemoveProperty(customTitle, true);
 
-    for (qrObjectModifier* modifier : modifiers_) {
+    for (const std::unique_ptr<qrObjectModifier>& modifier : modifiers_) {
         sheet->AddTitle("[Trait] " + modifier->GetDisplayName());
         modifier->BuildPropertySheet(sheet);
     }
@@ -399,7 +399,7 @@ bool qrObject::BuildExposedProperties(qrPropertySheet* sheet) {
     }
     for (qrObject* child : GetChildren())
         added = child->BuildExposedProperties(sheet) || added;
-    for (qrObjectModifier* modifier : modifiers_)
+    for (const std::unique_ptr<qrObjectModifier>& modifier : modifiers_)
         added = modifier->BuildExposedProperties(sheet) || added;
     return added;
 }

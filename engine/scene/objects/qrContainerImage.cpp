@@ -254,9 +254,10 @@ bool qrContainerImage::Load(qrXML* cursor) {
     mask_.Load(cursor);
 
     root_->RemoveAllChildren(true);
+    // The root adopts the loaded objects; they stay listed here, borrowed, until all moved.
     const std::vector<qrObject*> objects = children_;
     for (qrObject* object : objects) {
-        root_->AddChild(object);
+        root_->AddChild(LendChild(object).release());
         object->SetParent(this);
         if (!automatic) continue;
         // The first object reaching into the positive quarter sets the size; later ones do not.
@@ -270,8 +271,7 @@ bool qrContainerImage::Load(qrXML* cursor) {
     CreateRenderSurface(canvasSize_);
     Invalidate();
     // The objects live in the root now.
-    children_.clear();
-    behindChildren_.clear();
+    qrObject::RemoveAllChildren(false);
     return true;
 }
 

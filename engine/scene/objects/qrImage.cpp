@@ -39,9 +39,8 @@ qrImage::~qrImage() {
 void qrImage::DeleteInlineAnimation() {
     if (!inlineAnimation_) return;
     // The playback must not keep pointing into the animation it is about to lose.
-    if (animation_.animation == inlineAnimation_) animation_.SetAnimation(nullptr);
-    delete inlineAnimation_;
-    inlineAnimation_ = nullptr;
+    if (animation_.animation == inlineAnimation_.get()) animation_.SetAnimation(nullptr);
+    inlineAnimation_.reset();
 }
 
 // ---------------------------------------------------------------- setters
@@ -148,19 +147,19 @@ bool qrImage::Load(qrXML* cursor) {
 
     bool animated = false;
     if (!asset) {
-        auto* own = new qrAnimation();
+        auto own = std::make_unique<qrAnimation>();
         bool loaded = false;
         if (cursor->EnterChild("Animation")) {
             loaded = own->Load(cursor);
             cursor->LeaveChild();
         }
         if (loaded && !own->GetSequences().empty()) {
-            inlineAnimation_ = own;
-            animation_.SetAnimation(own);
+            inlineAnimation_ = std::move(own);
+            animation_.SetAnimation(inlineAnimation_.get());
             SelectNamedSequence();
             animated = true;
         } else {
-            delete own;
+            own.reset();
             if (animation_.animation) animation_.SetAnimation(nullptr);
             if (cursor->HasAttribute("clip") || cursor->HasAttribute("rect")) {
                 hasSourceRect_ = true;

@@ -4,6 +4,7 @@
 // video images, which replace its texture or geometry.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "scene/objects/qrAnimationState.h"
@@ -57,7 +58,7 @@ public:
     void SetAnimationSequence(const std::string& name);
     qrAnimationState& GetAnimationState() { return animation_; }
     const qrAnimationState& GetAnimationState() const { return animation_; }
-    qrAnimation* GetInlineAnimation() const { return inlineAnimation_; }
+    qrAnimation* GetInlineAnimation() const { return inlineAnimation_.get(); }
     float GetAnimationSpeed() const { return animationSpeed_; }
     void SetAnimationSpeed(float speed) { animationSpeed_ = speed; }
     const std::string& GetSequenceName() const { return sequenceName_; }
@@ -80,7 +81,7 @@ protected:
     void MapCoordinates(qrRectF uv);
     void DrawMeshOutline();
 
-    qrAnimation* inlineAnimation_ = nullptr;
+    std::unique_ptr<qrAnimation> inlineAnimation_;
     float animationSpeed_ = 1.0f;
     qrAnimationState animation_;
     std::string sequenceName_;

@@ -187,6 +187,37 @@ TEST_F(ObjectTreeTest, RemoveAllChildrenEmptiesEveryListAndDeletesOnRequest) {
     EXPECT_EQ(Events(), Strings{"delete x"});
 }
 
+// A borrowed child stays its owner's whatever the object that lists it does: removing it, a
+// queued removal, emptying the list with deletion and deleting the lister all leave it alone.
+TEST_F(ObjectTreeTest, BorrowedChildrenAreListedButNeverDeleted) {
+    qrContainer owner{"owner"};
+    Probe* shared = new Probe("shared");
+    owner.AddChild(shared);
+    {
+        qrContainer lister{"lister"};
+        lister.AddChild(new Probe("own"));
+        lister.LinkChild(shared);
+        EXPECT_EQ(Names(lister.GetChildren()), (Strings{"own", "shared"}));
+        EXPECT_TRUE(lister.IsLinkedChild(shared));
+        EXPECT_EQ(shared->GetParent(), &owner);
+
+        lister.QueueChildRemoval(shared);
+        lister.Update(0.1f);
+        EXPECT_EQ(Names(lister.GetChildren()), (Strings{"own"}));
+        lister.LinkChild(shared);
+        EXPECT_TRUE(lister.RemoveChild(shared, true));
+        lister.LinkChild(shared);
+        lister.RemoveAllChildren(true);
+        EXPECT_EQ(Events(), (Strings{"update own", "update shared", "delete own"}));
+        lister.LinkChild(shared);
+    }
+    EXPECT_EQ(owner.GetChild(0), shared);
+    EXPECT_EQ(shared->GetParent(), &owner);
+    Events().clear();
+    owner.RemoveAllChildren(true);
+    EXPECT_EQ(Events(), (Strings{"delete shared"}));
+}
+
 TEST_F(ObjectTreeTest, FinishedModifierIsDeletedAndTheWalkGoesOn) {
     auto* first = new ProbeModifier("first", 1);
     root.AddModifier(first);
