@@ -205,6 +205,12 @@ int qrAssetManager::GetUseCount(const qrResource* asset) const {
     return found == useCounts_.end() ? -1 : found->second;
 }
 
+void qrAssetManager::ForEachLoaded(
+    const std::function<void(const std::string& key, qrResource* asset)>& visit) const {
+    for (const auto& [key, asset] : loaded_)
+        visit(key, asset);
+}
+
 void qrAssetManager::PurgeUnused() {
     auto count = useCounts_.begin();
     while (count != useCounts_.end()) {

@@ -9,6 +9,7 @@
 // asset that happens to get the same address starts uncounted.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,6 +67,9 @@ public:
     // Stores an asset under its own type and `name`, deleting a different one stored there.
     qrResource* AddLoaded(const std::string& name, qrResource* asset);
     std::size_t GetLoadedCount() const { return loaded_.size(); }
+    // Every loaded asset with its key (type and name joined by a point, in lower case), in key
+    // order.
+    void ForEachLoaded(const std::function<void(const std::string& key, qrResource* asset)>& visit) const;
 
     // A new scene object built from a catalog definition, owned by the caller (null until the
     // scene graph installs its hook, or when there is no entry or the load fails).

@@ -402,6 +402,11 @@ bool qrDirectXDevice::IsRegistered(const qrHardwareResource* resource) const {
     return registry_.count(const_cast<qrHardwareResource*>(resource)) != 0;
 }
 
+void qrDirectXDevice::ForEachResource(const std::function<void(qrHardwareResource* resource)>& visit) const {
+    for (const auto& [resource, same] : registry_)
+        visit(resource);
+}
+
 void qrDirectXDevice::OnResourceDestroyed(qrHardwareResource* resource) {
     if (deletingAll_) return;
     const auto found = registry_.find(resource);

@@ -55,6 +55,8 @@ public:
     void DeleteAllResources();
     bool IsRegistered(const qrHardwareResource* resource) const;
     std::size_t GetResourceCount() const { return registry_.size(); }
+    // Every registered resource, in the registry's order.
+    void ForEachResource(const std::function<void(qrHardwareResource* resource)>& visit) const;
 
     // Factories: null without a device or when creation fails (the reason is logged).
     qrDXVertexBuffer* CreateVertexBuffer(unsigned count);

@@ -6,3 +6,7 @@
 void ASReportScriptError(const std::string& message) {
     if (vylAngelScriptEngine::Current) vylAngelScriptEngine::Current->ReportError(message, true);
 }
+
+void ASReportScriptInformation(const std::string& message) {
+    if (vylAngelScriptEngine::Current) vylAngelScriptEngine::Current->ReportError(message, false);
+}

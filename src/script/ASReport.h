@@ -5,3 +5,5 @@
 #include <string>
 
 void ASReportScriptError(const std::string& message);
+// Information (the console prints it), for the console's own tools.
+void ASReportScriptInformation(const std::string& message);

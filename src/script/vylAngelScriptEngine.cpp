@@ -13,6 +13,7 @@
 #include "platform/win32/CRuntime.h"
 #include "platform/win32/TickCount.h"
 #include "script/ASColor.h"
+#include "script/ASDebug.h"
 #include "script/ASKeyboard.h"
 #include "script/ASMath.h"
 #include "script/ASSetup.h"
@@ -22,6 +23,7 @@
 #include "script/ASVector4.h"
 #include "script/vylAngelScriptContext.h"
 #include "script/vylScriptPreprocessor.h"
+#include "story/vylProjectManager.h"
 
 using namespace AngelScript;
 
@@ -70,6 +72,7 @@ void vylAngelScriptEngine::RegisterInterface(asIScriptEngine* engine) {
     RegisterScriptVariant(engine);
     // The object handle and the object types register here, before the groups that name them.
     RegisterKeyboardBindings(engine);
+    RegisterDebugBindings(engine);
     RegisterMathBindings(engine);
     // Then the scene and layer types, the story with its pages, chapters and screens, the
     // camera, the global functions, and last the instances "Novel" and "Camera" (bound to
@@ -366,16 +369,16 @@ bool vylAngelScriptEngine::Save(qrXML* cursor) {
 }
 
 void vylAngelScriptEngine::OnMouseMove(qrMouseEvent& event) {
-    // The window position (relative to the window's centre) in scene coordinates; the stage's
-    // view offset and scale come from the story application and the canvas from the project,
-    // which hand them in here once they exist: until then the stage is the 800 x 600 canvas,
-    // unscaled and centred.
+    // The window position (relative to the window's centre) in scene coordinates. The stage's
+    // view offset and scale are the story application's; until it hands them in here the stage
+    // is taken as unscaled and centred.
     const float offsetX = 0.0f;
     const float offsetY = 0.0f;
     const float scale = 1.0f;
-    const int canvasWidth = 800;
-    const int canvasHeight = 600;
     (void)application_;
+    const vylProjectManager* project = vylProjectManager::Instance();
+    const int canvasWidth = project->GetCanvasWidth();
+    const int canvasHeight = project->GetCanvasHeight();
     mouseX_ = static_cast<int>((static_cast<float>(event.x) - offsetX) / scale +
                                static_cast<float>(canvasWidth / 2));
     mouseY_ = static_cast<int>((static_cast<float>(event.y) - offsetY) / scale +

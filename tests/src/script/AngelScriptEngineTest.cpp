@@ -5,7 +5,10 @@
 #include <string>
 
 #include "ScriptEngineFixture.h"
+#include "assets/qrAssetManager.h"
+#include "assets/qrScript.h"
 #include "core/qrXML.h"
+#include "script/ASDebug.h"
 
 namespace {
 
@@ -181,6 +184,29 @@ TEST_F(AngelScriptEngine, ScriptMetaTravelsWithTheScripts) {
         entries += table.size();
     EXPECT_EQ(entries, 1u);
     EXPECT_FALSE(engine->Load(nullptr));
+}
+
+TEST_F(AngelScriptEngine, TheConsoleToolsReportVideoMemoryAndFlushUnusedAssets) {
+    const std::string rule = "------------------------------\n";
+    const std::string empty = "Memory report\n" + rule + "Vyloria assets in cache:\n" + rule +
+                              "Allocated video memory:\n" + rule + "Total memory usage: 0/0 (0)\n";
+    EXPECT_EQ(BuildVideoMemoryReport(), empty);
+
+    qrAssetManager* assets = qrAssetManager::Instance();
+    qrResource* script = assets->AddLoaded("Intro", qrScript::Create());
+    assets->AddRef(script);
+    assets->ReleaseRef(script);
+    messages.clear();
+    EXPECT_TRUE(engine->ExecuteString("PrintVideoMemory()"));
+    const std::string listed = "Memory report\n" + rule + "Vyloria assets in cache:\n[script.intro]\n" +
+                               rule + "Allocated video memory:\n" + rule + "Total memory usage: 0/0 (0)\n";
+    EXPECT_EQ(messages, (std::vector<std::pair<int, std::string>>{{0, listed}, {0, ""}}));
+
+    messages.clear();
+    EXPECT_TRUE(engine->ExecuteString("FlushVideoMemory()"));
+    EXPECT_EQ(messages, (std::vector<std::pair<int, std::string>>{{0, "Deleting unused assets"}}));
+    EXPECT_EQ(assets->GetLoadedCount(), 0u);
+    qrAssetManager::Destroy();
 }
 
 TEST_F(AngelScriptEngine, TheMousePositionIsKeptInSceneCoordinates) {
