@@ -3,18 +3,8 @@
 
 #include <list>
 
+#include "script/vylAngelScriptEngine.h"
 #include "story/vylScriptEngineHolder.h"
-
-namespace {
-
-// The names with a handler for the event, in the engine's order.
-void ListEventHandlers(int eventId, std::list<std::string>& out) {
-    // The AngelScript engine keeps the per-event tables; it lists them once it is installed.
-    (void)eventId;
-    (void)out;
-}
-
-} // namespace
 
 vylPropDynamicScriptProvider::vylPropDynamicScriptProvider(int eventId)
     : vylPropDynamicProvider<std::string>(kList), eventId_(eventId) {}
@@ -23,8 +13,12 @@ void vylPropDynamicScriptProvider::Populate() {
     ClearChoices();
     if (!vylScriptEngineHolder::Exists() || !vylScriptEngineHolder::Instance()->HasEngine(nullptr)) return;
     AddChoice("(None)", std::string());
+    // Only the AngelScript engine keeps tables of event handlers.
+    const auto* engine =
+        dynamic_cast<const vylAngelScriptEngine*>(vylScriptEngineHolder::Instance()->GetEngine());
+    if (!engine || eventId_ < 0) return;
     std::list<std::string> names;
-    ListEventHandlers(eventId_, names);
+    engine->ListEventHandlers(static_cast<unsigned>(eventId_), names);
     for (const std::string& name : names)
         AddChoice(name, name);
 }

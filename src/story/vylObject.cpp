@@ -1,0 +1,531 @@
+// Story objects: definitions, live objects, scripted events, visibility and the property sheet.
+#include "story/vylObject.h"
+
+#include <algorithm>
+#include <set>
+
+#include "app/qrApplication.h"
+#include "core/StringUtils.h"
+#include "core/qrDebug.h"
+#include "core/qrXML.h"
+#include "scene/modifiers/qrObjectModAlpha.h"
+#include "scene/objects/qrMouseCursor.h"
+#include "scene/properties/qrPropertySheet.h"
+#include "scene/qrObject.h"
+#include "scene/qrObjectTypeRegistry.h"
+#include "script/qrScriptContext.h"
+#include "script/qrScriptEngine.h"
+#include "script/vylScriptEventId.h"
+#include "story/vylGameVariableLink.h"
+#include "story/vylProjectManager.h"
+#include "story/vylPropDynamic.h"
+#include "story/vylPropDynamicScriptProvider.h"
+#include "story/vylScriptEngineHolder.h"
+#include "story/vylStoryPlayerLink.h"
+
+namespace {
+
+struct EventInfo {
+    const char* name;
+    unsigned id;
+};
+
+constexpr EventInfo kEvents[vylObject::kEventCount] = {
+    {"OnUpdate", kScriptOnUpdate},
+    {"OnCreate", kScriptOnCreate},
+    {"OnDestroy", kScriptOnDestroy},
+    {"OnShow", kScriptOnShow},
+    {"OnHide", kScriptOnHide},
+    {"OnMouseEnter", kScriptOnMouseEnter},
+    {"OnMouseMove", kScriptOnMouseMove},
+    {"OnMouseLeave", kScriptOnMouseLeave},
+    {"OnMouseClick", kScriptOnMouseClick},
+    {"OnMouseRelease", kScriptOnMouseRelease},
+    {"OnMouseWheel", kScriptOnMouseWheel},
+};
+
+// The order of the "Scripted events" section of the property sheet.
+constexpr vylObject::Event kSheetOrder[] = {
+    vylObject::kOnUpdate,    vylObject::kOnCreate,     vylObject::kOnDestroy,      vylObject::kOnShow,
+    vylObject::kOnHide,      vylObject::kOnMouseClick, vylObject::kOnMouseRelease, vylObject::kOnMouseEnter,
+    vylObject::kOnMouseMove, vylObject::kOnMouseLeave, vylObject::kOnMouseWheel,
+};
+
+constexpr vylObject::Event kMouseEvents[] = {
+    vylObject::kOnMouseEnter, vylObject::kOnMouseMove,    vylObject::kOnMouseLeave,
+    vylObject::kOnMouseClick, vylObject::kOnMouseRelease, vylObject::kOnMouseWheel,
+};
+
+// The "Hotspot" type marks its objects with this editing flag; their events are not edited
+// in the object's sheet.
+constexpr std::uint32_t kEditingNoScriptEvents = 16;
+
+// The installed engine when its scripts are built.
+qrScriptEngine* BuiltEngine() {
+    if (!vylScriptEngineHolder::Exists()) return nullptr;
+    qrScriptEngine* engine = vylScriptEngineHolder::Instance()->GetEngine();
+    return engine && engine->IsBuilt() ? engine : nullptr;
+}
+
+qrScriptEngine* InstalledEngine() {
+    return vylScriptEngineHolder::Exists() ? vylScriptEngineHolder::Instance()->GetEngine() : nullptr;
+}
+
+// The mouse cursor's position, as the pointer arguments of mouse events give it.
+qrVector2 PointerPosition() {
+    const qrApplication* application = qrApplication::GetCurrent();
+    const qrMouseCursor* cursor = application ? application->GetMouseCursor() : nullptr;
+    if (!cursor) return {};
+    return qrVector2{static_cast<float>(cursor->GetX()), static_cast<float>(cursor->GetY())};
+}
+
+} // namespace
+
+vylObject::ScriptHandleHooks& vylObject::HandleHooks() {
+    static ScriptHandleHooks hooks;
+    return hooks;
+}
+
+const char* vylObject::EventName(Event event) {
+    return event < kEventCount ? kEvents[event].name : "";
+}
+
+unsigned vylObject::EventId(Event event) {
+    return event < kEventCount ? kEvents[event].id : kScriptEventCount;
+}
+
+vylObject::vylObject()
+    : definition_(std::make_unique<qrXML>("Objects")), uid_(static_cast<std::int32_t>(RandomUInt32())) {}
+
+vylObject::~vylObject() {
+    links_.clear();
+    ReleaseHandle();
+    context_.reset();
+    mouse_.Reset();
+}
+
+// ---------------------------------------------------------------- definition
+
+bool vylObject::Load(qrXML* cursor) {
+    if (!cursor) return false;
+    definition_ = std::make_unique<qrXML>(*cursor);
+    name_ = cursor->ReadString("name", "");
+    if (cursor->HasAttribute("uid")) uid_ = cursor->ReadInt("uid", 0);
+    return true;
+}
+
+bool vylObject::Save(qrXML* cursor, bool withUid) const {
+    if (!cursor || !definition_ || !definition_->HasElement()) return false;
+    if (notSaved_) return true;
+    if (!cursor->InsertCopy(*definition_, true)) return false;
+    if (withUid) cursor->WriteInt("uid", uid_);
+    cursor->LeaveChild();
+    return true;
+}
+
+void vylObject::CaptureDefinition(int saveFlags) {
+    if (!live_) return;
+    auto definition = std::make_unique<qrXML>(live_->GetTypeName());
+    live_->Save(definition.get(), saveFlags);
+    for (int event = 0; event < kEventCount; ++event)
+        if (!handlers_[event].empty()) definition->WriteString(kEvents[event].name, handlers_[event]);
+    for (const auto& [socket, variable] : propertyBindings_) {
+        definition->AddChild("Connect");
+        definition->WriteString("socket", socket);
+        definition->WriteString("var", variable);
+        definition->LeaveChild();
+    }
+    definition_ = std::move(definition);
+}
+
+void vylObject::ReadHandlers() {
+    for (int event = 0; event < kEventCount; ++event)
+        handlers_[event] = definition_->ReadString(kEvents[event].name, "");
+}
+
+// ---------------------------------------------------------------- the live object
+
+qrObject* vylObject::CreateInstance(bool replace) {
+    if (!definition_ || !definition_->HasElement()) return nullptr;
+    qrObject* object = qrObjectTypeRegistry::Create(definition_->GetName());
+    LoadInstance(object);
+    if (!replace) return object;
+    if (live_) {
+        if (qrObject* parent = live_->GetParent())
+            parent->RemoveChild(live_, true);
+        else
+            delete live_;
+    }
+    live_ = object;
+    mouse_.SetTarget(object);
+    ReleaseHandle();
+    return object;
+}
+
+void vylObject::LoadInstance(qrObject* object) {
+    if (!object || !definition_ || !definition_->HasElement()) return;
+    object->Load(definition_.get());
+    name_ = definition_->ReadString("name", "");
+    ReadHandlers();
+
+    propertyBindings_.clear();
+    std::vector<std::string> offered;
+    object->CollectAttributeNames(offered);
+    for (const std::string& name : offered)
+        propertyBindings_[name] = std::string();
+    if (!definition_->EnterChild("Connect")) return;
+    do {
+        const auto binding = propertyBindings_.find(definition_->ReadString("socket", ""));
+        if (binding != propertyBindings_.end()) binding->second = definition_->ReadString("var", "");
+    } while (definition_->NextSibling("Connect"));
+    definition_->LeaveChild();
+}
+
+ASObject* vylObject::AttachInstance(qrObject* object, bool destroyOld) {
+    if (destroyOld) DestroyInstance();
+    live_ = object;
+    mouse_.SetTarget(object);
+    if (object) {
+        CaptureDefinition(0);
+        name_ = object->GetName();
+    } else {
+        mouse_.SetActive(false);
+    }
+    ReleaseHandle();
+    if (!object) return nullptr;
+    MakeHandle();
+    return handle_;
+}
+
+void vylObject::DestroyInstance() {
+    links_.clear();
+    if (live_) {
+        if (qrObject* parent = live_->GetParent())
+            parent->RemoveChild(live_, true);
+        else
+            delete live_;
+        live_ = nullptr;
+    }
+    name_.clear();
+    ReleaseHandle();
+    mouse_.SetTarget(nullptr);
+    mouse_.SetActive(false);
+}
+
+bool vylObject::RestoreFromElement(qrXML* element) {
+    if (!element) return false;
+    if (!live_) return Load(element);
+    if (context_) context_->Abort();
+    Load(element);
+    qrObject* replacement = CreateInstance(false);
+    qrObject* parent = live_->GetParent();
+    if (replacement && parent && parent->ReplaceChild(live_, replacement)) {
+        delete live_;
+        live_ = replacement;
+        mouse_.SetTarget(replacement);
+        BindScripts();
+        return true;
+    }
+    delete replacement;
+    live_ = nullptr;
+    mouse_.SetTarget(nullptr);
+    return false;
+}
+
+std::string vylObject::GetName() const {
+    return live_ ? live_->GetName() : name_;
+}
+
+std::string vylObject::GetTypeName() const {
+    if (live_) return live_->GetTypeName();
+    if (definition_ && definition_->HasElement()) return definition_->GetName();
+    return {};
+}
+
+bool vylObject::IsA(const char* typeName) const {
+    return live_ && typeName && live_->IsA(typeName);
+}
+
+// ---------------------------------------------------------------- definition attributes
+
+void vylObject::SetAttribute(const std::string& name, const std::string& text) {
+    if (definition_) definition_->WriteString(name, text);
+}
+
+bool vylObject::GetStringAttribute(const std::string& name, std::string& out) const {
+    return definition_ && definition_->QueryString(name, out);
+}
+
+bool vylObject::GetVector2Attribute(const std::string& name, qrVector2& out) const {
+    if (!definition_ || !definition_->HasAttribute(name)) return false;
+    out = definition_->ReadVector2(name, out);
+    return true;
+}
+
+bool vylObject::GetVector4Attribute(const std::string& name, qrVector4& out) const {
+    if (!definition_ || !definition_->HasAttribute(name)) return false;
+    out = definition_->ReadVector4(name, out);
+    return true;
+}
+
+bool vylObject::GetFloatAttribute(const std::string& name, float& out) const {
+    if (!definition_ || !definition_->HasAttribute(name)) return false;
+    out = definition_->ReadFloat(name, out);
+    return true;
+}
+
+bool vylObject::GetBoolAttribute(const std::string& name, bool& out) const {
+    if (!definition_ || !definition_->HasAttribute(name)) return false;
+    out = definition_->ReadBool(name, out);
+    return true;
+}
+
+// ---------------------------------------------------------------- placement
+
+vylObjectTransform vylObject::GetTransform() const {
+    vylObjectTransform transform;
+    if (live_) {
+        transform.position = live_->GetPosition();
+        transform.size = live_->GetSize();
+        transform.pivot = live_->GetPivot();
+        transform.scale = live_->GetScale();
+        transform.rotation = live_->GetRotation();
+        return transform;
+    }
+    if (!definition_) return transform;
+    // What the scene object's loader would take for attributes that are missing.
+    transform.position = definition_->ReadVector2("position", qrVector2{});
+    transform.pivot = definition_->ReadVector2("pivot", qrVector2{});
+    transform.size = definition_->ReadVector2("size", qrVector2{});
+    transform.rotation = definition_->ReadAngle("rotation", 0.0f);
+    transform.scale = definition_->ReadFloat("scale", 1.0f);
+    return transform;
+}
+
+void vylObject::SetTransform(const vylObjectTransform& transform) {
+    if (live_) {
+        live_->SetPosition(transform.position);
+        live_->SetPivot(transform.pivot);
+        live_->SetSize(transform.size);
+        live_->SetRotation(transform.rotation);
+        live_->SetScale(transform.scale);
+    }
+    if (!definition_) return;
+    definition_->WriteVector2("position", transform.position);
+    definition_->WriteVector2("pivot", transform.pivot);
+    definition_->WriteVector2("size", transform.size);
+    definition_->WriteFloat("rotation", transform.rotation);
+    definition_->WriteFloat("scale", transform.scale);
+}
+
+// ---------------------------------------------------------------- scripts
+
+void vylObject::ReleaseHandle() {
+    if (!handle_) return;
+    ASObject* handle = handle_;
+    handle_ = nullptr;
+    if (HandleHooks().release) HandleHooks().release(handle);
+}
+
+void vylObject::MakeHandle() {
+    ReleaseHandle();
+    if (HandleHooks().create) handle_ = HandleHooks().create(this);
+}
+
+void vylObject::BindScripts() {
+    links_.clear();
+    const bool running = vylStoryPlayerLink::IsStoryRunning();
+    if (live_ && running && vylProjectManager::Exists()) {
+        vylGameMemoryManager& memory = vylProjectManager::Instance()->GetGameMemory();
+        for (const auto& [attribute, variableName] : propertyBindings_) {
+            if (attribute.empty() || variableName.empty()) continue;
+            qrAttributeSocket* socket = live_->FindSocket(attribute);
+            ASVariant* variable = memory.GetVariable(variableName, true);
+            if (socket && variable) links_.push_back(std::make_unique<vylGameVariableLink>(socket, variable));
+        }
+    }
+
+    mouse_.Reset();
+    ReleaseHandle();
+    context_.reset();
+
+    qrScriptEngine* engine = BuiltEngine();
+    for (int event = 0; event < kEventCount; ++event) {
+        // Without a build the earlier bindings are dropped: they name functions that are gone.
+        if (!engine) {
+            events_[event].Unbind();
+            continue;
+        }
+        const std::string& handler = handlers_[event];
+        events_[event].BindEvent(handler.empty() ? GetName() : handler, kEvents[event].id);
+    }
+
+    mouse_.SetTarget(live_);
+    const bool mouseBound = std::any_of(std::begin(kMouseEvents), std::end(kMouseEvents),
+                                        [this](Event event) { return events_[event].IsBound(); });
+    mouse_.SetActive(running && mouseBound);
+
+    const bool anyBound =
+        std::any_of(events_.begin(), events_.end(), [](const vylAngelScriptEvent& e) { return e.IsBound(); });
+    if (!anyBound || !engine) return;
+    context_.reset(engine->CreateContext());
+    MakeHandle();
+}
+
+void vylObject::ReleaseScripts() {
+    mouse_.Reset();
+    ReleaseHandle();
+    context_.reset();
+}
+
+bool vylObject::SetHandler(Event event, const std::string& handler, bool bind) {
+    if (event >= kEventCount) return false;
+    handlers_[event] = handler;
+    if (!bind) return true;
+    if (!events_[event].BindEvent(handler, kEvents[event].id)) return false;
+    if (!context_) {
+        if (qrScriptEngine* engine = InstalledEngine()) context_.reset(engine->CreateContext());
+    }
+    return true;
+}
+
+template <class Arguments>
+bool vylObject::Run(Event event, Arguments arguments) {
+    vylAngelScriptEvent& script = events_[event];
+    if (context_->Prepare(&script) < 0) {
+        qrDebug::Instance()->Error("Script: Failed to prepare context");
+        script.Unbind();
+        return false;
+    }
+    context_->SetArgObject(0, handle_);
+    arguments(*context_);
+    script.Execute(context_.get());
+    return true;
+}
+
+bool vylObject::RunMouse(Event event, int value, bool withValue) {
+    const qrVector2 pointer = PointerPosition();
+    return Run(event, [&](qrScriptContext& context) {
+        unsigned index = 1;
+        if (withValue) context.SetArgDWord(index++, static_cast<std::uint32_t>(value));
+        context.SetArgFloat(index++, pointer.x);
+        context.SetArgFloat(index, pointer.y);
+    });
+}
+
+void vylObject::FireCreate() {
+    mouse_.Reset();
+    if (!context_ || !events_[kOnCreate].IsBound()) return;
+    Run(kOnCreate, [](qrScriptContext&) {});
+}
+
+void vylObject::FireDestroy() {
+    if (!context_ || !events_[kOnDestroy].IsBound()) return;
+    Run(kOnDestroy, [](qrScriptContext&) {});
+}
+
+void vylObject::Update(float dt) {
+    if (!context_ || !live_) return;
+    if (events_[kOnUpdate].IsBound() &&
+        !Run(kOnUpdate, [dt](qrScriptContext& context) { context.SetArgFloat(1, dt); }))
+        return;
+    // A handler may have let go of the context or the live object.
+    if (!context_ || !live_) return;
+
+    const Event visibilityEvent = pendingMode_ == kShow ? kOnShow : kOnHide;
+    if (pendingMode_ != kNoChange && events_[visibilityEvent].IsBound()) {
+        const int mode = pendingMode_;
+        if (mode == kShow) live_->SetVisible(true);
+        pendingProgress_ += dt;
+        if (pendingFirstStep_) pendingProgress_ += 0.001f;
+        if (pendingProgress_ >= pendingDuration_) {
+            pendingProgress_ = pendingDuration_;
+            pendingMode_ = kNoChange;
+            if (mode == kHide) live_->SetVisible(false);
+        }
+        const float progress = pendingFirstStep_ ? 0.0f : pendingProgress_ / pendingDuration_;
+        pendingFirstStep_ = false;
+        if (!Run(visibilityEvent, [progress](qrScriptContext& context) { context.SetArgFloat(1, progress); }))
+            return;
+        if (!context_ || !live_) return;
+    }
+
+    struct MouseStep {
+        Event event;
+        bool (vylObjectMouseHandler::*take)();
+    };
+    static constexpr MouseStep kSteps[] = {
+        {kOnMouseEnter, &vylObjectMouseHandler::TakeEntered},
+        {kOnMouseMove, &vylObjectMouseHandler::TakeMoved},
+        {kOnMouseLeave, &vylObjectMouseHandler::TakeLeft},
+        {kOnMouseClick, &vylObjectMouseHandler::TakeDown},
+        {kOnMouseRelease, &vylObjectMouseHandler::TakeUp},
+        {kOnMouseWheel, &vylObjectMouseHandler::TakeWheel},
+    };
+    for (const MouseStep& step : kSteps) {
+        if (!events_[step.event].IsBound() || !(mouse_.*step.take)()) continue;
+        bool prepared = true;
+        switch (step.event) {
+        case kOnMouseClick:
+            prepared = RunMouse(step.event, mouse_.GetDownButton(), true);
+            break;
+        case kOnMouseRelease:
+            prepared = RunMouse(step.event, mouse_.GetUpButton(), true);
+            break;
+        case kOnMouseWheel:
+            prepared = RunMouse(step.event, mouse_.GetWheelSteps(), true);
+            break;
+        default:
+            prepared = RunMouse(step.event, 0, false);
+            break;
+        }
+        if (!prepared || !context_ || !live_) return;
+    }
+}
+
+void vylObject::ChangeVisibility(int mode, float time) {
+    if (!live_) return;
+    // The next change replaces a scripted one still running.
+    pendingMode_ = kNoChange;
+    if (mode == kShow) {
+        if (time <= 0.0f) {
+            live_->SetOpacity(1.0f);
+            live_->SetVisible(true);
+        } else if (events_[kOnShow].IsBound()) {
+            pendingMode_ = kShow;
+        } else {
+            live_->AddModifier(new qrObjectModAlpha(live_->GetOpacity(), 1.0f, time), false, true);
+        }
+    } else if (mode == kHide) {
+        if (time <= 0.0f) {
+            live_->SetVisible(false);
+        } else if (events_[kOnHide].IsBound()) {
+            pendingMode_ = kHide;
+        } else {
+            live_->AddModifier(new qrObjectModAlpha(live_->GetOpacity(), 0.0f, time), false, true);
+        }
+    }
+    if (pendingMode_ == kNoChange) return;
+    pendingProgress_ = 0.0f;
+    pendingDuration_ = time;
+    pendingFirstStep_ = true;
+}
+
+// ---------------------------------------------------------------- property sheet
+
+void vylObject::BuildPropertySheet(qrPropertySheet* sheet) {
+    if (!sheet) return;
+    if (live_) live_->BuildPropertySheet(sheet);
+    const bool scripts =
+        vylScriptEngineHolder::Exists() && vylScriptEngineHolder::Instance()->HasEngine("angelscript");
+    if (scripts && (!live_ || !(live_->GetEditingFlags() & kEditingNoScriptEvents))) {
+        sheet->AddTitle("Scripted events");
+        for (Event event : kSheetOrder)
+            vylPropDynamic::AddTo(sheet, kEvents[event].name, &handlers_[event],
+                                  std::make_unique<vylPropDynamicScriptProvider>(kEvents[event].id));
+    }
+    if (propertyBindings_.empty()) return;
+    sheet->AddTitle("Property bindings");
+    for (auto& [attribute, variable] : propertyBindings_)
+        sheet->AddString(attribute, &variable);
+}

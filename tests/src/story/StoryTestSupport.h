@@ -1,0 +1,41 @@
+// Helpers of the story-structure tests: a story player stand-in that says whether a story
+// plays, elements parsed from text, and the engine's scene-object types registered once.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/qrEngineObjectTypes.h"
+#include "core/qrXML.h"
+#include "scene/qrObjectTypeRegistry.h"
+#include "story/vylActionRunner.h"
+#include "story/vylStoryPlayerLink.h"
+
+namespace storytest {
+
+// Installed while it lives.
+class TestPlayer : public vylStoryPlayerLink {
+public:
+    explicit TestPlayer(bool isRunning = true) : running(isRunning) { SetCurrent(this); }
+    ~TestPlayer() override { SetCurrent(nullptr); }
+    bool IsRunning() const override { return running; }
+    vylPage* GetPreviousPage() const override { return previous; }
+    vylActionRunner* GetActionRunner() override { return &runner; }
+
+    bool running;
+    vylPage* previous = nullptr;
+    vylActionRunner runner;
+};
+
+inline qrXML Parse(const std::string& text) {
+    qrXML xml;
+    EXPECT_TRUE(xml.Parse(text)) << xml.GetError();
+    return xml;
+}
+
+inline void RegisterObjectTypes() {
+    if (!qrObjectTypeRegistry::IsRegistered("Group")) RegisterEngineObjectTypes();
+}
+
+} // namespace storytest
