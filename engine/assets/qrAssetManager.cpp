@@ -208,7 +208,7 @@ int qrAssetManager::GetUseCount(const qrResource* asset) const {
 void qrAssetManager::ForEachLoaded(
     const std::function<void(const std::string& key, qrResource* asset)>& visit) const {
     for (const auto& [key, asset] : loaded_)
-        visit(key, asset);
+        visit(key, asset.get());
 }
 
 void qrAssetManager::PurgeUnused() {
