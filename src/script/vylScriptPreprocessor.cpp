@@ -42,10 +42,10 @@ std::size_t FindDelimiter(const std::string& text, const char* set, std::size_t 
     return std::min(text.find_first_of(set, pos), limit);
 }
 
-// Before `limit`, or npos.
+// Wholly before `limit`, or npos; the search stops at the limit, so a keyword missing from a
+// line costs that line only.
 std::size_t FindBefore(const std::string& text, const char* what, std::size_t pos, std::size_t limit) {
-    const std::size_t at = text.find(what, pos);
-    return at < limit ? at : npos;
+    return std::string_view(text).substr(0, limit).find(what, pos);
 }
 
 } // namespace
