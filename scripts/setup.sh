@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine for the player: installs every package the
-# build, the tests and the benchmarks need, then configures and builds.
-# Run as root (or through sudo) from anywhere inside the checkout.
+# Installs what the player needs and is missing on a Debian 12 machine; with --tests also what
+# the tests need (clang for the fuzz targets, a comma-decimal locale). Packages already there
+# are left alone, so a second run needs no root. Installing runs apt-get directly as root and
+# through sudo otherwise. Called by scripts/play.sh and scripts/test.sh.
 set -euo pipefail
-
-top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 packages=(
   build-essential cmake ninja-build pkg-config git locales
@@ -16,22 +15,37 @@ packages=(
   xvfb xauth x11-utils x11-apps xdotool imagemagick mesa-utils ffmpeg
   fonts-dejavu-core fonts-noto-cjk sound-theme-freedesktop
 )
+test_packages=(clang libclang-rt-14-dev)
 
-if [ "$(id -u)" = 0 ]; then
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${packages[@]}"
-elif command -v sudo >/dev/null 2>&1; then
-  sudo apt-get update
-  sudo DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${packages[@]}"
-else
-  echo "setup.sh: run as root to install packages" >&2
-  exit 1
+with_tests=false
+[ "${1:-}" = "--tests" ] && with_tests=true
+$with_tests && packages+=("${test_packages[@]}")
+
+# Runs a command as root: directly when we are root, else through sudo.
+as_root() {
+  if [ "$(id -u)" = 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    echo "setup.sh: '$*' needs root; run this as root or install sudo" >&2
+    exit 1
+  fi
+}
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup.sh: installing ${missing[*]}"
+  as_root apt-get update
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
 # Number tests run under a comma-decimal locale as well.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-  if [ "$(id -u)" = 0 ]; then localedef -i de_DE -f UTF-8 de_DE.UTF-8; else sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8; fi
+if $with_tests && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
-
-cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$top/build"

@@ -1,12 +1,77 @@
 #!/usr/bin/env bash
-# Builds every test with AddressSanitizer + UndefinedBehaviorSanitizer and runs them all with CTest.
+# Installs what is missing, builds every test with AddressSanitizer + UndefinedBehaviorSanitizer
+# and runs them all with CTest (arguments go to that ctest). Where clang is installed it also
+# builds the fuzz targets with libFuzzer and fuzzes each for VYL_FUZZ_SECONDS (default 30; 0
+# skips). Prints the build and test times at the end. Works as root or as a user who may sudo.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$top/build-asan"
+fuzz_build="$top/build-fuzz"
+fuzz_seconds=${VYL_FUZZ_SECONDS:-30}
 
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVYL_SANITIZE=ON -DVYL_BUILD_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
-cmake --build "$build"
-cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+times=()
+# step <label> <command...>: runs the command, notes how long it took, returns its status.
+# (Commands run where `set -e` does not reach, so the functions below chain with &&.)
+step() {
+  local label=$1 start=$SECONDS status=0
+  shift
+  "$@" || status=$?
+  times+=("$(printf '%-20s %5d s' "$label:" $((SECONDS - start)))")
+  return $status
+}
+report() {
+  if [ ${#times[@]} -gt 0 ]; then printf '\n'; printf '%s\n' "${times[@]}"; fi
+}
+trap report EXIT
+
+# Whether clang can link a libFuzzer target here.
+can_fuzz() {
+  command -v clang++ >/dev/null 2>&1 || return 1
+  local probe status=0
+  probe=$(mktemp -d)
+  echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$probe/probe.cpp"
+  clang++ -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1 || status=$?
+  rm -rf "$probe"
+  return $status
+}
+
+build_sanitized() {
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+    -DVYL_SANITIZE=ON -DVYL_BUILD_BENCH=ON &&
+    cmake --build "$build"
+}
+
+build_fuzz() {
+  CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DVYL_FUZZ=ON -DVYL_FUZZ_SECONDS="$fuzz_seconds" \
+    -DVYL_BUILD_TESTS=OFF -DVYL_BUILD_BENCH=OFF &&
+    cmake --build "$fuzz_build" --target vyl_fuzzers
+}
+
+run_tests() (
+  cd "$build" && ctest --output-on-failure -j "$(nproc)" "$@"
+)
+
+run_fuzzers() (
+  cd "$fuzz_build" && ctest --output-on-failure -L fuzz
+)
+
+step setup "$top/scripts/setup.sh" --tests
+step "build (sanitizers)" build_sanitized
+fuzz=false
+if [ "$fuzz_seconds" -gt 0 ]; then
+  if can_fuzz; then
+    fuzz=true
+    step "build (fuzz)" build_fuzz
+  else
+    echo "test.sh: no clang with libFuzzer here; the fuzz targets only replay their seeds" >&2
+  fi
+fi
+
+status=0
+step tests run_tests "$@" || status=$?
+if $fuzz; then
+  step fuzzing run_fuzzers || status=$?
+fi
+exit $status

@@ -1,0 +1,99 @@
+// The sample story as the build packs it: a project the player accepts, whose pages, layers,
+// objects and cast name only pictures its archive holds, each a picture that decodes.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "TestSupport.h"
+#include "assets/qrAssetManager.h"
+#include "assets/qrAssetTypeRegistry.h"
+#include "core/qrXML.h"
+#include "vylArchive.h"
+
+namespace {
+
+// Every "texture" of an element under the cursor and its descendants, and every page's
+// "background".
+void CollectTextures(qrXML& cursor, std::set<std::string>& out) {
+    if (cursor.HasAttribute("texture")) out.insert(cursor.ReadString("texture", ""));
+    if (cursor.GetName() == "Page" && cursor.HasAttribute("background"))
+        out.insert(cursor.ReadString("background", ""));
+    if (!cursor.EnterFirstChild()) return;
+    do {
+        CollectTextures(cursor, out);
+    } while (cursor.NextElement());
+    cursor.LeaveChild();
+}
+
+class SampleStory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterEngineAssetTypes();
+        ASSERT_TRUE(archive_.OpenFile(VYL_SAMPLE_ARCHIVE, "index.xml"));
+    }
+    void TearDown() override { qrAssetManager::Destroy(); }
+
+    test::ScopedWorkDir dir_;
+    vylArchive archive_;
+};
+
+TEST_F(SampleStory, IsAProjectOfChaptersAndPagesThePlayerAccepts) {
+    qrXML& root = archive_.GetIndex();
+    EXPECT_EQ(root.ReadString("type", ""), "Vyloria Visual Novel");
+    EXPECT_LE(root.ReadFloat("version", 0.0f), 1.8f);
+    EXPECT_FALSE(root.ReadString("name", "").empty());
+    ASSERT_TRUE(root.EnterChild("Settings"));
+    EXPECT_EQ(root.ReadString("canvas-size", ""), "800,600");
+    root.LeaveChild();
+
+    ASSERT_TRUE(root.EnterChild("Story"));
+    EXPECT_GE(root.CountChildren("Chapter"), 2);
+    std::set<int> uids;
+    int pages = 0;
+    ASSERT_TRUE(root.EnterChild("Chapter"));
+    do {
+        ASSERT_TRUE(root.EnterChild("Page"));
+        do {
+            ++pages;
+            EXPECT_TRUE(uids.insert(root.ReadInt("uid", 0)).second) << "two pages share a uid";
+            EXPECT_FALSE(root.ReadString("name", "").empty());
+            ASSERT_TRUE(root.EnterChild("Scene"));
+            EXPECT_GE(root.CountChildren("Layer"), 2);
+            root.LeaveChild();
+            EXPECT_GE(root.CountChildren("Action"), 1) << "a page without actions passes unseen";
+        } while (root.NextSibling("Page"));
+        root.LeaveChild();
+    } while (root.NextSibling("Chapter"));
+    root.LeaveChild();
+    EXPECT_GE(pages, 3);
+    ASSERT_TRUE(root.EnterChild("Cast"));
+    ASSERT_TRUE(root.EnterChild("Member"));
+    EXPECT_FALSE(root.ReadString("name", "").empty());
+    EXPECT_TRUE(root.EnterChild("Image"));
+}
+
+TEST_F(SampleStory, EveryPictureItNamesIsInTheArchiveAndDecodes) {
+    std::set<std::string> textures;
+    qrXML story(archive_.GetIndex());
+    ASSERT_TRUE(story.EnterChild("Story"));
+    CollectTextures(story, textures);
+    EXPECT_GE(textures.size(), 5u);
+    for (const std::string& name : textures) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(archive_.HasAsset(name));
+        std::unique_ptr<qrExternalAsset> asset(archive_.OpenAsset(name));
+        void* data = nullptr;
+        int size = 0;
+        ASSERT_TRUE(asset && asset->ReadAll(data, size));
+        int width = 0, height = 0, channels = 0;
+        EXPECT_TRUE(
+            stbi_info_from_memory(static_cast<const stbi_uc*>(data), size, &width, &height, &channels));
+        EXPECT_GT(width, 0);
+    }
+}
+
+} // namespace
