@@ -12,6 +12,7 @@
 #include "assets/qrAssetManager.h"
 #include "assets/qrAssetTypeRegistry.h"
 #include "core/qrXML.h"
+#include "story/vylProjectManager.h"
 #include "vylArchive.h"
 
 namespace {
@@ -43,12 +44,13 @@ protected:
 
 TEST_F(SampleStory, IsAProjectOfChaptersAndPagesThePlayerAccepts) {
     qrXML& root = archive_.GetIndex();
-    EXPECT_EQ(root.ReadString("type", ""), "Vyloria Visual Novel");
-    EXPECT_LE(root.ReadFloat("version", 0.0f), 1.8f);
-    EXPECT_FALSE(root.ReadString("name", "").empty());
-    ASSERT_TRUE(root.EnterChild("Settings"));
-    EXPECT_EQ(root.ReadString("canvas-size", ""), "800,600");
-    root.LeaveChild();
+    vylProjectManager* project = vylProjectManager::Instance();
+    EXPECT_TRUE(project->Load(&root));
+    EXPECT_EQ(project->GetName(), "The Lantern on the Hill");
+    EXPECT_EQ(project->GetAuthor(), "The Vyloria project");
+    EXPECT_EQ(project->GetCanvasWidth(), 800);
+    EXPECT_EQ(project->GetCanvasHeight(), 600);
+    vylProjectManager::Destroy();
 
     ASSERT_TRUE(root.EnterChild("Story"));
     EXPECT_GE(root.CountChildren("Chapter"), 2);

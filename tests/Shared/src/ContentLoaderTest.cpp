@@ -7,6 +7,7 @@
 
 #include "ArchiveTestSupport.h"
 #include "core/qrXML.h"
+#include "story/vylProjectManager.h"
 #include "vylArchivedAssetProvider.h"
 #include "vylContentLoader.h"
 #include "vylContentReceiver.h"
@@ -91,8 +92,7 @@ TEST_P(ContentLoading, AProjectWithoutResourcesSkipsThatStep) {
 }
 
 // Every damaged archive ends the load with the player's message as the log's last line and
-// nothing handed to the story. (The project's own checks, a wrong "type" or a "version" above
-// 1.8, are the project manager's and join this table with it.)
+// nothing handed to the story. (The project's own checks are the project manager's: below.)
 TEST_P(ContentLoading, DamagedArchivesFailWithThePlayersMessage) {
     const std::string kBadIndex = "Invalid file or corrupted XML format";
     const std::string good = test::ZipBuilder().Add("index.xml", kIndex).Add("images/sky.png", "sky").Bytes();
@@ -142,6 +142,54 @@ TEST_P(ContentLoading, DamagedArchivesFailWithThePlayersMessage) {
         EXPECT_EQ(receiver_.calls, std::vector<std::string>{"clear"});
         EXPECT_EQ(provider_.GetArchiveCount(), 0u);
     }
+}
+
+// The project manager's checks of the index: they are reported, but the content still loads,
+// with the project at its defaults.
+TEST_P(ContentLoading, AForeignOrNewerProjectLoadsWithTheProjectAtItsDefaults) {
+    struct ProjectReceiver : RecordingReceiver {
+        void ReadProject(qrXML& root) override {
+            loaded = vylProjectManager::Instance()->Load(&root);
+            RecordingReceiver::ReadProject(root);
+        }
+        bool loaded = false;
+    };
+    struct Case {
+        const char* root;
+        bool accepted;
+        const char* error; // the log line it leaves; empty: none
+    };
+    const Case cases[] = {
+        {R"(<Project type="Vyloria Visual Novel" version="1.8" name="Tale">)", true, ""},
+        {R"(<Project type="Vyloria Visual Novel" name="Tale">)", true, ""},
+        {R"(<Project type="Vyloria Visual Novel" version="1.9" name="Tale">)", false,
+         "Load project: Unknown file version of project"},
+        {R"(<Project type="Some Other Novel" version="1.8" name="Tale">)", false, ""},
+        {R"(<Project version="1.8" name="Tale">)", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root);
+        ProjectReceiver project;
+        vylContentLoader loader(provider_, project);
+        const std::string bytes =
+            test::ZipBuilder()
+                .Add("index.xml", std::string(c.root) + R"(<Settings canvas-size="1280,720"/></Project>)")
+                .Bytes();
+        log_.messages.clear();
+        const bool loaded = GetParam() == Source::kFile
+                                ? (test::WriteFile("tale.vyp", bytes), loader.LoadFile("tale.vyp"))
+                                : loader.LoadResource(InstallResource(bytes));
+        EXPECT_TRUE(loaded);
+        EXPECT_EQ(project.loaded, c.accepted);
+        EXPECT_EQ(project.calls.back(), "finish Project");
+        EXPECT_EQ(vylProjectManager::Instance()->GetName(), c.accepted ? "Tale" : "Untitled");
+        EXPECT_EQ(vylProjectManager::Instance()->GetCanvasWidth(), c.accepted ? 1280 : 800);
+        std::vector<std::string> errors;
+        for (const auto& [text, type] : log_.messages)
+            if (type == qrDebug::kError) errors.push_back(text);
+        EXPECT_EQ(errors, *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+    }
+    vylProjectManager::Destroy();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ContentLoading, ::testing::Values(Source::kFile, Source::kResource),
