@@ -20,6 +20,7 @@ const char* const kIndex = R"(<Project type="Vyloria Visual Novel" version="1.8"
     <Texture name="lower" source="images\hero.png"/>
     <Texture name="absent" source="images/none.png"/>
     <Texture name="escape" source="../outside.png"/>
+    <Texture name="blank" source="images/blank.png"/>
   </Resources>
 </Project>)";
 
@@ -30,6 +31,7 @@ std::string Archive() {
         .Add("images/new.png", "new bytes")
         .Add("Images/Hero.png", "hero bytes")
         .Add("thumbs/hero.png", "thumb bytes")
+        .Add("images/blank.png", "")
         .Bytes();
 }
 
@@ -82,6 +84,7 @@ TEST_P(ArchiveReading, ServesEachListedAssetFromItsEntry) {
         {"lower", "<fail>", "hero bytes"}, // entry names: exact in files, any case embedded
         {"absent", "<fail>", "<fail>"},
         {"escape", "<fail>", "<fail>"},
+        {"blank", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.asset);
