@@ -53,6 +53,7 @@ bool vylAngelScriptEngine::Init() {
     engine_ = ASCreateScriptEngine();
     if (!engine_) return false;
     AS_CHECK(engine_->SetMessageCallback(asFUNCTION(OnCompilerMessage), this, asCALL_CDECL));
+    AS_CHECK(engine_->SetContextCallbacks(RequestContext, ReturnContext, this));
     RegisterInterface(engine_);
     qrDebug::Instance()->Log("Angelscript version: %s", asGetLibraryVersion());
     return true;
@@ -183,6 +184,16 @@ void vylAngelScriptEngine::TimeoutLineCallback(asIScriptContext* context, Deadli
     if (static_cast<std::int32_t>(GetTickCount() - deadline->at) > 0) context->Suspend();
 }
 
+// The contexts the library makes for itself (the global variables' initialisers that a build
+// runs) stop at the deadline too, so a build never hangs on a script that does not end.
+asIScriptContext* vylAngelScriptEngine::RequestContext(asIScriptEngine*, void* param) {
+    return static_cast<vylAngelScriptEngine*>(param)->NewScriptContext();
+}
+
+void vylAngelScriptEngine::ReturnContext(asIScriptEngine*, asIScriptContext* context, void*) {
+    context->Release();
+}
+
 asIScriptContext* vylAngelScriptEngine::NewScriptContext() {
     if (!engine_) return nullptr;
     asIScriptContext* context = engine_->CreateContext();
@@ -220,6 +231,7 @@ bool vylAngelScriptEngine::Build() {
             return false;
         }
     }
+    SetTimeout(kTimeout);
     if (module->Build() < 0) {
         SendMessage(kError, "Build failed");
         return false;
@@ -254,6 +266,7 @@ bool vylAngelScriptEngine::BuildString(std::string code) {
         Fail("Script build: Failed to add script section", "Failed to add script section");
         return false;
     }
+    SetTimeout(kTimeout);
     if (module->Build() < 0) {
         SendMessage(kError, "Build failed");
         return false;

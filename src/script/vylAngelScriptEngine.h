@@ -105,6 +105,9 @@ protected:
 
 private:
     static void OnCompilerMessage(const AngelScript::asSMessageInfo* message, void* param);
+    static AngelScript::asIScriptContext* RequestContext(AngelScript::asIScriptEngine* engine, void* param);
+    static void ReturnContext(AngelScript::asIScriptEngine* engine, AngelScript::asIScriptContext* context,
+                              void* param);
     // What the line callback of every context reads: the deadline, and the calls left before
     // it looks at the clock again.
     struct Deadline {

@@ -85,6 +85,13 @@ TEST_F(AngelScriptEngine, AFailedRebuildForgetsTheFunctionsOfTheLastBuild) {
     EXPECT_EQ(engine->FindFunction("void kept()"), -1);
 }
 
+TEST_F(AngelScriptEngine, AGlobalInitialiserThatNeverEndsFailsTheBuild) {
+    EXPECT_FALSE(
+        BuildScripts({{"a", "int forever() { while (true) advance(10); return 0; }\nint x = forever();"}}));
+    EXPECT_EQ(messages.back(), std::make_pair(2, std::string("Build failed")));
+    EXPECT_FALSE(engine->IsBuilt());
+}
+
 TEST_F(AngelScriptEngine, ExecuteStringRunsOneStatement) {
     ASSERT_TRUE(
         BuildScripts({{"a", "int counter = 0;\nvoid hello() { counter++; log('hello ' + counter); }"}}));
