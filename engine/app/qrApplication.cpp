@@ -48,10 +48,6 @@ void InstallMouseCursorHooks(qrEngineHooks& hooks) {
     if (!hooks.deleteMouseCursor) hooks.deleteMouseCursor = [](qrMouseCursor* cursor) { delete cursor; };
 }
 
-IDirect3DDevice9* Device() {
-    return qrDirectXDevice::Exists() ? qrDirectXDevice::Instance()->GetDevice() : nullptr;
-}
-
 } // namespace
 
 std::uint32_t qrApplication::GetClearFlags() {
@@ -138,7 +134,7 @@ void qrApplication::Tick() {
 }
 
 void qrApplication::Update() {
-    if (!Device()) return;
+    if (!qrDirectXDevice::CurrentDevice()) return;
     timer_.Tick();
     const float dt = timer_.GetFrameTime();
     if (pollInput_) qrInputManager::Instance()->Poll();
@@ -158,7 +154,7 @@ void qrApplication::SetFrameTransforms(IDirect3DDevice9* device) const {
 }
 
 void qrApplication::Render() {
-    IDirect3DDevice9* device = Device();
+    IDirect3DDevice9* device = qrDirectXDevice::CurrentDevice();
     if (!device) return;
     qrDirectXDevice* owner = qrDirectXDevice::Instance();
     SetFrameTransforms(device);
@@ -256,7 +252,7 @@ qrVector2 qrApplication::GetPixelOffset() const {
 }
 
 bool qrApplication::BeginScene() {
-    IDirect3DDevice9* device = Device();
+    IDirect3DDevice9* device = qrDirectXDevice::CurrentDevice();
     if (!device) return false;
     SetFrameTransforms(device);
     if (FAILED(device->BeginScene())) return false;
@@ -265,7 +261,7 @@ bool qrApplication::BeginScene() {
 }
 
 bool qrApplication::EndScene() {
-    IDirect3DDevice9* device = Device();
+    IDirect3DDevice9* device = qrDirectXDevice::CurrentDevice();
     return device && SUCCEEDED(device->EndScene());
 }
 

@@ -31,20 +31,6 @@ std::string MakeAssetKey(const std::string& type, const std::string& name) {
 
 // ---------------------------------------------------------------- singleton
 
-qrAssetManager* qrAssetManager::Instance() {
-    if (!instance_) instance_ = new qrAssetManager();
-    return instance_;
-}
-
-bool qrAssetManager::Exists() {
-    return instance_ != nullptr;
-}
-
-void qrAssetManager::Destroy() {
-    delete instance_;
-    instance_ = nullptr;
-}
-
 qrTexture* qrAssetManager::GetNullTexture() {
     static qrTexture texture("null");
     return &texture;

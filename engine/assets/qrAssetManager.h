@@ -20,6 +20,7 @@
 #include "assets/qrResource.h"
 #include "core/qrInspectable.h"
 #include "core/qrObservable.h"
+#include "core/qrSingleton.h"
 
 class qrAssetManager;
 class qrTexture;
@@ -33,14 +34,12 @@ public:
     virtual void OnAssetsChanged() {}
 };
 
-class qrAssetManager : public qrInspectable, public qrObservable<qrAssetManager> {
+class qrAssetManager : public qrSingleton<qrAssetManager>,
+                       public qrInspectable,
+                       public qrObservable<qrAssetManager> {
 public:
     // Group 3 of GetEntry and HasEntry: catalog 0, then catalog 1.
     static constexpr int kAnyCatalog = 3;
-
-    static qrAssetManager* Instance();
-    static bool Exists();
-    static void Destroy();
 
     // The shared empty texture named "null": found under "texture.null" when nothing is loaded
     // there; never loaded and never deleted.
@@ -103,6 +102,7 @@ public:
     void Inspect(qrXML* cursor) override;
 
 private:
+    friend class qrSingleton<qrAssetManager>;
     qrAssetManager();
     ~qrAssetManager() override;
     qrAssetManager(const qrAssetManager&) = delete;
@@ -119,6 +119,4 @@ private:
     std::map<std::string, std::unique_ptr<qrTexture>> generated_;
     std::map<qrResource*, int> useCounts_;
     std::unique_ptr<qrExternalAssetProvider> provider_;
-
-    static inline qrAssetManager* instance_ = nullptr;
 };

@@ -5,25 +5,12 @@
 #include "platform/win32/TickCount.h"
 
 namespace {
-qrAudioDeviceRegistry* g_instance = nullptr;
 // A longer step between frames is a pause or a stall, not play time.
 constexpr std::int32_t kLongestStep = 1000;
 } // namespace
 
-qrAudioDeviceRegistry* qrAudioDeviceRegistry::Instance() {
-    if (!g_instance) g_instance = new qrAudioDeviceRegistry();
-    return g_instance;
-}
-
-bool qrAudioDeviceRegistry::Exists() {
-    return g_instance != nullptr;
-}
-
-void qrAudioDeviceRegistry::Destroy() {
-    if (!g_instance) return;
-    g_instance->Clear(true);
-    delete g_instance;
-    g_instance = nullptr;
+qrAudioDeviceRegistry::~qrAudioDeviceRegistry() {
+    Clear(true);
 }
 
 bool qrAudioDeviceRegistry::RegisterDevice(qrAudioDevice* device) {

@@ -8,15 +8,12 @@
 #include <map>
 #include <string>
 
+#include "core/qrSingleton.h"
+
 class qrAudioDevice;
 
-class qrAudioDeviceRegistry {
+class qrAudioDeviceRegistry : public qrSingleton<qrAudioDeviceRegistry> {
 public:
-    static qrAudioDeviceRegistry* Instance();
-    static bool Exists();
-    // Shuts down and deletes every device, then the registry.
-    static void Destroy();
-
     // Null, a name already taken (Init is then not called) or a failing Init give false;
     // the device is not deleted then. Otherwise the registry owns it.
     bool RegisterDevice(qrAudioDevice* device);
@@ -32,8 +29,10 @@ public:
     static constexpr std::uint32_t kReleaseInterval = 60000;
 
 private:
+    friend class qrSingleton<qrAudioDeviceRegistry>;
     qrAudioDeviceRegistry() = default;
-    ~qrAudioDeviceRegistry() = default;
+    // Destroy shuts down and deletes every device, then the registry.
+    ~qrAudioDeviceRegistry();
 
     std::map<std::string, qrAudioDevice*> devices_;
     std::uint32_t lastTick_ = 0;

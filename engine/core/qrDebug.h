@@ -45,7 +45,7 @@ public:
     static void SetFileName(const std::string& name);
 
 private:
-    friend class qrNotifier<qrDebug>;
+    friend class qrSingleton<qrDebug>;
     qrDebug();
     ~qrDebug();
     qrDebug(const qrDebug&) = delete;

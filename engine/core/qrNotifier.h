@@ -1,30 +1,15 @@
 // Notifier singletons: bare observables for announcements that have no natural owner object
 // (video state, asset errors, cursor and scene changes ...). Each notifier derives from
-// qrNotifier<itself>; Instance creates it on first use, Destroy deletes it and forgets it,
-// and Exists asks without creating (for destructors that run during shutdown).
+// qrNotifier<itself>: an observable of itself and a process-wide singleton (qrSingleton: created
+// on first use, Exists asks without creating, Destroy deletes it and forgets it).
 #pragma once
 
 #include "core/qrObservable.h"
+#include "core/qrSingleton.h"
 
 template <class T>
-class qrNotifier : public qrObservable<T> {
-public:
-    static T* Instance() {
-        if (!instance_) instance_ = new T();
-        return instance_;
-    }
-
-    static bool Exists() { return instance_ != nullptr; }
-
-    static void Destroy() {
-        delete instance_;
-        instance_ = nullptr;
-    }
-
+class qrNotifier : public qrObservable<T>, public qrSingleton<T> {
 protected:
     qrNotifier() = default;
     ~qrNotifier() = default;
-
-private:
-    static inline T* instance_ = nullptr;
 };

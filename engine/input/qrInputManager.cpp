@@ -39,20 +39,6 @@ void CallMouseSlot(qrMouseListener* listener, int code, qrMouseEvent& event) {
 
 } // namespace
 
-qrInputManager* qrInputManager::Instance() {
-    if (!instance_) instance_ = new qrInputManager();
-    return instance_;
-}
-
-void qrInputManager::Destroy() {
-    delete instance_;
-    instance_ = nullptr;
-}
-
-bool qrInputManager::Exists() {
-    return instance_ != nullptr;
-}
-
 void qrInputManager::AddMouseListener(qrMouseListener* listener) {
     if (listener) mouseListeners_.push_front(listener);
 }

@@ -14,11 +14,13 @@
 #include <cstdint>
 #include <list>
 
+#include "core/qrSingleton.h"
+
 class qrApplication;
 class qrKeyboardListener;
 class qrMouseListener;
 
-class qrInputManager {
+class qrInputManager : public qrSingleton<qrInputManager> {
 public:
     enum EventCode {
         kKeyDown = 0,
@@ -32,13 +34,6 @@ public:
         kMouseMove = 8,  // a = x, b = y
         kMouseWheel = 9, // a = signed wheel steps
     };
-
-    // The process-wide manager, created on first use.
-    static qrInputManager* Instance();
-    // Deletes the manager (listeners are left alone); a later Instance starts with empty lists.
-    static void Destroy();
-    // For destructors that unregister during shutdown: asks without creating.
-    static bool Exists();
 
     // Inserts at the front (newest first). Null is ignored; a listener added twice is called twice.
     void AddMouseListener(qrMouseListener* listener);
@@ -62,6 +57,8 @@ public:
     void Poll() {}
 
 private:
+    friend class qrSingleton<qrInputManager>;
+    // Destroy leaves the listeners alone; a later Instance starts with empty lists.
     qrInputManager() = default;
     ~qrInputManager() = default;
     qrInputManager(const qrInputManager&) = delete;
@@ -80,6 +77,4 @@ private:
     // removal's effect to the dispatches running at that moment (nested ones included).
     std::uint64_t removals_ = 0;
     qrApplication* owner_ = nullptr;
-
-    static inline qrInputManager* instance_ = nullptr;
 };

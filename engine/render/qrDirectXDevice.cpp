@@ -40,20 +40,6 @@ unsigned RoundUpFrom512(unsigned size) {
 
 // ---------------------------------------------------------------- singleton
 
-qrDirectXDevice* qrDirectXDevice::Instance() {
-    if (!instance_) instance_ = new qrDirectXDevice();
-    return instance_;
-}
-
-bool qrDirectXDevice::Exists() {
-    return instance_ != nullptr;
-}
-
-void qrDirectXDevice::Destroy() {
-    delete instance_;
-    instance_ = nullptr;
-}
-
 qrDirectXDevice::~qrDirectXDevice() {
     Shutdown();
 }

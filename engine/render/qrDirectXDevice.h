@@ -12,6 +12,7 @@
 
 #include "core/qrDisplaySettings.h"
 #include "core/qrMath.h"
+#include "core/qrSingleton.h"
 #include "platform/d3d9/d3dx9.h"
 #include "render/qrHardwareResource.h"
 
@@ -20,18 +21,16 @@ class qrDXRenderSurface;
 class qrDXVertexBuffer;
 class qrDXFont;
 
-class qrDirectXDevice : public qrObserver<qrHardwareResource> {
+class qrDirectXDevice : public qrSingleton<qrDirectXDevice>, public qrObserver<qrHardwareResource> {
 public:
-    static qrDirectXDevice* Instance();
-    static bool Exists();
-    // Runs the destructor (which shuts the device down) and forgets the singleton.
-    static void Destroy();
-
     void OnResourceDestroyed(qrHardwareResource* resource) override;
     virtual bool Init(HWND window, bool fullscreen, bool vsync, bool useDisplayModeSize,
                       const qrDisplaySettings& settings);
     virtual void Shutdown();
     virtual IDirect3DDevice9* GetDevice() { return device_; }
+    // The Direct3D device of the engine's device when that exists, else null; asks without
+    // creating it (a scene object made before the engine starts has no device).
+    static IDirect3DDevice9* CurrentDevice() { return Exists() ? Instance()->GetDevice() : nullptr; }
 
     // The lost-device protocol: every resource frees its objects, the device is reset (or, when
     // that fails, created anew) and the resources rebuild. A size of 0, 0 keeps the current one.
@@ -100,6 +99,7 @@ public:
     const D3DCAPS9& GetCaps() const { return caps_; }
 
 private:
+    friend class qrSingleton<qrDirectXDevice>;
     qrDirectXDevice() = default;
     ~qrDirectXDevice() override;
     qrDirectXDevice(const qrDirectXDevice&) = delete;
@@ -152,7 +152,6 @@ private:
     std::map<qrHardwareResource*, qrHardwareResource*> registry_;
     bool deletingAll_ = false;
 
-    static inline qrDirectXDevice* instance_ = nullptr;
     static inline D3DFORMAT textureFormat_ = D3DFMT_A8R8G8B8;
     static inline DWORD renderSurfaceClearFlags_ = D3DCLEAR_TARGET;
 };

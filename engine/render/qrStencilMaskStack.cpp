@@ -4,20 +4,6 @@
 
 #include "render/qrDirectXDevice.h"
 
-qrStencilMaskStack* qrStencilMaskStack::Instance() {
-    if (!instance_) instance_ = new qrStencilMaskStack();
-    return instance_;
-}
-
-bool qrStencilMaskStack::Exists() {
-    return instance_ != nullptr;
-}
-
-void qrStencilMaskStack::Destroy() {
-    delete instance_;
-    instance_ = nullptr;
-}
-
 qrStencilMaskStack::qrStencilMaskStack() {
     quad_.MakeUnitQuad();
 }

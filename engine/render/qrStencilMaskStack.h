@@ -8,15 +8,12 @@
 
 #include <vector>
 
+#include "core/qrSingleton.h"
 #include "render/qrGeometry.h"
 #include "render/qrMatrix.h"
 
-class qrStencilMaskStack {
+class qrStencilMaskStack : public qrSingleton<qrStencilMaskStack> {
 public:
-    static qrStencilMaskStack* Instance();
-    static bool Exists();
-    static void Destroy();
-
     void Push(const qrMatrix& world);
     // Removes the innermost area; with none left the stencil test is switched off. Popping an
     // empty stack does nothing.
@@ -33,6 +30,7 @@ public:
     std::size_t GetDepth() const { return entries_.size(); }
 
 private:
+    friend class qrSingleton<qrStencilMaskStack>;
     qrStencilMaskStack();
     ~qrStencilMaskStack() = default;
     qrStencilMaskStack(const qrStencilMaskStack&) = delete;
@@ -45,6 +43,4 @@ private:
     // Back = innermost. Areas are pushed and popped every frame: a vector keeps its storage.
     std::vector<qrMatrix> entries_;
     qrGeometry quad_;
-
-    static inline qrStencilMaskStack* instance_ = nullptr;
 };

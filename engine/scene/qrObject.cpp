@@ -52,7 +52,7 @@ std::unique_ptr<T> Release(std::vector<std::unique_ptr<T>>& list, const T* item)
 } // namespace
 
 qrObject::qrObject(qrObject* parent, std::string name) : name_(std::move(name)), parent_(parent) {
-    device_ = qrDirectXDevice::Instance()->GetDevice();
+    device_ = qrDirectXDevice::CurrentDevice();
     D3DXMatrixIdentity(&savedWorld_);
     D3DXMatrixIdentity(&composedWorld_);
     D3DXMatrixIdentity(&scratch_);
@@ -609,7 +609,7 @@ void qrObject::BindTexture() {
 }
 
 void qrObject::OnDeviceReset() {
-    device_ = qrDirectXDevice::Instance()->GetDevice();
+    device_ = qrDirectXDevice::CurrentDevice();
     geometry_.RestoreBuffer();
     RecreateDeviceResources();
     for (std::size_t i = 0; i < children_.size(); ++i)

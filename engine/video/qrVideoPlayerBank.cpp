@@ -1,20 +1,6 @@
 // The channel bank: loops over the three channels.
 #include "video/qrVideoPlayerBank.h"
 
-qrVideoPlayerBank* qrVideoPlayerBank::Instance() {
-    if (!instance_) instance_ = new qrVideoPlayerBank();
-    return instance_;
-}
-
-bool qrVideoPlayerBank::Exists() {
-    return instance_ != nullptr;
-}
-
-void qrVideoPlayerBank::Destroy() {
-    delete instance_;
-    instance_ = nullptr;
-}
-
 qrVideoPlayer* qrVideoPlayerBank::GetChannel(unsigned index) {
     return index < kChannelCount ? &players_[index] : nullptr;
 }

@@ -6,16 +6,12 @@
 
 #include <array>
 
+#include "core/qrSingleton.h"
 #include "video/qrVideoPlayer.h"
 
-class qrVideoPlayerBank {
+class qrVideoPlayerBank : public qrSingleton<qrVideoPlayerBank> {
 public:
     static constexpr unsigned kChannelCount = 3;
-
-    static qrVideoPlayerBank* Instance();
-    static bool Exists();
-    // Closes the three channels and forgets the bank.
-    static void Destroy();
 
     // Null for an index of kChannelCount or more.
     qrVideoPlayer* GetChannel(unsigned index);
@@ -30,6 +26,7 @@ public:
     bool IsAnyPlaying() const;
 
 private:
+    friend class qrSingleton<qrVideoPlayerBank>;
     qrVideoPlayerBank() = default;
     ~qrVideoPlayerBank() = default;
     qrVideoPlayerBank(const qrVideoPlayerBank&) = delete;
@@ -37,6 +34,4 @@ private:
 
     std::array<qrVideoPlayer, kChannelCount> players_;
     std::array<bool, kChannelCount> wasPlaying_{};
-
-    static inline qrVideoPlayerBank* instance_ = nullptr;
 };

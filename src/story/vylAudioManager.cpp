@@ -17,20 +17,6 @@ qrAudioDevice* CurrentDevice() {
 
 } // namespace
 
-vylAudioManager* vylAudioManager::Instance() {
-    if (!instance_) instance_ = new vylAudioManager();
-    return instance_;
-}
-
-bool vylAudioManager::Exists() {
-    return instance_ != nullptr;
-}
-
-void vylAudioManager::Destroy() {
-    delete instance_;
-    instance_ = nullptr;
-}
-
 void vylAudioManager::SetChannelGroup(int channel, qrAudioGroup* group) {
     if (channel < 0 || channel >= kChannelCount || groups_[channel]) return;
     groups_[channel] = group;

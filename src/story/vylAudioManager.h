@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "core/qrSingleton.h"
+
 class qrAudioGroup;
 class qrAudioStreamBase;
 class vylAudio;
@@ -21,16 +23,12 @@ struct vylBgmState {
     bool active = false;
 };
 
-class vylAudioManager {
+class vylAudioManager : public qrSingleton<vylAudioManager> {
 public:
     enum Channel { kMusic = 0, kSoundEffects = 1, kVoice = 2, kReserved = 3, kChannelCount = 4 };
     enum Flags { kLoop = 1, kCrossFade = 2 };
     // Seconds of a music cross-fade.
     static constexpr float kCrossFadeTime = 4.0f;
-
-    static vylAudioManager* Instance();
-    static bool Exists();
-    static void Destroy();
 
     // A channel's group is given once; a channel that has one keeps it.
     void SetChannelGroup(int channel, qrAudioGroup* group);
@@ -50,6 +48,7 @@ public:
     int GetVoiceHandle() const { return voiceHandle_; }
 
 private:
+    friend class qrSingleton<vylAudioManager>;
     vylAudioManager() = default;
     virtual ~vylAudioManager() = default;
     vylAudioManager(const vylAudioManager&) = delete;
@@ -64,6 +63,4 @@ private:
     int musicHandle_ = -1;
     int voiceHandle_ = -1;
     vylBgmState bgm_;
-
-    static inline vylAudioManager* instance_ = nullptr;
 };

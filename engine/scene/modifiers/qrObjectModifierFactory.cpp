@@ -8,16 +8,6 @@
 #include "scene/modifiers/qrObjectModRotate.h"
 #include "scene/modifiers/qrObjectModScale.h"
 
-qrObjectModifierFactory* qrObjectModifierFactory::Instance() {
-    if (!instance_) instance_ = new qrObjectModifierFactory();
-    return instance_;
-}
-
-void qrObjectModifierFactory::Destroy() {
-    delete instance_;
-    instance_ = nullptr;
-}
-
 qrObjectModifierFactory::qrObjectModifierFactory() {
     RegisterType<qrObjectModAlpha>(qrObjectModAlpha::kKey);
     RegisterType<qrObjectModDestroy>(qrObjectModDestroy::kKey);

@@ -6,19 +6,15 @@
 #pragma once
 
 #include "core/qrFactoryRegistry.h"
+#include "core/qrSingleton.h"
 #include "scene/modifiers/qrObjectModifier.h"
 
-class qrObjectModifierFactory : public qrFactoryRegistry<qrObjectModifier> {
-public:
-    static qrObjectModifierFactory* Instance();
-    static bool Exists() { return instance_ != nullptr; }
-    static void Destroy();
-
+class qrObjectModifierFactory : public qrSingleton<qrObjectModifierFactory>,
+                                public qrFactoryRegistry<qrObjectModifier> {
 private:
+    friend class qrSingleton<qrObjectModifierFactory>;
     qrObjectModifierFactory();
     ~qrObjectModifierFactory() override = default;
     qrObjectModifierFactory(const qrObjectModifierFactory&) = delete;
     qrObjectModifierFactory& operator=(const qrObjectModifierFactory&) = delete;
-
-    static inline qrObjectModifierFactory* instance_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SceneTestSupport.h"
+#include "render/qrDirectXDevice.h"
 #include "scene/modifiers/qrObjectModDestroy.h"
 #include "scene/objects/qrContainer.h"
 
@@ -216,6 +217,13 @@ TEST_F(ObjectTreeTest, BorrowedChildrenAreListedButNeverDeleted) {
     Events().clear();
     owner.RemoveAllChildren(true);
     EXPECT_EQ(Events(), (Strings{"delete shared"}));
+}
+
+TEST_F(ObjectTreeTest, MakingAnObjectMakesNoGraphicsDevice) {
+    qrDirectXDevice::Destroy();
+    Probe probe("alone");
+    EXPECT_EQ(probe.GetDevice(), nullptr);
+    EXPECT_FALSE(qrDirectXDevice::Exists());
 }
 
 TEST_F(ObjectTreeTest, FinishedModifierIsDeletedAndTheWalkGoesOn) {
