@@ -4,12 +4,10 @@
 // offscreen through EGL; every frame is finished before the clock is read.
 //
 // Both sides end with their picture in a window. The bench's window is a framebuffer object of
-// the canvas size standing in for the window's drawable: the device draws into its back buffer
-// and Present copies that, flipped, into the window, as on screen, so the copy is part of our
-// frame. The floor draws straight into its own window-sized framebuffer, as a program that draws
-// straight to GL draws into its window: it has nothing to copy and copies nothing. The line also
-// gives what the copy costs (the same frame with no window to copy into) and the ratio without
-// it. At the end both windows must show the same picture.
+// the canvas size, with a depth-stencil buffer, standing in for the window's drawable: the
+// device draws its back buffer straight into it and Present only swaps, as on screen. The floor
+// draws straight into its own window-sized framebuffer, as a program that draws straight to GL
+// draws into its window. At the end both windows must show the same picture.
 //
 // Each side has a GL context of its own (see FloorContext.h). Rounds alternate so both see the
 // same machine state.
@@ -92,27 +90,20 @@ std::size_t CountDifferences(const std::vector<std::uint32_t>& a, const std::vec
 class WindowedProvider : public d3d9::EglContextProvider {
 public:
     // In the current context.
-    bool CreateWindow() {
-        glGenRenderbuffers(1, &colour_);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        glGenFramebuffers(1, &framebuffer_);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
+    bool CreateWindow() { return CreateFloorWindow(kWidth, kHeight, framebuffer_, colour_, depth_); }
 
-    bool shown = true; // false: Present has nowhere to copy to
-    bool HasWindow() override { return shown; }
+    bool HasWindow() override { return true; }
     void GetWindowSize(int& width, int& height) override {
         width = kWidth;
         height = kHeight;
     }
     unsigned GetWindowFramebuffer() override { return framebuffer_; }
+    bool WindowHasDepthStencil() override { return true; }
 
 private:
     GLuint framebuffer_ = 0;
     GLuint colour_ = 0;
+    GLuint depth_ = 0;
 };
 
 // ---------------------------------------------------------------- straight to GL
@@ -208,7 +199,7 @@ int main() {
         return 1;
     }
     const std::vector<Rect> rects = BuildRects();
-    double emptyMs = 0, batchMs = 0, unshownMs = 0, rawMs = 0;
+    double emptyMs = 0, batchMs = 0, rawMs = 0;
     {
         BenchApp app;
         qrDisplaySettings settings;
@@ -231,22 +222,14 @@ int main() {
             app.Tick();
             glFinish();
         };
-        // Only to tell what the present copy costs: the same frame with no window to copy into.
-        const auto unshown = [&] {
-            provider.shown = false;
-            batched();
-            provider.shown = true;
-        };
         const auto straight = [&] { raw.Render(); };
-        // A side's first frames after the other side ran are slower (more so with the present
-        // copy), a cost the player, alone in its context, never pays: every round starts each
-        // side with frames that are not timed.
-        std::vector<double> emptyTimes, batchTimes, unshownTimes, rawTimes;
+        // A side's first frames after the other side ran are slower, a cost the player, alone in
+        // its context, never pays: every round starts each side with frames that are not timed.
+        std::vector<double> emptyTimes, batchTimes, rawTimes;
         for (int round = 0; round < 20; ++round) {
             provider.MakeCurrent();
             TimeFrames(batched, 3);
             batchTimes.push_back(TimeFrames(batched, 5));
-            unshownTimes.push_back(TimeFrames(unshown, 5));
             emptyTimes.push_back(TimeFrames(empty, 5));
             floor.MakeCurrent();
             TimeFrames(straight, 3);
@@ -265,15 +248,13 @@ int main() {
         }
         emptyMs = Median(emptyTimes);
         batchMs = Median(batchTimes);
-        unshownMs = Median(unshownTimes);
         rawMs = Median(rawTimes);
     }
     std::printf(
         "bench frame_loop: ratio %.3f (1,000 batched rectangles presented into a window against the same "
-        "rectangles straight to GL into a window, %.3f ms vs %.3f ms a frame = %.0f vs %.0f fps; our "
-        "flipped present copy %.3f ms, ratio %.3f without it; empty frame loop %.3f ms)\n",
-        batchMs / rawMs, batchMs, rawMs, 1000.0 / batchMs, 1000.0 / rawMs, batchMs - unshownMs,
-        unshownMs / rawMs, emptyMs);
+        "rectangles straight to GL into a window, %.3f ms vs %.3f ms a frame = %.0f vs %.0f fps; "
+        "empty frame loop %.3f ms)\n",
+        batchMs / rawMs, batchMs, rawMs, 1000.0 / batchMs, 1000.0 / rawMs, emptyMs);
     d3d9::SetContextProvider(nullptr);
     return 0;
 }

@@ -8,10 +8,18 @@
 
 namespace {
 
-wxGLAttributes CanvasAttributes() {
+// With a depth-stencil buffer the graphics layer draws its back buffer straight into the window;
+// a display that offers none gets a canvas without, into which the layer copies its frames.
+wxGLAttributes CanvasAttributes(bool depthStencil) {
     wxGLAttributes attributes;
-    attributes.PlatformDefaults().RGBA().DoubleBuffer().EndList();
+    attributes.PlatformDefaults().RGBA().DoubleBuffer();
+    if (depthStencil) attributes.Depth(24).Stencil(8);
+    attributes.EndList();
     return attributes;
+}
+
+bool DisplayOffersDepthStencil() {
+    return wxGLCanvas::IsDisplaySupported(CanvasAttributes(true));
 }
 
 } // namespace
@@ -42,6 +50,7 @@ public:
     }
 
     unsigned GetWindowFramebuffer() override { return 0; }
+    bool WindowHasDepthStencil() override { return canvas_.depthStencil_; }
     void SwapBuffers() override { canvas_.SwapBuffers(); }
     void SetSwapInterval(int interval) override {
         if (MakeCurrent()) d3d9::SetCurrentSwapInterval(interval);
@@ -51,9 +60,12 @@ private:
     PlayerCanvas& canvas_;
 };
 
-PlayerCanvas::PlayerCanvas(wxWindow* parent)
-    : wxGLCanvas(parent, CanvasAttributes(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                 wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS) {
+PlayerCanvas::PlayerCanvas(wxWindow* parent) : PlayerCanvas(parent, DisplayOffersDepthStencil()) {}
+
+PlayerCanvas::PlayerCanvas(wxWindow* parent, bool depthStencil)
+    : wxGLCanvas(parent, CanvasAttributes(depthStencil), wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                 wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
+      depthStencil_(depthStencil) {
     provider_ = std::make_unique<ContextProvider>(*this);
     wxGLContextAttrs attributes;
     attributes.PlatformDefaults().CoreProfile().OGLVersion(3, 3).EndList();

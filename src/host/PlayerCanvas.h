@@ -1,6 +1,6 @@
 // The window's drawing area: a GL canvas with an OpenGL 3.3 core context that it hands to the
-// graphics layer as its context provider. The layer draws into its own framebuffers and
-// presents by blitting into the canvas's default framebuffer, then swapping.
+// graphics layer as its context provider. The layer draws its back buffer straight into the
+// canvas's default framebuffer (with its depth-stencil buffer) and presents by swapping.
 #pragma once
 
 #include <wx/glcanvas.h>
@@ -19,12 +19,15 @@ public:
     bool IsUsable() const { return context_ != nullptr; }
     d3d9::GLContextProvider& Provider();
     wxGLContext* Context() const { return context_.get(); }
+    bool HasDepthStencil() const { return depthStencil_; }
 
 private:
     class ContextProvider;
+    PlayerCanvas(wxWindow* parent, bool depthStencil);
     void OnPaint(wxPaintEvent& event);
     void OnEraseBackground(wxEraseEvent& event) { (void)event; }
 
+    bool depthStencil_ = false;
     std::unique_ptr<wxGLContext> context_;
     std::unique_ptr<ContextProvider> provider_;
 };

@@ -19,8 +19,13 @@ public:
     // The window's drawable size in pixels (the destination of Present).
     virtual void GetWindowSize(int& width, int& height) = 0;
     // The framebuffer object name of the window's drawable (0 for a window system's default).
+    // The device draws its back buffer straight into it when the sizes agree.
     virtual unsigned GetWindowFramebuffer() = 0;
-    // Shows what Present has drawn into the window's drawable.
+    // Whether the window's drawable has a depth buffer of 24 bits and a stencil buffer of 8.
+    // A device that needs them and finds none draws its back buffer offscreen and copies it
+    // into the window at Present.
+    virtual bool WindowHasDepthStencil() { return false; }
+    // Shows what has been drawn into the window's drawable.
     virtual void SwapBuffers() = 0;
     // 1 waits for the vertical retrace, 0 presents at once.
     virtual void SetSwapInterval(int interval) = 0;

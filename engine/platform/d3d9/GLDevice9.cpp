@@ -1,9 +1,11 @@
 // The device: states kept as Direct3D keeps them, applied to GL in groups when something is
 // drawn or cleared. Mapping rules that the rest of the layer relies on:
-// - rows run top first in every framebuffer object, so a Direct3D viewport, scissor or
-//   rectangle maps onto GL with its y unchanged; only Present flips (into the window);
-// - a Direct3D clockwise triangle (screen y down) is counter-clockwise in those GL window
-//   coordinates, so GL's front faces are Direct3D's clockwise faces;
+// - rows run top first in render-target textures, so a Direct3D viewport or rectangle maps
+//   onto them with its y unchanged; the back buffer runs bottom first like the window it is
+//   drawn into, so its viewport and clear rectangles are mirrored and reading it flips rows;
+// - GL's front faces are Direct3D's clockwise faces on every target: a Direct3D clockwise
+//   triangle (screen y down) is counter-clockwise in a top-first target's GL coordinates and
+//   clockwise in a bottom-first one's, so the front-face winding follows the target;
 // - SetRenderTarget resets the viewport to the whole target, as Direct3D does.
 #include "platform/d3d9/GLDevice9.h"
 
@@ -24,6 +26,14 @@ namespace {
 constexpr DWORD kDeviceVertexFormat = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX2;
 constexpr UINT kDeviceVertexStride = 32;
 constexpr GLenum kUploadUnit = GL_TEXTURE0 + kShaderStages;
+// GL settles an edge through a row of pixel centres, or a line between two rows, by GL's y. On
+// a top-first target that falls as Direct3D's top-left rule has it; on a bottom-first one it
+// would fall the other way up the picture. So bottom-first targets get everything drawn a 64th
+// of a pixel higher (more than any rasteriser's snapping), and the fragment shader reads texture
+// coordinates where they were before the move, so filtered texels stay sharp.
+constexpr float kTieNudgePixels = 1.0f / 64.0f;
+// A name no framebuffer has: whatever GL has bound, the next bind reaches GL.
+constexpr GLuint kUnknownFramebuffer = ~0u;
 
 D3DMATRIX Identity() {
     D3DMATRIX m;
@@ -289,7 +299,8 @@ HRESULT GLDevice9::Initialise(D3DPRESENT_PARAMETERS* params) {
     glBindVertexArray(vertexArray_);
     for (GLuint attribute = 0; attribute < 4; ++attribute)
         glEnableVertexAttribArray(attribute);
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
+    boundFramebuffer_ = kUnknownFramebuffer;
+    BindDrawFramebuffer(drawFramebuffer_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
 
@@ -315,7 +326,31 @@ HRESULT GLDevice9::CreateSwapChain(const D3DPRESENT_PARAMETERS& params) {
     AssignReference(renderTarget_, backBuffer_);
     AssignReference(depthStencil_, autoDepthStencil_);
     dirty_ |= kFramebuffer;
+    lastPresentWhole_ = true;
+    ChooseBackBufferHome();
     return D3D_OK;
+}
+
+void GLDevice9::ChooseBackBufferHome() {
+    GLContextProvider* provider = d3d_->Provider();
+    bool inWindow = false;
+    if (backBuffer_ && lastPresentWhole_ && provider->HasWindow()) {
+        int width = 0;
+        int height = 0;
+        provider->GetWindowSize(width, height);
+        inWindow = static_cast<UINT>(width) == backBuffer_->Width() &&
+                   static_cast<UINT>(height) == backBuffer_->Height() &&
+                   (!params_.EnableAutoDepthStencil || provider->WindowHasDepthStencil());
+    }
+    if (inWindow) {
+        windowFramebuffer_ = provider->GetWindowFramebuffer();
+        // The provider may have bound a framebuffer of its own to answer.
+        boundFramebuffer_ = kUnknownFramebuffer;
+        dirty_ |= kFramebuffer;
+    }
+    if (inWindow == backBufferInWindow_) return;
+    backBufferInWindow_ = inWindow;
+    dirty_ |= kFramebuffer;
 }
 
 void GLDevice9::ReleaseSwapChain() {
@@ -456,7 +491,11 @@ HRESULT GLDevice9::Present(const RECT* source, const RECT* dest, HWND, const voi
     if (injected != S_OK) return injected;
     if (inScene_) return D3DERR_INVALIDCALL;
     GLContextProvider* provider = d3d_->Provider();
-    if (!provider->HasWindow() || !backBuffer_) return D3D_OK;
+    if (!backBuffer_) return D3D_OK;
+    if (!provider->HasWindow()) {
+        ChooseBackBufferHome();
+        return D3D_OK;
+    }
 
     RECT from{0, 0, static_cast<LONG>(backBuffer_->Width()), static_cast<LONG>(backBuffer_->Height())};
     if (source) from = *source;
@@ -466,17 +505,33 @@ HRESULT GLDevice9::Present(const RECT* source, const RECT* dest, HWND, const voi
     RECT to{0, 0, windowWidth, windowHeight};
     if (dest) to = *dest;
 
+    // A back buffer drawn in the window is shown as it stands. Should this Present ask for
+    // another part or place, the frame goes out as drawn and the next ones are drawn offscreen.
+    if (!backBufferInWindow_) CopyBackBufferToWindow(from, to, windowHeight);
+    provider->SwapBuffers();
+    const RECT whole{0, 0, static_cast<LONG>(backBuffer_->Width()), static_cast<LONG>(backBuffer_->Height())};
+    const auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    lastPresentWhole_ = same(from, whole) && same(to, RECT{0, 0, windowWidth, windowHeight});
+    ChooseBackBufferHome();
+    return D3D_OK;
+}
+
+// Both sides run bottom first, so the copy keeps rows in order.
+void GLDevice9::CopyBackBufferToWindow(const RECT& from, const RECT& to, int windowHeight) {
     // Asked first: the provider may make GL calls of its own to answer.
-    const GLuint window = provider->GetWindowFramebuffer();
+    const GLuint window = d3d_->Provider()->GetWindowFramebuffer();
+    boundFramebuffer_ = kUnknownFramebuffer;
+    const auto height = static_cast<LONG>(backBuffer_->Height());
     BindForReading(backBuffer_->ColorTexture());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, window);
+    BindDrawFramebuffer(window);
     const bool scaled =
         (from.right - from.left) != (to.right - to.left) || (from.bottom - from.top) != (to.bottom - to.top);
-    glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, windowHeight - to.top, to.right,
-                      windowHeight - to.bottom, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
-    provider->SwapBuffers();
-    return D3D_OK;
+    glBlitFramebuffer(from.left, height - from.bottom, from.right, height - from.top, to.left,
+                      windowHeight - to.bottom, to.right, windowHeight - to.top, GL_COLOR_BUFFER_BIT,
+                      scaled ? GL_LINEAR : GL_NEAREST);
+    dirty_ |= kFramebuffer;
 }
 
 HRESULT GLDevice9::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE,
@@ -535,6 +590,12 @@ void GLDevice9::BindTextureForUpload(GLuint name) {
     boundTextures_[kShaderStages] = name;
 }
 
+void GLDevice9::BindDrawFramebuffer(GLuint framebuffer) {
+    if (framebuffer == boundFramebuffer_) return;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    boundFramebuffer_ = framebuffer;
+}
+
 // The back buffer stays attached from one Present to the next: attaching it again every frame
 // would have GL check the framebuffer again every frame.
 void GLDevice9::BindForReading(GLuint texture) {
@@ -564,13 +625,22 @@ void GLDevice9::ForgetBuffer(GLuint name) {
 bool GLDevice9::ReadPixels(GLSurface9* surface, std::uint32_t* pixels) {
     const GLuint color = surface ? surface->ColorTexture() : 0;
     if (!color) return false;
-    BindForReading(color);
-    glReadPixels(0, 0, static_cast<GLsizei>(surface->Width()), static_cast<GLsizei>(surface->Height()),
-                 GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
+    const bool backBuffer = surface == backBuffer_;
+    if (backBuffer && backBufferInWindow_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, windowFramebuffer_);
+    } else {
+        BindForReading(color);
+    }
+    const auto width = static_cast<std::size_t>(surface->Width());
+    const auto height = static_cast<std::size_t>(surface->Height());
+    glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,
+                 GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    if (backBuffer) {
+        for (std::size_t top = 0, bottom = height ? height - 1 : 0; top < bottom; ++top, --bottom)
+            std::swap_ranges(pixels + top * width, pixels + (top + 1) * width, pixels + bottom * width);
+    }
     if (surface->Format() == D3DFMT_X8R8G8B8) {
-        const std::size_t count = static_cast<std::size_t>(surface->Width()) * surface->Height();
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < width * height; ++i)
             pixels[i] |= 0xFF000000u;
     }
     return true;
@@ -634,7 +704,7 @@ HRESULT GLDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLO
     if (count > 0 && !rects) return D3DERR_INVALIDCALL;
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depthStencil_) return D3DERR_INVALIDCALL;
     if ((flags & D3DCLEAR_STENCIL) && !depthStencil_->HasStencil()) return D3DERR_INVALIDCALL;
-    ApplyFramebuffer();
+    if (dirty_ & kFramebuffer) ApplyFramebuffer();
     GLbitfield bits = 0;
     if (flags & D3DCLEAR_TARGET) bits |= GL_COLOR_BUFFER_BIT;
     if (flags & D3DCLEAR_ZBUFFER) bits |= GL_DEPTH_BUFFER_BIT;
@@ -660,7 +730,7 @@ HRESULT GLDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLO
         x1 = std::min(x1, vx1);
         y1 = std::min(y1, vy1);
         if (x1 <= x0 || y1 <= y0) return;
-        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glScissor(x0, bottomUp_ ? static_cast<LONG>(targetHeight_) - y1 : y0, x1 - x0, y1 - y0);
         glClear(bits);
     };
     if (count == 0) {
@@ -901,6 +971,25 @@ HRESULT GLDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT p
 
 void GLDevice9::ApplyFramebuffer() {
     dirty_ &= ~kFramebuffer;
+    const bool bottomUp = renderTarget_ && renderTarget_->GetKind() == GLSurface9::Kind::BackBuffer;
+    if (bottomUp != bottomUp_) {
+        bottomUp_ = bottomUp;
+        glFrontFace(bottomUp ? GL_CW : GL_CCW);
+        dirty_ |= kViewport;
+    }
+    targetHeight_ = renderTarget_ ? renderTarget_->Height() : 0;
+    if (bottomUp && backBufferInWindow_) {
+        // The window's drawable brings its own depth-stencil buffer, used for whichever
+        // depth-stencil surface is set (the engine sets the automatic one).
+        BindDrawFramebuffer(windowFramebuffer_);
+        const bool depth = depthStencil_ != nullptr;
+        const bool stencil = depth && depthStencil_->HasStencil();
+        if (depth != targetHasDepth_ || stencil != targetHasStencil_) dirty_ |= kDepthStencil;
+        targetHasDepth_ = depth;
+        targetHasStencil_ = stencil;
+        return;
+    }
+    BindDrawFramebuffer(drawFramebuffer_);
     const GLuint color = renderTarget_ ? renderTarget_->ColorTexture() : 0;
     if (color != attachedColor_) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
@@ -917,14 +1006,19 @@ void GLDevice9::ApplyFramebuffer() {
         }
         attachedDepth_ = depth;
         attachedStencil_ = stencil;
-        // Depth testing depends on whether a depth buffer is attached.
-        dirty_ |= kDepthStencil;
     }
+    // Depth and stencil testing depend on what the target has.
+    if ((attachedDepth_ != 0) != targetHasDepth_ || attachedStencil_ != targetHasStencil_)
+        dirty_ |= kDepthStencil;
+    targetHasDepth_ = attachedDepth_ != 0;
+    targetHasStencil_ = attachedStencil_;
 }
 
 void GLDevice9::ApplyViewport() {
-    glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y),
-               static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
+    auto y = static_cast<GLint>(viewport_.Y);
+    if (bottomUp_) y = static_cast<GLint>(targetHeight_) - y - static_cast<GLint>(viewport_.Height);
+    glViewport(static_cast<GLint>(viewport_.X), y, static_cast<GLsizei>(viewport_.Width),
+               static_cast<GLsizei>(viewport_.Height));
     glDepthRange(viewport_.MinZ, viewport_.MaxZ);
     ++viewportVersion_;
 }
@@ -956,7 +1050,7 @@ void GLDevice9::ApplyBlend() {
 
 void GLDevice9::ApplyDepthStencil() {
     const DWORD* rs = renderStates_;
-    if (rs[D3DRS_ZENABLE] && attachedDepth_) {
+    if (rs[D3DRS_ZENABLE] && targetHasDepth_) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(CompareFunction(rs[D3DRS_ZFUNC]));
         glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
@@ -964,7 +1058,7 @@ void GLDevice9::ApplyDepthStencil() {
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
     }
-    if (!rs[D3DRS_STENCILENABLE]) {
+    if (!rs[D3DRS_STENCILENABLE] || !targetHasStencil_) {
         glDisable(GL_STENCIL_TEST);
         return;
     }
@@ -993,7 +1087,6 @@ void GLDevice9::ApplyRaster() {
         return;
     }
     glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
     // Direct3D's counter-clockwise faces are GL's back faces (see the top of this file).
     glCullFace(cull == D3DCULL_CCW ? GL_BACK : GL_FRONT);
 }
@@ -1071,7 +1164,11 @@ bool GLDevice9::ApplyProgram() {
     if (program_->viewportVersion != viewportVersion_) {
         const float width = viewport_.Width ? static_cast<float>(viewport_.Width) : 1.0f;
         const float height = viewport_.Height ? static_cast<float>(viewport_.Height) : 1.0f;
-        glUniform2f(program_->pixelShift, 1.0f / width, 1.0f / height);
+        // Half a pixel towards the picture's bottom row, which is GL's top on a top-first target.
+        const float down = bottomUp_ ? -1.0f + 2.0f * kTieNudgePixels : 1.0f;
+        glUniform2f(program_->pixelShift, 1.0f / width, down / height);
+        glUniform1f(program_->yDirection, bottomUp_ ? 1.0f : -1.0f);
+        glUniform1f(program_->nudge, bottomUp_ ? kTieNudgePixels : 0.0f);
         program_->viewportVersion = viewportVersion_;
     }
     if (program_->factorVersion != factorVersion_) {

@@ -1,8 +1,11 @@
-// The Direct3D 9 device over one GL 3.3 core context. Everything, the back buffer included, is
-// drawn into framebuffer objects with clip-space y negated, so rows run top first and v = 0 is
-// the top as on Direct3D; Present blits the back buffer to the window, flipped. Render,
-// texture-stage and sampler states live in a cache (Get answers from it) and reach GL lazily,
-// group by group, at the next draw or clear.
+// The Direct3D 9 device over one GL 3.3 core context. Render-target textures are framebuffer
+// objects drawn with clip-space y negated, so their rows run top first and v = 0 is the top as
+// on Direct3D. The back buffer is drawn the window's way instead (rows bottom first, viewport
+// and clear rectangles mirrored), straight into the window's drawable, so Present is only the
+// swap. Where there is no window, or the window's drawable cannot stand in for the back buffer
+// (another size, no depth-stencil), the back buffer is a texture drawn the same way and Present
+// copies it. Render, texture-stage and sampler states live in a cache (Get answers from it) and
+// reach GL lazily, group by group, at the next draw or clear.
 #pragma once
 
 #include <cstdint>
@@ -103,6 +106,13 @@ private:
     UINT SwapInterval() const;
 
     void BindForReading(GLuint texture);
+    void BindDrawFramebuffer(GLuint framebuffer);
+    // Decides where the back buffer is drawn until the next Present or reset: into the window
+    // when it has the back buffer's size, a depth-stencil where one is needed, and the last
+    // Present showed the whole back buffer in the whole window.
+    void ChooseBackBufferHome();
+    // Copies the offscreen back buffer into the window, scaled where the rectangles differ.
+    void CopyBackBufferToWindow(const RECT& from, const RECT& to, int windowHeight);
     void ApplyFramebuffer();
     void ApplyViewport();
     void ApplyBlend();
@@ -140,6 +150,16 @@ private:
     GLSurface9* depthStencil_ = nullptr;
     GLuint drawFramebuffer_ = 0;
     GLuint readFramebuffer_ = 0;
+    // What GL_DRAW_FRAMEBUFFER holds; kUnknownFramebuffer after someone else may have bound one.
+    GLuint boundFramebuffer_ = 0;
+    bool backBufferInWindow_ = false;
+    GLuint windowFramebuffer_ = 0;
+    bool lastPresentWhole_ = true;
+    // The current target is drawn the window's way: rows bottom first, clip-space y kept.
+    bool bottomUp_ = false;
+    UINT targetHeight_ = 0;
+    bool targetHasDepth_ = false;
+    bool targetHasStencil_ = false;
     GLuint readAttached_ = 0; // colour texture attached to readFramebuffer_
     GLuint vertexArray_ = 0;
     GLSamplerCache samplerCache_;

@@ -32,6 +32,10 @@ std::size_t FixedFunctionKeyHash::operator()(const FixedFunctionKey& key) const 
 
 namespace {
 
+// u_yDirection is -1 for render-target textures (clip-space y negated, so rows run top first)
+// and 1 for the back buffer, drawn the window's way. u_pixelShift moves geometry half a pixel
+// right and half a pixel towards the picture's bottom row, so Direct3D's pixel centres on
+// integer coordinates land on GL's (on the back buffer a 64th of a pixel less, see the device).
 const char* kVertexSource = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec4 a_color;
@@ -39,12 +43,13 @@ layout(location = 2) in vec2 a_uv0;
 layout(location = 3) in vec2 a_uv1;
 uniform mat4 u_mvp;
 uniform vec2 u_pixelShift;
+uniform float u_yDirection;
 out vec4 v_color;
 out vec2 v_uv0;
 out vec2 v_uv1;
 void main() {
     vec4 p = u_mvp * vec4(a_position, 1.0);
-    p.y = -p.y;
+    p.y *= u_yDirection;
     p.xy += u_pixelShift * p.w;
     p.z = 2.0 * p.z - p.w;
     gl_Position = p;
@@ -161,14 +166,18 @@ GLuint Compile(GLenum type, const std::string& source) {
 
 } // namespace
 
+// u_nudge is how far, in pixels, the geometry was moved up GL's y to settle rasterisation ties
+// (0 on top-first targets): the inputs are read where they were before the move.
 std::string GLShaderCache::FragmentSource(const FixedFunctionKey& key) {
     std::string body;
+    bool read[2] = {false, false};
     for (int s = 0; s < kShaderStages; ++s) {
         const FixedFunctionKey::Stage& stage = key.stages[s];
         if (stage.colorOp == 0) break;
         const std::string t = "t" + std::to_string(s);
         if (stage.hasTexture) {
-            body += "    vec4 " + t + " = texture(u_texture" + std::to_string(s) + ", v_uv" +
+            read[stage.texCoordIndex & 1] = true;
+            body += "    vec4 " + t + " = texture(u_texture" + std::to_string(s) + ", uv" +
                     std::to_string(stage.texCoordIndex) + ");\n";
         } else {
             body += "    vec4 " + t + " = vec4(1.0);\n";
@@ -185,6 +194,13 @@ std::string GLShaderCache::FragmentSource(const FixedFunctionKey& key) {
         body += "    float alpha = floor(current.a * 255.0 + 0.5);\n";
         body += std::string("    if (!(") + test + ")) discard;\n";
     }
+    // Only coordinates that are read pay for the correction; colours move too little to show.
+    std::string coordinates;
+    for (int set = 0; set < 2; ++set) {
+        if (!read[set]) continue;
+        const std::string n = std::to_string(set);
+        coordinates += "    vec2 uv" + n + " = v_uv" + n + " + dFdy(v_uv" + n + ") * u_nudge;\n";
+    }
     return std::string("#version 330 core\n"
                        "in vec4 v_color;\n"
                        "in vec2 v_uv0;\n"
@@ -193,12 +209,13 @@ std::string GLShaderCache::FragmentSource(const FixedFunctionKey& key) {
                        "uniform sampler2D u_texture1;\n"
                        "uniform vec4 u_textureFactor;\n"
                        "uniform float u_alphaRef;\n"
+                       "uniform float u_nudge;\n"
                        "out vec4 o_color;\n"
                        "void main() {\n"
                        "    vec4 diffuse = v_color;\n"
                        "    vec4 current = diffuse;\n"
                        "    vec4 temp = vec4(0.0);\n") +
-           body + "    o_color = current;\n}\n";
+           coordinates + body + "    o_color = current;\n}\n";
 }
 
 GLShaderCache::~GLShaderCache() {
@@ -248,6 +265,8 @@ FixedFunctionProgram* GLShaderCache::Get(const FixedFunctionKey& key) {
     entry.program = program;
     entry.mvp = glGetUniformLocation(program, "u_mvp");
     entry.pixelShift = glGetUniformLocation(program, "u_pixelShift");
+    entry.yDirection = glGetUniformLocation(program, "u_yDirection");
+    entry.nudge = glGetUniformLocation(program, "u_nudge");
     entry.textureFactor = glGetUniformLocation(program, "u_textureFactor");
     entry.alphaRef = glGetUniformLocation(program, "u_alphaRef");
     glUseProgram(program);

@@ -39,6 +39,8 @@ struct FixedFunctionProgram {
     GLuint program = 0;
     GLint mvp = -1;
     GLint pixelShift = -1;
+    GLint yDirection = -1;
+    GLint nudge = -1;
     GLint textureFactor = -1;
     GLint alphaRef = -1;
     // Versions of the uniform values last uploaded into this program.

@@ -1,7 +1,7 @@
 // A Direct3D surface over GL storage: a texture's level 0 (lives and counts references with
-// its texture), the device's back buffer (a colour texture the device owns) or a depth-stencil
-// buffer (a renderbuffer). Surfaces are render targets and depth buffers only: locking them is
-// refused, as Direct3D refuses it for default-pool targets.
+// its texture), the device's back buffer (a colour texture the device owns, holding the picture
+// whenever the window cannot) or a depth-stencil buffer (a renderbuffer). Surfaces are render targets and
+// depth buffers only: locking them is refused, as Direct3D refuses it for default-pool targets.
 #pragma once
 
 #include "platform/d3d9/GLCommon.h"

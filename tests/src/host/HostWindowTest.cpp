@@ -123,6 +123,8 @@ TEST(HostWindow, OpensDrawsFeedsInputAndShutsDownWhenClosed) {
     ASSERT_TRUE(PumpUntil([&] { return canvas->IsShownOnScreen(); }));
     EXPECT_EQ(frame->GetClientSize(), wxSize(320, 240));
     EXPECT_EQ(canvas->GetClientSize(), wxSize(320, 240));
+    // With a depth-stencil buffer of its own, frames are drawn straight into the canvas.
+    EXPECT_TRUE(canvas->HasDepthStencil());
     EXPECT_EQ(frame->GetTitle(), "Vyloria");
     EXPECT_FALSE(frame->IsDebug());
 

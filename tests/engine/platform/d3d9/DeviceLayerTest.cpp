@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "GraphicsFixture.h"
+#include "WindowedProvider.h"
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
@@ -20,6 +21,63 @@ struct Vertex {
     D3DCOLOR color;
     float u, v, mu, mv;
 };
+
+// Draws vertices as `type` through a fresh vertex buffer.
+HRESULT DrawVertices(IDirect3DDevice9* device, D3DPRIMITIVETYPE type, const std::vector<Vertex>& vertices,
+                     UINT primitives) {
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    const UINT bytes = static_cast<UINT>(vertices.size() * sizeof(Vertex));
+    HRESULT hr =
+        device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0x242, D3DPOOL_DEFAULT, &buffer, nullptr);
+    if (FAILED(hr)) return hr;
+    void* data = nullptr;
+    buffer->Lock(0, 0, &data, 0);
+    std::memcpy(data, vertices.data(), bytes);
+    buffer->Unlock();
+    device->SetFVF(0x242);
+    device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
+    hr = device->DrawPrimitive(type, 0, primitives);
+    device->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
+    return hr;
+}
+
+// A rectangle covering pixels [x0, x1) x [y0, y1), uv 0..1 on both sets.
+HRESULT DrawRect(IDirect3DDevice9* device, float x0, float y0, float x1, float y1, D3DCOLOR color) {
+    x0 -= 0.5f, y0 -= 0.5f, x1 -= 0.5f, y1 -= 0.5f;
+    return DrawVertices(device, D3DPT_TRIANGLEFAN,
+                        {{x0, y0, 0, color, 0, 0, 0, 0},
+                         {x1, y0, 0, color, 1, 0, 1, 0},
+                         {x1, y1, 0, color, 1, 1, 1, 1},
+                         {x0, y1, 0, color, 0, 1, 0, 1}},
+                        2);
+}
+
+// Pixel coordinates: x right, y down, pixel centres on integers.
+void UsePixelCoordinates(IDirect3DDevice9* device, UINT width, UINT height) {
+    D3DXMATRIX projection;
+    D3DXMatrixOrthoOffCenterLH(&projection, 0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f,
+                               0.0f, 1.0f);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+}
+
+// A managed texture filled with `pixels` (rows top first).
+IDirect3DTexture9* MakeTexture(IDirect3DDevice9* device, UINT width, UINT height,
+                               const std::vector<std::uint32_t>& pixels, D3DFORMAT format = D3DFMT_A8R8G8B8) {
+    IDirect3DTexture9* texture = nullptr;
+    if (FAILED(device->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr)))
+        return nullptr;
+    D3DLOCKED_RECT locked;
+    texture->LockRect(0, &locked, nullptr, 0);
+    for (UINT y = 0; y < height; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch, &pixels[y * width],
+                    width * 4);
+    texture->UnlockRect(0);
+    return texture;
+}
 
 class RawDevice {
 public:
@@ -38,14 +96,7 @@ public:
         d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
                            &device_);
         if (!device_) return;
-        // Pixel coordinates: x right, y down, pixel centres on integers.
-        D3DXMATRIX projection;
-        D3DXMatrixOrthoOffCenterLH(&projection, 0.0f, static_cast<float>(width), static_cast<float>(height),
-                                   0.0f, 0.0f, 1.0f);
-        device_->SetTransform(D3DTS_PROJECTION, &projection);
-        device_->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        device_->SetRenderState(D3DRS_ZENABLE, FALSE);
+        UsePixelCoordinates(device_, width, height);
         device_->BeginScene();
     }
     ~RawDevice() {
@@ -56,51 +107,18 @@ public:
     IDirect3DDevice9* operator->() const { return device_; }
     IDirect3DDevice9* Get() const { return device_; }
 
-    // Draws vertices as `type` through a fresh vertex buffer.
-    HRESULT Draw(D3DPRIMITIVETYPE type, std::vector<Vertex> vertices, UINT primitives) {
-        IDirect3DVertexBuffer9* buffer = nullptr;
-        const UINT bytes = static_cast<UINT>(vertices.size() * sizeof(Vertex));
-        HRESULT hr =
-            device_->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0x242, D3DPOOL_DEFAULT, &buffer, nullptr);
-        if (FAILED(hr)) return hr;
-        void* data = nullptr;
-        buffer->Lock(0, 0, &data, 0);
-        std::memcpy(data, vertices.data(), bytes);
-        buffer->Unlock();
-        device_->SetFVF(0x242);
-        device_->SetStreamSource(0, buffer, 0, sizeof(Vertex));
-        hr = device_->DrawPrimitive(type, 0, primitives);
-        device_->SetStreamSource(0, nullptr, 0, 0);
-        buffer->Release();
-        return hr;
+    HRESULT Draw(D3DPRIMITIVETYPE type, const std::vector<Vertex>& vertices, UINT primitives) {
+        return DrawVertices(device_, type, vertices, primitives);
     }
-
-    // A rectangle covering pixels [x0, x1) x [y0, y1), uv 0..1 on both sets.
     HRESULT Rect(float x0, float y0, float x1, float y1, D3DCOLOR color) {
-        x0 -= 0.5f, y0 -= 0.5f, x1 -= 0.5f, y1 -= 0.5f;
-        return Draw(D3DPT_TRIANGLEFAN,
-                    {{x0, y0, 0, color, 0, 0, 0, 0},
-                     {x1, y0, 0, color, 1, 0, 1, 0},
-                     {x1, y1, 0, color, 1, 1, 1, 1},
-                     {x0, y1, 0, color, 0, 1, 0, 1}},
-                    2);
+        return DrawRect(device_, x0, y0, x1, y1, color);
     }
 
     test::Pixels Read() const { return test::ReadRenderTarget(device_); }
 
-    // A managed texture filled with `pixels` (rows top first).
     IDirect3DTexture9* Texture(UINT width, UINT height, const std::vector<std::uint32_t>& pixels,
                                D3DFORMAT format = D3DFMT_A8R8G8B8) {
-        IDirect3DTexture9* texture = nullptr;
-        if (FAILED(device_->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr)))
-            return nullptr;
-        D3DLOCKED_RECT locked;
-        texture->LockRect(0, &locked, nullptr, 0);
-        for (UINT y = 0; y < height; ++y)
-            std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch, &pixels[y * width],
-                        width * 4);
-        texture->UnlockRect(0);
-        return texture;
+        return MakeTexture(device_, width, height, pixels, format);
     }
 
 private:
@@ -499,67 +517,35 @@ TEST(DeviceLayer, ResetRefusedWhileDefaultPoolResourcesLive) {
     managed->Release();
 }
 
-// A provider whose "window" is a framebuffer object of its own, so Present can be read back.
-class WindowedProvider : public d3d9::GLContextProvider {
-public:
-    explicit WindowedProvider(d3d9::GLContextProvider& inner) : inner_(inner) {}
-    bool MakeCurrent() override { return inner_.MakeCurrent(); }
-    bool GetDisplayMode(unsigned& w, unsigned& h, unsigned& r) override {
-        return inner_.GetDisplayMode(w, h, r);
-    }
-    bool HasWindow() override { return true; }
-    void GetWindowSize(int& width, int& height) override {
-        width = 16;
-        height = 8;
-    }
-    unsigned GetWindowFramebuffer() override {
-        if (!framebuffer_) {
-            glGenTextures(1, &texture_);
-            glBindTexture(GL_TEXTURE_2D, texture_);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 16, 8, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-            glGenFramebuffers(1, &framebuffer_);
-            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-        }
-        return framebuffer_;
-    }
-    void SwapBuffers() override { ++swaps; }
-    void SetSwapInterval(int interval) override { swapInterval = interval; }
-
-    // The window's rows as a window system shows them: GL's last row is the top.
-    std::vector<std::uint32_t> ReadWindow() {
-        std::vector<std::uint32_t> pixels(16 * 8);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-        glReadPixels(0, 0, 16, 8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
-        std::vector<std::uint32_t> topFirst(16 * 8);
-        for (int y = 0; y < 8; ++y)
-            std::copy_n(&pixels[(7 - y) * 16], 16, &topFirst[y * 16]);
-        return topFirst;
-    }
-
-    int swaps = 0;
-    int swapInterval = -1;
-
-private:
-    d3d9::GLContextProvider& inner_;
-    GLuint framebuffer_ = 0;
-    GLuint texture_ = 0;
+struct WindowSetup {
+    int width = 16;
+    int height = 8;
+    bool windowDepthStencil = false;
+    UINT backBufferWidth = 16;
+    UINT backBufferHeight = 8;
+    bool autoDepthStencil = false;
+    UINT interval = D3DPRESENT_INTERVAL_DEFAULT;
 };
 
-// A 16 x 8 device presenting into a WindowedProvider; the EGL provider is put back at the end.
+// A device presenting into a WindowedProvider; the EGL provider is put back at the end.
 class WindowedDevice {
 public:
-    explicit WindowedDevice(UINT interval) : window(context.Provider()) {
+    explicit WindowedDevice(const WindowSetup& setup = {})
+        : window(context.Provider(), setup.width, setup.height, setup.windowDepthStencil) {
         if (!context.Ok()) return;
         d3d9::SetContextProvider(&window);
         d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
         if (!d3d_) return;
-        params.BackBufferWidth = 16;
-        params.BackBufferHeight = 8;
-        params.PresentationInterval = interval;
+        params.BackBufferWidth = setup.backBufferWidth;
+        params.BackBufferHeight = setup.backBufferHeight;
+        params.PresentationInterval = setup.interval;
+        params.EnableAutoDepthStencil = setup.autoDepthStencil;
+        params.AutoDepthStencilFormat = D3DFMT_D24S8;
         created_ =
             d3d_->CreateDevice(0, D3DDEVTYPE_HAL, reinterpret_cast<HWND>(&window), 0, &params, &device_);
     }
+    explicit WindowedDevice(UINT interval)
+        : WindowedDevice(WindowSetup{16, 8, false, 16, 8, false, interval}) {}
     ~WindowedDevice() {
         if (device_) device_->Release();
         if (d3d_) d3d_->Release();
@@ -569,9 +555,18 @@ public:
     WindowedDevice& operator=(const WindowedDevice&) = delete;
     bool Ok() const { return created_ == D3D_OK && device_; }
     IDirect3DDevice9* operator->() const { return device_; }
+    IDirect3DDevice9* Get() const { return device_; }
+
+    // Red top half, blue bottom half of the back buffer.
+    void DrawHalves() {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+        const D3DRECT top{0, 0, static_cast<LONG>(params.BackBufferWidth),
+                          static_cast<LONG>(params.BackBufferHeight / 2)};
+        device_->Clear(1, &top, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    }
 
     test::ScopedGLContext context; // first: the window wraps its provider
-    WindowedProvider window;
+    test::WindowedProvider window;
     D3DPRESENT_PARAMETERS params;
 
 private:
@@ -584,44 +579,213 @@ TEST(DeviceLayer, PresentShowsTheBackBufferUprightInTheWindow) {
     WindowedDevice device(D3DPRESENT_INTERVAL_IMMEDIATE);
     ASSERT_TRUE(device.Ok());
     EXPECT_EQ(device.window.swapInterval, 0);
-    // Red top half, blue bottom half.
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
-    D3DRECT top{0, 0, 16, 4};
-    device->Clear(1, &top, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    device.DrawHalves();
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     EXPECT_EQ(device.window.swaps, 1);
-    const std::vector<std::uint32_t> shown = device.window.ReadWindow();
-    EXPECT_EQ(shown[1 * 16 + 3] | 0xFF000000, 0xFFFF0000u);
-    EXPECT_EQ(shown[6 * 16 + 3] | 0xFF000000, 0xFF0000FFu);
+    EXPECT_EQ(device.window.Shown(3, 1), 0xFFFF0000u);
+    EXPECT_EQ(device.window.Shown(3, 6), 0xFF0000FFu);
 }
 
-// Present keeps the back buffer attached for reading from one frame to the next. Neither a read
-// of another surface in between nor a reset, which replaces the back buffer (some drivers give
-// the new one the old texture's name), may leave it copying a stale picture.
-TEST(DeviceLayer, PresentCopiesTheCurrentBackBufferAfterReadsAndResets) {
-    WindowedDevice device(D3DPRESENT_INTERVAL_DEFAULT);
-    ASSERT_TRUE(device.Ok());
-    const auto shown = [&](D3DCOLOR color) {
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, color, 1.0f, 0);
-        EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-        return device.window.ReadWindow()[3 * 16 + 5] | 0xFF000000;
+// The back buffer is drawn straight into a window that can hold it, so Present only swaps;
+// otherwise it is drawn offscreen and Present copies it, scaled to the window. Either way the
+// window and the read-back show it upright.
+TEST(DeviceLayer, TheBackBufferIsDrawnStraightIntoAWindowThatCanHoldIt) {
+    struct Case {
+        const char* name;
+        WindowSetup setup;
+        bool straight;
     };
-    EXPECT_EQ(shown(0xFFFF0000), 0xFFFF0000u);
+    const Case cases[] = {
+        {"same size", {16, 8, false, 16, 8, false}, true},
+        {"same size, depth-stencil in both", {16, 8, true, 16, 8, true}, true},
+        {"no depth-stencil in the window for the device's", {16, 8, false, 16, 8, true}, false},
+        {"window twice the size", {32, 16, true, 16, 8, true}, false},
+    };
+    for (const Case& c : cases) {
+        WindowedDevice device(c.setup);
+        ASSERT_TRUE(device.Ok()) << c.name;
+        device.DrawHalves();
+        EXPECT_EQ(device.window.Shown(3, 1) == 0xFFFF0000u, c.straight) << c.name;
+        const test::Pixels read = test::ReadRenderTarget(device.Get());
+        EXPECT_EQ(read.At(3, 1), 0xFFFF0000u) << c.name;
+        EXPECT_EQ(read.At(3, 6), 0xFF0000FFu) << c.name;
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        EXPECT_EQ(device.window.swaps, 1) << c.name;
+        const int scale = c.setup.width / 16;
+        EXPECT_EQ(device.window.Shown(3 * scale, 1 * scale), 0xFFFF0000u) << c.name;
+        EXPECT_EQ(device.window.Shown(3 * scale, 6 * scale), 0xFF0000FFu) << c.name;
+    }
+}
 
-    IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device->CreateTexture(16, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                    &texture, nullptr),
-              D3D_OK);
-    IDirect3DSurface9* level = nullptr;
-    texture->GetSurfaceLevel(0, &level);
-    test::Pixels pixels;
-    EXPECT_TRUE(test::ReadPixels(level, pixels));
-    level->Release();
-    texture->Release();
-    EXPECT_EQ(shown(0xFF00FF00), 0xFF00FF00u);
+// A Present of part of the back buffer cannot be a swap: the frame drawn in the window goes
+// out as it is, the next ones are drawn offscreen and copied, until a whole Present again.
+TEST(DeviceLayer, PresentingPartOfTheBackBufferMovesLaterFramesOffscreen) {
+    WindowedDevice device;
+    ASSERT_TRUE(device.Ok());
+    const RECT corner{0, 0, 8, 4};
+    // Red rows 0 and 1, blue below: the corner's top half is red, its bottom half blue.
+    const auto frame = [&](const RECT* source) {
+        device.window.Blank();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+        const D3DRECT top{0, 0, 16, 2};
+        device->Clear(1, &top, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+        const bool straight = device.window.Shown(12, 1) == 0xFFFF0000u;
+        EXPECT_EQ(device->Present(source, nullptr, nullptr, nullptr), D3D_OK);
+        return straight;
+    };
+    EXPECT_TRUE(frame(&corner));
+    EXPECT_EQ(device.window.Shown(12, 3), 0xFF0000FFu); // as drawn
+    EXPECT_FALSE(frame(&corner));
+    // Scaled twice: the corner's red fills the window's top half, its blue the bottom half.
+    EXPECT_EQ(device.window.Shown(12, 2), 0xFFFF0000u);
+    EXPECT_EQ(device.window.Shown(12, 5), 0xFF0000FFu);
+    EXPECT_EQ(device.window.Shown(1, 2), 0xFFFF0000u);
+    EXPECT_FALSE(frame(nullptr));
+    EXPECT_TRUE(frame(nullptr));
+}
 
-    ASSERT_EQ(device->Reset(&device.params), D3D_OK);
-    EXPECT_EQ(shown(0xFF0000FF), 0xFF0000FFu);
+// Present keeps an offscreen back buffer attached for reading from one frame to the next.
+// Neither a read of another surface in between nor a reset, which replaces the back buffer
+// (some drivers give the new one the old texture's name), may leave the window showing a stale
+// picture, whether the back buffer is copied or drawn straight in.
+TEST(DeviceLayer, PresentShowsTheCurrentBackBufferAfterReadsAndResets) {
+    for (const bool copied : {true, false}) {
+        // The window lacks the depth-stencil buffer the copied device asks for.
+        WindowedDevice device(WindowSetup{16, 8, false, 16, 8, copied});
+        ASSERT_TRUE(device.Ok());
+        const auto shown = [&](D3DCOLOR color) {
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, color, 1.0f, 0);
+            EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+            return device.window.Shown(5, 3);
+        };
+        EXPECT_EQ(shown(0xFFFF0000), 0xFFFF0000u) << copied;
+
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(device->CreateTexture(16, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                        &texture, nullptr),
+                  D3D_OK);
+        IDirect3DSurface9* level = nullptr;
+        texture->GetSurfaceLevel(0, &level);
+        test::Pixels pixels;
+        EXPECT_TRUE(test::ReadPixels(level, pixels));
+        level->Release();
+        texture->Release();
+        EXPECT_EQ(shown(0xFF00FF00), 0xFF00FF00u) << copied;
+
+        ASSERT_EQ(device->Reset(&device.params), D3D_OK);
+        EXPECT_EQ(shown(0xFF0000FF), 0xFF0000FFu) << copied;
+    }
+}
+
+// On a 64 x 64 target, everything whose mapping depends on which way the target's rows run:
+// clear rectangles, a viewport, both windings under culling, lines between pixel rows and
+// columns, a stencil mask and filtered texels.
+void DrawOrientationScene(IDirect3DDevice9* device) {
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
+    const D3DRECT red{2, 3, 12, 9};
+    device->Clear(1, &red, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    // The whole canvas squeezed into a 20 x 12 viewport: its top-left quarter is 10 x 6 pixels.
+    const D3DVIEWPORT9 viewport{40, 4, 20, 12, 0.0f, 1.0f};
+    const D3DVIEWPORT9 whole{0, 0, 64, 64, 0.0f, 1.0f};
+    device->SetViewport(&viewport);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    DrawRect(device, 0, 0, 32, 32, 0xFFFFFF00);
+    device->SetViewport(&whole);
+    // Clockwise on screen, then counter-clockwise (culled).
+    DrawVertices(device, D3DPT_TRIANGLELIST,
+                 {{0, 40, 0, 0xFFFFFFFF, 0, 0, 0, 0},
+                  {20, 40, 0, 0xFFFFFFFF, 0, 0, 0, 0},
+                  {0, 60, 0, 0xFFFFFFFF, 0, 0, 0, 0},
+                  {24, 40, 0, 0xFFFFFFFF, 0, 0, 0, 0},
+                  {24, 60, 0, 0xFFFFFFFF, 0, 0, 0, 0},
+                  {44, 40, 0, 0xFFFFFFFF, 0, 0, 0, 0}},
+                 2);
+    // An outline whose sides lie exactly between pixel rows and columns.
+    const D3DCOLOR magenta = 0xFFFF00FF;
+    DrawVertices(device, D3DPT_LINESTRIP,
+                 {{20.5f, 20.5f, 0, magenta, 0, 0, 0, 0},
+                  {40.5f, 20.5f, 0, magenta, 0, 0, 0, 0},
+                  {40.5f, 30.5f, 0, magenta, 0, 0, 0, 0},
+                  {20.5f, 30.5f, 0, magenta, 0, 0, 0, 0},
+                  {20.5f, 20.5f, 0, magenta, 0, 0, 0, 0}},
+                 4);
+    device->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+    device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+    device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_INCRSAT);
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    DrawRect(device, 44, 20, 60, 36, 0xFFFFFFFF);
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+    device->SetRenderState(D3DRS_STENCILREF, 1);
+    device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+    device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+    DrawRect(device, 40, 16, 64, 40, 0xFF00FFFF);
+    device->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+    // 2 x 2 texels stretched over 8 x 8 pixels, filtered.
+    IDirect3DTexture9* texture = MakeTexture(device, 2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
+    device->SetTexture(0, texture);
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    DrawRect(device, 50, 44, 58, 52, 0xFFFFFFFF);
+    device->SetTexture(0, nullptr);
+    if (texture) texture->Release();
+}
+
+// The back buffer runs bottom first (offscreen or in a window), render-target textures top
+// first: the pictures must not show it.
+TEST(DeviceLayer, TargetsRunningEitherWayShowTheSamePicture) {
+    test::Pixels offscreen;
+    test::Pixels texture;
+    test::Pixels window;
+    {
+        RawDevice device;
+        ASSERT_TRUE(device.Ok());
+        DrawOrientationScene(device.Get());
+        offscreen = device.Read();
+        IDirect3DTexture9* target = nullptr;
+        ASSERT_EQ(device->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                        &target, nullptr),
+                  D3D_OK);
+        IDirect3DSurface9* level = nullptr;
+        target->GetSurfaceLevel(0, &level);
+        ASSERT_EQ(device->SetRenderTarget(0, level), D3D_OK);
+        DrawOrientationScene(device.Get());
+        texture = device.Read();
+        level->Release();
+        target->Release();
+    }
+    {
+        WindowedDevice device(WindowSetup{64, 64, true, 64, 64, true});
+        ASSERT_TRUE(device.Ok());
+        UsePixelCoordinates(device.Get(), 64, 64);
+        device->BeginScene();
+        DrawOrientationScene(device.Get());
+        EXPECT_EQ(device.window.Shown(5, 5), 0xFFFF0000u); // drawn straight into the window
+        window = test::ReadRenderTarget(device.Get());
+        device->EndScene();
+    }
+    struct Point {
+        unsigned x, y;
+        D3DCOLOR colour;
+    };
+    for (const Point& p : {Point{5, 5, 0xFFFF0000}, Point{42, 5, 0xFFFFFF00}, Point{55, 12, 0xFF00FF00},
+                           Point{3, 43, 0xFFFFFFFF}, Point{27, 43, 0xFF000000}, Point{50, 30, 0xFF00FFFF},
+                           Point{42, 18, 0xFF000000}})
+        EXPECT_COLOR(offscreen.At(p.x, p.y), p.colour) << p.x << "," << p.y;
+    for (const test::Pixels* other : {&texture, &window}) {
+        ASSERT_EQ(other->argb.size(), offscreen.argb.size());
+        int differences = 0;
+        for (unsigned y = 0; y < 64; ++y) {
+            for (unsigned x = 0; x < 64; ++x) {
+                if (test::ColorNear(other->At(x, y), offscreen.At(x, y))) continue;
+                if (++differences <= 5)
+                    ADD_FAILURE() << (other == &texture ? "texture" : "window") << " differs at " << x << ","
+                                  << y << ": " << test::ColorText(other->At(x, y)) << " vs "
+                                  << test::ColorText(offscreen.At(x, y));
+            }
+        }
+        EXPECT_EQ(differences, 0);
+    }
 }
 
 TEST(DeviceLayer, SpriteDrawsTexelsAtPixelsAndRestoresStates) {
