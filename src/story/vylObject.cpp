@@ -2,14 +2,11 @@
 #include "story/vylObject.h"
 
 #include <algorithm>
-#include <set>
 
-#include "app/qrApplication.h"
 #include "core/StringUtils.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModAlpha.h"
-#include "scene/objects/qrMouseCursor.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "scene/qrObject.h"
 #include "scene/qrObjectTypeRegistry.h"
@@ -69,14 +66,6 @@ qrScriptEngine* BuiltEngine() {
 
 qrScriptEngine* InstalledEngine() {
     return vylScriptEngineHolder::Exists() ? vylScriptEngineHolder::Instance()->GetEngine() : nullptr;
-}
-
-// The mouse cursor's position, as the pointer arguments of mouse events give it.
-qrVector2 PointerPosition() {
-    const qrApplication* application = qrApplication::GetCurrent();
-    const qrMouseCursor* cursor = application ? application->GetMouseCursor() : nullptr;
-    if (!cursor) return {};
-    return qrVector2{static_cast<float>(cursor->GetX()), static_cast<float>(cursor->GetY())};
 }
 
 } // namespace
@@ -404,7 +393,7 @@ bool vylObject::Run(Event event, Arguments arguments) {
 }
 
 bool vylObject::RunMouse(Event event, int value, bool withValue) {
-    const qrVector2 pointer = PointerPosition();
+    const qrVector2 pointer = vylObjectMouseHandler::PointerPosition();
     return Run(event, [&](qrScriptContext& context) {
         unsigned index = 1;
         if (withValue) context.SetArgDWord(index++, static_cast<std::uint32_t>(value));

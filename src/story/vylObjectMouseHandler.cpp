@@ -1,12 +1,21 @@
 // Mouse notes of a story object.
 #include "story/vylObjectMouseHandler.h"
 
+#include "app/qrApplication.h"
 #include "input/qrInputManager.h"
+#include "scene/objects/qrMouseCursor.h"
 #include "scene/qrObject.h"
 #include "story/vylStoryPlayerLink.h"
 
 vylObjectMouseHandler::~vylObjectMouseHandler() {
     if (registered_ && qrInputManager::Exists()) qrInputManager::Instance()->RemoveMouseListener(this);
+}
+
+qrVector2 vylObjectMouseHandler::PointerPosition() {
+    const qrApplication* application = qrApplication::GetCurrent();
+    const qrMouseCursor* cursor = application ? application->GetMouseCursor() : nullptr;
+    if (!cursor) return {};
+    return qrVector2{static_cast<float>(cursor->GetX()), static_cast<float>(cursor->GetY())};
 }
 
 void vylObjectMouseHandler::SetActive(bool active) {

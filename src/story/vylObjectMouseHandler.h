@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/qrMath.h"
 #include "input/qrMouseListener.h"
 
 class qrObject;
@@ -52,6 +53,8 @@ public:
     bool IsHovering() const { return hover_; }
 
     void SetTarget(qrObject* target) { target_ = target; }
+    // The mouse cursor's position, as the pointer arguments of mouse events give it.
+    static qrVector2 PointerPosition();
     qrObject* GetTarget() const { return target_; }
 
 private:

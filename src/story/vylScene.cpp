@@ -1,0 +1,376 @@
+// Scenes: layers and their XML, object lookups, agents, the staged live form and the
+// saved-game state.
+#include "story/vylScene.h"
+
+#include <algorithm>
+
+#include "core/qrDebug.h"
+#include "core/qrXML.h"
+#include "core/vylPropertyChangeNotifier.h"
+#include "core/vylSceneNotifier.h"
+#include "scene/objects/qrActiveContainer.h"
+#include "scene/qrObject.h"
+#include "story/vylObject.h"
+#include "story/vylSceneLayer.h"
+#include "story/vylStoryManager.h"
+
+namespace {
+
+constexpr const char* kUntitledLayer = "Untitled layer";
+
+void NotifyScene(int code, qrObject* object) {
+    vylSceneNotifier::Instance()->Notify(&qrObserver<vylSceneNotifier>::OnSceneChanged, code, object);
+}
+
+void ReportUnbuilt(const vylObject& object) {
+    qrDebug::Instance()->Error("Scene: Failed to create object from resource: %s", object.GetName().c_str());
+}
+
+} // namespace
+
+vylScene::vylScene() {
+    AppendLayer(new vylSceneLayer(kUntitledLayer));
+    defaultLayer_ = layers_.front().layer;
+}
+
+vylScene::~vylScene() {
+    Clear();
+}
+
+void vylScene::Clear() {
+    layers_.clear();
+    agents_.clear();
+    defaultLayer_ = nullptr;
+    root_ = nullptr;
+    staged_ = false;
+}
+
+void vylScene::AppendLayer(vylSceneLayer* layer) {
+    if (!layer) return;
+    LayerSlot slot{layer, nullptr};
+    if (!layer->IsShared()) slot.owned.reset(layer);
+    layers_.push_back(std::move(slot));
+}
+
+// Every object of every layer in drawing order. Found again by position at each step, so a
+// handler that adds or removes objects never leaves the walk on a freed one.
+template <class Visit>
+void vylScene::ForEachObject(Visit visit) const {
+    for (std::size_t l = 0; l < layers_.size(); ++l) {
+        for (std::size_t i = 0; l < layers_.size() && i < layers_[l].layer->GetObjectCount(); ++i)
+            visit(layers_[l].layer->GetObjects()[i].get());
+    }
+}
+
+// ---------------------------------------------------------------- XML
+
+bool vylScene::Load(qrXML* cursor, std::uint32_t uidSeed) {
+    Clear();
+    if (!cursor) return false;
+    if (cursor->EnterChild("Layer")) {
+        do {
+            std::string name = cursor->ReadString("name", "");
+            if (name.empty()) name = kUntitledLayer;
+            vylSceneLayer* layer = nullptr;
+            if (cursor->ReadBool("import", false)) {
+                vylStoryManager* story = vylStoryManager::Current();
+                layer = story ? story->FindGlobalLayer(name) : nullptr;
+                if (!layer) continue;
+            } else {
+                layer = new vylSceneLayer();
+                const auto index = static_cast<std::uint32_t>(layers_.size());
+                layer->Load(cursor, true,
+                            static_cast<std::uint32_t>(vylSceneLayer::DerivedUID(uidSeed, index)));
+                layer->SetName(name);
+            }
+            AppendLayer(layer);
+            if (!defaultLayer_) defaultLayer_ = layer;
+        } while (cursor->NextSibling("Layer"));
+        cursor->LeaveChild();
+    }
+    if (layers_.empty()) AppendLayer(new vylSceneLayer(kUntitledLayer));
+    return true;
+}
+
+bool vylScene::Save(qrXML* cursor) const {
+    if (!cursor) return false;
+    for (const LayerSlot& slot : layers_) {
+        cursor->AddChild("Layer");
+        if (slot.layer->IsShared()) {
+            cursor->WriteString("name", slot.layer->GetName());
+            cursor->WriteBool("import", true);
+        } else {
+            slot.layer->Save(cursor, true);
+        }
+        cursor->LeaveChild();
+    }
+    return true;
+}
+
+bool vylScene::SaveState(qrXML* cursor) {
+    if (!cursor) return false;
+    for (const LayerSlot& slot : layers_) {
+        cursor->AddChild("Layer");
+        cursor->WriteString("name", slot.layer->GetName());
+        cursor->WriteInt("uid", slot.layer->GetUID());
+        for (const auto& object : slot.layer->GetObjects()) {
+            object->CaptureDefinition(qrObject::kSaveGame);
+            object->Save(cursor, true);
+        }
+        cursor->LeaveChild();
+    }
+    return true;
+}
+
+bool vylScene::LoadState(qrXML* cursor) {
+    if (!cursor) return false;
+    if (!cursor->EnterChild("Layer")) return true;
+    do {
+        const std::string name = cursor->ReadString("name", "");
+        vylSceneLayer* target = GetLayerByUID(cursor->ReadInt("uid", 0));
+        if (!target) target = GetLayer(name);
+        unsigned position = 0;
+        if (!cursor->EnterFirstChild()) continue;
+        do {
+            if (vylObject* found = FindObjectByUID(cursor->ReadInt("uid", 0))) {
+                found->RestoreFromElement(cursor);
+                ++position;
+                continue;
+            }
+            if (!target) continue;
+            auto object = std::make_unique<vylObject>();
+            if (!object->Load(cursor)) continue;
+            object->CreateInstance(true);
+            vylObject* added = object.release();
+            target->InsertObjectAt(added, position++);
+            added->BindScripts();
+        } while (cursor->NextElement());
+        cursor->LeaveChild();
+    } while (cursor->NextSibling("Layer"));
+    cursor->LeaveChild();
+    return true;
+}
+
+// ---------------------------------------------------------------- layers
+
+vylSceneLayer* vylScene::GetLayerByIndex(unsigned index) const {
+    return index < layers_.size() ? layers_[index].layer : nullptr;
+}
+
+vylSceneLayer* vylScene::GetLayer(const std::string& name) const {
+    for (const LayerSlot& slot : layers_)
+        if (slot.layer->GetName() == name) return slot.layer;
+    return nullptr;
+}
+
+vylSceneLayer* vylScene::GetLayerByUID(std::int32_t uid) const {
+    for (const LayerSlot& slot : layers_)
+        if (slot.layer->GetUID() == uid) return slot.layer;
+    return nullptr;
+}
+
+int vylScene::GetLayerOrder(const vylSceneLayer* layer) const {
+    for (std::size_t i = 0; i < layers_.size(); ++i)
+        if (layers_[i].layer == layer) return static_cast<int>(i);
+    return -1;
+}
+
+int vylScene::GetLayerOrderByName(const std::string& name) const {
+    return GetLayerOrder(GetLayer(name));
+}
+
+void vylScene::OrderLayer(vylSceneLayer* layer, unsigned index) {
+    if (!layer || index >= layers_.size()) return;
+    const int current = GetLayerOrder(layer);
+    if (current < 0) return;
+    LayerSlot slot = std::move(layers_[static_cast<std::size_t>(current)]);
+    layers_.erase(layers_.begin() + current);
+    const std::size_t position = std::min<std::size_t>(index, layers_.size());
+    layers_.insert(layers_.begin() + static_cast<std::ptrdiff_t>(position), std::move(slot));
+}
+
+vylSceneLayer* vylScene::GetDefaultLayer() {
+    if (defaultLayer_ && !defaultLayer_->IsLocked()) return defaultLayer_;
+    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
+        if (it->layer->IsLocked()) continue;
+        defaultLayer_ = it->layer;
+        return defaultLayer_;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- objects
+
+bool vylScene::AddObject(vylObject* object, bool anyLayer) {
+    vylSceneLayer* target = GetDefaultLayer();
+    if (!target && anyLayer && !layers_.empty()) target = layers_.back().layer;
+    if (!object || !target || !target->GetRoot()) return false;
+    target->AddObject(object);
+    NotifyScene(vylSceneNotifier::kObjectAdded, nullptr);
+    return true;
+}
+
+void vylScene::RemoveObject(vylObject* object, bool destroy) {
+    for (const LayerSlot& slot : layers_) {
+        if (!slot.layer->RemoveObject(object, destroy)) continue;
+        NotifyScene(vylSceneNotifier::kObjectRemoved, nullptr);
+        return;
+    }
+}
+
+vylObject* vylScene::FindObject(const std::string& name) const {
+    if (name.empty()) return nullptr;
+    for (const LayerSlot& slot : layers_)
+        if (vylObject* found = slot.layer->FindObjectByName(name)) return found;
+    return nullptr;
+}
+
+vylObject* vylScene::FindObjectByUID(std::int32_t uid) const {
+    if (uid == -1) return nullptr;
+    for (const LayerSlot& slot : layers_)
+        if (vylObject* found = slot.layer->FindObjectByUID(uid)) return found;
+    return nullptr;
+}
+
+void vylScene::CollectObjects(const std::string& typeName, std::list<vylObject*>& out) const {
+    ForEachObject([&](vylObject* object) {
+        if (typeName.empty() || object->IsA(typeName.c_str())) out.push_back(object);
+    });
+}
+
+void vylScene::CollectObjectsByName(const std::string& name, std::list<vylObject*>& out) const {
+    ForEachObject([&](vylObject* object) {
+        if (object->GetName() == name) out.push_back(object);
+    });
+}
+
+void vylScene::CollectObjectsInRect(const qrRectF& rect, std::list<vylObject*>& out) const {
+    for (const LayerSlot& slot : layers_)
+        if (!slot.layer->IsLocked()) slot.layer->CollectObjectsInRect(rect, out);
+}
+
+vylObject* vylScene::FindObjectAt(float x, float y) const {
+    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
+        if (it->layer->IsLocked()) continue;
+        if (vylObject* hit = it->layer->ObjectAt(x, y)) return hit;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- agents
+
+void vylScene::RegisterAgent(int role, qrObject* object) {
+    for (vylSceneAgent& agent : agents_) {
+        if (agent.object != object) continue;
+        agent.role = role;
+        return;
+    }
+    if (object) agents_.push_back(vylSceneAgent{role, object});
+}
+
+void vylScene::UnregisterAgent(qrObject* object) {
+    const auto it = std::find_if(agents_.begin(), agents_.end(),
+                                 [object](const vylSceneAgent& agent) { return agent.object == object; });
+    if (it != agents_.end()) agents_.erase(it);
+}
+
+qrObject* vylScene::FindAgent(int role, const char* typeName) const {
+    for (const vylSceneAgent& agent : agents_) {
+        if (agent.role != role) continue;
+        if (!agent.object || !typeName || agent.object->IsA(typeName)) return agent.object;
+    }
+    return nullptr;
+}
+
+void vylScene::CollectAgents(int role, std::list<qrObject*>& out) const {
+    for (const vylSceneAgent& agent : agents_)
+        if (agent.role == role) out.push_back(agent.object);
+}
+
+// ---------------------------------------------------------------- the live form
+
+void vylScene::BroadcastObjectEvent(int kind, float dt) {
+    ForEachObject([kind, dt](vylObject* object) {
+        switch (kind) {
+        case kFireCreate:
+            object->FireCreate();
+            break;
+        case kFireDestroy:
+            object->FireDestroy();
+            break;
+        case kUpdate:
+            object->Update(dt);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+bool vylScene::Instantiate(qrObject* container, bool detach) {
+    if (!container) return false;
+    container->RemoveAllChildren(true);
+    if (detach) DetachObjectInstances();
+    ForEachObject([container, detach](vylObject* object) {
+        qrObject* live = object->CreateInstance(detach);
+        if (!live) {
+            ReportUnbuilt(*object);
+            return;
+        }
+        object->BindScripts();
+        container->AddChild(live);
+    });
+    return true;
+}
+
+bool vylScene::BuildStage(qrObject* root) {
+    root_ = root;
+    if (!root) return false;
+    root->RemoveAllChildren(true);
+    DetachObjectInstances();
+    agents_.clear();
+    NotifyScene(vylSceneNotifier::kStageCleared, nullptr);
+
+    const qrVector2 size = root->GetSize();
+    const qrVector2 centre{size.x / 2.0f, size.y / 2.0f};
+    for (const LayerSlot& slot : layers_) {
+        auto* container = new qrActiveContainer();
+        container->SetName(slot.layer->GetName());
+        container->SetSize(size);
+        container->SetPosition(centre);
+        container->SetPivot(centre);
+        container->SetClipping(false);
+        root->AddChild(container);
+        slot.layer->SetRoot(container);
+        for (const auto& object : slot.layer->GetObjects()) {
+            qrObject* live = object->CreateInstance(true);
+            if (!live) {
+                ReportUnbuilt(*object);
+                continue;
+            }
+            object->BindScripts();
+            container->AddChild(live);
+        }
+    }
+    staged_ = true;
+    NotifyScene(vylSceneNotifier::kStageBuilt, nullptr);
+    return true;
+}
+
+void vylScene::DetachObjectInstances() {
+    ForEachObject([](vylObject* object) {
+        object->AttachInstance(nullptr, false);
+        object->ReleaseScripts();
+    });
+}
+
+void vylScene::ReleaseInstances() {
+    for (const LayerSlot& slot : layers_)
+        slot.layer->SetRoot(nullptr);
+    DetachObjectInstances();
+}
+
+void vylScene::SyncDefinitions() {
+    vylPropertyChangeNotifier::Instance()->Notify(&qrObserver<vylPropertyChangeNotifier>::OnSceneUnloaded);
+    ForEachObject([](vylObject* object) { object->CaptureDefinition(0); });
+}

@@ -1,0 +1,106 @@
+// A page's (or a screen's) content: an ordered stack of layers (the last drawn topmost), each
+// a list of story objects. The scene builds the live form of its objects under a stage root,
+// finds objects by name, uid, type, point and rectangle, orders layers and objects, keeps the
+// story agents (the objects that show dialogue, speaker name and portrait), and writes and
+// restores the live state for saved games. It owns its layers except the story's shared global
+// layers, which it lists by name and never deletes.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/qrMath.h"
+#include "story/vylSceneAgent.h"
+
+class qrObject;
+class qrXML;
+class vylObject;
+class vylSceneLayer;
+
+class vylScene {
+public:
+    // One new layer, "Untitled layer", which is also the default layer.
+    vylScene();
+    virtual ~vylScene();
+    vylScene(const vylScene&) = delete;
+    vylScene& operator=(const vylScene&) = delete;
+
+    // Deletes the layers that are not shared; forgets the agents, the root and the staging.
+    void Clear();
+    // The "Scene" element's layers replace the scene's; objects without "uid" take uids
+    // derived from the seed (the page's uid), their layer and their position. False only for
+    // null (after clearing).
+    bool Load(qrXML* cursor, std::uint32_t uidSeed = 0);
+    bool Save(qrXML* cursor) const;
+    // The saved-game form: every layer with its live objects' state; and its restore.
+    bool SaveState(qrXML* cursor);
+    bool LoadState(qrXML* cursor);
+
+    // ---- layers
+    vylSceneLayer* GetLayerByIndex(unsigned index) const;
+    vylSceneLayer* GetLayer(const std::string& name) const;
+    vylSceneLayer* GetLayerByUID(std::int32_t uid) const;
+    int GetLayerOrder(const vylSceneLayer* layer) const;
+    int GetLayerOrderByName(const std::string& name) const;
+    void OrderLayer(vylSceneLayer* layer, unsigned index);
+    // The cached default layer when unlocked, else the topmost unlocked layer; null when none.
+    vylSceneLayer* GetDefaultLayer();
+    unsigned GetLayerCount() const { return static_cast<unsigned>(layers_.size()); }
+    // The scene takes a layer of its own (shared layers are only listed). Null ignored.
+    void AppendLayer(vylSceneLayer* layer);
+
+    // ---- objects
+    // Into the default layer (else, with anyLayer, the topmost layer) of a staged scene; false
+    // leaves the object to the caller.
+    bool AddObject(vylObject* object, bool anyLayer);
+    void RemoveObject(vylObject* object, bool destroy);
+    vylObject* FindObject(const std::string& name) const;
+    vylObject* FindObjectByUID(std::int32_t uid) const;
+    // Objects whose live object is of the type (all for an empty type), layer by layer.
+    void CollectObjects(const std::string& typeName, std::list<vylObject*>& out) const;
+    void CollectObjectsByName(const std::string& name, std::list<vylObject*>& out) const;
+    void CollectObjectsInRect(const qrRectF& rect, std::list<vylObject*>& out) const;
+    // Topmost first; locked layers are skipped.
+    vylObject* FindObjectAt(float x, float y) const;
+
+    // ---- story agents
+    void RegisterAgent(int role, qrObject* object);
+    void UnregisterAgent(qrObject* object);
+    // The first agent of the role whose object is null or of the type (any for null).
+    qrObject* FindAgent(int role, const char* typeName) const;
+    void CollectAgents(int role, std::list<qrObject*>& out) const;
+    const std::vector<vylSceneAgent>& GetAgents() const { return agents_; }
+
+    // ---- the live form
+    enum ObjectEvent { kFireCreate = 0, kFireDestroy = 1, kUpdate = 2 };
+    void BroadcastObjectEvent(int kind, float dt);
+    // Every object built into the container (the story objects take the new live objects with
+    // detach; without, the container gets independent copies).
+    bool Instantiate(qrObject* container, bool detach);
+    // The stage root gets one container per layer holding its objects' new live objects.
+    bool BuildStage(qrObject* root);
+    void DetachObjectInstances();
+    void ReleaseInstances();
+    // The definitions take what changed on the stage.
+    void SyncDefinitions();
+
+    qrObject* GetRoot() const { return root_; }
+    bool IsStaged() const { return staged_; }
+
+private:
+    struct LayerSlot {
+        vylSceneLayer* layer;
+        std::unique_ptr<vylSceneLayer> owned; // empty for a shared layer
+    };
+    template <class Visit>
+    void ForEachObject(Visit visit) const;
+
+    std::vector<LayerSlot> layers_;
+    std::vector<vylSceneAgent> agents_;
+    qrObject* root_ = nullptr; // not owned
+    vylSceneLayer* defaultLayer_ = nullptr;
+    bool staged_ = false;
+};

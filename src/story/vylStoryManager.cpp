@@ -1,0 +1,387 @@
+// The story structure: reading and writing it, successors and destinations, the current page,
+// positions, the stage and the stack of open screens.
+#include "story/vylStoryManager.h"
+
+#include <algorithm>
+
+#include "assets/qrAssetDependencies.h"
+#include "core/qrDebug.h"
+#include "core/qrXML.h"
+#include "core/vylPreloadNotifier.h"
+#include "scene/objects/qrActiveContainer.h"
+#include "scene/objects/qrContainer.h"
+#include "story/vylActionRunner.h"
+#include "story/vylChapter.h"
+#include "story/vylPage.h"
+#include "story/vylProjectManager.h"
+#include "story/vylSceneLayer.h"
+#include "story/vylScreenPage.h"
+#include "story/vylStoryPlayerLink.h"
+
+namespace {
+
+vylStoryManager* gCurrent = nullptr;
+
+// Page uids start here after a reset.
+constexpr std::int32_t kFirstPageUid = 10;
+// The seed of the uids of global layers' objects read without one ("glob").
+constexpr std::uint32_t kGlobalLayerSeed = 0x676C6F62u;
+
+vylActionRunner* PlayerRunner() {
+    vylStoryPlayerLink* player = vylStoryPlayerLink::Current();
+    return player ? player->GetActionRunner() : nullptr;
+}
+
+} // namespace
+
+vylStoryManager::vylStoryManager() {
+    gCurrent = this;
+}
+
+vylStoryManager::~vylStoryManager() {
+    Reset();
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+vylStoryManager* vylStoryManager::Current() {
+    return gCurrent;
+}
+
+void vylStoryManager::Reset() {
+    CloseAllScreens();
+    chapters_.clear();
+    screens_.clear();
+    // After the pages and screens, whose scenes list them.
+    globalLayers_.clear();
+    currentPage_ = nullptr;
+    nextPageUid_ = kFirstPageUid;
+    cast_.ClearMembers();
+}
+
+// ---------------------------------------------------------------- XML
+
+void vylStoryManager::SettleUID(vylPage* page, bool explicitUid, std::vector<std::int32_t>& explicitUids) {
+    const std::int32_t uid = page->GetUID();
+    if (uid >= nextPageUid_) nextPageUid_ = uid + 1;
+    if (!explicitUid) return;
+    if (std::find(explicitUids.begin(), explicitUids.end(), uid) != explicitUids.end())
+        qrDebug::Instance()->Warning("Story: the page uid %d is given to more than one page ('%s')", uid,
+                                     page->GetName().c_str());
+    explicitUids.push_back(uid);
+}
+
+void vylStoryManager::ReadChapter(qrXML* cursor, std::vector<std::int32_t>& explicitUids) {
+    auto chapter = std::make_unique<vylChapter>(cursor->ReadString("name", ""));
+    chapter->SetClosed(cursor->ReadBool("closed", false));
+    nextPageUid_ += cursor->CountChildren("Page");
+    if (cursor->EnterChild("Page")) {
+        do {
+            const bool explicitUid = cursor->HasAttribute("uid");
+            auto page = std::make_unique<vylPage>();
+            page->Load(cursor);
+            SettleUID(page.get(), explicitUid, explicitUids);
+            chapter->AddPage(page.release(), false);
+        } while (cursor->NextSibling("Page"));
+        cursor->LeaveChild();
+    }
+    chapters_.push_back(std::move(chapter));
+}
+
+void vylStoryManager::ReadStructure(qrXML* cursor) {
+    if (!cursor) return;
+    Reset();
+    if (cursor->EnterChild("Global")) {
+        if (cursor->EnterChild("Layer")) {
+            std::uint32_t index = 0;
+            do {
+                auto layer = std::make_unique<vylSceneLayer>(cursor->ReadString("name", ""));
+                layer->Load(cursor, true,
+                            static_cast<std::uint32_t>(vylSceneLayer::DerivedUID(kGlobalLayerSeed, index++)));
+                layer->SetShared(true);
+                globalLayers_.push_back(std::move(layer));
+            } while (cursor->NextSibling("Layer"));
+            cursor->LeaveChild();
+        }
+        cursor->LeaveChild();
+    }
+
+    std::vector<std::int32_t> explicitUids;
+    if (cursor->EnterChild("Chapter")) {
+        do {
+            ReadChapter(cursor, explicitUids);
+        } while (cursor->NextSibling("Chapter"));
+        cursor->LeaveChild();
+    }
+
+    if (cursor->EnterChild("Screens")) {
+        if (cursor->EnterChild("Screen")) {
+            do {
+                const bool explicitUid = cursor->HasAttribute("uid");
+                auto screen = std::make_unique<vylScreenPage>();
+                screen->Load(cursor);
+                SettleUID(screen.get(), explicitUid, explicitUids);
+                vylScreenPage* loaded = screen.get();
+                screens_.push_back(std::move(screen));
+                PreloadPageAssets(loaded);
+                Notify(&qrObserver<vylStoryManager>::OnScreenLoaded, loaded);
+            } while (cursor->NextSibling("Screen"));
+            cursor->LeaveChild();
+        }
+        cursor->LeaveChild();
+    }
+
+    cast_.ClearMembers();
+    if (cursor->EnterChild("Cast")) {
+        cast_.Load(cursor);
+        cursor->LeaveChild();
+    }
+}
+
+void vylStoryManager::WriteStructure(qrXML* cursor) const {
+    if (!cursor) return;
+    if (!globalLayers_.empty()) {
+        cursor->AddChild("Global");
+        for (const auto& layer : globalLayers_) {
+            cursor->AddChild("Layer");
+            layer->Save(cursor, true);
+            cursor->LeaveChild();
+        }
+        cursor->LeaveChild();
+    }
+    for (const auto& chapter : chapters_) {
+        cursor->AddChild("Chapter");
+        cursor->WriteString("name", chapter->GetName());
+        cursor->WriteBoolIfTrue("closed", chapter->IsClosed());
+        for (const auto& page : chapter->GetPages()) {
+            cursor->AddChild("Page");
+            page->Save(cursor);
+            cursor->LeaveChild();
+        }
+        cursor->LeaveChild();
+    }
+    if (!screens_.empty()) {
+        cursor->AddChild("Screens");
+        for (const auto& screen : screens_) {
+            cursor->AddChild("Screen");
+            screen->Save(cursor);
+            cursor->LeaveChild();
+        }
+        cursor->LeaveChild();
+    }
+    cursor->AddChild("Cast");
+    cast_.Save(cursor);
+    cursor->LeaveChild();
+}
+
+// ---------------------------------------------------------------- pages
+
+vylChapter* vylStoryManager::GetChapter(unsigned index) const {
+    return index < chapters_.size() ? chapters_[index].get() : nullptr;
+}
+
+void vylStoryManager::CollectPages(std::list<vylPage*>& out) const {
+    for (const auto& chapter : chapters_)
+        for (const auto& page : chapter->GetPages())
+            out.push_back(page.get());
+}
+
+vylPage* vylStoryManager::GetNextPage(const vylPage* page) const {
+    if (!page || !page->GetChapter()) return nullptr;
+    const vylChapter* chapter = page->GetChapter();
+    if (vylPage* next = chapter->GetNextPage(page)) return next;
+    const auto here = std::find_if(chapters_.begin(), chapters_.end(),
+                                   [chapter](const auto& candidate) { return candidate.get() == chapter; });
+    if (here == chapters_.end()) return nullptr;
+    for (auto it = here + 1; it != chapters_.end(); ++it)
+        if ((*it)->GetPageCount() > 0) return (*it)->GetPage(0);
+    return nullptr;
+}
+
+vylPage* vylStoryManager::ResolveDestination(std::int32_t code) const {
+    switch (code) {
+    case kNoPage:
+        return nullptr;
+    case kNextPage:
+        return currentPage_ && currentPage_->GetChapter()
+                   ? currentPage_->GetChapter()->GetNextPage(currentPage_)
+                   : nullptr;
+    case kNextChapter: {
+        if (!currentPage_ || !currentPage_->GetChapter()) return nullptr;
+        for (std::size_t i = 0; i + 1 < chapters_.size(); ++i)
+            if (chapters_[i].get() == currentPage_->GetChapter()) return chapters_[i + 1]->GetPage(0);
+        return nullptr;
+    }
+    case kPreviousPage: {
+        vylStoryPlayerLink* player = vylStoryPlayerLink::Current();
+        return player && player->IsRunning() ? player->GetPreviousPage() : nullptr;
+    }
+    default:
+        break;
+    }
+    for (const auto& chapter : chapters_)
+        for (const auto& page : chapter->GetPages())
+            if (page->GetStoredUID() == code) return page.get();
+    for (const auto& screen : screens_)
+        if (screen->GetStoredUID() == code) return screen.get();
+    return nullptr;
+}
+
+void vylStoryManager::SetCurrentPage(vylPage* page, std::int32_t tag) {
+    CloseAllScreens();
+    Notify(&qrObserver<vylStoryManager>::OnCurrentPageChanging, currentPage_);
+    if (currentPage_) {
+        currentPage_->GetScene().SyncDefinitions();
+        currentPage_->GetScene().ReleaseInstances();
+    }
+    currentPageTag_ = tag;
+    currentPage_ = page;
+    Notify(&qrObserver<vylStoryManager>::OnCurrentPageChanged, page);
+}
+
+vylScene* vylStoryManager::GetCurrentScene() const {
+    if (currentScreen_) return &currentScreen_->GetScene();
+    return currentPage_ ? &currentPage_->GetScene() : nullptr;
+}
+
+void vylStoryManager::GetPosition(vylStoryPosition& position) const {
+    position = vylStoryPosition();
+    if (!currentPage_) return;
+    if (const vylChapter* chapter = currentPage_->GetChapter()) {
+        position.pageName = currentPage_->GetName();
+        position.chapterName = chapter->GetName();
+        for (std::size_t i = 0; i < chapters_.size(); ++i)
+            if (chapters_[i].get() == chapter) position.chapterIndex = static_cast<std::int32_t>(i);
+        position.pageIndex = chapter->IndexOfPage(currentPage_);
+        return;
+    }
+    if (currentPage_->GetPageKind() != 1) return;
+    position.pageName = currentPage_->GetName();
+    position.pageIndex = currentPage_->GetStoredUID();
+    position.isScreen = true;
+}
+
+void vylStoryManager::SetPosition(const vylStoryPosition& position) {
+    vylPage* page = nullptr;
+    if (position.isScreen) {
+        if (position.pageIndex != -1) {
+            for (const auto& screen : screens_)
+                if (screen->GetStoredUID() == position.pageIndex) {
+                    page = screen.get();
+                    break;
+                }
+        }
+    } else if (position.pageIndex >= 0 && position.chapterIndex >= 0) {
+        if (const vylChapter* chapter = GetChapter(static_cast<unsigned>(position.chapterIndex)))
+            page = chapter->GetPage(static_cast<unsigned>(position.pageIndex));
+    }
+    SetCurrentPage(page, 0);
+}
+
+// ---------------------------------------------------------------- stage and screens
+
+bool vylStoryManager::BuildCurrentStage(qrObject* container) {
+    if (!currentPage_) return false;
+    CloseAllScreens();
+    const bool built = currentPage_->GetScene().BuildStage(container);
+    CreateScreenContainer(container);
+    return built;
+}
+
+void vylStoryManager::CreateScreenContainer(qrObject* parent) {
+    if (screenContainer_) CloseAllScreens();
+    if (!parent || !vylStoryPlayerLink::IsStoryRunning()) return;
+    screenContainer_ = parent->AddChild(new qrContainer());
+}
+
+void vylStoryManager::OpenScreen(vylScreenPage* screen) {
+    if (!screen || screen == currentScreen_) return;
+    if (screen->IsExclusive())
+        while (!openScreens_.empty())
+            CloseTopScreen();
+
+    const auto open = std::find_if(openScreens_.begin(), openScreens_.end(),
+                                   [screen](const vylOpenScreen& entry) { return entry.screen == screen; });
+    if (open != openScreens_.end()) {
+        // Open below another: to the top, drawn above the others, animated in again.
+        openScreens_.splice(openScreens_.begin(), openScreens_, open);
+        qrObject* root = openScreens_.front().root;
+        if (qrObject* parent = root ? root->GetParent() : nullptr) {
+            parent->RemoveChild(root, false);
+            parent->AddChild(root, false);
+        }
+        if (screen->HasAnimation()) screen->PlayEnterTransition(root);
+        currentScreen_ = screen;
+    } else {
+        if (!screenContainer_) return;
+        auto* root = new qrActiveContainer();
+        screenContainer_->AddChild(root);
+        qrVector2 canvas;
+        if (vylProjectManager::Exists()) {
+            const vylProjectManager* project = vylProjectManager::Instance();
+            canvas = {static_cast<float>(project->GetCanvasWidth()),
+                      static_cast<float>(project->GetCanvasHeight())};
+        }
+        root->SetSize(canvas);
+        root->SetPivot(qrVector2{canvas.x / 2.0f, canvas.y / 2.0f});
+        root->SetPosition(qrVector2{canvas.x / 2.0f, canvas.y / 2.0f});
+        openScreens_.push_front(vylOpenScreen{root, screen});
+        currentScreen_ = screen;
+        screen->Open(root);
+    }
+    if (vylActionRunner* runner = PlayerRunner())
+        runner->PushContext(&screen->GetActionList(), screen->GetUID());
+}
+
+vylScreenPage* vylStoryManager::CloseTopScreen() {
+    if (openScreens_.empty()) return nullptr;
+    const vylOpenScreen top = openScreens_.front();
+    top.screen->Close();
+    if (top.screen->HasAnimation()) {
+        top.screen->PlayLeaveTransition(top.root);
+    } else if (qrObject* parent = top.root->GetParent()) {
+        parent->RemoveChild(top.root, true);
+    } else {
+        delete top.root;
+    }
+    openScreens_.pop_front();
+    currentScreen_ = openScreens_.empty() ? nullptr : openScreens_.front().screen;
+    if (vylActionRunner* runner = PlayerRunner()) runner->PopContext(top.screen->GetUID());
+    return top.screen;
+}
+
+void vylStoryManager::CloseAllScreens() {
+    // The open screens' objects let go of the live objects deleted below.
+    for (const vylOpenScreen& open : openScreens_)
+        open.screen->GetScene().DetachObjectInstances();
+    if (screenContainer_) {
+        if (qrObject* parent = screenContainer_->GetParent())
+            parent->RemoveChild(screenContainer_, true);
+        else
+            delete screenContainer_;
+        screenContainer_ = nullptr;
+    }
+    openScreens_.clear();
+    currentScreen_ = nullptr;
+}
+
+const vylOpenScreen* vylStoryManager::GetTopScreen() const {
+    return openScreens_.empty() ? nullptr : &openScreens_.front();
+}
+
+vylSceneLayer* vylStoryManager::FindGlobalLayer(const std::string& name) const {
+    for (const auto& layer : globalLayers_)
+        if (layer->GetName() == name) return layer.get();
+    return nullptr;
+}
+
+void vylStoryManager::PreloadPageAssets(vylPage* page) {
+    if (!page) return;
+    qrXML document("Root");
+    page->Save(&document);
+    qrAssetDependencies assets;
+    assets.CollectFromXml(&document);
+    vylProjectManager* project = vylProjectManager::Instance();
+    for (const auto& [key, asset] : assets.GetAssets())
+        project->AddAssetUse(asset.name, asset.type, asset.count);
+    vylPreloadNotifier::Instance()->Notify(&qrObserver<vylPreloadNotifier>::OnPreload, 1);
+}
