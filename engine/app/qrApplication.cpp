@@ -12,6 +12,7 @@
 #include "core/qrTypeRegistryNotifier.h"
 #include "core/qrVideoNotifier.h"
 #include "input/qrInputManager.h"
+#include "platform/d3d9/GLContextProvider.h"
 #include "platform/win32/CRuntime.h"
 #include "platform/win32/Window.h"
 #include "render/qrDirectXDevice.h"
@@ -105,6 +106,7 @@ bool qrApplication::Init(HWND window, const qrDisplaySettings& settings, bool us
         return false;
     if (device->HasDepthStencil()) g_clearFlags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER;
     device->SetPixelOffset(GetPixelOffset());
+    ConfigureFramePacing();
 
     qrInputManager* input = qrInputManager::Instance();
     input->SetOwner(this);
@@ -176,6 +178,27 @@ void qrApplication::Render() {
         RecoverLostDevice();
     else if (presented == D3DERR_DRIVERINTERNALERROR)
         RecoverDriverError();
+    else if (SUCCEEDED(presented))
+        pacer_.FramePresented();
+}
+
+// Frames are paced only where they are shown with vertical sync: without a window (tests,
+// tools) Present shows nothing, and without vertical sync frames come as fast as they can.
+void qrApplication::ConfigureFramePacing() {
+    pacer_.SetRefreshRate(0);
+    IDirect3DDevice9* device = qrDirectXDevice::CurrentDevice();
+    d3d9::GLContextProvider* provider = d3d9::GetContextProvider();
+    if (!device || !provider || !provider->HasWindow()) return;
+    if (qrDirectXDevice::Instance()->GetPresentationInterval() == D3DPRESENT_INTERVAL_IMMEDIATE) return;
+    unsigned rate = 0;
+    IDirect3D9* d3d = nullptr;
+    if (SUCCEEDED(device->GetDirect3D(&d3d))) {
+        D3DDISPLAYMODE mode{};
+        if (SUCCEEDED(d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode))) rate = mode.RefreshRate;
+        d3d->Release();
+    }
+    // A display that does not say is taken for the common 60 Hz.
+    pacer_.SetRefreshRate(rate ? rate : 60);
 }
 
 void qrApplication::RecoverLostDevice() {
@@ -201,6 +224,8 @@ void qrApplication::RecoverDriverError() {
 bool qrApplication::ResetDevice(const qrDeviceReset& how) {
     qrDirectXDevice* owner = qrDirectXDevice::Instance();
     const bool reset = owner->Reset(how.fullscreen, how.width, how.height);
+    // Another mode may have another refresh rate.
+    ConfigureFramePacing();
     if (!reset && how.stopWhenResetFails) return false;
     qrAssetManager::Instance()->ReloadAll();
     CallHook(Hooks().restoreVideosAfterReset);

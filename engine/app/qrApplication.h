@@ -2,9 +2,10 @@
 // areas below together and starts and stops them. The host window calls Tick on every idle
 // event: one frame is Update (frame clock, input polling, audio, video channels, OnUpdate) then
 // Render (projection, clear, OnRender, present, and recovery when the device was lost or its
-// driver failed). It keeps the display settings taken at start-up, the logical canvas size
-// (handing the pixel offset it implies to the device), suspension, switches the display mode,
-// and destroys the engine's singletons in a fixed order at shutdown.
+// driver failed); with vertical sync on, a frame shown in a window is then paced to the
+// display's refresh period. It keeps the display settings taken at start-up, the logical
+// canvas size (handing the pixel offset it implies to the device), suspension, switches the
+// display mode, and destroys the engine's singletons in a fixed order at shutdown.
 //
 // Parts that tests or later layers replace (video channels, mouse cursor, system font list,
 // script-engine holder) are called through qrEngineHooks; the constructor installs the
@@ -17,6 +18,7 @@
 
 #include "core/qrColor.h"
 #include "core/qrDisplaySettings.h"
+#include "core/qrFramePacer.h"
 #include "core/qrFrameTimer.h"
 #include "core/qrMath.h"
 #include "platform/d3d9/d3d9.h"
@@ -112,6 +114,8 @@ public:
 
     HWND GetWindow() const { return window_; }
     qrFrameTimer& GetFrameTimer() { return timer_; }
+    // Paces presented frames; its rate is set at Init and after every device reset.
+    qrFramePacer& GetFramePacer() { return pacer_; }
     qrMouseCursor* GetMouseCursor() const { return mouseCursor_; }
     bool GetPollInput() const { return pollInput_; }
     void SetPollInput(bool poll) { pollInput_ = poll; }
@@ -129,6 +133,7 @@ protected:
 
 private:
     void SetFrameTransforms(IDirect3DDevice9* device) const;
+    void ConfigureFramePacing();
     void RecoverLostDevice();
     void RecoverDriverError();
     static void CallHook(const std::function<void()>& hook);
@@ -137,6 +142,7 @@ private:
     int height_ = 600;
     HWND window_ = nullptr;
     qrFrameTimer timer_;
+    qrFramePacer pacer_;
     qrMouseCursor* mouseCursor_ = nullptr;
     bool pollInput_ = false;
     bool noFit_ = false;

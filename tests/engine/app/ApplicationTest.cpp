@@ -4,11 +4,13 @@
 // singleton alive.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "GraphicsFixture.h"
 #include "TestSupport.h"
+#include "WindowedProvider.h"
 #include "app/qrApplication.h"
 #include "assets/qrAssetManager.h"
 #include "audio/qrAudioDeviceRegistry.h"
@@ -16,6 +18,7 @@
 #include "core/qrTypeRegistryNotifier.h"
 #include "core/qrVideoNotifier.h"
 #include "input/qrInputManager.h"
+#include "platform/d3d9/GLContextProvider.h"
 #include "platform/d3d9/GLTestControls.h"
 #include "platform/win32/TickCount.h"
 #include "render/qrDXVertexBuffer.h"
@@ -142,6 +145,54 @@ TEST_F(ApplicationTest, TickUpdatesThenDrawsTheClearColour) {
     const test::Pixels frame = Frame();
     ASSERT_EQ(frame.width, 64u);
     EXPECT_TRUE(test::ColorNear(frame.At(10, 10), 0xFF0000FFu)) << test::ColorText(frame.At(10, 10));
+}
+
+// With vertical sync on, a frame shown in a window waits out what is left of the display's
+// refresh period after its Present (the clock here moves only when told); nothing waits without
+// vertical sync, or without a window to show the frame in.
+TEST_F(ApplicationTest, FramesShownWithVerticalSyncWaitOutTheRefreshPeriod) {
+    using std::chrono::milliseconds;
+    using std::chrono::nanoseconds;
+    struct Case {
+        const char* name;
+        bool window;
+        bool vsync;
+        bool paced;
+    };
+    for (const Case& c :
+         {Case{"window, vertical sync", true, true, true},
+          Case{"window, no vertical sync", true, false, false}, Case{"no window", false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        test::WindowedProvider window(context.Provider(), 64, 48, true);
+        if (c.window) d3d9::SetContextProvider(&window);
+        {
+            TestApp app(sequence);
+            qrDisplaySettings settings;
+            settings.width = 64;
+            settings.height = 48;
+            settings.vsync = c.vsync;
+            settings.clearColor = qrColor(0, 1, 0, 1);
+            ASSERT_TRUE(app.Init(reinterpret_cast<HWND>(&window), settings, false, false));
+            app.SetResolution(64, 48);
+            nanoseconds now{milliseconds(500)};
+            std::vector<nanoseconds> sleeps;
+            app.GetFramePacer().SetClock([&] { return now; },
+                                         [&](nanoseconds duration) {
+                                             sleeps.push_back(duration);
+                                             now += duration;
+                                         });
+            app.Tick();
+            now += milliseconds(2);
+            app.Tick();
+            const std::vector<nanoseconds> expected = {nanoseconds(std::chrono::seconds(1)) / 60 -
+                                                       milliseconds(2)};
+            EXPECT_EQ(sleeps, c.paced ? expected : std::vector<nanoseconds>{});
+            if (c.window) {
+                EXPECT_EQ(window.Shown(10, 10), 0xFF00FF00u);
+            }
+        }
+        d3d9::SetContextProvider(&context.Provider());
+    }
 }
 
 TEST_F(ApplicationTest, SuspendedTickDrawsNothingAndStopsTheClock) {
