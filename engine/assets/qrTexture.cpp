@@ -13,7 +13,6 @@
 #include "core/qrXML.h"
 #include "render/qrDXTexture.h"
 #include "render/qrDirectXDevice.h"
-#include "render/qrHardwareException.h"
 
 namespace {
 
@@ -138,13 +137,10 @@ bool qrTexture::LoadPicture(Origin origin, const std::string& path, const void* 
         notOwned_ = false;
         device_->AddObserver(this);
     } else {
-        try {
-            const bool ok = origin == Origin::File
-                                ? device_->CreateFromFile(device->GetDevice(), path)
-                                : device_->CreateFromMemory(device->GetDevice(), data, bytes);
-            if (!ok) return false;
-        } catch (const qrHardwareException& failure) {
-            qrDebug::Instance()->Error("%s", failure.what());
+        const bool loaded = origin == Origin::File
+                                ? device_->LoadFromFile(device->GetDevice(), path)
+                                : device_->LoadFromMemory(device->GetDevice(), data, bytes);
+        if (!loaded) {
             // While the device texture is announcing its restoration it must stay alive; it is
             // left empty and the next reload tries again.
             if (!restoring_) DropDeviceTexture();

@@ -55,6 +55,16 @@ void qrDXFont::CreateFont(IDirect3DDevice9* device, const std::string& face, int
     }
 }
 
+bool qrDXFont::Remake(IDirect3DDevice9* device, const std::string& face, int points, bool bold, bool italic) {
+    try {
+        CreateFont(device, face, points, bold, italic);
+    } catch (const qrHardwareException& failure) {
+        qrDebug::Instance()->Error("%s", failure.what());
+        return false;
+    }
+    return true;
+}
+
 void qrDXFont::CreateSprite(IDirect3DDevice9* device) {
     if (sprite_) sprite_->Release();
     sprite_ = nullptr;

@@ -10,12 +10,14 @@
 
 class qrDXFont : public qrHardwareResource {
 public:
-    // Throws qrHardwareException when the font or its sprite cannot be created.
+    // Throws qrHardwareException when the font or its sprite cannot be created (only the
+    // device's factory makes fonts, and catches it).
     qrDXFont(IDirect3DDevice9* device, const std::string& face, int points, bool bold, bool italic);
     ~qrDXFont() override;
 
-    void CreateFont(IDirect3DDevice9* device, const std::string& face, int points, bool bold, bool italic);
-    void CreateSprite(IDirect3DDevice9* device);
+    // Makes the font again in place with another description, keeping the sprite. False when it
+    // cannot be made (the reason is logged); the font is empty then.
+    bool Remake(IDirect3DDevice9* device, const std::string& face, int points, bool bold, bool italic);
 
     void Release() override;
     void OnDeviceLost() override;
@@ -31,6 +33,9 @@ public:
     bool IsItalic() const { return italic_; }
 
 private:
+    // Each throws qrHardwareException when the device cannot make it.
+    void CreateFont(IDirect3DDevice9* device, const std::string& face, int points, bool bold, bool italic);
+    void CreateSprite(IDirect3DDevice9* device);
     void FreeFont();
 
     ID3DXFont* font_ = nullptr;

@@ -72,6 +72,24 @@ bool qrDXTexture::CreateFromMemory(IDirect3DDevice9* device, const void* data, u
     return CreateFromImage(device, "", data, size);
 }
 
+bool qrDXTexture::LoadFromFile(IDirect3DDevice9* device, const std::string& path) {
+    try {
+        return CreateFromFile(device, path);
+    } catch (const qrHardwareException& failure) {
+        qrDebug::Instance()->Error("%s", failure.what());
+        return false;
+    }
+}
+
+bool qrDXTexture::LoadFromMemory(IDirect3DDevice9* device, const void* data, unsigned size) {
+    try {
+        return CreateFromMemory(device, data, size);
+    } catch (const qrHardwareException& failure) {
+        qrDebug::Instance()->Error("%s", failure.what());
+        return false;
+    }
+}
+
 // `data` null: the image is the file `name`; otherwise the bytes, and `name` is empty.
 bool qrDXTexture::CreateFromImage(IDirect3DDevice9* device, const std::string& name, const void* data,
                                   unsigned size) {

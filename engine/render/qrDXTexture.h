@@ -14,12 +14,10 @@ public:
     qrDXTexture() = default;
     ~qrDXTexture() override;
 
-    // Each throws qrHardwareException when the device cannot create the texture; the file and
-    // memory forms return false when creation succeeded without a texture.
-    void Create(IDirect3DDevice9* device, unsigned width, unsigned height, DWORD usage, D3DFORMAT format,
-                D3DPOOL pool);
-    bool CreateFromFile(IDirect3DDevice9* device, const std::string& path);
-    bool CreateFromMemory(IDirect3DDevice9* device, const void* data, unsigned size);
+    // The texture filled again with a picture from a file or from memory. False when the
+    // device cannot create it (the reason is logged) or there is no picture; empty then.
+    bool LoadFromFile(IDirect3DDevice9* device, const std::string& path);
+    bool LoadFromMemory(IDirect3DDevice9* device, const void* data, unsigned size);
 
     void Release() override;
     void OnDeviceLost() override;
@@ -34,6 +32,13 @@ public:
     unsigned GetActualHeight() const { return actualHeight_; }
 
 protected:
+    friend class qrDirectXDevice; // the factory catches what these throw
+    // Each throws qrHardwareException when the device cannot create the texture; the file and
+    // memory forms return false when creation succeeded without a texture.
+    void Create(IDirect3DDevice9* device, unsigned width, unsigned height, DWORD usage, D3DFORMAT format,
+                D3DPOOL pool);
+    bool CreateFromFile(IDirect3DDevice9* device, const std::string& path);
+    bool CreateFromMemory(IDirect3DDevice9* device, const void* data, unsigned size);
     void FreeTexture();
     void ReadActualSize();
 

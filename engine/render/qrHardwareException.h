@@ -1,6 +1,7 @@
 // What a hardware resource throws when the device cannot create its Direct3D object: the
-// message to log and the Direct3D result (-1 for "Invalid device"). The device's factories
-// catch it; it never leaves them.
+// message to log and the Direct3D result (-1 for "Invalid device"). It never leaves render/:
+// the device's factories and the resources' own calls catch it, log the message and answer
+// null or false.
 #pragma once
 
 #include <exception>

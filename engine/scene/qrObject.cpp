@@ -10,6 +10,7 @@
 #include "assets/qrAssetManager.h"
 #include "assets/qrShape.h"
 #include "assets/qrTexture.h"
+#include "core/qrAssert.h"
 #include "platform/d3d9/d3dx9.h"
 #include "render/qrDirectXDevice.h"
 #include "scene/modifiers/qrObjectModifier.h"
@@ -79,6 +80,20 @@ bool qrObject::IsChild(const qrObject* object) const {
 
 bool qrObject::IsLinkedChild(const qrObject* object) const {
     return object && Contains(linked_, object);
+}
+
+void qrObject::CheckTree() const {
+    QR_ASSERT(children_.size() == owned_.size() + linked_.size(),
+              "children are the owned and the borrowed ones");
+    for (const std::unique_ptr<qrObject>& child : owned_) {
+        QR_ASSERT(Contains(children_, child.get()), "an owned child is listed");
+        QR_ASSERT(child->parent_ == this || (heldFor_ && child->parent_ == heldFor_),
+                  "a child's parent is its parent");
+    }
+    for (const qrObject* child : linked_)
+        QR_ASSERT(Contains(children_, child), "a borrowed child is listed");
+    for (const qrObject* child : behindChildren_)
+        QR_ASSERT(Contains(children_, child), "the behind-parent list lies within the children");
 }
 
 void qrObject::AttachChild(qrObject* child) {
@@ -227,6 +242,9 @@ void qrObject::UpdateChildLayouts() {
 void qrObject::Update(float dt) {
     UpdateChildren(dt);
     UpdateModifiers(dt);
+#ifndef NDEBUG
+    CheckTree();
+#endif
 }
 
 void qrObject::UpdateChildren(float dt) {

@@ -67,7 +67,7 @@ public:
     virtual bool IsA(std::string_view type) const;
     // The XML element name and factory key of the class.
     virtual const char* GetTypeName() const { return "Object"; }
-    // UpdateChildren, then UpdateModifiers.
+    // UpdateChildren, then UpdateModifiers (then CheckTree in debug builds).
     virtual void Update(float dt);
     // Without a device nothing. ApplyTransform, the behind-parent children, PreRender,
     // DrawSelf, PostRender, the other children, RestoreTransform. The object's own visible
@@ -181,6 +181,14 @@ public:
     void UpdateChildLayouts();
     bool IsLayingOut() const { return layingOut_; }
     bool IsChild(const qrObject* object) const;
+    // This object holds its children for `owner`, which they name as their parent (a canvas's
+    // root holds the canvas's objects this way). Only CheckTree reads it.
+    void SetHeldFor(const qrObject* owner) { heldFor_ = owner; }
+    // QR_ASSERTs the invariants of this object's lists: the children list holds exactly the
+    // owned and the borrowed children; each owned child names this object (or the one it is
+    // held for) as its parent; the behind-parent list lies within the children. Update runs it
+    // in debug builds.
+    void CheckTree() const;
     const std::vector<qrObject*>& GetBehindParentChildren() const { return behindChildren_; }
     const std::vector<qrObject*>& GetPendingRemovals() const { return pendingRemovals_; }
 
@@ -371,6 +379,7 @@ private:
     // are the children list.
     std::vector<std::unique_ptr<qrObject>> owned_;
     std::vector<qrObject*> linked_;
+    const qrObject* heldFor_ = nullptr;
 
     // Takes the child out of the behind-parent list and the queued removals.
     void ForgetChild(const qrObject* child);

@@ -9,7 +9,6 @@
 #include "platform/win32/FontCatalog.h"
 #include "render/qrDXFont.h"
 #include "render/qrDirectXDevice.h"
-#include "render/qrHardwareException.h"
 
 namespace {
 
@@ -52,9 +51,7 @@ bool qrNativeFontRenderer::RecreateFont() {
     lineHeight_ = 0;
     qrDirectXDevice* device = qrDirectXDevice::Instance();
     if (primary_) {
-        try {
-            primary_->CreateFont(device->GetDevice(), face_, height_, bold_, italic_);
-        } catch (const qrHardwareException&) {
+        if (!primary_->Remake(device->GetDevice(), face_, height_, bold_, italic_)) {
             primary_->RemoveObserver(this);
             delete primary_;
             primary_ = nullptr;

@@ -12,7 +12,6 @@
 #include "platform/d3d9/d3dx9.h"
 #include "render/qrDXFont.h"
 #include "render/qrDirectXDevice.h"
-#include "render/qrHardwareException.h"
 #include "scene/properties/qrPropColor.h"
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrPropFloat.h"
@@ -65,12 +64,9 @@ void qrSystemText::RecreateFont() {
     const int points = fixedSize_ ? fixedPointSize_ : static_cast<int>(rasterScale_ * kRasterPoints);
     qrDirectXDevice* device = qrDirectXDevice::Instance();
     if (font_) {
-        try {
-            font_->CreateFont(device->GetDevice(), face_, points, bold_, italic_);
-        } catch (const qrHardwareException&) {
-            qrDebug::Instance()->Error("Failed to create font (%s)", name_.c_str());
-            DeleteFont();
-        }
+        if (font_->Remake(device->GetDevice(), face_, points, bold_, italic_)) return;
+        qrDebug::Instance()->Error("Failed to create font (%s)", name_.c_str());
+        DeleteFont();
         return;
     }
     font_ = device->CreateFont(face_, points, bold_, italic_);

@@ -15,6 +15,7 @@
 
 qrContainerImage::qrContainerImage(qrObject* parent, std::string name) : qrImage(parent, std::move(name)) {
     root_ = new qrContainer();
+    root_->SetHeldFor(this);
 }
 
 qrContainerImage::~qrContainerImage() {

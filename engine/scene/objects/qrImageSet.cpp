@@ -37,6 +37,7 @@ bool qrImageSet::Load(qrXML* cursor) {
             root_->RemoveAllChildren(true);
         } else {
             root_ = new qrContainer();
+            root_->SetHeldFor(this);
             root_->SetSizeXY(static_cast<float>(canvasSize_[0]), static_cast<float>(canvasSize_[1]));
         }
         LoadStateObjects(cursor, root_, this);
@@ -83,6 +84,7 @@ void qrImageSet::ApplyState(qrXML* state, bool animate) {
         copy->SetMirror(mirror_);
         copy->SetFlip(flip_);
         root_ = new qrContainer();
+        root_->SetHeldFor(this);
         root_->SetSizeXY(static_cast<float>(canvasSize_[0]), static_cast<float>(canvasSize_[1]));
         AddChild(copy);
         const float time = FadeTime(transition);

@@ -219,6 +219,24 @@ TEST_F(ObjectTreeTest, BorrowedChildrenAreListedButNeverDeleted) {
     EXPECT_EQ(Events(), (Strings{"delete shared"}));
 }
 
+// The debug build checks the tree after every update: a child that names another parent stops
+// the program at the update that finds it.
+TEST_F(ObjectTreeTest, TheTreeCheckStopsAChildThatNamesAnotherParent) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the tree check runs in debug builds";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Probe* stray = new Probe("stray");
+    root.AddChild(new Probe("fine"));
+    root.AddChild(stray);
+    root.Update(0.1f);
+    qrContainer other{"other"};
+    stray->SetParent(&other);
+    EXPECT_DEATH(root.Update(0.1f), "assertion failed: .*a child's parent is its parent");
+    stray->SetParent(&root);
+#endif
+}
+
 TEST_F(ObjectTreeTest, MakingAnObjectMakesNoGraphicsDevice) {
     qrDirectXDevice::Destroy();
     Probe probe("alone");

@@ -192,8 +192,10 @@ TEST_F(FontRendererDraw, AFontThatCannotBeMadeDropsTheGlyphsOfTheOldOne) {
     ASSERT_TRUE(renderer.SetFont("DejaVu Sans", 18, false, false, true));
     renderer.SetText(u"Hello");
     ASSERT_FALSE(renderer.GetBatches().empty());
+    test::LogCapture log;
     d3d9::InjectFontCreationResult(E_OUTOFMEMORY);
     EXPECT_FALSE(renderer.SetFont("DejaVu Sans", 20, false, false, true));
+    EXPECT_TRUE(log.Contains("Failed to create font: Out of memory")); // the reason reaches the log
     EXPECT_FALSE(renderer.HasFont());
     EXPECT_TRUE(renderer.GetGlyphs().empty());
     EXPECT_TRUE(renderer.GetBatches().empty());
