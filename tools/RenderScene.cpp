@@ -116,7 +116,8 @@ int DrawScene(RenderApp& app, qrXML& xml, const std::filesystem::path& scene,
     // Asset sources are content paths: they resolve inside the scene's folder.
     if (chdir(scene.parent_path().c_str()) != 0) return Fail("cannot enter " + scene.parent_path().string());
     if (xml.EnterChild("Resources")) {
-        qrAssetManager::Instance()->LoadCatalog(xml, scene.filename().string(), true, 0, 0);
+        qrAssetManager::Instance()->LoadCatalog(xml, scene.filename().string(), true, kOriginStory,
+                                                qrAssetManager::kFirstCatalog);
         xml.LeaveChild();
     }
     app.root = std::make_unique<qrContainer>("Scene");

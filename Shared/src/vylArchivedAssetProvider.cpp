@@ -55,7 +55,7 @@ void vylArchivedAssetProvider::RegisterAssets(qrXML* index, const std::string& s
                 continue;
             }
             qrDebug::Instance()->Verbose("Loading compressed asset: %s", name.c_str());
-            manager->LoadCatalog(*index, source, false, 1, group);
+            manager->LoadCatalog(*index, source, false, kOriginArchive, group);
         } while (index->NextElement());
         index->LeaveChild();
     }

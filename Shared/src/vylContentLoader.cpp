@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "assets/qrAssetManager.h"
 #include "core/ContentPath.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
@@ -62,7 +63,7 @@ void vylContentLoader::Deliver(std::unique_ptr<vylArchive> archive) {
     // The story side gets its own copy of the index: the archive keeps its cursor on the root.
     qrXML root(archive->GetIndex());
     receiver_.ReadProject(root);
-    provider_.AddArchive(std::move(archive), 0);
+    provider_.AddArchive(std::move(archive), qrAssetManager::kFirstCatalog);
     if (root.EnterChild("Resources")) {
         receiver_.ReadResources(root);
         root.LeaveChild();

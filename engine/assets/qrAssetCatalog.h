@@ -9,13 +9,17 @@
 #include "assets/qrAssetMetaInfo.h"
 #include "core/qrXML.h"
 
+// Who registered a definition: the story application from the project, or the host's archive
+// provider from the content archive.
+enum qrAssetOrigin : int { kOriginStory = 0, kOriginArchive = 1 };
+
 struct qrAssetEntry {
     std::string name;
     std::string type;   // the definition's element name
     std::string source; // the origin text given by whoever registered it
     std::string filter;
-    qrXML definition; // the cursor rests on the copied definition element
-    int origin = 0;   // 1 from the host's archive provider, 0 from the story application
+    qrXML definition;          // the cursor rests on the copied definition element
+    int origin = kOriginStory; // qrAssetOrigin: who registered it
     float version = 0.0f;
     qrAssetMetaInfo meta;
     bool valid = false; // true in every stored entry; false only in the shared "not found" entry

@@ -51,7 +51,7 @@ qrAssetManager::~qrAssetManager() {
 
 bool qrAssetManager::LoadCatalog(qrXML& cursor, const std::string& source, bool allChildren, int origin,
                                  int group) {
-    if (group < 0 || group >= 2) return true;
+    if (group != kFirstCatalog && group != kSecondCatalog) return true;
     qrAssetCatalog& catalog = catalogs_[group];
     if (!allChildren) {
         RegisterDefinition(cursor, source, origin, catalog);
@@ -92,7 +92,7 @@ void qrAssetManager::RegisterDefinition(qrXML& cursor, const std::string& source
 }
 
 const qrAssetEntry* qrAssetManager::FindEntry(const std::string& key, int group) const {
-    for (int index = 0; index < 2; ++index) {
+    for (const int index : {kFirstCatalog, kSecondCatalog}) {
         if (group != kAnyCatalog && group != index) continue;
         const auto found = catalogs_[index].find(key);
         if (found != catalogs_[index].end()) return &found->second;

@@ -38,23 +38,25 @@ class qrAssetManager : public qrSingleton<qrAssetManager>,
                        public qrInspectable,
                        public qrObservable<qrAssetManager> {
 public:
-    // Group 3 of GetEntry and HasEntry: catalog 0, then catalog 1.
-    static constexpr int kAnyCatalog = 3;
+    // The catalog groups: two catalogs, the first searched first (the player fills only the
+    // first), and for GetEntry and HasEntry both, the first, then the second.
+    enum CatalogGroup : int { kFirstCatalog = 0, kSecondCatalog = 1, kAnyCatalog = 3 };
 
     // The shared empty texture named "null": found under "texture.null" when nothing is loaded
     // there; never loaded and never deleted.
     static qrTexture* GetNullTexture();
 
     // Registers the definition under the cursor (or, with allChildren, each child element of
-    // it) into catalog `group`; a group of 2 or more registers nothing and succeeds. Types
+    // it) into catalog `group`; a group other than the two registers nothing and succeeds. Types
     // neither asset types nor scene-object types are skipped silently; a stored entry is
     // replaced only by a higher version. False only when allChildren finds no child.
     bool LoadCatalog(qrXML& cursor, const std::string& source, bool allChildren, int origin, int group);
-    // The entry of catalog 0 or 1, or with group 3 the first found of both; a shared invalid
-    // entry (valid false) when there is none.
+    // The entry of the group's catalog, or with kAnyCatalog the first found of both; a shared
+    // invalid entry (valid false) when there is none.
     const qrAssetEntry& GetEntry(const std::string& type, const std::string& name, int group) const;
     bool HasEntry(const std::string& type, const std::string& name, int group) const;
-    // Appends the names of entries whose type equals `type` exactly (catalog 0 first, key order).
+    // Appends the names of entries whose type equals `type` exactly (first catalog first, key
+    // order).
     void ListNamesOfType(const std::string& type, std::vector<std::string>& out) const;
     void ListTypesOfName(const std::string& name, std::vector<std::string>& out) const;
 
@@ -114,7 +116,7 @@ private:
     // Forgets the asset's use count, then deletes it.
     void DeleteAsset(std::unique_ptr<qrResource> asset);
 
-    qrAssetCatalog catalogs_[2];
+    qrAssetCatalog catalogs_[kSecondCatalog + 1];
     std::map<std::string, std::unique_ptr<qrResource>> loaded_;
     std::map<std::string, std::unique_ptr<qrTexture>> generated_;
     std::map<qrResource*, int> useCounts_;

@@ -49,8 +49,11 @@ class qrObject : public qrPropertyOwner,
                  public qrExposedPropsObject,
                  public qrAttributeSocketOwner {
 public:
-    // Save flag: a saved game, so running state (modifier counters, playback) is written too.
-    static constexpr int kSaveGame = 1;
+    // What Save writes; the flags go unchanged to every modifier and child.
+    enum SaveFlags : int {
+        kSaveContent = 0, // the object as authored
+        kSaveGame = 1,    // a saved game: running state (modifier counters, playback) too
+    };
 
     // Parent and name are stored; the object is not added to the parent's children.
     explicit qrObject(qrObject* parent = nullptr, std::string name = {});

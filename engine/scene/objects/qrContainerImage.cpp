@@ -292,7 +292,7 @@ bool qrContainerImage::Save(qrXML* cursor, int flags) {
     if (!root_) return true;
     for (qrObject* object : root_->GetChildren()) {
         cursor->AddChild(object->GetTypeName());
-        object->Save(cursor, 0);
+        object->Save(cursor, kSaveContent);
         cursor->LeaveChild();
     }
     return true;

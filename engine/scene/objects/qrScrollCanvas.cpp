@@ -78,7 +78,7 @@ bool qrScrollCanvas::Load(qrXML* cursor) {
 
 bool qrScrollCanvas::Save(qrXML* cursor, int flags) {
     (void)flags; // the scroll canvas and its content are always written as a definition
-    if (!qrActiveContainer::Save(cursor, 0)) return false;
+    if (!qrActiveContainer::Save(cursor, kSaveContent)) return false;
     cursor->WriteVector2("scroll-position", scroll_);
     cursor->WriteBoolIfFalse("relative", relative_);
     return true;
