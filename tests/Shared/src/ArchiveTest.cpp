@@ -77,11 +77,15 @@ TEST_P(ArchiveReading, ServesEachListedAssetFromItsEntry) {
         const char* resource; // ... from the embedded one
     };
     const Case cases[] = {
-        {"both", "new bytes", "new bytes"}, // "src" wins over "source"
+        // "src" wins over "source"
+        {"both", "new bytes", "new bytes"},
         {"plain", "hero bytes", "hero bytes"},
-        {"odd", "<none>", "<none>"},       // an unregistered type is not listed
-        {"Plain", "<none>", "<none>"},     // asset names match exactly
-        {"lower", "<fail>", "hero bytes"}, // entry names: exact in files, any case embedded
+        // an unregistered type is not listed
+        {"odd", "<none>", "<none>"},
+        // asset names match exactly
+        {"Plain", "<none>", "<none>"},
+        // entry names: exact in files, any case embedded
+        {"lower", "<fail>", "hero bytes"},
         {"absent", "<fail>", "<fail>"},
         {"escape", "<fail>", "<fail>"},
         {"blank", "", ""},
