@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every test with AddressSanitizer + UndefinedBehaviorSanitizer
-# and runs them all with CTest (arguments go to that ctest). Where clang is installed it also
-# builds the fuzz targets with libFuzzer and fuzzes each for VYL_FUZZ_SECONDS (default 30; 0
-# skips). Prints the build and test times at the end. Works as root or as a user who may sudo.
+# and runs them all with CTest (arguments go to that ctest), and checks that every C++ file is
+# formatted by the committed .clang-format. Where clang is installed it also builds the fuzz
+# targets with libFuzzer and fuzzes each for VYL_FUZZ_SECONDS (default 30; 0 skips). Prints
+# the build and test times at the end. Works as root or as a user who may sudo.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -49,6 +50,19 @@ build_fuzz() {
     cmake --build "$fuzz_build" --target vyl_fuzzers
 }
 
+# Every C++ file of the tree (tracked or new, not ignored) must read as clang-format writes it
+# with the committed .clang-format; each file that does not is named.
+check_format() {
+  command -v clang-format >/dev/null 2>&1 || { echo "test.sh: clang-format is missing" >&2; return 1; }
+  local unformatted
+  unformatted=$(cd "$top" && git ls-files -z --cached --others --exclude-standard '*.h' '*.cpp' |
+    xargs -0 -r -P "$(nproc)" -n 50 clang-format --dry-run --Werror 2>&1 |
+    grep ': error: code should be clang-formatted' | cut -d: -f1 | sort -u) || true
+  [ -z "$unformatted" ] && return 0
+  printf 'test.sh: not formatted as .clang-format asks (run clang-format -i on it): %s\n' $unformatted >&2
+  return 1
+}
+
 run_tests() (
   cd "$build" && ctest --output-on-failure -j "$(nproc)" "$@"
 )
@@ -70,6 +84,7 @@ if [ "$fuzz_seconds" -gt 0 ]; then
 fi
 
 status=0
+step format check_format || status=$?
 step tests run_tests "$@" || status=$?
 if $fuzz; then
   step fuzzing run_fuzzers || status=$?
