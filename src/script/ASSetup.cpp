@@ -6,19 +6,7 @@
 #include <angelscript/scriptmath.h>
 #include <angelscript/scriptstdstring.h>
 
-#include <cstdio>
-#include <cstdlib>
-
-#include "core/qrDebug.h"
-
 using namespace AngelScript;
-
-void ASCheckRegistration(int result, const char* expression, const char* file, int line) {
-    if (result >= 0) return;
-    qrDebug::Instance()->Error("Assertion failed: r >= 0 (%s = %d) at %s:%d", expression, result, file, line);
-    std::fprintf(stderr, "Assertion failed: r >= 0 (%s = %d) at %s:%d\n", expression, result, file, line);
-    std::abort();
-}
 
 asIScriptEngine* ASCreateScriptEngine() {
     asIScriptEngine* engine = asCreateScriptEngine(ANGELSCRIPT_VERSION);

@@ -4,14 +4,20 @@
 // assertion naming the binding's source file and line.
 #pragma once
 
+#include "core/qrAssert.h"
+
 namespace AngelScript {
 class asIScriptEngine;
 }
 
-// Checks the result of one registration call: a negative result is an internal error.
-#define AS_CHECK(expr) ASCheckRegistration((expr), #expr, __FILE__, __LINE__)
-
-void ASCheckRegistration(int result, const char* expression, const char* file, int line);
+// Makes one registration call and checks its result, "r >= 0", as QR_ASSERT checks its
+// invariants (the binding's file and line, the call as the message). The call is made in every
+// build; only the check follows the build's assertions.
+#ifdef NDEBUG
+#define AS_CHECK(expr) ((void)(expr))
+#else
+#define AS_CHECK(expr) (((expr) >= 0) ? (void)0 : qrAssertFailed("r >= 0", #expr, __FILE__, __LINE__))
+#endif
 
 // A new engine of the installed library version with property accessors in the mode the
 // scripts expect (registered get_/set_ pairs, and scripts' own, work as properties) and the

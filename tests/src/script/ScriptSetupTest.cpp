@@ -8,10 +8,15 @@ namespace {
 // A registration the library refuses is a fault of the program: it stops, naming the check,
 // the binding's file and its line.
 TEST(ScriptSetupDeathTest, RefusedRegistrationStopsTheProgram) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "checks are compiled out of release builds";
+#else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ScriptTestEngine script;
     RegisterScriptVector2(script.Engine());
-    EXPECT_DEATH(RegisterScriptVector2(script.Engine()), "Assertion failed: r >= 0 .*ASVectorOps\\.h:[0-9]+");
+    EXPECT_DEATH(RegisterScriptVector2(script.Engine()),
+                 "ASVectorOps\\.h:[0-9]+: assertion failed: r >= 0 \\(engine->RegisterObjectType");
+#endif
 }
 
 TEST(ScriptSetup, ArraysAnswerToLength) {
