@@ -54,6 +54,11 @@ void qrInputManager::AddKeyboardListener(qrKeyboardListener* listener) {
     if (listener) keyboardListeners_.push_front(listener);
 }
 
+void qrInputManager::RemoveKeyboardListener(qrKeyboardListener* listener) {
+    keyboardListeners_.remove(listener);
+    ++removals_;
+}
+
 bool qrInputManager::DispatchEvent(int code, int a, int b) {
     const unsigned kind = static_cast<unsigned>(code);
     if (kind > kMouseWheel) return false;

@@ -39,8 +39,10 @@ public:
     void AddMouseListener(qrMouseListener* listener);
     // Removes every occurrence; a dispatch in progress ends after the listener that called this.
     void RemoveMouseListener(qrMouseListener* listener);
-    // Inserts at the front; null is ignored. Keyboard listeners stay for the manager's life.
+    // Inserts at the front; null is ignored.
     void AddKeyboardListener(qrKeyboardListener* listener);
+    // Removes every occurrence; a key dispatch in progress ends after the listener that called this.
+    void RemoveKeyboardListener(qrKeyboardListener* listener);
 
     // Delivers one event; true when a mouse listener marked it handled. Key codes and unknown
     // codes (negative ones included) return false.

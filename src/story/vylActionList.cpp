@@ -4,6 +4,7 @@
 #include "actions/vylActLabel.h"
 #include "actions/vylActionRegistry.h"
 #include "core/qrXML.h"
+#include "story/vylGraveyard.h"
 
 vylActionList::vylActionList() = default;
 
@@ -12,8 +13,13 @@ vylActionList::~vylActionList() {
     Clear();
 }
 
+// The runner may be inside one of the actions (its Execute changed the page, and the page is
+// reading itself back): they are buried, not deleted.
 void vylActionList::Clear() {
-    actions_.clear();
+    Actions old;
+    old.swap(actions_);
+    for (auto& action : old)
+        vylGraveyard::Bury(std::move(action));
 }
 
 vylAction* vylActionList::GetAction(int index) const {

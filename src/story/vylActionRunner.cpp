@@ -6,6 +6,7 @@
 #include "actions/vylActLabel.h"
 #include "actions/vylAction.h"
 #include "core/qrXML.h"
+#include "story/vylGraveyard.h"
 
 vylActionRunner::vylActionRunner() = default;
 
@@ -25,6 +26,9 @@ void vylActionRunner::Clear() {
     Changed();
     while (!contexts_.empty())
         RemoveContext(contexts_.begin());
+    // An action of a restored list may be the one whose Execute cleared the runner.
+    for (auto& list : ownedLists_)
+        vylGraveyard::Bury(std::move(list));
     ownedLists_.clear();
 }
 

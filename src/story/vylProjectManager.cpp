@@ -57,6 +57,7 @@ vylProjectManager::~vylProjectManager() = default;
 
 void vylProjectManager::Reset() {
     memory_.Reset();
+    initialMemory_ = qrXML();
     counters_.clear();
     projectAssets_.clear();
     meta_.clear();
@@ -84,11 +85,18 @@ bool vylProjectManager::Load(qrXML* root) {
     if (root->EnterChild("Memory")) {
         memory_.Load(root);
         root->LeaveChild();
+        initialMemory_.Create("Memory");
+        memory_.TopScope()->Write(&initialMemory_);
     }
     ReadCounters(root);
     ReadProjectAssets(root);
     projectId_ = root->HasAttribute("uid") ? root->ReadInt("uid", 0) : ContentId(name_, root->ToString());
     return true;
+}
+
+void vylProjectManager::RestoreInitialMemory() {
+    memory_.PopAllScopes();
+    if (initialMemory_.HasElement()) memory_.TopScope()->Read(&initialMemory_);
 }
 
 void vylProjectManager::ReadSettings(qrXML* root) {

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "core/qrXML.h"
 #include "story/vylGameMemoryManager.h"
 #include "story/vylPlayerSettings.h"
 
@@ -43,6 +44,9 @@ public:
     int GetProjectId();
 
     vylGameMemoryManager& GetGameMemory() { return memory_; }
+    // Game memory back to one scope holding what the project's "Memory" gave (play starts from
+    // it again every time).
+    void RestoreInitialMemory();
     const std::string& GetName() const { return name_; }
     const std::string& GetAuthor() const { return author_; }
     int GetCanvasWidth() const { return canvasWidth_; }
@@ -64,6 +68,8 @@ private:
     void ReadProjectAssets(qrXML* root);
 
     vylGameMemoryManager memory_;
+    // The top scope as Load left it, written as a "Memory" element; empty before a load.
+    qrXML initialMemory_;
     std::map<std::string, int> counters_;
     std::set<std::string> projectAssets_;
     std::string name_;

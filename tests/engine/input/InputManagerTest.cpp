@@ -206,6 +206,20 @@ TEST_F(InputManagerTest, MouseRemovalEndsAKeyWalk) {
     EXPECT_EQ(log, (Log{"B:kup:32", "A:kup:32"}));
 }
 
+// A keyboard listener that goes away mid-walk (the story player with its application) ends
+// that walk; afterwards it hears nothing.
+TEST_F(InputManagerTest, RemovedKeyboardListenerHearsNothingMore) {
+    Recorder a("A", log), b("B", log);
+    im->AddKeyboardListener(&a);
+    im->AddKeyboardListener(&b);
+    b.onKey = [&] { im->RemoveKeyboardListener(&b); };
+    im->DispatchEvent(0, 32, 0);
+    EXPECT_EQ(log, Log{"B:kdown:32"});
+    log.clear();
+    im->DispatchEvent(1, 32, 0);
+    EXPECT_EQ(log, Log{"A:kup:32"});
+}
+
 // A widget destroyed between frames must not swallow the next click of the listeners that
 // remain.
 TEST_F(InputManagerTest, RemovalOutsideADispatchDoesNotCutTheNextOne) {

@@ -111,6 +111,26 @@ TEST_F(ProjectManager, ReadsPlayerSettingsMetaMemoryAndAssets) {
     EXPECT_EQ(Project().GetGameMemory().GetVariable("gold", false), nullptr);
 }
 
+// Play starts from the project's memory every time, whatever the last play left in it.
+TEST_F(ProjectManager, InitialMemoryComesBackAfterPlayChangedIt) {
+    ASSERT_TRUE(Load(kType, "<Memory><Variable name=\"gold\">10</Variable></Memory>"));
+    vylGameMemoryManager& memory = Project().GetGameMemory();
+    memory.GetVariable("gold", false)->SetString("3");
+    memory.GetVariable("extra", true)->SetString("x");
+    memory.PushScope();
+    Project().RestoreInitialMemory();
+    EXPECT_EQ(memory.GetScopeCount(), 1);
+    ASSERT_NE(memory.GetVariable("gold", false), nullptr);
+    EXPECT_EQ(memory.GetVariable("gold", false)->AsString(), "10");
+    EXPECT_EQ(memory.GetVariable("extra", false), nullptr);
+
+    // A project without "Memory" starts empty.
+    ASSERT_TRUE(Load(kType));
+    memory.GetVariable("gold", true);
+    Project().RestoreInitialMemory();
+    EXPECT_EQ(memory.GetVariable("gold", false), nullptr);
+}
+
 TEST_F(ProjectManager, CountsAssetUses) {
     EXPECT_EQ(Project().AddAssetUse("bg", "texture", 3), 3);
     EXPECT_EQ(Project().AddAssetUse("bg", "texture", 2), 5);
