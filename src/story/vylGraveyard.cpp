@@ -16,6 +16,8 @@ void vylGraveyard::Empty() {
     while (!graves_.empty()) {
         std::vector<std::shared_ptr<void>> batch;
         batch.swap(graves_);
-        batch.clear();
+        // In burial order: a page goes before the shared layers its scene lists.
+        for (auto& grave : batch)
+            grave.reset();
     }
 }

@@ -11,6 +11,7 @@
 #include "script/qrScriptContext.h"
 #include "script/qrScriptEngine.h"
 #include "script/vylScriptEventId.h"
+#include "story/vylGraveyard.h"
 #include "story/vylObjectMouseHandler.h"
 #include "story/vylPageThread.h"
 #include "story/vylPropDynamic.h"
@@ -63,8 +64,8 @@ vylPage::~vylPage() {
 void vylPage::DropContext() {
     if (!context_) return;
     context_->Abort();
-    context_->Release();
-    context_.reset();
+    // A handler of this page may be running (it loaded a saved game that leaves the page).
+    vylGraveyard::Bury(std::move(context_));
 }
 
 // ---------------------------------------------------------------- XML
@@ -84,6 +85,9 @@ bool vylPage::Load(qrXML* cursor) {
         scene_.Load(cursor, static_cast<std::uint32_t>(GetUID()));
         cursor->LeaveChild();
     }
+    // The runner may be inside one of them.
+    for (auto& thread : threads_)
+        vylGraveyard::Bury(std::move(thread));
     threads_.clear();
     if (cursor->EnterChild("Thread")) {
         do {

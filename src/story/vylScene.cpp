@@ -10,6 +10,7 @@
 #include "core/vylSceneNotifier.h"
 #include "scene/objects/qrActiveContainer.h"
 #include "scene/qrObject.h"
+#include "story/vylGraveyard.h"
 #include "story/vylObject.h"
 #include "story/vylSceneLayer.h"
 #include "story/vylStoryManager.h"
@@ -37,7 +38,16 @@ vylScene::~vylScene() {
     Clear();
 }
 
+// The frame may be inside one of the objects (a script of theirs loaded a saved game): the
+// owned layers are buried, their objects first let go of their live objects, which stay on
+// stage until the stage is built again.
 void vylScene::Clear() {
+    for (LayerSlot& slot : layers_) {
+        if (!slot.owned) continue;
+        for (const auto& object : slot.owned->GetObjects())
+            object->AttachInstance(nullptr, false);
+        vylGraveyard::Bury(std::move(slot.owned));
+    }
     layers_.clear();
     agents_.clear();
     defaultLayer_ = nullptr;

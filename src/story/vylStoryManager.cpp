@@ -12,6 +12,7 @@
 #include "scene/objects/qrContainer.h"
 #include "story/vylActionRunner.h"
 #include "story/vylChapter.h"
+#include "story/vylGraveyard.h"
 #include "story/vylPage.h"
 #include "story/vylProjectManager.h"
 #include "story/vylSceneLayer.h"
@@ -49,9 +50,16 @@ vylStoryManager* vylStoryManager::Current() {
 
 void vylStoryManager::Reset() {
     CloseAllScreens();
+    // Buried, not deleted: the story may be ended from inside an action of one of the pages.
+    // The shared layers go after the pages and screens, whose scenes list them.
+    for (auto& chapter : chapters_)
+        vylGraveyard::Bury(std::move(chapter));
     chapters_.clear();
+    for (auto& screen : screens_)
+        vylGraveyard::Bury(std::move(screen));
     screens_.clear();
-    // After the pages and screens, whose scenes list them.
+    for (auto& layer : globalLayers_)
+        vylGraveyard::Bury(std::move(layer));
     globalLayers_.clear();
     currentPage_ = nullptr;
     nextPageUid_ = kFirstPageUid;

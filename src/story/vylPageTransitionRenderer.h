@@ -1,0 +1,31 @@
+// What the story application asks of the page-transition renderer: advance and draw the
+// running transition, start one on entering a page, capture the outgoing page, and keep the
+// two render targets at the screen's size. The page-transition framework implements it and
+// installs its renderer in the story application; without one, pages change without a
+// transition.
+#pragma once
+
+class qrColor;
+class qrObject;
+class vylPage;
+
+class vylPageTransitionRenderer {
+public:
+    virtual ~vylPageTransitionRenderer() = default;
+
+    virtual void Update(float dt) = 0;
+    virtual bool IsRunning() const = 0;
+    // While a transition runs with this clear, the scene tree and the story player stand still.
+    virtual bool KeepsUpdating() const = 0;
+    // The running transition, inside the scene root's transform.
+    virtual void Render() = 0;
+    // Only for a page whose transition is enabled; false when none could start.
+    virtual bool StartTransition(vylPage* page) = 0;
+    virtual void StopTransition() = 0;
+    // Queues a snapshot of the page's scene and background into render target 0 or 1.
+    virtual void RenderPageInto(int target, qrObject* sceneRoot, vylPage* page) = 0;
+    // Renders the queued snapshots.
+    virtual void FlushQueue() = 0;
+    virtual void CreateTargets(const qrColor& clearColor) = 0;
+    virtual void DestroyTargets() = 0;
+};

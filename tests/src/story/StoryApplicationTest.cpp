@@ -1,0 +1,313 @@
+// The story application on an offscreen device: the story's registrations, the stage fitted to
+// several window sizes, the frame drawn with the black frame around the stage, play started
+// from the project's game memory, the page and story script events in order with their
+// arguments (a handler that cannot be prepared is reported and the page change goes on),
+// screens opened and closed by commands, and a choice menu made from a template whose chosen
+// option runs its event.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GraphicsFixture.h"
+#include "ScriptEngineFixture.h"
+#include "StoryTestSupport.h"
+#include "TestActions.h"
+#include "actions/vylActionRegistry.h"
+#include "assets/qrAssetManager.h"
+#include "assets/qrAssetTypeRegistry.h"
+#include "core/qrXML.h"
+#include "input/qrInputManager.h"
+#include "render/qrDirectXDevice.h"
+#include "scene/objects/qrButton.h"
+#include "script/ASVariant.h"
+#include "story/vylApplication.h"
+#include "story/vylAudio.h"
+#include "story/vylAudioManager.h"
+#include "story/vylChapter.h"
+#include "story/vylChoiceMenuManager.h"
+#include "story/vylPage.h"
+#include "story/vylProjectManager.h"
+#include "story/vylScreenPage.h"
+
+namespace {
+
+using storytest::Parse;
+using Lines = std::vector<std::string>;
+
+const char* const kProject = R"(<Project type="Vyloria Visual Novel" name="Test">
+  <Settings canvas-size="800,600"/>
+  <Memory><Variable name="gold">10</Variable></Memory>
+</Project>)";
+
+const char* const kStory = R"(<Story>
+  <Chapter name="One">
+    <Page name="Hall" uid="11" OnMouseClick="HallClick" OnKeyDown="HallKey">
+      <Scene><Layer name="Main"><Group name="Door" size="10,10"/></Layer></Scene>
+      <Action type="t-block" id="a" ticks="100000"/>
+    </Page>
+    <Page name="Yard" uid="12"><Action type="t-block" id="b" ticks="100000"/></Page>
+  </Chapter>
+  <Screens><Screen name="Options" uid="50"><Scene><Layer><Group name="Panel"/></Layer></Scene></Screen></Screens>
+</Story>)";
+
+// An application started on the offscreen device at a window size, with the test project and
+// story loaded as the host loads them.
+class StoryApplicationTest : public ScriptEngineFixture {
+protected:
+    static void SetUpTestSuite() { storytest::RegisterObjectTypes(); }
+    void SetUp() override {
+        ASSERT_TRUE(context.Ok());
+        test::RegisterTestActions();
+    }
+    void TearDown() override {
+        app.reset();
+        EXPECT_FALSE(vylAudioManager::Exists());
+        EXPECT_FALSE(vylChoiceMenuManager::Exists());
+        EXPECT_FALSE(vylProjectManager::Exists());
+    }
+    void Start(int width = 800, int height = 600) {
+        app = std::make_unique<vylApplication>();
+        qrDisplaySettings settings;
+        settings.width = width;
+        settings.height = height;
+        settings.clearColor = qrColor(0.0f, 0.0f, 1.0f, 1.0f);
+        ASSERT_TRUE(app->Init(nullptr, settings, false, false));
+        app->SetResolution(width, height);
+        qrXML project = Parse(kProject);
+        ASSERT_TRUE(vylProjectManager::Instance()->Load(&project));
+        qrXML story = Parse(kStory);
+        Story().ReadStructure(&story);
+        Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
+        app->FitStageToScreen();
+    }
+    void LoadCatalog(const std::string& children) {
+        qrXML catalog = Parse("<Resources>" + children + "</Resources>");
+        ASSERT_TRUE(app->RegisterResources(&catalog));
+    }
+    vylStoryManager& Story() { return app->GetStoryManager(); }
+    vylStoryPlayer& Player() { return app->GetStoryPlayer(); }
+    static void Dispatch(int code, int a = 0, int b = 0) {
+        qrInputManager::Instance()->DispatchEvent(code, a, b);
+    }
+    static std::string Variable(const std::string& name) {
+        const ASVariant* variable = vylProjectManager::Instance()->GetGameMemory().GetVariable(name, false);
+        return variable ? variable->AsString() : "<none>";
+    }
+
+    test::ScopedGLContext context;
+    std::unique_ptr<vylApplication> app;
+};
+
+TEST_F(StoryApplicationTest, RegistersTheStoryTypesAfterTheEngines) {
+    Start();
+    EXPECT_EQ(vylApplication::GetCurrent(), app.get());
+    std::unique_ptr<qrResource> audio(CreateAssetByType("Audio"));
+    EXPECT_NE(dynamic_cast<vylAudio*>(audio.get()), nullptr);
+    EXPECT_TRUE(qrObjectTypeRegistry::IsRegistered("Menu"));
+    EXPECT_TRUE(app->GetPollInput());
+    vylAudioManager::Instance();
+    vylChoiceMenuManager::Instance();
+    // TearDown: the application's end takes the story's singletons with it.
+}
+
+TEST_F(StoryApplicationTest, TheStageFitsTheWindowWholeAndAZeroViewChangesNothing) {
+    Start();
+    struct Case {
+        int width, height;
+        float scale;
+    };
+    const Case cases[] = {
+        {1024, 768, 1.28f}, {1280, 720, 1.2f}, {800, 600, 1.0f}, {600, 800, 0.75f}, {400, 1000, 0.5f}};
+    qrObject* root = app->GetSceneRoot();
+    for (const Case& c : cases) {
+        app->SetResolution(c.width, c.height);
+        app->FitStageToScreen();
+        EXPECT_FLOAT_EQ(root->GetScale(), c.scale) << c.width << "x" << c.height;
+        EXPECT_FLOAT_EQ(app->GetFitScale(), c.scale);
+        EXPECT_EQ(root->GetSize(), (qrVector2{800, 600}));
+    }
+    qrObject* camera = app->GetCamera();
+    EXPECT_EQ(camera->GetSize(), (qrVector2{800, 600}));
+    EXPECT_EQ(camera->GetPosition(), (qrVector2{400, 300}));
+    EXPECT_EQ(camera->GetPivot(), (qrVector2{400, 300}));
+    EXPECT_EQ(app->WindowToScene(0, 0), (qrVector2{400, 300}));
+
+    qrDirectXDevice::Instance()->SetViewSize(0, 0);
+    app->FitStageToScreen();
+    EXPECT_FLOAT_EQ(root->GetScale(), 0.5f);
+}
+
+TEST_F(StoryApplicationTest, AFrameShowsThePageInTheStageAndBlackAroundIt) {
+    Start(1280, 720);
+    ASSERT_TRUE(app->StartPlay());
+    app->Tick();
+    const test::Pixels frame = test::ReadRenderTarget(qrDirectXDevice::Instance()->GetDevice());
+    ASSERT_EQ(frame.width, 1280u);
+    // The stage is 960 x 720 in the middle; the bars beside it are the black frame, not the
+    // clear colour; the page shows its default dark fill.
+    EXPECT_TRUE(test::ColorNear(frame.At(80, 360), 0xFF000000)) << test::ColorText(frame.At(80, 360));
+    EXPECT_TRUE(test::ColorNear(frame.At(1200, 100), 0xFF000000)) << test::ColorText(frame.At(1200, 100));
+    EXPECT_TRUE(test::ColorNear(frame.At(640, 300), 0xFF202020)) << test::ColorText(frame.At(640, 300));
+    EXPECT_TRUE(test::ColorNear(frame.At(170, 10), 0xFF202020)) << test::ColorText(frame.At(170, 10));
+}
+
+TEST_F(StoryApplicationTest, PlayStartsAtTheCurrentPageFromTheProjectsMemory) {
+    Start();
+    Story().SetCurrentPage(nullptr, 0);
+    EXPECT_FALSE(app->StartPlay());
+    EXPECT_FALSE(Player().IsRunning());
+
+    Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
+    vylProjectManager::Instance()->GetGameMemory().GetVariable("gold", false)->SetString("3");
+    vylProjectManager::Instance()->GetGameMemory().GetVariable("stray", true);
+    ASSERT_TRUE(app->StartPlay());
+    EXPECT_TRUE(Player().IsRunning());
+    EXPECT_EQ(Variable("gold"), "10");
+    EXPECT_EQ(Variable("stray"), "<none>");
+    // The page's scene stands under the camera.
+    qrObject* layer = app->GetCamera()->FindChild("Main");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_NE(layer->FindChild("Door"), nullptr);
+
+    Player().EndStory();
+    EXPECT_EQ(Variable("gold"), "<none>"); // the end empties game memory
+}
+
+TEST_F(StoryApplicationTest, PageAndStoryEventsFireInOrderWithTheirArguments) {
+    Start();
+    ASSERT_TRUE(BuildScripts({{"story", R"(
+event Novel.OnEnter { log('novel enter'); }
+event Novel.OnExit { log('novel exit'); }
+event Novel.OnMouseClick { log('novel click ' + mouseButton + ' ' + mouseX + ',' + mouseY); }
+event Novel.OnMouseRelease { log('novel release ' + mouseButton); }
+event Novel.OnKeyDown { log('novel key ' + keyCode); }
+event Novel.OnUpdate { if (elapsed > 0.2f) log('novel update'); }
+event Hall.OnEnter { log('hall enter'); }
+event Hall.OnExit { log('hall exit'); }
+event HallClick.OnMouseClick { log('hall click ' + mouseButton); }
+event HallKey.OnKeyDown { log('hall key ' + keyCode); }
+event Door.OnCreate { log('door create'); }
+event Door.OnDestroy { log('door destroy'); }
+event Yard.OnEnter { log('yard enter'); }
+)"}}));
+    ASSERT_TRUE(app->StartPlay());
+    // The first page: its OnEnter and its objects' OnCreate, no story OnEnter.
+    EXPECT_EQ(lines, (Lines{"hall enter", "door create"}));
+
+    lines.clear();
+    Dispatch(qrInputManager::kMouseMove, 12, -7);
+    Dispatch(qrInputManager::kRightDown);
+    Dispatch(qrInputManager::kRightUp);
+    Dispatch(qrInputManager::kKeyDown, 65);
+    app->OnUpdate(0.5f);
+    EXPECT_EQ(lines, (Lines{"hall click 3", "novel click 3 12,-7", "novel release 3", "hall key 65",
+                            "novel key 65", "novel update"}));
+
+    lines.clear();
+    Player().GotoPage(Story().ResolveDestination(12), true);
+    EXPECT_EQ(lines, (Lines{"door destroy", "hall exit", "novel exit", "novel enter", "yard enter"}));
+}
+
+TEST_F(StoryApplicationTest, AStoryHandlerThatCannotBePreparedIsReportedAndThePageChangeGoesOn) {
+    Start();
+    ASSERT_TRUE(BuildScripts({{"story", "event Novel.OnEnter { log('novel enter'); }"}}));
+    ASSERT_TRUE(app->StartPlay());
+    // Built again after binding: the bound handler belongs to a build that is gone.
+    ASSERT_TRUE(engine->Build());
+    app->GetCamera()->SetPositionXY(1, 1);
+    test::LogCapture log;
+    Player().GotoPage(Story().ResolveDestination(12), true);
+    EXPECT_TRUE(log.Contains("Script: Failed to prepare context"));
+    EXPECT_EQ(app->GetCamera()->GetPosition(), (qrVector2{400, 300})); // the camera was reset all the same
+    lines.clear();
+    Player().GotoPage(Story().ResolveDestination(11), true);
+    EXPECT_TRUE(lines.empty()); // unbound: not tried again
+}
+
+TEST_F(StoryApplicationTest, ScreensOpenAndCloseByCommand) {
+    Start();
+    ASSERT_TRUE(app->StartPlay());
+    Player().QueueCommand({vylStoryCommand::kOpenScreen, "", 50});
+    app->OnUpdate(0.0f);
+    ASSERT_NE(Story().GetTopScreen(), nullptr);
+    EXPECT_EQ(Story().GetCurrentScreen()->GetName(), "Options");
+    Player().QueueCommand({vylStoryCommand::kCloseScreen, "", 0});
+    app->OnUpdate(0.0f);
+    EXPECT_EQ(Story().GetCurrentScreen(), nullptr);
+}
+
+TEST_F(StoryApplicationTest, AChoiceMenuFromATemplateRunsTheChosenOptionsEvent) {
+    Start();
+    LoadCatalog(R"(<Menu name="Choices"><Buttons size="200,40" button="Pill" spacing="10"/></Menu>
+                   <Menu name="Bare"/><Button name="Pill"><Default/><Pressed/></Button>)");
+    vylChoiceMenuManager* menus = vylChoiceMenuManager::Instance();
+    EXPECT_FALSE(menus->SetTemplate("Choices")); // no story plays
+    ASSERT_TRUE(app->StartPlay());
+    vylProjectManager::Instance()->GetGameMemory().GetVariable("name", true)->SetString("Ann");
+
+    // A template without buttons builds nothing and leaves nothing on screen.
+    ASSERT_TRUE(menus->SetTemplate("Bare"));
+    menus->AddItem(vylChoiceMenuItem{"x", {}, {}});
+    const unsigned children = app->GetCamera()->GetChildCount();
+    EXPECT_FALSE(menus->Show());
+    EXPECT_EQ(app->GetCamera()->GetChildCount(), children);
+    EXPECT_FALSE(menus->SetTemplate("Missing"));
+    EXPECT_FALSE(menus->Show());
+
+    ASSERT_TRUE(menus->SetTemplate("Choices"));
+    EXPECT_FALSE(menus->Show()); // no options
+    for (const char* value : {"first", "second", "third"}) {
+        vylChoiceMenuItem item;
+        item.caption = std::string("[$name] picks ") + value;
+        item.event.kind = vylActionEvent::kSetVariable;
+        item.event.variableName = "picked";
+        item.event.value = value;
+        menus->AddItem(item);
+    }
+    ASSERT_TRUE(menus->Show());
+    qrObject* first = menus->GetOpenMenu();
+    ASSERT_TRUE(menus->Show()); // shown again: the first menu goes
+    EXPECT_NE(menus->GetOpenMenu(), nullptr);
+    EXPECT_EQ(app->GetCamera()->GetChildCount(), children + 1);
+    (void)first;
+    qrObject* menu = menus->GetOpenMenu();
+    ASSERT_EQ(menu->GetChildCount(), 3u);
+    for (unsigned i = 0; i < 3; ++i)
+        EXPECT_EQ(menu->GetChild(i)->GetPosition(), (qrVector2{300, 230 + 50.0f * static_cast<float>(i)}));
+    EXPECT_EQ(static_cast<qrButton*>(menu->GetChild(1))->GetCaption(), "Ann picks second");
+
+    // The second button sits on the window's centre.
+    app->Tick();
+    Dispatch(qrInputManager::kMouseMove, 0, 0);
+    Dispatch(qrInputManager::kLeftDown);
+    Dispatch(qrInputManager::kLeftUp);
+    EXPECT_EQ(Variable("picked"), "second");
+    EXPECT_EQ(menus->GetOpenMenu(), nullptr);
+    EXPECT_TRUE(menus->GetItems().empty());
+    EXPECT_EQ(app->GetCamera()->GetChildCount(), children);
+    app->Tick();
+
+    // A page change closes an open menu.
+    ASSERT_TRUE(menus->SetTemplate("Choices"));
+    menus->AddItem(vylChoiceMenuItem{"only", {}, {}});
+    ASSERT_TRUE(menus->Show());
+    Player().GotoPage(Story().ResolveDestination(12), true);
+    EXPECT_EQ(menus->GetOpenMenu(), nullptr);
+
+    // The editor's preview: a column without click handling that the caller removes.
+    std::list<vylMenuButtonSlot> slots{{"one", nullptr}, {"two", nullptr}};
+    qrObject* preview = menus->CreateMenu("Choices", slots);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetParent(), app->GetCamera());
+    EXPECT_NE(slots.back().button, nullptr);
+    EXPECT_EQ(slots.back().button->GetPosition(), (qrVector2{300, 305}));
+    EXPECT_EQ(menus->GetOpenMenu(), nullptr);
+    app->GetCamera()->RemoveChild(preview, true);
+    std::list<vylMenuButtonSlot> none;
+    EXPECT_EQ(menus->CreateMenu("Choices", none), nullptr);
+    EXPECT_EQ(menus->CreateMenu("Bare", slots), nullptr);
+}
+
+} // namespace
