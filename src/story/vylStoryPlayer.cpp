@@ -3,17 +3,16 @@
 // the audio device registry and the video channels, and the story application's camera.
 #include "story/vylStoryPlayer.h"
 
-#include "app/qrApplication.h"
 #include "audio/qrAudioDeviceRegistry.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "input/qrInputManager.h"
-#include "scene/objects/qrMouseCursor.h"
 #include "script/qrScriptContext.h"
 #include "script/qrScriptEngine.h"
 #include "script/vylScriptEventId.h"
 #include "story/vylApplicationBase.h"
 #include "story/vylChoiceMenuManager.h"
+#include "story/vylObjectMouseHandler.h"
 #include "story/vylPage.h"
 #include "story/vylPageThread.h"
 #include "story/vylPlayMode.h"
@@ -28,14 +27,6 @@
 namespace {
 
 constexpr const char* kStoryObjectName = "Novel";
-
-// The pointer as the input manager last saw it (relative to the window centre).
-void PointerPosition(float& x, float& y) {
-    const qrApplication* application = qrApplication::GetCurrent();
-    const qrMouseCursor* cursor = application ? application->GetMouseCursor() : nullptr;
-    x = cursor ? static_cast<float>(cursor->GetX()) : 0.0f;
-    y = cursor ? static_cast<float>(cursor->GetY()) : 0.0f;
-}
 
 // The texts of the scene's dialogue and speaker-name agents emptied.
 void ClearAgentTexts(vylScene& scene) {
@@ -243,8 +234,8 @@ bool vylStoryPlayer::FireNovelEvent(NovelEvent which, SetArguments setArguments)
 
 bool vylStoryPlayer::FireMouseEvents() {
     if (!currentPage_ || !(currentPage_->HasMouseHandlers() || context_)) return true;
-    float x = 0.0f, y = 0.0f;
-    PointerPosition(x, y);
+    const qrVector2 pointer = vylObjectMouseHandler::PointerPosition();
+    const float x = pointer.x, y = pointer.y;
     // Each step reads the current page again: a handler may have changed it.
     auto pageHandles = [this] { return currentPage_ && currentPage_->HasMouseHandlers(); };
     if (pendingMove_) {

@@ -20,6 +20,8 @@
 #include "audio/qrAudioDeviceRegistry.h"
 #include "core/qrDebug.h"
 #include "input/qrInputManager.h"
+#include "scene/properties/qrPropEnum.h"
+#include "scene/properties/qrPropertySheet.h"
 #include "script/ASVariant.h"
 #include "story/vylActionEvent.h"
 #include "story/vylAudio.h"
@@ -174,6 +176,69 @@ TEST_F(ActionEventTest, SummariesNameWhatTheEventDoes) {
     Loaded(R"(action="sound" audio="ding")").CollectAssets(&assets);
     Loaded(R"(action="goto" page-uid="1")").CollectAssets(&assets);
     Loaded(R"(action="nothing")").CollectAssets(nullptr);
+}
+
+// The editor's sheet: the kind first, then what that kind needs; choosing a page from the
+// story's list takes its uid and its "<chapter>, <page>" text.
+TEST_F(ActionEventTest, TheSheetShowsTheKindsPropertiesAndAPageChoiceTakesItsUid) {
+    auto labels = [](const qrPropertySheet& sheet) {
+        Lines out;
+        for (const qrPropertySection& section : sheet.GetSections())
+            for (const auto& property : section.properties)
+                out.push_back(property->GetLabel());
+        return out;
+    };
+    auto find = [](const qrPropertySheet& sheet, const std::string& label) -> qrProperty* {
+        for (const qrPropertySection& section : sheet.GetSections())
+            for (const auto& property : section.properties)
+                if (property->GetLabel() == label) return property.get();
+        return nullptr;
+    };
+    struct Case {
+        const char* attributes;
+        Lines labels;
+    };
+    const Case cases[] = {
+        {R"(action="nothing")", {"", "Event"}},
+        {R"(action="setvar")", {"", "Event", "Variable name", "Operator", "Value"}},
+        {R"(action="sound")", {"", "Event", "Audio asset", "Volume"}},
+        {R"(action="save")", {"", "Event", "Slot (0-100)"}},
+        {R"(action="open-screen")", {"", "Event", "Screen"}},
+    };
+    for (const Case& c : cases) {
+        vylActionEvent event = Loaded(c.attributes);
+        qrPropertySheet sheet;
+        sheet.AddTitle("");
+        event.BuildPropertySheet(&sheet);
+        EXPECT_EQ(labels(sheet), c.labels) << c.attributes;
+    }
+
+    vylActionEvent event = Loaded(R"(action="goto" page-uid="1")");
+    qrPropertySheet sheet;
+    sheet.AddTitle("");
+    event.BuildPropertySheet(&sheet);
+    auto* pages = dynamic_cast<qrPropEnum*>(find(sheet, "Page"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->GetChoices(), (Lines{"(Not set)", "Next page", "Next chapter", "Preceding page",
+                                          "One, p1", "One, p2", "Two, p3"}));
+    pages->SetInt(5);
+    EXPECT_EQ(event.pageUid, 12);
+    EXPECT_EQ(event.Describe(), "Go to #ICON:Page##LINE[One, p2]#END");
+    pages->SetInt(2);
+    EXPECT_EQ(event.pageUid, 2);
+    pages->SetInt(40); // past the last page: nothing changes
+    EXPECT_EQ(event.pageUid, 2);
+
+    // A new kind asks the sheet to be built again.
+    struct Rebuild : qrObserver<qrPropertySheet> {
+        int count = 0;
+        void OnPropertySheetChanged(qrPropertySheet*) override { ++count; }
+    } rebuild;
+    sheet.AddObserver(&rebuild);
+    find(sheet, "Event")->SetInt(vylActionEvent::kEndStory);
+    EXPECT_EQ(event.kind, vylActionEvent::kEndStory);
+    EXPECT_EQ(rebuild.count, 1);
+    sheet.RemoveObserver(&rebuild);
 }
 
 TEST_F(ActionEventTest, VariableReferencesAreReplacedByTheirValues) {

@@ -19,14 +19,17 @@
 #include "assets/qrAssetTypeRegistry.h"
 #include "core/qrXML.h"
 #include "input/qrInputManager.h"
+#include "platform/win32/TickCount.h"
 #include "render/qrDirectXDevice.h"
 #include "scene/objects/qrButton.h"
 #include "script/ASVariant.h"
+#include "story/vylActionEvent.h"
 #include "story/vylApplication.h"
 #include "story/vylAudio.h"
 #include "story/vylAudioManager.h"
 #include "story/vylChapter.h"
 #include "story/vylChoiceMenuManager.h"
+#include "story/vylGameStateProvider.h"
 #include "story/vylPage.h"
 #include "story/vylProjectManager.h"
 #include "story/vylScreenPage.h"
@@ -110,6 +113,53 @@ TEST_F(StoryApplicationTest, RegistersTheStoryTypesAfterTheEngines) {
     vylAudioManager::Instance();
     vylChoiceMenuManager::Instance();
     // TearDown: the application's end takes the story's singletons with it.
+}
+
+// The whole road, as the host drives it: frames on the clock, a click where the reader must
+// click, a held skip key, and the story's end.
+TEST_F(StoryApplicationTest, AStoryPlaysToItsEndOnFramesAndClicks) {
+    Start();
+    qrXML story = Parse(R"(<Story>
+      <Chapter name="One"><Page name="Hall" uid="11"><Action type="t-block" id="click me" ticks="100000"/></Page></Chapter>
+      <Chapter name="Two"><Page name="Yard" uid="12"><Action type="t-block" id="three frames" ticks="3"/></Page>
+        <Page name="Gate" uid="13"><Action type="t-block" id="long" ticks="100000"/>
+          <Action type="t-block" id="last" ticks="2"/></Page></Chapter>
+    </Story>)");
+    Story().ReadStructure(&story);
+    Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
+    struct Watch : qrObserver<vylStoryPlayer> {
+        Lines pages;
+        bool ended = false;
+        void OnPageEntered(vylPage* page) override { pages.push_back(page->GetName()); }
+        void OnStoryEnded() override { ended = true; }
+    } watch;
+    Player().AddObserver(&watch);
+    ASSERT_TRUE(app->StartPlay());
+    auto frames = [this](int count) {
+        for (int i = 0; i < count && Player().IsRunning(); ++i) {
+            win32::AdvanceTickCount(16);
+            app->Tick();
+        }
+    };
+    frames(10);
+    EXPECT_TRUE(watch.pages.empty()); // the first page waits for the reader
+    Dispatch(qrInputManager::kLeftDown);
+    Dispatch(qrInputManager::kLeftUp);
+    frames(10);
+    EXPECT_EQ(watch.pages, (Lines{"Yard", "Gate"}));
+    // The held skip key with an action waiting for it passes the action.
+    Dispatch(qrInputManager::kKeyDown, 308);
+    Player().SetWaiting(true);
+    frames(1);
+    Player().SetWaiting(false);
+    Dispatch(qrInputManager::kKeyUp, 308);
+    frames(10);
+    EXPECT_TRUE(watch.ended);
+    EXPECT_FALSE(Player().IsRunning());
+    Player().RemoveObserver(&watch);
+    const Lines& journal = test::Journal();
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "skip long"), journal.end());
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "start last"), journal.end());
 }
 
 TEST_F(StoryApplicationTest, TheStageFitsTheWindowWholeAndAZeroViewChangesNothing) {
@@ -235,6 +285,51 @@ TEST_F(StoryApplicationTest, ScreensOpenAndCloseByCommand) {
     EXPECT_EQ(Story().GetCurrentScreen()->GetName(), "Options");
     Player().QueueCommand({vylStoryCommand::kCloseScreen, "", 0});
     app->OnUpdate(0.0f);
+    EXPECT_EQ(Story().GetCurrentScreen(), nullptr);
+}
+
+// Records what the saved-game manager hands over.
+class RecordingProvider : public vylGameStateProvider {
+public:
+    explicit RecordingProvider(Lines& calls) : calls_(calls) {}
+    bool HasState(int) override { return false; }
+    vylGameStateInfo* GetStateInfo(int) override { return nullptr; }
+    bool Save(int slot, const std::string& title) override {
+        calls_.push_back("save " + std::to_string(slot) + " '" + title + "'");
+        return true;
+    }
+    bool Load(int slot) override {
+        calls_.push_back("load " + std::to_string(slot));
+        return true;
+    }
+
+private:
+    Lines& calls_;
+};
+
+TEST_F(StoryApplicationTest, ActionEventsRunScriptsSaveLoadAndOpenAndCloseScreens) {
+    Start();
+    ASSERT_TRUE(BuildScripts({{"story", "void Hello() { log('hello'); }"}}));
+    Lines calls;
+    app->GetGameStateManager().SetProvider(std::make_unique<RecordingProvider>(calls));
+    ASSERT_TRUE(app->StartPlay());
+    auto run = [](const std::string& attributes) {
+        qrXML xml = Parse("<Event " + attributes + "/>");
+        vylActionEvent event;
+        event.Load(&xml);
+        event.Execute();
+    };
+    run(R"(action="script" script="Hello();")");
+    EXPECT_EQ(lines, Lines{"hello"});
+    run(R"(action="load" slot="-5")"); // below 1: the quick-save slot
+    run(R"(action="save" slot="4")");
+    EXPECT_EQ(calls, (Lines{"load 0", "save 4 ''"}));
+    run(R"(action="open-screen" screen="Nowhere")");
+    EXPECT_EQ(Story().GetCurrentScreen(), nullptr);
+    run(R"(action="open-screen" screen="Options")");
+    ASSERT_NE(Story().GetCurrentScreen(), nullptr);
+    EXPECT_EQ(Story().GetCurrentScreen()->GetName(), "Options");
+    run(R"(action="close-screen")");
     EXPECT_EQ(Story().GetCurrentScreen(), nullptr);
 }
 
