@@ -2,6 +2,7 @@
 // (points x pixels-per-inch / 72, negative: a character height, not a cell height).
 #include "render/qrDXFont.h"
 
+#include "core/StringUtils.h"
 #include "core/TextConversion.h"
 #include "core/qrDebug.h"
 #include "platform/win32/FontFace.h"
@@ -39,7 +40,9 @@ void qrDXFont::CreateFont(IDirect3DDevice9* device, const std::string& face, int
     points_ = points;
     bold_ = bold;
     italic_ = italic;
-    const int height = points * win32::ScreenPixelsPerInch() / -72;
+    // Points come from content: the product is taken wide and the height saturates.
+    const long long height64 = static_cast<long long>(points) * win32::ScreenPixelsPerInch() / -72;
+    const int height = TruncateToInt(static_cast<double>(height64));
     auto create = [&](const WString& name) {
         return D3DXCreateFontW(device, height, 0, bold ? FW_BOLD : FW_NORMAL, 1, italic ? TRUE : FALSE,
                                DEFAULT_CHARSET, 0, 0, 0, name.c_str(), &font_);

@@ -5,6 +5,7 @@
 #include "assets/qrAssetManager.h"
 #include "assets/qrBitmapFont.h"
 #include "assets/qrTexture.h"
+#include "core/StringUtils.h"
 
 qrBitmapFontRenderer::~qrBitmapFontRenderer() {
     ReleaseTextures();
@@ -55,11 +56,13 @@ bool qrBitmapFontRenderer::GetGlyph(qrGlyph& glyph, WChar previous) {
     if (pageWidth > 0.0f && pageHeight > 0.0f) {
         glyph.textureLeft = static_cast<float>(image->x) / pageWidth;
         glyph.textureTop = static_cast<float>(image->y) / pageHeight;
-        glyph.textureRight = static_cast<float>(image->x + image->width) / pageWidth;
-        glyph.textureBottom = static_cast<float>(image->y + image->height) / pageHeight;
+        // Sums of the font's numbers are taken wide: a font file may hold any int.
+        glyph.textureRight = static_cast<float>(static_cast<double>(image->x) + image->width) / pageWidth;
+        glyph.textureBottom = static_cast<float>(static_cast<double>(image->y) + image->height) / pageHeight;
     }
     if (previous != 0) glyph.kerning = font_->GetKerning(previous, glyph.character);
-    glyph.advance = static_cast<int>(static_cast<float>(image->xadvance + glyph.kerning) * glyph.sizeFactor);
+    glyph.advance = TruncateToInt(static_cast<float>(static_cast<double>(image->xadvance) + glyph.kerning) *
+                                  glyph.sizeFactor);
     glyph.width = image->width;
     glyph.height = image->height;
     HoldPage(image->page);

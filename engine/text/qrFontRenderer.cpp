@@ -17,8 +17,14 @@ int HexOf(const WString& text, std::size_t from, std::size_t count) {
     return HexToInt(WideToUtf8(text.substr(from, count)));
 }
 
+// Font numbers and size factors come from content: conversions saturate at the int range and
+// sums of them are taken wide.
 int Ceil(float value) {
-    return static_cast<int>(std::ceil(value));
+    return TruncateToInt(std::ceil(value));
+}
+
+int Sum(double a, double b) {
+    return TruncateToInt(a + b);
 }
 
 } // namespace
@@ -114,7 +120,7 @@ void qrFontRenderer::Reflow() {
 void qrFontRenderer::Wrap() {
     const int width = Ceil(static_cast<float>(wrapWidth_) / scale_);
     lineBreaks_.clear();
-    int line = 0;
+    long long line = 0;
     bool afterSpace = false;
     const auto isBlank = [](WChar c) { return c == u' ' || c == u'\t'; };
     for (std::size_t i = 0; i < glyphs_.size(); ++i) {
@@ -131,7 +137,7 @@ void qrFontRenderer::Wrap() {
             afterSpace = false;
         } else if (isBlank(glyph.character)) {
             afterSpace = true;
-            int word = 0;
+            long long word = 0;
             for (std::size_t j = i + 1;
                  j < glyphs_.size() && !isBlank(glyphs_[j].character) && glyphs_[j].character != u'\n'; ++j)
                 word += glyphs_[j].advance;
@@ -157,18 +163,18 @@ void qrFontRenderer::LayOut() {
     for (std::size_t i = 0; i < count; ++i) {
         qrGlyph& glyph = glyphs_[i];
         const float factor = glyph.sizeFactor > 0.0f ? glyph.sizeFactor : 0.0f;
-        const int scaledHeight = static_cast<int>(static_cast<float>(glyph.lineHeight) * factor);
+        const int scaledHeight = TruncateToInt(static_cast<float>(glyph.lineHeight) * factor);
         lineHeight = std::max(lineHeight, static_cast<unsigned>(std::max(scaledHeight, 0)));
-        const int left = Ceil(static_cast<float>(glyph.offsetX) * factor) + penX;
-        const int top = Ceil(static_cast<float>(glyph.offsetY) * factor) + penY;
+        const int left = Sum(Ceil(static_cast<float>(glyph.offsetX) * factor), penX);
+        const int top = Sum(Ceil(static_cast<float>(glyph.offsetY) * factor), penY);
         const int right = Ceil(static_cast<float>(glyph.width) * factor + static_cast<float>(left));
         const int bottom = Ceil(static_cast<float>(glyph.height) * factor + static_cast<float>(top));
         const int kerning = Ceil(static_cast<float>(glyph.kerning) * factor);
-        glyph.left = static_cast<float>(left + kerning);
-        glyph.right = static_cast<float>(right + kerning);
+        glyph.left = static_cast<float>(Sum(left, kerning));
+        glyph.right = static_cast<float>(Sum(right, kerning));
         glyph.top = static_cast<float>(top);
         glyph.bottom = static_cast<float>(bottom);
-        penX += glyph.advance;
+        penX = Sum(penX, glyph.advance);
 
         const bool lineFeed = glyph.character == u'\n';
         const bool lineEnd = lineFeed || lineBreaks_.count(static_cast<unsigned>(i)) || i + 1 == count;
@@ -179,7 +185,7 @@ void qrFontRenderer::LayOut() {
         }
         const std::size_t end = lineFeed ? i : i + 1;
         if ((horizontalAlignment_ == 1 || horizontalAlignment_ == 2)) {
-            int used = 0;
+            long long used = 0;
             for (std::size_t j = lineStart; j < end; ++j)
                 used += glyphs_[j].advance;
             if (width > static_cast<float>(used)) {
@@ -203,9 +209,9 @@ void qrFontRenderer::LayOut() {
         lowest = std::max(lowest, glyph.bottom);
         penX = 0;
         lineStart = end + (lineFeed ? 1 : 0);
-        penY += static_cast<int>(lineHeight);
+        penY = Sum(penY, lineHeight);
         if (height > 0.0f &&
-            static_cast<float>(penY + static_cast<int>(static_cast<float>(lastHeight) * factor)) > height) {
+            static_cast<float>(Sum(penY, TruncateToInt(static_cast<float>(lastHeight) * factor))) > height) {
             laidOutCount_ = static_cast<unsigned>(i + 1);
             break;
         }

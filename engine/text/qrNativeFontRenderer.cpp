@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/StringUtils.h"
 #include "platform/d3d9/d3dx9.h"
 #include "platform/win32/FontCatalog.h"
 #include "render/qrDXFont.h"
@@ -176,7 +177,7 @@ bool qrNativeFontRenderer::GetGlyph(qrGlyph& glyph, WChar previous) {
         if (pair != kerningPairs_.end() && pair->wFirst == previous && pair->wSecond == c)
             glyph.kerning = pair->iKernAmount;
     }
-    glyph.advance = static_cast<int>(glyph.sizeFactor * static_cast<float>(extent.cx));
+    glyph.advance = TruncateToInt(glyph.sizeFactor * static_cast<float>(extent.cx));
     return true;
 }
 

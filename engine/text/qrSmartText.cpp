@@ -9,6 +9,7 @@
 #include "assets/qrAssetDependencies.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrBitmapFont.h"
+#include "core/StringUtils.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "scene/properties/qrPropEnum.h"
@@ -105,7 +106,7 @@ bool qrSmartText::RecreateSystemFont() {
     if (sizeToScale_) {
         const float d = qrTextRenderScale::OnScreen(*this);
         rasterScale_ = d;
-        const int exact = static_cast<int>(d * static_cast<float>(points));
+        const int exact = TruncateToInt(d * static_cast<float>(points));
         points = ClampPoints(exact);
         scale = exact == 0 ? 0.0f : static_cast<float>(exact) / (d * static_cast<float>(points));
     }
@@ -139,8 +140,8 @@ void qrSmartText::LayOutText(const std::string& displayText) {
     renderer.SetColor(color_);
     renderer.SetHorizontalAlignment(horizontalAlignment_);
     renderer.SetVerticalAlignment(trim_ ? verticalAlignment_ : 0);
-    renderer.SetWrapWidth(wrap_ ? static_cast<int>(std::ceil(size_.x)) : 0);
-    renderer.SetWrapHeight(trim_ ? static_cast<int>(std::ceil(size_.y)) : 0);
+    renderer.SetWrapWidth(wrap_ ? TruncateToInt(std::ceil(size_.x)) : 0);
+    renderer.SetWrapHeight(trim_ ? TruncateToInt(std::ceil(size_.y)) : 0);
     renderer.SetText(wide);
     float width = 0.0f;
     float height = 0.0f;
@@ -178,7 +179,7 @@ void qrSmartText::OnTextAppended(bool update) {
 void qrSmartText::HideAllGlyphs() {
     for (qrGlyph& glyph : GetRenderer().GetGlyphs()) {
         const auto eight = [](float c) {
-            return static_cast<float>(static_cast<int>(c * 255.0f) & 0xFF) / 255.0f;
+            return static_cast<float>(TruncateToInt(c * 255.0f) & 0xFF) / 255.0f;
         };
         glyph.color = qrColor(eight(glyph.color.r), eight(glyph.color.g), eight(glyph.color.b), 0.0f);
     }
@@ -210,7 +211,7 @@ void qrSmartText::Update(float dt) {
         break;
     }
     case kTextAnimationSimpleFade: {
-        const int whole = static_cast<int>(p * n);
+        const int whole = TruncateToInt(p * n);
         const float part = (p - static_cast<float>(whole) / n) * n;
         for (std::size_t i = 0; i < glyphs.size(); ++i) {
             const int index = static_cast<int>(i);
@@ -235,8 +236,9 @@ void qrSmartText::OnResized(const qrVector2& size) {
     qrFontRenderer& renderer = GetRenderer();
     renderer.SetHorizontalAlignment(horizontalAlignment_);
     renderer.SetVerticalAlignment(trim_ ? verticalAlignment_ : 0);
-    renderer.SetWrapWidth(wrap_ ? static_cast<int>(size_.x) + 1 : 0);
-    renderer.SetWrapHeight(trim_ ? static_cast<int>(size_.y) + 1 : 0);
+    // The size comes from content: truncated, then one more, saturating at the int range.
+    renderer.SetWrapWidth(wrap_ ? TruncateToInt(TruncateToInt(size_.x) + 1.0) : 0);
+    renderer.SetWrapHeight(trim_ ? TruncateToInt(TruncateToInt(size_.y) + 1.0) : 0);
     renderer.Reflow();
     Invalidate();
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/StringUtils.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "platform/d3d9/d3dx9.h"
@@ -61,7 +62,7 @@ void qrSystemText::DeleteFont() {
 
 void qrSystemText::RecreateFont() {
     rasterScale_ = qrTextRenderScale::OnScreen(*this);
-    const int points = fixedSize_ ? fixedPointSize_ : static_cast<int>(rasterScale_ * kRasterPoints);
+    const int points = fixedSize_ ? fixedPointSize_ : TruncateToInt(rasterScale_ * kRasterPoints);
     qrDirectXDevice* device = qrDirectXDevice::Instance();
     if (font_) {
         if (font_->Remake(device->GetDevice(), face_, points, bold_, italic_)) return;
@@ -159,30 +160,27 @@ void qrSystemText::DrawTextAt(int dx, int dy, const qrColor& color) {
     int viewHeight = 0;
     qrDirectXDevice::Instance()->GetViewSize(viewWidth, viewHeight);
     const qrVector2 world = GetWorldPosition();
-    int x = viewWidth / 2 + dx + static_cast<int>(world.x);
-    int y = viewHeight / 2 + dy + static_cast<int>(world.y);
+    // Positions and sizes come from content: each part is truncated as an int, the sums are
+    // taken wide and the rectangle saturates at the int range.
+    double x = viewWidth / 2 + dx + TruncateToInt(world.x);
+    double y = viewHeight / 2 + dy + TruncateToInt(world.y);
     if (relativePivot_) {
         qrVector2 pivot;
         pivotDimension_.Resolve(pivot, size_);
-        x -= static_cast<int>(pivot.x);
-        y -= static_cast<int>(pivot.y);
+        x -= TruncateToInt(pivot.x);
+        y -= TruncateToInt(pivot.y);
     }
     DWORD format = DT_WORDBREAK;
     if (horizontalAlignment_ == 1) format |= DT_CENTER;
     if (horizontalAlignment_ == 2) format |= DT_RIGHT;
     if (verticalAlignment_ == 1) format |= DT_VCENTER;
     if (verticalAlignment_ == 2) format |= DT_BOTTOM;
+    const float scale = fixedSize_ ? 1.0f : GetWorldScale();
     RECT rect;
-    rect.left = x;
-    rect.top = y;
-    if (fixedSize_) {
-        rect.right = x + static_cast<int>(size_.x) + 1;
-        rect.bottom = y + static_cast<int>(size_.y) + 1;
-    } else {
-        const float scale = GetWorldScale();
-        rect.right = static_cast<int>(scale * size_.x) + x + 1;
-        rect.bottom = static_cast<int>(scale * size_.y) + y + 1;
-    }
+    rect.left = TruncateToInt(x);
+    rect.top = TruncateToInt(y);
+    rect.right = TruncateToInt(x + TruncateToInt(scale * size_.x) + 1);
+    rect.bottom = TruncateToInt(y + TruncateToInt(scale * size_.y) + 1);
     const bool typing = animating_ && animation_ == kTextAnimationTypewriter;
     const WString& text = typing ? revealedText_ : wideText_;
     // The depth test is off while the sprite draws; its previous setting comes back after.

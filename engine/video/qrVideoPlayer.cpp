@@ -3,6 +3,7 @@
 // from inside a notification is not overruled afterwards.
 #include "video/qrVideoPlayer.h"
 
+#include "core/StringUtils.h"
 #include "core/qrDebug.h"
 #include "core/qrVideoNotifier.h"
 #include "platform/dshow/FilterGraph.h"
@@ -94,7 +95,7 @@ bool qrVideoPlayer::Seek(double seconds) {
 
 long qrVideoPlayer::VolumeToAttenuation(float volume) {
     const float level = volume < 0.1f ? 0.0f : 0.6f + 0.4f * volume;
-    return static_cast<long>(level * 10000.0f) - 10000;
+    return TruncateToInt(level * 10000.0f) - 10000L;
 }
 
 void qrVideoPlayer::SetVolume(float volume) {

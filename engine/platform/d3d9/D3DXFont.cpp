@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/StringUtils.h"
 #include "core/TextConversion.h"
 #include "platform/d3d9/GLCommon.h"
 #include "platform/d3d9/d3dx9.h"
@@ -42,6 +43,22 @@ void DecodeUtf16(LPCWSTR text, INT count, std::u32string& out) {
 bool IsCJK(char32_t c) {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// GDI keeps coordinates within 27 bits, and so does DrawText here: a rectangle from content
+// may lie anywhere in the int range, and its sums with glyph offsets and line widths must not
+// leave it. Nothing that far out is ever on a render target.
+constexpr long long kCoordinateReach = 1 << 27;
+
+bool InReach(long long coordinate) {
+    return coordinate >= -kCoordinateReach && coordinate <= kCoordinateReach;
+}
+
+RECT WithinReach(const RECT& rect) {
+    const auto bound = [](LONG value) {
+        return static_cast<LONG>(std::clamp<long long>(value, -kCoordinateReach, kCoordinateReach));
+    };
+    return RECT{bound(rect.left), bound(rect.top), bound(rect.right), bound(rect.bottom)};
 }
 
 UINT SheetSizeFor(int lineHeight) {
@@ -114,42 +131,45 @@ public:
         // Text is drawn every frame: the working lists keep their storage between calls.
         DecodeUtf16(text, count, characters_);
         Shape(format);
-        BreakLines(items_, format, rect->right - rect->left, lines_);
+        const RECT area = WithinReach(*rect);
+        BreakLines(items_, format, area.right - area.left, lines_);
         const std::vector<Item>& items = items_;
         const std::vector<Line>& lines = lines_;
         const int lineHeight = face_->Height();
-        const int height = static_cast<int>(lines.size()) * lineHeight;
+        const long long height = static_cast<long long>(lines.size()) * lineHeight;
         int widest = 0;
         for (const Line& line : lines)
             widest = std::max(widest, line.width);
         if (format & DT_CALCRECT) {
-            rect->right = rect->left + widest;
-            rect->bottom = rect->top + height;
-            return height;
+            *rect = RECT{area.left, area.top, TruncateToInt(static_cast<double>(area.left) + widest),
+                         TruncateToInt(static_cast<double>(area.top) + static_cast<double>(height))};
+            return TruncateToInt(static_cast<double>(height));
         }
         ID3DXSprite* drawer = sprite ? sprite : OwnSprite();
         if (!drawer) return 0;
         if (!sprite) drawer->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE);
-        int top = rect->top;
+        long long top = area.top;
         if (format & DT_BOTTOM)
-            top = rect->bottom - height;
+            top = area.bottom - height;
         else if (format & DT_VCENTER)
-            top = rect->top + (rect->bottom - rect->top - height) / 2;
+            top = area.top + (area.bottom - area.top - height) / 2;
         for (std::size_t l = 0; l < lines.size(); ++l) {
             const Line& line = lines[l];
-            int x = rect->left;
+            long long x = area.left;
             if (format & DT_RIGHT)
-                x = rect->right - line.width;
+                x = static_cast<long long>(area.right) - line.width;
             else if (format & DT_CENTER)
-                x = rect->left + (rect->right - rect->left - line.width) / 2;
-            const int y = top + static_cast<int>(l) * lineHeight;
-            for (std::size_t i = line.begin; i < line.end; ++i) {
-                DrawGlyph(drawer, items[i], x, y, *rect, !(format & DT_NOCLIP), color);
+                x = area.left + (static_cast<long long>(area.right) - area.left - line.width) / 2;
+            const long long y = top + static_cast<long long>(l) * lineHeight;
+            if (!InReach(y)) continue;
+            for (std::size_t i = line.begin; i < line.end && InReach(x); ++i) {
+                DrawGlyph(drawer, items[i], static_cast<int>(x), static_cast<int>(y), area,
+                          !(format & DT_NOCLIP), color);
                 x += items[i].advance;
             }
         }
         if (!sprite) drawer->End();
-        return height;
+        return TruncateToInt(static_cast<double>(height));
     }
 
     // Glyph sheets are managed textures: they survive a reset.
@@ -230,10 +250,10 @@ private:
         if (trimSpaces)
             while (end > begin && items[end - 1].space)
                 --end;
-        int width = 0;
+        long long width = 0;
         for (std::size_t i = begin; i < end; ++i)
             width += items[i].advance;
-        return width;
+        return TruncateToInt(static_cast<double>(width));
     }
 
     static void BreakLines(const std::vector<Item>& items, DWORD format, int maxWidth,
@@ -258,7 +278,7 @@ private:
                               int maxWidth, std::vector<Line>& lines) {
         std::size_t start = begin;
         do {
-            int width = 0;
+            long long width = 0;
             std::size_t breakAt = end;
             std::size_t i = start;
             for (; i < end; ++i) {

@@ -21,6 +21,11 @@ namespace win32 {
 
 namespace {
 
+// The largest em a face is made at. The Direct3D font's glyph sheets are at most 4096 pixels a
+// side, so no larger glyph could be drawn, and FreeType would render one (up to 65535 pixels
+// square, gigabytes) before that is known. Sizes from content are capped here.
+constexpr double kMaxPixelSize = 4096.0;
+
 FT_Library Library() {
     static FT_Library library = nullptr;
     static std::once_flag once;
@@ -119,9 +124,9 @@ bool FontFace::SetHeight(int height) {
     }
     const double upem = face->units_per_EM;
     // A cell height covers ascent and descent; a character height is the em size.
-    double pixels = std::abs(height);
+    double pixels = std::abs(static_cast<double>(height));
     if (height > 0 && ascentUnits + descentUnits > 0) pixels = height * upem / (ascentUnits + descentUnits);
-    pixels_ = std::max(1, static_cast<int>(std::lround(pixels)));
+    pixels_ = std::max(1, static_cast<int>(std::lround(std::min(pixels, kMaxPixelSize))));
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels_)) != 0) return false;
     ascent_ = static_cast<int>(std::lround(ascentUnits * pixels_ / upem));
     descent_ = static_cast<int>(std::lround(descentUnits * pixels_ / upem));

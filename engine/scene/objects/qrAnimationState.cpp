@@ -3,6 +3,7 @@
 
 #include "assets/qrAnimation.h"
 #include "assets/qrAssetManager.h"
+#include "core/StringUtils.h"
 #include "core/qrXML.h"
 
 qrAnimationState::~qrAnimationState() {
@@ -67,9 +68,12 @@ void qrAnimationState::Update(float dt) {
     }
     if (time < frameTime) return;
 
-    const int steps = static_cast<int>(time / frameTime);
+    // Frame times come from content: a tiny one makes a huge step, which saturates (and the
+    // frame is brought back into range below).
+    const int steps = TruncateToInt(time / frameTime);
     frameChanged = true;
-    frame += reverse == 1 ? -steps : steps;
+    const double step = reverse == 1 ? -static_cast<double>(steps) : steps;
+    frame = TruncateToInt(frame + step);
     time = 0.0f;
 
     if (reverse == 0 && frame >= frameCount) {

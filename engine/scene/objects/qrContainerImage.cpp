@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "assets/qrAssetDependencies.h"
+#include "core/StringUtils.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "render/qrDXRenderSurface.h"
@@ -227,11 +228,11 @@ void qrContainerImage::ReadCanvasSize(qrXML* cursor) {
     int size[2];
     if (cursor->HasAttribute("canvas-size")) {
         const qrVector2 read = cursor->ReadVector2("canvas-size", qrVector2{});
-        size[0] = static_cast<int>(read.x);
-        size[1] = static_cast<int>(read.y);
+        size[0] = TruncateToInt(read.x);
+        size[1] = TruncateToInt(read.y);
     } else {
-        size[0] = static_cast<int>(size_.x);
-        size[1] = static_cast<int>(size_.y);
+        size[0] = TruncateToInt(size_.x);
+        size[1] = TruncateToInt(size_.y);
     }
     size[0] = std::max(size[0], 0);
     size[1] = std::max(size[1], 0);
@@ -264,7 +265,7 @@ bool qrContainerImage::Load(qrXML* cursor) {
         // The first object reaching into the positive quarter sets the size; later ones do not.
         const qrVector2 corner = FarCorner(*object);
         if (corner.x > 0.0f && corner.y > 0.0f) {
-            const int size[2] = {static_cast<int>(corner.x), static_cast<int>(corner.y)};
+            const int size[2] = {TruncateToInt(corner.x), TruncateToInt(corner.y)};
             SetCanvasSize(size);
             automatic = false;
         }

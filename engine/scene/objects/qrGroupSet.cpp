@@ -1,6 +1,7 @@
 // Sets: state switching with the cross-fade copy, drawing, upkeep and XML.
 #include "scene/objects/qrGroupSet.h"
 
+#include "core/StringUtils.h"
 #include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModAlpha.h"
 #include "scene/modifiers/qrObjectModDestroy.h"
@@ -41,7 +42,7 @@ void qrGroupSet::ApplyState(qrXML* state, bool animate) {
         const float scale = GetWorldScale();
         auto* copy = new qrContainerImage(this, "Copy");
         copy->SetSizeXY(size_.x, size_.y);
-        const int surface[2] = {static_cast<int>(scale * size_.x), static_cast<int>(scale * size_.y)};
+        const int surface[2] = {TruncateToInt(scale * size_.x), TruncateToInt(scale * size_.y)};
         copy->CreateRenderSurface(surface);
         copy->Invalidate();
         copy->SetRootContainer(currentState_);

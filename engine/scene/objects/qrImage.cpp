@@ -11,6 +11,7 @@
 #include "assets/qrAssetDependencies.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrTexture.h"
+#include "core/StringUtils.h"
 #include "core/qrAssetErrorNotifier.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
@@ -59,14 +60,14 @@ void qrImage::SetSourceRect(const qrRect& rect) {
 
 void qrImage::GetSourceRect(qrRect& out) const {
     if (hasSourceRect_) {
-        out.left = static_cast<int>(sourceRect_.left);
-        out.top = static_cast<int>(sourceRect_.top);
-        out.right = static_cast<int>(sourceRect_.left + sourceRect_.right);
-        out.bottom = static_cast<int>(sourceRect_.top + sourceRect_.bottom);
+        out.left = TruncateToInt(sourceRect_.left);
+        out.top = TruncateToInt(sourceRect_.top);
+        out.right = TruncateToInt(sourceRect_.left + sourceRect_.right);
+        out.bottom = TruncateToInt(sourceRect_.top + sourceRect_.bottom);
         return;
     }
     if (animation_.GetFrameRect(out)) return;
-    out = qrRect(0, 0, static_cast<int>(size_.x), static_cast<int>(size_.y));
+    out = qrRect(0, 0, TruncateToInt(size_.x), TruncateToInt(size_.y));
 }
 
 void qrImage::SetTile(const qrVector2& tile) {

@@ -1,6 +1,7 @@
 // Canvas sets: states read into the root, the cross-fade copy, and their XML.
 #include "scene/objects/qrImageSet.h"
 
+#include "core/StringUtils.h"
 #include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModAlpha.h"
 #include "scene/modifiers/qrObjectModDestroy.h"
@@ -49,7 +50,7 @@ bool qrImageSet::Load(qrXML* cursor) {
     if (automatic) {
         const qrVector2 extent = ContentExtent(root_->GetChildren());
         if (extent.x > 0.0f && extent.y > 0.0f) {
-            const int size[2] = {static_cast<int>(extent.x), static_cast<int>(extent.y)};
+            const int size[2] = {TruncateToInt(extent.x), TruncateToInt(extent.y)};
             SetCanvasSize(size);
         }
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "core/StringUtils.h"
 #include "core/qrAttributeSocket.h"
 #include "core/qrXML.h"
 #include "platform/d3d9/d3dx9.h"
@@ -19,7 +20,7 @@ qrScrollCanvas::qrScrollCanvas(qrObject* parent, std::string name)
 
 qrPoint qrScrollCanvas::GetScrollOffset() const {
     const qrVector2 offset = relative_ ? qrVector2{scroll_.x * range_.x, scroll_.y * range_.y} : scroll_;
-    return {static_cast<int>(offset.x), static_cast<int>(offset.y)};
+    return Vector2ToPoint(offset);
 }
 
 void qrScrollCanvas::ApplyScroll() {
@@ -31,7 +32,8 @@ void qrScrollCanvas::ApplyScroll() {
         return;
     }
     qrMatrix world;
-    D3DXMatrixTranslation(&world, static_cast<float>(-offset.x), static_cast<float>(-offset.y), 0.0f);
+    // Negated as floats: the offset may be the most negative int.
+    D3DXMatrixTranslation(&world, -static_cast<float>(offset.x), -static_cast<float>(offset.y), 0.0f);
     world *= scrollSavedWorld_;
     device_->SetTransform(D3DTS_WORLD, &world);
 }
