@@ -236,8 +236,7 @@ void vylPage::OnSheetShapeChanged(qrProperty* property, void* user) {
 void vylPage::BuildPropertySheet(qrPropertySheet* sheet) {
     if (!sheet) return;
     sheet->AddTitle("Page");
-    sheet->AddString("Name", &name_, OnTextPropertyChanged, this)->SetLabelColor(kNameLabelColor);
-    sheet->AddString("Comment", &comment_, OnTextPropertyChanged, this);
+    BuildNameProperties(sheet);
     sheet->AddTitle("Settings");
     sheet->AddBool("Disable loading", &disableLoad_);
     sheet->AddBool("Disable saving", &disableSave_);
@@ -247,6 +246,15 @@ void vylPage::BuildPropertySheet(qrPropertySheet* sheet) {
     sheet->AddBool("Enable transition", &transitionEnabled_, OnSheetShapeChanged, this);
     if (transitionEnabled_) transition_.BuildPropertySheet(sheet);
     if (disableScripts_) return;
+    BuildEventProperties(sheet);
+}
+
+void vylPage::BuildNameProperties(qrPropertySheet* sheet) {
+    sheet->AddString("Name", &name_, OnTextPropertyChanged, this)->SetLabelColor(kNameLabelColor);
+    sheet->AddString("Comment", &comment_, OnTextPropertyChanged, this);
+}
+
+void vylPage::BuildEventProperties(qrPropertySheet* sheet) {
     sheet->AddTitle("Events");
     for (int event = 0; event < kEventCount; ++event)
         vylPropDynamic::AddTo(sheet, kEvents[event].name, &handlers_[event],

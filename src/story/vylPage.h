@@ -101,6 +101,10 @@ public:
 
 protected:
     void DropContext();
+    // "Name" (in the name colour) and "Comment" into the current section.
+    void BuildNameProperties(qrPropertySheet* sheet);
+    // Section "Events": a choice of script handlers for each page event, in event order.
+    void BuildEventProperties(qrPropertySheet* sheet);
 
 private:
     static void OnTextPropertyChanged(qrProperty* property, void* user);

@@ -2,7 +2,83 @@
 #include "story/vylScreenPage.h"
 
 #include "core/qrXML.h"
+#include "scene/modifiers/qrObjectModAlpha.h"
+#include "scene/modifiers/qrObjectModDestroy.h"
+#include "scene/modifiers/qrObjectModPointToPoint.h"
+#include "scene/modifiers/qrObjectModScale.h"
+#include "scene/properties/qrPropEnum.h"
+#include "scene/properties/qrPropertySheet.h"
+#include "scene/qrObject.h"
 #include "script/vylScriptEventId.h"
+#include "story/vylProjectManager.h"
+
+namespace {
+
+// In value order: the choice texts of vylScreenTransitionType.
+constexpr const char* kTransitionNames[kScreenTransitionCount] = {"(None)",
+                                                                  "Simple slide up",
+                                                                  "Simple slide down",
+                                                                  "Simple slide left",
+                                                                  "Simple slide right",
+                                                                  "Fade",
+                                                                  "Fade and zoom in",
+                                                                  "Fade and zoom out",
+                                                                  "Fade and slide up",
+                                                                  "Fade and slide down",
+                                                                  "Fade and slide left",
+                                                                  "Fade and slide right"};
+constexpr float kMaxEditedTime = 60.0f;
+
+qrVector2 CanvasSize() {
+    if (!vylProjectManager::Exists()) return {};
+    const vylProjectManager* project = vylProjectManager::Instance();
+    return {static_cast<float>(project->GetCanvasWidth()), static_cast<float>(project->GetCanvasHeight())};
+}
+
+bool Fades(std::int32_t type) {
+    return type >= kScreenFade && type <= kScreenFadeSlideRight;
+}
+
+// Where a sliding screen's root stands while off stage, one canvas away from the centre: it
+// comes in from there and goes back the same way.
+bool Offstage(std::int32_t type, const qrVector2& canvas, qrVector2& position) {
+    qrVector2 offset;
+    switch (type) {
+    case kScreenSlideUp:
+    case kScreenFadeSlideUp:
+        offset = {0.0f, canvas.y};
+        break;
+    case kScreenSlideDown:
+    case kScreenFadeSlideDown:
+        offset = {0.0f, -canvas.y};
+        break;
+    case kScreenSlideLeft:
+    case kScreenFadeSlideLeft:
+        offset = {canvas.x, 0.0f};
+        break;
+    case kScreenSlideRight:
+    case kScreenFadeSlideRight:
+        offset = {-canvas.x, 0.0f};
+        break;
+    default:
+        return false;
+    }
+    position = {canvas.x / 2.0f + offset.x, canvas.y / 2.0f + offset.y};
+    return true;
+}
+
+// The scale a zooming screen has while off stage.
+bool ZoomScale(std::int32_t type, float& scale) {
+    if (type == kScreenFadeZoomIn)
+        scale = 0.8f;
+    else if (type == kScreenFadeZoomOut)
+        scale = 1.2f;
+    else
+        return false;
+    return true;
+}
+
+} // namespace
 
 bool vylScreenPage::Load(qrXML* cursor) {
     if (!vylPage::Load(cursor)) return false;
@@ -36,12 +112,45 @@ void vylScreenPage::Close() {
 }
 
 void vylScreenPage::PlayEnterTransition(qrObject* root) {
-    // The slide, fade and zoom modifiers come with the screens of the story widgets.
-    (void)root;
+    if (!root) return;
+    const qrVector2 canvas = CanvasSize();
+    const qrVector2 centre{canvas.x / 2.0f, canvas.y / 2.0f};
+    const float time = transitionTime_;
+    if (Fades(transition_)) root->AddModifier(new qrObjectModAlpha(0.0f, 1.0f, time), false, true);
+    qrVector2 offstage;
+    if (Offstage(transition_, canvas, offstage))
+        root->AddModifier(new qrObjectModPointToPoint(offstage, centre, time, false), false, true);
+    float scale = 1.0f;
+    if (ZoomScale(transition_, scale))
+        root->AddModifier(new qrObjectModScale(scale, 1.0f, time, false), false, true);
+    // The starting values show in the first frame drawn.
+    root->Update(0.0f);
 }
 
 void vylScreenPage::PlayLeaveTransition(qrObject* root) {
-    // The modifiers, and the one that removes the root when the time is up, come with the
-    // screens of the story widgets.
-    (void)root;
+    if (!root) return;
+    const qrVector2 canvas = CanvasSize();
+    const qrVector2 centre{canvas.x / 2.0f, canvas.y / 2.0f};
+    const float time = transitionTime_;
+    if (Fades(transition_)) root->AddModifier(new qrObjectModAlpha(1.0f, 0.0f, time), false, true);
+    qrVector2 offstage;
+    if (Offstage(transition_, canvas, offstage))
+        root->AddModifier(new qrObjectModPointToPoint(centre, offstage, time, false), false, true);
+    float scale = 1.0f;
+    if (ZoomScale(transition_, scale))
+        root->AddModifier(new qrObjectModScale(1.0f, scale, time, false), false, true);
+    root->AddModifier(new qrObjectModDestroy(time), false, true);
+}
+
+void vylScreenPage::BuildPropertySheet(qrPropertySheet* sheet) {
+    if (!sheet) return;
+    sheet->AddTitle("Screen");
+    BuildNameProperties(sheet);
+    sheet->AddBool("Exclusive", &exclusive_);
+    sheet->AddTitle("Transition");
+    qrPropEnum* type = sheet->AddEnum("Transition", &transition_);
+    for (const char* name : kTransitionNames)
+        type->AddChoice(name);
+    sheet->AddFloat("Time (sec)", &transitionTime_, 0.0f, kMaxEditedTime);
+    BuildEventProperties(sheet);
 }

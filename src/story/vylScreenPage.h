@@ -3,8 +3,8 @@
 // of open screens. It adds an enter and leave animation with its time, and an exclusive flag
 // (opening it closes every other screen first).
 //
-// The animations themselves, and the screen's own property sheet, come with the screens of
-// the story widgets; until then PlayEnterTransition and PlayLeaveTransition attach nothing.
+// The animations are timed modifiers on the screen's root container (fades, slides by one
+// canvas, zooms), linear over the transition time; leaving ends with the root's removal.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,23 @@
 #include "story/vylPage.h"
 
 class qrObject;
+
+// How a screen comes in and goes out.
+enum vylScreenTransitionType : std::int32_t {
+    kScreenNoTransition = 0,
+    kScreenSlideUp = 1, // in from one canvas height below, out downward
+    kScreenSlideDown = 2,
+    kScreenSlideLeft = 3, // in from one canvas width to the right, out to the right
+    kScreenSlideRight = 4,
+    kScreenFade = 5,
+    kScreenFadeZoomIn = 6,  // scale 0.8 to 1 coming in
+    kScreenFadeZoomOut = 7, // scale 1.2 to 1 coming in
+    kScreenFadeSlideUp = 8,
+    kScreenFadeSlideDown = 9,
+    kScreenFadeSlideLeft = 10,
+    kScreenFadeSlideRight = 11,
+    kScreenTransitionCount = 12
+};
 
 class vylScreenPage : public vylPage {
 public:
@@ -22,6 +39,8 @@ public:
     bool Load(qrXML* cursor) override;
     bool Save(qrXML* cursor) const override;
     int GetPageKind() const override { return 1; }
+    // "Screen" (name, comment, exclusive), "Transition" (type, time) and "Events".
+    void BuildPropertySheet(qrPropertySheet* sheet) override;
 
     // Builds the screen's objects into the root, plays the enter animation, resolves the
     // background, prepares the page scripts and fires OnEnter, then OnCreate to the objects.
@@ -29,8 +48,10 @@ public:
     // OnDestroy to the objects, OnExit, and the objects let go of their live instances (which
     // stay under the root that the story structure animates away or deletes).
     void Close();
+    // The animation's modifiers on the root (each replacing one of its key), then the root
+    // updated once by 0 seconds so its first frame shows the start. Null does nothing.
     void PlayEnterTransition(qrObject* root);
-    // Ends with the root's removal from its parent when the time is up.
+    // Ends with the root's removal from its parent when the time is up. Null does nothing.
     void PlayLeaveTransition(qrObject* root);
 
     std::int32_t GetTransitionType() const { return transition_; }
