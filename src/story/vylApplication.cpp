@@ -20,6 +20,7 @@
 #include "render/qrMatrix.h"
 #include "render/qrPrimitiveBatch.h"
 #include "render/qrStencilMaskStack.h"
+#include "scene/qrObjectTypeRegistry.h"
 #include "script/qrScriptContext.h"
 #include "script/qrScriptEngine.h"
 #include "script/vylAngelScriptEngine.h"
@@ -36,6 +37,8 @@
 #include "story/vylScriptEngineHolder.h"
 #include "text/qrTextBase.h"
 #include "video/qrVideoPlayerBank.h"
+#include "widgets/vylPrefab.h"
+#include "widgets/vylSlider.h"
 
 namespace {
 
@@ -101,6 +104,9 @@ vylApplication* vylApplication::GetCurrent() {
 // registered by now. The story's widgets, prefabs and traits register here as they arrive.
 void vylApplication::RegisterStoryTypes() {
     RegisterAssetType("Audio", &vylAudio::Create, true);
+    RegisterAssetType("Prefab", &vylPrefab::Create, false);
+    qrObjectTypeRegistry::Registry& types = qrObjectTypeRegistry::Instance();
+    types.Register("Slider", &qrObjectTypeRegistry::Registry::CreateDefault<vylSlider>, true);
 }
 
 void vylApplication::SetTransitionRenderer(std::unique_ptr<vylPageTransitionRenderer> renderer) {

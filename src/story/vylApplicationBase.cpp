@@ -5,9 +5,15 @@
 #include "scene/objects/qrContainer.h"
 #include "scene/qrObjectTypeRegistry.h"
 #include "story/vylMenu.h"
+#include "widgets/vylSimpleVideo.h"
+#include "widgets/vylSliderBase.h"
 
 vylApplicationBase::vylApplicationBase() {
-    qrObjectTypeRegistry::Instance().Register("Menu", &vylMenu::Create, false);
+    qrObjectTypeRegistry::Registry& types = qrObjectTypeRegistry::Instance();
+    types.Register("Menu", &vylMenu::Create, false);
+    // Over the engine's classes of the same names.
+    types.Register("Slider", &qrObjectTypeRegistry::Registry::CreateDefault<vylSliderBase>, true);
+    types.Register("Video", &qrObjectTypeRegistry::Registry::CreateDefault<vylSimpleVideo>, true);
 }
 
 vylApplicationBase::~vylApplicationBase() {

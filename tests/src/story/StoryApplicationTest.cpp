@@ -33,6 +33,9 @@
 #include "story/vylPage.h"
 #include "story/vylProjectManager.h"
 #include "story/vylScreenPage.h"
+#include "widgets/vylPrefab.h"
+#include "widgets/vylSimpleVideo.h"
+#include "widgets/vylSlider.h"
 
 namespace {
 
@@ -109,6 +112,13 @@ TEST_F(StoryApplicationTest, RegistersTheStoryTypesAfterTheEngines) {
     std::unique_ptr<qrResource> audio(CreateAssetByType("Audio"));
     EXPECT_NE(dynamic_cast<vylAudio*>(audio.get()), nullptr);
     EXPECT_TRUE(qrObjectTypeRegistry::IsRegistered("Menu"));
+    std::unique_ptr<qrResource> prefab(CreateAssetByType("Prefab"));
+    EXPECT_NE(dynamic_cast<vylPrefab*>(prefab.get()), nullptr);
+    // The story's widgets over the engine's classes of the same names.
+    std::unique_ptr<qrObject> slider(qrObjectTypeRegistry::Create("Slider"));
+    EXPECT_NE(dynamic_cast<vylSlider*>(slider.get()), nullptr);
+    std::unique_ptr<qrObject> video(qrObjectTypeRegistry::Create("Video"));
+    EXPECT_NE(dynamic_cast<vylSimpleVideo*>(video.get()), nullptr);
     EXPECT_TRUE(app->GetPollInput());
     vylAudioManager::Instance();
     vylChoiceMenuManager::Instance();
