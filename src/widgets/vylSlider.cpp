@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/StringUtils.h"
 #include "core/qrAttributeSocket.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
@@ -141,7 +142,7 @@ void vylSlider::CallScript(float value) {
     }
     switch (argumentKind_) {
     case kArgumentInt:
-        context_->SetArgDWord(0, static_cast<std::uint32_t>(static_cast<std::int32_t>(value)));
+        context_->SetArgDWord(0, static_cast<std::uint32_t>(TruncateToInt(static_cast<double>(value))));
         break;
     case kArgumentDouble:
         context_->SetArgDouble(0, static_cast<double>(value));

@@ -243,6 +243,11 @@ void Narrow(float v) { log('float ' + v); })"}}));
         EXPECT_EQ(saved.ReadString("function", ""), c.function);
         EXPECT_FALSE(saved.HasAttribute("variable"));
     }
+    // An int argument saturates instead of overflowing.
+    lines.clear();
+    auto huge = Make<vylSlider>(R"(<Slider output="script" to="1e12" function="Both"/>)");
+    huge->SetValue(1e12f);
+    EXPECT_EQ(lines, std::vector<std::string>{"int 2147483647"});
 }
 
 TEST_F(SliderOutputTest, AMissingFunctionIsReportedOnceAndStopsTheOutputUntilReloaded) {
