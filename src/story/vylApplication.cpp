@@ -37,6 +37,8 @@
 #include "story/vylScriptEngineHolder.h"
 #include "text/qrTextBase.h"
 #include "video/qrVideoPlayerBank.h"
+#include "widgets/vylButton.h"
+#include "widgets/vylClickableRegion.h"
 #include "widgets/vylPrefab.h"
 #include "widgets/vylSlider.h"
 
@@ -106,6 +108,8 @@ void vylApplication::RegisterStoryTypes() {
     RegisterAssetType("Audio", &vylAudio::Create, true);
     RegisterAssetType("Prefab", &vylPrefab::Create, false);
     qrObjectTypeRegistry::Registry& types = qrObjectTypeRegistry::Instance();
+    types.Register("Button", &qrObjectTypeRegistry::Registry::CreateDefault<vylButton>, true);
+    types.Register("Hotspot", &qrObjectTypeRegistry::Registry::CreateDefault<vylClickableRegion>, false);
     types.Register("Slider", &qrObjectTypeRegistry::Registry::CreateDefault<vylSlider>, true);
 }
 

@@ -201,11 +201,16 @@ void qrButton::OnEnabledPropertyChanged(qrProperty* property, void* user) {
 
 void qrButton::BuildPropertySheet(qrPropertySheet* sheet) {
     if (!sheet) return;
-    void* const self = static_cast<qrButton*>(this);
     BuildNameProperty(sheet);
+    BuildButtonProperties(sheet);
+    BuildTransformProperties(sheet);
+    BuildAppearanceProperties(sheet);
+}
+
+void qrButton::BuildButtonProperties(qrPropertySheet* sheet) {
+    if (!sheet) return;
+    void* const self = static_cast<qrButton*>(this);
     sheet->AddTitle("Button");
     sheet->AddString("Caption", &caption_, &OnCaptionPropertyChanged, self);
     sheet->AddBool("Enabled", &enabled_, &OnEnabledPropertyChanged, self);
-    BuildTransformProperties(sheet);
-    BuildAppearanceProperties(sheet);
 }

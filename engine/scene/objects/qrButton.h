@@ -52,6 +52,8 @@ public:
     bool Save(qrXML* cursor, int flags) override;
     void CollectAssets(qrAssetDependencies& assets) override;
     void BuildPropertySheet(qrPropertySheet* sheet) override;
+    // Section "Button": "Caption" and "Enabled", each applied as it changes.
+    void BuildButtonProperties(qrPropertySheet* sheet);
 
     // Disabled when not enabled, pressed while pressed, else the request; a state without an
     // appearance of its own shows the default one. The caption is written again.

@@ -33,6 +33,8 @@
 #include "story/vylPage.h"
 #include "story/vylProjectManager.h"
 #include "story/vylScreenPage.h"
+#include "widgets/vylButton.h"
+#include "widgets/vylClickableRegion.h"
 #include "widgets/vylPrefab.h"
 #include "widgets/vylSimpleVideo.h"
 #include "widgets/vylSlider.h"
@@ -117,6 +119,10 @@ TEST_F(StoryApplicationTest, RegistersTheStoryTypesAfterTheEngines) {
     // The story's widgets over the engine's classes of the same names.
     std::unique_ptr<qrObject> slider(qrObjectTypeRegistry::Create("Slider"));
     EXPECT_NE(dynamic_cast<vylSlider*>(slider.get()), nullptr);
+    std::unique_ptr<qrObject> button(qrObjectTypeRegistry::Create("Button"));
+    EXPECT_NE(dynamic_cast<vylButton*>(button.get()), nullptr);
+    std::unique_ptr<qrObject> hotspot(qrObjectTypeRegistry::Create("Hotspot"));
+    EXPECT_NE(dynamic_cast<vylClickableRegion*>(hotspot.get()), nullptr);
     std::unique_ptr<qrObject> video(qrObjectTypeRegistry::Create("Video"));
     EXPECT_NE(dynamic_cast<vylSimpleVideo*>(video.get()), nullptr);
     EXPECT_TRUE(app->GetPollInput());
