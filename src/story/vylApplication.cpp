@@ -41,6 +41,8 @@
 #include "widgets/vylClickableRegion.h"
 #include "widgets/vylPrefab.h"
 #include "widgets/vylSlider.h"
+#include "widgets/vylSystemText.h"
+#include "widgets/vylText.h"
 
 namespace {
 
@@ -110,6 +112,8 @@ void vylApplication::RegisterStoryTypes() {
     qrObjectTypeRegistry::Registry& types = qrObjectTypeRegistry::Instance();
     types.Register("Button", &qrObjectTypeRegistry::Registry::CreateDefault<vylButton>, true);
     types.Register("Hotspot", &qrObjectTypeRegistry::Registry::CreateDefault<vylClickableRegion>, false);
+    types.Register("Text", &qrObjectTypeRegistry::Registry::CreateDefault<vylText>, true);
+    types.Register("SystemText", &qrObjectTypeRegistry::Registry::CreateDefault<vylSystemText>, true);
     types.Register("Slider", &qrObjectTypeRegistry::Registry::CreateDefault<vylSlider>, true);
 }
 

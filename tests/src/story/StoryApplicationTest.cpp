@@ -38,6 +38,8 @@
 #include "widgets/vylPrefab.h"
 #include "widgets/vylSimpleVideo.h"
 #include "widgets/vylSlider.h"
+#include "widgets/vylSystemText.h"
+#include "widgets/vylText.h"
 
 namespace {
 
@@ -123,6 +125,10 @@ TEST_F(StoryApplicationTest, RegistersTheStoryTypesAfterTheEngines) {
     EXPECT_NE(dynamic_cast<vylButton*>(button.get()), nullptr);
     std::unique_ptr<qrObject> hotspot(qrObjectTypeRegistry::Create("Hotspot"));
     EXPECT_NE(dynamic_cast<vylClickableRegion*>(hotspot.get()), nullptr);
+    std::unique_ptr<qrObject> text(qrObjectTypeRegistry::Create("Text"));
+    EXPECT_NE(dynamic_cast<vylText*>(text.get()), nullptr);
+    std::unique_ptr<qrObject> systemText(qrObjectTypeRegistry::Create("SystemText"));
+    EXPECT_NE(dynamic_cast<vylSystemText*>(systemText.get()), nullptr);
     std::unique_ptr<qrObject> video(qrObjectTypeRegistry::Create("Video"));
     EXPECT_NE(dynamic_cast<vylSimpleVideo*>(video.get()), nullptr);
     EXPECT_TRUE(app->GetPollInput());
