@@ -1,10 +1,18 @@
 // Engine-side fades of a stream: linear in time, driven by the frame time.
 #include "audio/qrAudioStreamBase.h"
 
+#include "audio/qrAudioGroup.h"
+
 namespace {
 // A fade that ends below this volume is taken as a fade-out and stops the sound.
 constexpr float kSilentVolume = 0.1f;
 } // namespace
+
+bool qrAudioStreamBase::PlayInGroup(qrAudioGroup* group, float volume, float pan, int loopCount) {
+    if (!Play(volume, pan, loopCount)) return false;
+    if (group) group->AddStream(this);
+    return true;
+}
 
 void qrAudioStreamBase::Update(float dt) {
     if (!fading_) return;

@@ -3,6 +3,8 @@
 // a fade that ends below 0.1 stops the sound.
 #pragma once
 
+class qrAudioGroup;
+
 class qrAudioStreamBase {
 public:
     qrAudioStreamBase() = default;
@@ -12,6 +14,11 @@ public:
 
     // Loop count -1 repeats forever, 0 plays once. The stored volume is not changed.
     virtual bool Play(float volume, float pan, int loopCount) = 0;
+    // Play as a member of the group (null: none), so that the sound never sounds without the
+    // group's volume and pause. The base plays first and then adds the stream, which suits
+    // back ends whose groups only keep a list; a back end that mixes by group joins it before
+    // the sound starts.
+    virtual bool PlayInGroup(qrAudioGroup* group, float volume, float pan, int loopCount);
     virtual bool Stop() = 0;
     virtual bool SetPaused(bool paused) = 0;
     // The sound is loaded.

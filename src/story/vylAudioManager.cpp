@@ -63,14 +63,13 @@ void vylAudioManager::Play(vylAudio* asset, int channel, float volume, float pan
     const bool crossFade = oldMusic && (flags & kCrossFade);
     const bool loop = (flags & kLoop) != 0;
     const float startVolume = crossFade ? 0.0f : volume;
-    if (!stream->Play(startVolume, pan, loop ? -1 : 0)) {
+    if (!stream->PlayInGroup(GetChannelGroup(channel), startVolume, pan, loop ? -1 : 0)) {
         qrDebug::Instance()->Error("Unable to play stream (%s)", asset->GetName().c_str());
         return;
     }
     // The stream remembers the volume it plays at, so a later fade starts from there instead
     // of jumping to full volume first.
     stream->SetVolume(startVolume);
-    if (qrAudioGroup* group = GetChannelGroup(channel)) group->AddStream(stream);
 
     if (channel == kMusic) {
         if (crossFade) {

@@ -2,6 +2,7 @@
 // raised by the audio thread and handled on the window's thread.
 #include "audio/vylFMODStream.h"
 
+#include "audio/qrAudioGroup.h"
 #include "core/TrackedAlloc.h"
 #include "core/qrDebug.h"
 
@@ -13,6 +14,10 @@ vylFMODStream::~vylFMODStream() {
 }
 
 bool vylFMODStream::Play(float volume, float pan, int loopCount) {
+    return PlayInGroup(nullptr, volume, pan, loopCount);
+}
+
+bool vylFMODStream::PlayInGroup(qrAudioGroup* group, float volume, float pan, int loopCount) {
     if (!IsValid()) return false;
     Stop();
     // Stop has raised the end of the previous playback already; it is not this one's.
@@ -27,6 +32,9 @@ bool vylFMODStream::Play(float volume, float pan, int loopCount) {
     channel_.setPan(pan);
     channel_.setLoopCount(loopCount);
     channel_.setCallback(FMOD::ChannelCallbackType::End, &vylFMODStream::OnChannelEnd, this);
+    // Unpaused only once in its group: the mixer would otherwise play it, for up to one of its
+    // buffers, at the stream's own volume whatever the group's volume or pause.
+    if (group) group->AddStream(this);
     channel_.setPaused(false);
     playing_ = true;
     return true;

@@ -16,6 +16,8 @@ public:
     ~vylFMODStream() override;
 
     bool Play(float volume, float pan, int loopCount) override;
+    // The channel joins the group while still paused.
+    bool PlayInGroup(qrAudioGroup* group, float volume, float pan, int loopCount) override;
     bool Stop() override;
     bool SetPaused(bool paused) override;
     bool IsValid() override;

@@ -362,6 +362,14 @@ Result Channel::setPaused(bool paused) {
     return Internal::ApplyPause(index_);
 }
 
+Result Channel::getPaused(bool* paused) const {
+    if (!paused) return ERR_INVALID_PARAM;
+    const Slot* slot = Internal::Live(*this);
+    if (!slot) return ERR_INVALID_HANDLE;
+    *paused = slot->paused;
+    return OK;
+}
+
 Result Channel::isPlaying(bool* playing) const {
     if (!playing) return ERR_INVALID_PARAM;
     *playing = Internal::Live(*this) != nullptr;

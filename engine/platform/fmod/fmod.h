@@ -126,6 +126,7 @@ public:
     Result setLoopCount(int count); // -1 forever, 0 once, n: n+1 times; only before it sounds
     Result setCallback(ChannelCallbackType type, ChannelCallback callback, void* userData);
     Result setPaused(bool paused);
+    Result getPaused(bool* paused) const;  // the channel's own flag, whatever its group's
     Result isPlaying(bool* playing) const; // a paused channel is playing
     Result stop();
     Result setChannelGroup(ChannelGroup* group); // null: no group

@@ -17,6 +17,7 @@
 #include "audio/qrAudioDevice.h"
 #include "audio/qrAudioDeviceRegistry.h"
 #include "audio/qrAudioGroup.h"
+#include "audio/vylFMODAudioGroup.h"
 #include "audio/vylFMODStream.h"
 #include "core/TrackedAlloc.h"
 #include "core/qrXML.h"
@@ -450,6 +451,7 @@ TEST_F(AudioFixture, WithoutASoundOutputTheManagerStaysSilentAndWorks) {
 // A back end that records what the manager asks of its streams.
 struct PlayRecord {
     std::vector<float> playVolumes;
+    std::vector<std::string> playGroups; // the group each sound was played in ("" for none)
     bool failPlay = false;
 };
 
@@ -461,6 +463,10 @@ public:
         if (record_.failPlay) return false;
         playing_ = true;
         return true;
+    }
+    bool PlayInGroup(qrAudioGroup* group, float volume, float pan, int loopCount) override {
+        record_.playGroups.push_back(group ? group->GetName() : "");
+        return qrAudioStreamBase::PlayInGroup(group, volume, pan, loopCount);
     }
     bool Stop() override {
         playing_ = false;
@@ -519,6 +525,22 @@ TEST_F(AudioFixture, ASoundThatDoesNotStartIsReportedAndLeavesTheChannelsAsTheyW
     EXPECT_TRUE(Voice()->IsPlaying());
     EXPECT_EQ(Manager()->GetBgmState()->name, "theme");
     EXPECT_EQ(Device()->GetStreamCount(), 4u); // kept until a release pass
+}
+
+// A sound is handed its channel's group as it starts, for the back end to join it before the
+// sound is heard (not added to it once it sounds).
+TEST_F(AudioFixture, ASoundStartsInItsChannelsGroup) {
+    PlayRecord record;
+    auto* device = new RecordingDevice(record);
+    ASSERT_TRUE(qrAudioDeviceRegistry::Instance()->RegisterDevice(device));
+    auto* sfx = new qrAudioGroup("sfx");
+    device->AddGroup(sfx);
+    Manager()->SetChannelGroup(1, sfx);
+    Manager()->Play(Asset("blip"), 1, 1.0f, 0.0f, 0);
+    Manager()->Play(Asset("theme"), 0, 1.0f, 0.0f, 0); // a channel without a group
+    EXPECT_EQ(record.playGroups, (std::vector<std::string>{"sfx", ""}));
+    ASSERT_EQ(sfx->GetStreams().size(), 1u);
+    EXPECT_EQ(sfx->GetStreams()[0], device->GetStream(0));
 }
 
 } // namespace

@@ -154,6 +154,38 @@ TEST_F(FMODBackEndTest, AGroupTakesOnlyPlayedStreamsOfThisBackEnd) {
     EXPECT_FALSE(played->IsPlaying());
 }
 
+// Notes, as each stream joins, whether its channel was still paused.
+class WatchingGroup : public vylFMODAudioGroup {
+public:
+    using vylFMODAudioGroup::vylFMODAudioGroup;
+    void AddStream(qrAudioStreamBase* stream) override {
+        bool paused = false;
+        static_cast<vylFMODStream*>(stream)->GetChannel().getPaused(&paused);
+        pausedWhenJoined.push_back(paused);
+        vylFMODAudioGroup::AddStream(stream);
+    }
+    std::vector<bool> pausedWhenJoined;
+};
+
+// A sound played in a group joins it while its channel is still paused, so not one buffer of it
+// is mixed without the group's volume and pause; it sounds once it has joined.
+TEST_F(FMODBackEndTest, ASoundJoinsItsGroupBeforeItSounds) {
+    test::WriteFile("tone.wav", ToneWav(44100));
+    WatchingGroup group(device.GetSystem(), "sfx");
+    qrAudioStreamBase* stream = nullptr;
+    device.LoadStream("tone.wav", &stream);
+    ASSERT_TRUE(stream->PlayInGroup(&group, 1.0f, 0.0f, -1));
+    EXPECT_EQ(group.pausedWhenJoined, std::vector<bool>{true});
+    const FMOD::Channel channel = static_cast<vylFMODStream*>(stream)->GetChannel();
+    FMOD::ChannelGroup* joined = nullptr;
+    channel.getChannelGroup(&joined);
+    EXPECT_EQ(joined, group.GetChannelGroup());
+    bool paused = true;
+    channel.getPaused(&paused);
+    EXPECT_FALSE(paused);
+    EXPECT_TRUE(stream->IsPlaying());
+}
+
 class SetUpAudioTest : public testing::Test {
 protected:
     void TearDown() override {
