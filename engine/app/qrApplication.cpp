@@ -267,6 +267,12 @@ bool qrApplication::SwitchDisplayMode(bool fullscreen, int width, int height) {
     how.width = static_cast<unsigned>(width);
     how.height = static_cast<unsigned>(height);
     const bool switched = ResetDevice(how);
+    // A windowed frame presents the display's rectangle of the back buffer: it follows the new
+    // size, or every frame after a resize would be a scaled copy of the start-up rectangle.
+    if (switched && width > 0 && height > 0) {
+        displayWidth_ = width;
+        displayHeight_ = height;
+    }
     SetSuspended(false);
     return switched;
 }

@@ -99,7 +99,8 @@ public:
     // Resets the device with its current mode and size and restores what depends on it.
     bool ResetGraphics();
     // Resets the device into the mode and size while suspended; false when the reset failed
-    // (nothing is restored then). The application runs again either way.
+    // (nothing is restored then). The application runs again either way. A switch that worked
+    // makes the size (when given) the display size.
     virtual bool SwitchDisplayMode(bool fullscreen, int width, int height);
     // Per axis -0.5 for an even logical size, 0 for an odd one: the base world translation
     // that puts pixel edges on integer canvas coordinates.

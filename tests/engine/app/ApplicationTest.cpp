@@ -294,7 +294,9 @@ TEST_F(ApplicationTest, DisplayModeSwitchResetsAtTheNewSizeWhileSuspended) {
     EXPECT_TRUE(log.Contains("Switching to windowed mode"));
     EXPECT_EQ(sequence, (Sequence{"pause videos", "restore videos", "device reset", "resume videos"}));
     EXPECT_FALSE(app.IsSuspended());
-    EXPECT_EQ(app.GetDisplayWidth(), 64); // the start-up settings stay
+    // Windowed frames present the new size whole, not the start-up rectangle scaled.
+    EXPECT_EQ(app.GetDisplayWidth(), 96);
+    EXPECT_EQ(app.GetDisplayHeight(), 72);
     EXPECT_EQ(test::ReadRenderTarget(qrDirectXDevice::Instance()->GetDevice()).width, 96u);
 }
 
