@@ -1,20 +1,18 @@
 // Start-up, the idle-driven frame loop and exit.
 #include "host/MainApp.h"
 
-#include <wx/filesys.h>
-#include <wx/fs_arc.h>
-
 #include "core/qrDebug.h"
 #include "host/MainFrame.h"
 #include "host/WxText.h"
 
 bool MainApp::OnInit() {
-    wxFileSystem::AddHandler(new wxArchiveFSHandler());
     win32::SetWindowSystem(&windows_);
     frame_ = new MainFrame(nullptr);
     SetTopWindow(frame_);
     if (!frame_->Init()) {
-        frame_->Destroy();
+        // Deleted now, not at the next idle pass: the program ends, and nothing of its story
+        // may outlive this call.
+        delete frame_;
         frame_ = nullptr;
         return false;
     }
@@ -37,10 +35,18 @@ int MainApp::OnExit() {
     return wxApp::OnExit();
 }
 
+PlayerApp* MainApp::Running() const {
+    return frame_ && !frame_->IsClosing() ? running_ : nullptr;
+}
+
 // The toolkit's own idle work (pending deletions, idle events) runs on every pass, active or
 // not: a frame closed while the application is in the background must still be destroyed.
 bool MainApp::ProcessIdle() {
-    if (running_) running_->Tick();
+    if (PlayerApp* app = Running(); app && !ticking_) {
+        ticking_ = true;
+        app->Tick();
+        ticking_ = false;
+    }
     const bool toolkitWantsMore = wxApp::ProcessIdle();
     return IsActive() || toolkitWantsMore;
 }

@@ -1,6 +1,7 @@
 // The toolkit's application object: creates the main window at start-up and runs the engine's
 // frame loop from idle processing, asking for more idle time while the application is active
-// so frames follow each other without a timer.
+// so frames follow each other without a timer. No frame runs for a window that is closing or
+// gone, and none inside another (a modal box shown during a frame runs idle processing too).
 #pragma once
 
 #include <wx/app.h>
@@ -8,7 +9,7 @@
 #include "host/WxWindowSystem.h"
 
 class MainFrame;
-class HostApplication;
+class PlayerApp;
 
 class MainApp : public wxApp {
 public:
@@ -20,12 +21,15 @@ public:
                          const wxChar* msg) override;
 
     MainFrame* Frame() const { return frame_; }
-    HostApplication* Running() const { return running_; }
+    // The started application the idle processing ticks; null before a successful start and
+    // once the window closes.
+    PlayerApp* Running() const;
 
 private:
     void OnFrameDestroyed(wxWindowDestroyEvent& event);
 
     MainFrame* frame_ = nullptr;
-    HostApplication* running_ = nullptr;
+    PlayerApp* running_ = nullptr;
+    bool ticking_ = false;
     WxWindowSystem windows_;
 };

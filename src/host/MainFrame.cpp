@@ -1,19 +1,30 @@
-// The main window: construction, start-up, input feed, resizing, display modes and closing.
+// The main window: construction, start-up, input feed, resizing, display modes, menus, cursors
+// and closing.
 #include "host/MainFrame.h"
 
 #include <wx/app.h>
 #include <wx/icon.h>
+#include <wx/iconbndl.h>
+#include <wx/imagbmp.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/mstream.h>
+
+#include <algorithm>
 
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
+#include "host/CommandLine.h"
+#include "host/ModalMessage.h"
 #include "host/PlayerCanvas.h"
 #include "host/WxText.h"
 #include "input/qrInputManager.h"
 #include "platform/d3d9/GLContextProvider.h"
+#include "platform/win32/Resources.h"
 #include "render/qrDirectXDevice.h"
+#include "story/vylProjectManager.h"
 
 namespace {
 
@@ -42,20 +53,48 @@ wxIcon BuiltInIcon() {
     return icon;
 }
 
+// The icons of the "RAWICON" resource (an icon file): its first picture and the one the
+// decoder picks by default, those that decode.
+wxIconBundle ResourceIcons() {
+    wxIconBundle bundle;
+    const HRSRC resource = FindResource(nullptr, "RAWICON", RT_RCDATA);
+    if (!resource) return bundle;
+    const DWORD size = SizeofResource(nullptr, resource);
+    const void* bytes = LockResource(LoadResource(nullptr, resource));
+    if (!bytes || size == 0) return bundle;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_ICO)) wxImage::AddHandler(new wxICOHandler());
+    // A picture that does not decode is left out; the toolkit would otherwise report it in a box.
+    const wxLogNull quiet;
+    for (const int index : {0, -1}) {
+        wxMemoryInputStream stream(bytes, size);
+        wxImage image;
+        if (!image.LoadFile(stream, wxBITMAP_TYPE_ICO, index) || !image.IsOk()) continue;
+        wxIcon icon;
+        icon.CopyFromBitmap(wxBitmap(image));
+        bundle.AddIcon(icon);
+    }
+    return bundle;
+}
+
+// A cursor nobody sees: one 16 x 16 colour, the transparent one.
+wxCursor BlankCursor() {
+    wxImage image(16, 16);
+    image.SetMaskColour(0, 0, 0);
+    return wxCursor(image);
+}
+
 } // namespace
 
 MainFrame::MainFrame(wxWindow* parent)
     : wxFrame(parent, wxID_ANY, "Vyloria", wxDefaultPosition, wxSize(100, 21),
               wxDEFAULT_FRAME_STYLE | wxSIMPLE_BORDER, "frame"),
-      application_(std::make_unique<HostApplication>()), resizeTimer_(this, kResizeTimer) {
-    for (int i = 1; i < wxTheApp->argc; ++i) {
-        if (host::IsDebugSwitch(host::ToUtf8(wxTheApp->argv[i]))) {
-            debug_ = true;
-            break;
-        }
-    }
+      application_(std::make_unique<PlayerApp>()), resizeTimer_(this, kResizeTimer),
+      blankCursor_(BlankCursor()) {
+    const std::vector<std::string>& arguments = host::CommandLine::Get();
+    debug_ = arguments.size() > 1 && std::any_of(arguments.begin() + 1, arguments.end(), host::IsDebugSwitch);
     BuildMenus();
-    SetIcons();
+    vylCursorNotifier::Instance()->AddObserver(this);
+    SetWindowIcons();
 
     canvas_ = new PlayerCanvas(this);
     // Mouse and key events arrive at the canvas, which covers the client area.
@@ -68,6 +107,9 @@ MainFrame::MainFrame(wxWindow* parent)
     canvas_->Bind(wxEVT_KEY_UP, &MainFrame::OnKeyUp, this);
 
     Bind(wxEVT_SIZE, &MainFrame::OnSize, this);
+    Bind(wxEVT_MENU, &MainFrame::OnLoadGame, this, kLoadGame);
+    Bind(wxEVT_MENU, &MainFrame::OnSaveGame, this, kSaveGame);
+    Bind(wxEVT_MENU_OPEN, &MainFrame::OnMenuOpen, this);
     Bind(wxEVT_MENU, &MainFrame::OnToggleFullscreen, this, kToggleFullscreen);
     Bind(wxEVT_MENU, &MainFrame::OnQuit, this, kQuit);
     Bind(wxEVT_MENU, &MainFrame::OnResetDevice, this, kResetDevice);
@@ -78,6 +120,8 @@ MainFrame::MainFrame(wxWindow* parent)
 
 MainFrame::~MainFrame() {
     resizeTimer_.Stop();
+    if (observingPlayer_) application_->GetStoryPlayer().RemoveObserver(this);
+    if (vylCursorNotifier::Exists()) vylCursorNotifier::Instance()->RemoveObserver(this);
     // The engine goes before the canvas whose context it draws with.
     application_.reset();
     d3d9::SetContextProvider(nullptr);
@@ -85,9 +129,11 @@ MainFrame::~MainFrame() {
 
 void MainFrame::BuildMenus() {
     auto* bar = new wxMenuBar();
-    auto* game = new wxMenu();
-    game->Append(kQuit, "&Quit\tF12");
-    bar->Append(game, "&Game");
+    gameMenu_ = new wxMenu();
+    gameMenu_->Append(kLoadGame, "&Load game...\tAlt+L");
+    gameMenu_->Append(kSaveGame, "&Save game...\tAlt+S");
+    gameMenu_->Append(kQuit, "&Quit\tF12");
+    bar->Append(gameMenu_, "&Game");
     auto* options = new wxMenu();
     options->Append(kToggleFullscreen, "Toggle fullscreen\tAlt+Enter");
     bar->Append(options, "&Options");
@@ -99,20 +145,31 @@ void MainFrame::BuildMenus() {
     SetMenuBar(bar);
 }
 
-void MainFrame::SetIcons() {
-    SetIcon(BuiltInIcon());
+void MainFrame::SetWindowIcons() {
+    const wxIconBundle icons = ResourceIcons();
+    if (icons.IsEmpty())
+        SetIcon(BuiltInIcon());
+    else
+        SetIcons(icons);
 }
 
 void MainFrame::ShowError(const std::string& message) {
-    wxMessageBox(host::FromUtf8(message), "Error", wxOK | wxCENTRE, nullptr);
+    ModalMessage::Show(nullptr, message, "Error", wxOK | wxCENTRE);
 }
+
+// ---------------------------------------------------------------- start-up
 
 bool MainFrame::Init() {
     busy_ = true;
     qrXML config;
     if (config.LoadFile("Config.xml")) settings_.Read(&config);
     qrDebug::Instance()->Log("Vyloria version: %s", kVersion);
+    if (!LoadContent()) return false;
 
+    // The engine draws the project's canvas; "Resolution" of the settings gives way to it.
+    const vylProjectManager* project = vylProjectManager::Instance();
+    settings_.width = project->GetCanvasWidth();
+    settings_.height = project->GetCanvasHeight();
     if (!canvas_->IsUsable()) {
         qrDebug::Instance()->Error("No OpenGL 3.3 core context for the window");
     } else {
@@ -125,18 +182,47 @@ bool MainFrame::Init() {
     }
     if (!engineStarted_) {
         SetFocus();
-        wxMessageDialog dialog(this, "Failed to load game engine. See the log file for details.", "Error",
-                               wxOK | wxICON_ERROR);
-        dialog.ShowModal();
+        ModalMessage::Show(this, "Failed to load game engine. See the log file for details.", "Error",
+                           wxOK | wxICON_ERROR);
         return false;
     }
-    SetTitle("Vyloria");
+    SetTitle(host::FromUtf8(project->GetName()));
     SetClientSize(settings_.width, settings_.height);
     canvas_->SetSize(GetClientSize());
     application_->SetResolution(settings_.width, settings_.height);
     Layout();
+    application_->StartPlay();
+    application_->GetStoryPlayer().AddObserver(this);
+    observingPlayer_ = true;
     busy_ = false;
     return true;
+}
+
+bool MainFrame::LoadContent() {
+    const std::vector<std::string>& arguments = host::CommandLine::Get();
+    qrDebug* log = qrDebug::Instance();
+    if (arguments.size() > 1) {
+        log->Print("Commandline", qrDebug::kLog, true);
+        const std::string& path = arguments[1];
+        log->Log("Loading content from file: %s", path.c_str());
+        if (application_->LoadContentFile(path)) return true;
+        const std::string message = "Failed to load '" + path + "'\nFile is missing or invalid.";
+        ShowError(message);
+        ModalMessage::Show(this, message, "Load", wxOK | wxICON_ERROR);
+        return false;
+    }
+    bool loaded = false;
+    if (const HRSRC content = FindResource(nullptr, "CONTENT", RT_RCDATA)) {
+        log->Print("Loading compiled content", qrDebug::kLog, true);
+        loaded = application_->LoadContentResource(content);
+    } else {
+        const std::string archive =
+            host::DefaultArchiveName(arguments.empty() ? std::string() : arguments[0]);
+        log->Log("Loading content from file: %s", archive.c_str());
+        loaded = application_->LoadContentFile(archive);
+    }
+    if (!loaded) ShowError(log->GetLastMessage());
+    return loaded;
 }
 
 // ---------------------------------------------------------------- input feed
@@ -145,7 +231,7 @@ void MainFrame::OnMouse(wxMouseEvent& event) {
     event.Skip();
     if (!engineStarted_) return;
     qrInputManager* input = qrInputManager::Instance();
-    const HostApplication& app = *application_;
+    const PlayerApp& app = *application_;
     if (event.Moving() || event.Dragging()) {
         input->DispatchEvent(qrInputManager::kMouseMove, host::CentreRelative(event.GetX(), app.GetWidth()),
                              host::CentreRelative(event.GetY(), app.GetHeight()));
@@ -207,12 +293,16 @@ void MainFrame::SwitchEngineMode(bool fullscreen, int width, int height) {
     application_->FitStageToScreen();
 }
 
+bool MainFrame::IsFullscreen() const {
+    return qrDirectXDevice::Exists() && qrDirectXDevice::Instance()->IsFullscreen();
+}
+
 void MainFrame::OnToggleFullscreen(wxCommandEvent& event) {
     (void)event;
     if (!engineStarted_) return;
     resizeTimer_.Stop();
     busy_ = true;
-    const bool fullscreen = !qrDirectXDevice::Instance()->IsFullscreen();
+    const bool fullscreen = !IsFullscreen();
     if (fullscreen) windowedPosition_ = GetPosition();
     const wxSize size = fullscreen ? wxGetDisplaySize() : wxSize(settings_.width, settings_.height);
     const int w = std::max(0, size.GetWidth());
@@ -227,6 +317,26 @@ void MainFrame::OnToggleFullscreen(wxCommandEvent& event) {
     }
     canvas_->SetSize(GetClientSize());
     busy_ = false;
+}
+
+// ---------------------------------------------------------------- menus
+
+// Saved games are chosen in the load and save dialogs, which are not part of the player yet:
+// the commands keep their keys and do nothing. Neither opens over a full-screen display.
+void MainFrame::OnLoadGame(wxCommandEvent& event) {
+    (void)event;
+    if (IsFullscreen()) return;
+}
+
+void MainFrame::OnSaveGame(wxCommandEvent& event) {
+    (void)event;
+    if (IsFullscreen()) return;
+}
+
+void MainFrame::OnMenuOpen(wxMenuEvent& event) {
+    event.Skip();
+    gameMenu_->Enable(kLoadGame, true);
+    gameMenu_->Enable(kSaveGame, true);
 }
 
 void MainFrame::OnQuit(wxCommandEvent& event) {
@@ -248,8 +358,49 @@ void MainFrame::OnActivate(wxActivateEvent& event) {
     if (event.GetActive() && engineStarted_ && application_->IsSuspended()) application_->SetSuspended(false);
 }
 
+// ---------------------------------------------------------------- the story's requests
+
+void MainFrame::OnCursorChange(int cursor) {
+    wxCursor shape;
+    switch (cursor) {
+    case 0:
+        shape = wxCursor(wxCURSOR_ARROW);
+        break;
+    case 1:
+        shape = blankCursor_;
+        break;
+    case 2:
+        shape = wxCursor(wxCURSOR_SIZENS);
+        break;
+    case 3:
+        shape = wxCursor(wxCURSOR_SIZEWE);
+        break;
+    case 4:
+        shape = wxCursor(wxCURSOR_SIZENWSE);
+        break;
+    case 5:
+        shape = wxCursor(wxCURSOR_SIZENESW);
+        break;
+    case 6:
+        shape = wxCursor(wxCURSOR_HAND);
+        break;
+    default:
+        return;
+    }
+    SetCursor(shape);
+    // The canvas covers the client area and has a window of its own, which would keep its own.
+    if (canvas_) canvas_->SetCursor(shape);
+}
+
+// Called from inside a frame: the window is only asked to close, and is destroyed once the
+// frame is over (MainApp runs no further frame for a closing window).
+void MainFrame::OnStoryEnded() {
+    Close(false);
+}
+
 void MainFrame::OnClose(wxCloseEvent& event) {
     busy_ = true;
+    closing_ = true;
     resizeTimer_.Stop();
     event.Skip(); // the toolkit destroys the frame
 }

@@ -1,63 +1,97 @@
 // The player's main window: a GL canvas filling the client area, the Game, Options and (with
-// the debug switch) Debug menus, the display settings from "Config.xml", the engine started on
-// the canvas, window activation resuming a suspended engine, a 100 ms debounce of resizes, the
-// full-screen toggle, and the canvas's mouse and key events fed to the input manager.
+// the debug switch) Debug menus with their keys, and the start-up: display settings from
+// "Config.xml", the content archive (named on the command line, compiled into the program or
+// beside it), the engine started on the canvas, the window titled and sized after the project,
+// and play. It feeds the canvas's mouse and key events to the input manager, turns a burst of
+// resizes into one display-mode switch 100 ms after the last, toggles full screen, resumes a
+// suspended engine when activated, shows the cursor the story asks for, and closes when the
+// story ends.
 #pragma once
 
+#include <wx/cursor.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
 #include <memory>
+#include <string>
 
 #include "core/qrDisplaySettings.h"
-#include "host/HostApplication.h"
+#include "core/vylCursorNotifier.h"
 #include "host/InputFeed.h"
+#include "host/PlayerApp.h"
+#include "story/vylStoryPlayer.h"
 
 class PlayerCanvas;
+class wxMenu;
 
-class MainFrame : public wxFrame {
+class MainFrame : public wxFrame, public qrObserver<vylStoryPlayer>, public qrObserver<vylCursorNotifier> {
 public:
-    enum Id { kToggleFullscreen = 2, kQuit = 3, kResetDevice = 5, kResizeTimer = 6 };
+    enum Id {
+        kToggleFullscreen = 2,
+        kQuit = 3,
+        kResetDevice = 5,
+        kResizeTimer = 6,
+        kLoadGame = 20,
+        kSaveGame = 21
+    };
 
     explicit MainFrame(wxWindow* parent);
     ~MainFrame() override;
 
-    // The start-up sequence: settings, engine, title and client size. False when the engine
-    // did not start (the message was shown).
+    // The start-up sequence. False when no content loaded or the engine did not start (the
+    // boxes have been shown); the program then ends.
     bool Init();
 
-    HostApplication& Application() { return *application_; }
+    PlayerApp& Application() { return *application_; }
     PlayerCanvas* Canvas() const { return canvas_; }
     const qrDisplaySettings& Settings() const { return settings_; }
     bool IsDebug() const { return debug_; }
     bool IsBusy() const { return busy_; }
+    // Set once the window was asked to close: no frame is run from then on.
+    bool IsClosing() const { return closing_; }
 
-    // A modal message box with the caption "Error".
+    // A modal message box captioned "Error", without a parent window.
     static void ShowError(const std::string& message);
+
+    // qrObserver<vylStoryPlayer>
+    void OnStoryEnded() override;
+    // qrObserver<vylCursorNotifier>: 0 arrow, 1 none, 2 to 5 the sizing arrows, 6 the hand.
+    void OnCursorChange(int cursor) override;
 
 private:
     void BuildMenus();
-    void SetIcons();
+    void SetWindowIcons();
+    // Loads the content from the source the command line and the resources choose; false
+    // after the failure boxes.
+    bool LoadContent();
     void OnMouse(wxMouseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
     void OnSize(wxSizeEvent& event);
+    void OnLoadGame(wxCommandEvent& event);
+    void OnSaveGame(wxCommandEvent& event);
+    void OnMenuOpen(wxMenuEvent& event);
     void OnToggleFullscreen(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
     void OnResetDevice(wxCommandEvent& event);
     void OnActivate(wxActivateEvent& event);
     void OnResizeTimer(wxTimerEvent& event);
-    // The engine's device reset into the mode and size, its canvas size and the stage fitted.
-    void SwitchEngineMode(bool fullscreen, int width, int height);
     void OnClose(wxCloseEvent& event);
+    // The engine's device reset into the mode and size, its logical size and the stage fitted.
+    void SwitchEngineMode(bool fullscreen, int width, int height);
+    bool IsFullscreen() const;
 
-    std::unique_ptr<HostApplication> application_;
+    std::unique_ptr<PlayerApp> application_;
     PlayerCanvas* canvas_ = nullptr;
+    wxMenu* gameMenu_ = nullptr;
     qrDisplaySettings settings_;
     bool debug_ = false;
     bool busy_ = true;
     bool engineStarted_ = false;
+    bool observingPlayer_ = false;
+    bool closing_ = false;
     wxTimer resizeTimer_;
     wxPoint windowedPosition_{0, 0};
+    wxCursor blankCursor_;
     host::WheelAccumulator wheel_;
 };

@@ -1,7 +1,9 @@
-// The player window in this process, under a virtual X server: it opens with the client size of
-// "Config.xml", its canvas shows the engine's clear colour (a screenshot of the window, checked
-// pixel by pixel), a synthetic click reaches the input manager with coordinates relative to the
-// canvas centre, and closing the window shuts the engine down. Plus the input conversions.
+// The player window in this process, under a virtual X server: it plays a story archive (the
+// content sources the command line and the resources choose, with the failure boxes), opens
+// titled and sized after the project, shows the first page's background (a screenshot of the
+// window, checked pixel by pixel), follows a resize with a whole picture, shows the cursors the
+// story asks for, advances on clicks, and closes when the story ends. Plus the input
+// conversions.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -11,18 +13,28 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "GraphicsFixture.h"
+#include "TestActions.h"
 #include "TestSupport.h"
+#include "ZipBuilder.h"
+#include "core/vylCursorNotifier.h"
+#include "host/CommandLine.h"
 #include "host/InputFeed.h"
 #include "host/MainApp.h"
 #include "host/MainFrame.h"
+#include "host/ModalMessage.h"
 #include "host/PlayerCanvas.h"
+#include "host/WxText.h"
 #include "input/qrInputManager.h"
 #include "input/qrMouseListener.h"
+#include "platform/win32/Resources.h"
 #include "render/qrDirectXDevice.h"
+#include "story/vylStoryPlayer.h"
 
 namespace {
 
@@ -54,14 +66,38 @@ TEST(InputFeed, DebugSwitch) {
         EXPECT_FALSE(host::IsDebugSwitch(off)) << off;
 }
 
-// Records what the input manager delivers.
-class ClickRecorder : public qrMouseListener {
-public:
-    void OnMouseMove(qrMouseEvent& e) override { moves.emplace_back(e.x, e.y); }
-    void OnMouseDown(qrMouseEvent& e) override { downs.emplace_back(e.x, e.y); }
-    void OnMouseUp(qrMouseEvent& e) override { ups.emplace_back(e.x, e.y); }
-    std::vector<std::pair<int, int>> moves, downs, ups;
-};
+// The test story: a 320 x 240 canvas, a name beyond ASCII, two pages that each wait for a click.
+// The first page's background is a picture whose top half is red and bottom half blue; the
+// second page's is green.
+constexpr std::uint32_t kRed = 0xFFCC3333u;
+constexpr std::uint32_t kBlue = 0xFF3366CCu;
+constexpr std::uint32_t kGreen = 0xFF33AA44u;
+constexpr std::uint32_t kBlack = 0xFF000000u;
+const char* const kStoryName = "Lumi\xC3\xA8re \xE2\x80\x94 \xE7\x81\xAF"; // "Lumière — 灯"
+
+std::string StoryArchive() {
+    const std::string index = std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n") +
+                              "<Project type=\"Vyloria Visual Novel\" version=\"1.8\" name=\"" + kStoryName +
+                              "\" uid=\"77\"><Settings canvas-size=\"320,240\"/><Story>"
+                              "<Chapter name=\"One\">"
+                              "<Page name=\"First\" uid=\"11\" color=\"#000000\" background=\"split\">"
+                              "<Scene><Layer name=\"L\" uid=\"101\"/></Scene>"
+                              "<Action type=\"t-block\" id=\"first\" ticks=\"1000000\"/></Page>"
+                              "<Page name=\"Second\" uid=\"12\" color=\"#000000\" background=\"green\">"
+                              "<Scene><Layer name=\"L\" uid=\"102\"/></Scene>"
+                              "<Action type=\"t-block\" id=\"second\" ticks=\"1000000\"/></Page>"
+                              "</Chapter></Story><Resources>"
+                              "<Texture name=\"split\" source=\"split.png\"/>"
+                              "<Texture name=\"green\" source=\"green.png\"/>"
+                              "</Resources></Project>";
+    std::vector<std::uint32_t> split(16 * 16, kRed);
+    std::fill(split.begin() + 16 * 8, split.end(), kBlue);
+    return test::ZipBuilder()
+        .Add("index.xml", index)
+        .Add("split.png", test::EncodePng(16, 16, split))
+        .Add("green.png", test::EncodePng(4, 4, std::vector<std::uint32_t>(16, kGreen)))
+        .Bytes();
+}
 
 // Runs the toolkit's event processing and the engine's idle tick until `done` or the time
 // limit (generous: a slow machine, a virtual display).
@@ -77,8 +113,9 @@ bool PumpUntil(const std::function<bool()>& done, int seconds = 60) {
     return done();
 }
 
-// The colour of one window pixel, from a screenshot of the window by ImageMagick.
-std::string PixelOf(unsigned long window, int x, int y) {
+// The colour of one window pixel (opaque ARGB), from a screenshot of the window by ImageMagick;
+// 0 when it could not be taken.
+std::uint32_t PixelOf(unsigned long window, int x, int y) {
     const std::string command = "import -window " + std::to_string(window) + " -crop 1x1+" +
                                 std::to_string(x) + "+" + std::to_string(y) +
                                 " +repage -depth 8 txt:- 2>/dev/null";
@@ -90,7 +127,30 @@ std::string PixelOf(unsigned long window, int x, int y) {
         pclose(pipe);
     }
     const auto hash = output.find('#', output.find('\n'));
-    return hash == std::string::npos ? output : output.substr(hash, 7);
+    if (hash == std::string::npos || hash + 7 > output.size()) return 0;
+    return 0xFF000000u |
+           static_cast<std::uint32_t>(std::strtoul(output.substr(hash + 1, 6).c_str(), nullptr, 16));
+}
+
+struct Spot {
+    int x, y;
+    std::uint32_t colour;
+};
+
+// Whether the window shows every spot's colour (within a small tolerance).
+bool Shows(unsigned long window, const std::vector<Spot>& spots) {
+    for (const Spot& spot : spots) {
+        if (!test::ColorNear(PixelOf(window, spot.x, spot.y), spot.colour, 3)) return false;
+    }
+    return true;
+}
+
+std::string Describe(unsigned long window, const std::vector<Spot>& spots) {
+    std::string text;
+    for (const Spot& spot : spots)
+        text += "(" + std::to_string(spot.x) + "," + std::to_string(spot.y) +
+                "): " + test::ColorText(PixelOf(window, spot.x, spot.y)) + " ";
+    return text;
 }
 
 std::vector<std::string> g_assertions;
@@ -101,75 +161,220 @@ void RecordAssertion(const wxString& file, int line, const wxString& func, const
         (file + ":" + std::to_string(line) + " " + func + ": " + cond + " " + msg).ToStdString());
 }
 
-TEST(HostWindow, OpensDrawsFeedsInputAndShutsDownWhenClosed) {
-    test::ScopedWorkDir dir;
-    test::WriteFile("Config.xml", "<?xml version=\"1.0\"?>\n<Config Resolution=\"320,240\" VSync=\"0\"/>\n");
+// One toolkit session for the test; each start makes a new main window as the program does.
+class HostWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::WriteFile("story.vyp", StoryArchive());
+        test::WriteFile("Config.xml",
+                        "<?xml version=\"1.0\"?>\n<Config Resolution=\"640,480\" VSync=\"0\"/>\n");
+        // A failed toolkit assertion fails the test instead of opening a dialog; boxes are
+        // answered at once and remembered.
+        wxSetAssertHandler(RecordAssertion);
+        ModalMessage::SetAnswerer([this](const ModalMessage::Box& box) {
+            boxes.push_back(box);
+            return wxID_OK;
+        });
+        app = new MainApp();
+        wxApp::SetInstance(app);
+        static char name[] = "vyloria";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        wxSetAssertHandler(RecordAssertion); // the toolkit's start may install its own
+    }
+    void TearDown() override {
+        if (app->Frame()) {
+            app->Frame()->Close();
+            PumpUntil([&] { return app->Frame() == nullptr; });
+        }
+        app->OnExit();
+        wxEntryCleanup();
+        ModalMessage::SetAnswerer(nullptr);
+        host::CommandLine::Set(0, nullptr);
+        EXPECT_TRUE(g_assertions.empty()) << g_assertions.front();
+    }
 
-    // A failed toolkit assertion fails this test instead of opening a dialog.
-    wxSetAssertHandler(RecordAssertion);
-    auto* app = new MainApp();
-    wxApp::SetInstance(app);
-    static char name[] = "vyloria";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    wxSetAssertHandler(RecordAssertion); // the toolkit's start may install its own
-    ASSERT_TRUE(app->CallOnInit());
+    // Starts the program with the command line; false when it would end at once.
+    bool Start(const std::vector<const char*>& arguments) {
+        host::CommandLine::Set(static_cast<int>(arguments.size()), arguments.data());
+        test::RegisterTestActions();
+        boxes.clear();
+        return app->CallOnInit();
+    }
+    // Closes the window and waits for it to be gone, with the engine it ran.
+    void Close() {
+        app->Frame()->Close();
+        EXPECT_TRUE(PumpUntil([&] { return app->Frame() == nullptr; }));
+    }
+
+    test::ScopedWorkDir dir;
+    MainApp* app = nullptr;
+    std::vector<ModalMessage::Box> boxes;
+};
+
+TEST_F(HostWindow, PlaysAStoryInAWindowOfItsOwnUntilTheStoryEnds) {
+    ASSERT_TRUE(Start({"vyloria", "story.vyp"}));
     MainFrame* frame = app->Frame();
     ASSERT_NE(frame, nullptr);
     PlayerCanvas* canvas = frame->Canvas();
-
-    // The client area has the size asked for, and so does the canvas that fills it.
     ASSERT_TRUE(PumpUntil([&] { return canvas->IsShownOnScreen(); }));
+    EXPECT_TRUE(boxes.empty());
+
+    // Titled and sized after the project, whatever "Config.xml" says.
+    EXPECT_EQ(host::ToUtf8(frame->GetTitle()), kStoryName);
     EXPECT_EQ(frame->GetClientSize(), wxSize(320, 240));
     EXPECT_EQ(canvas->GetClientSize(), wxSize(320, 240));
-    // With a depth-stencil buffer of its own, frames are drawn straight into the canvas.
     EXPECT_TRUE(canvas->HasDepthStencil());
-    EXPECT_EQ(frame->GetTitle(), "Vyloria");
     EXPECT_FALSE(frame->IsDebug());
+    EXPECT_EQ(app->Running(), &frame->Application());
 
-    // The frame shows the clear colour (checked at the corners and the centre).
-    frame->Application().SetClearColor(qrColor(0.2f, 0.6f, 1.0f, 1.0f));
+    // The first page's background picture fills the stage: red above, blue below.
     const unsigned long window = canvas->GetXWindow();
-    const std::vector<std::pair<int, int>> points = {{1, 1}, {318, 1}, {160, 120}, {1, 238}, {318, 238}};
-    const auto showsClearColour = [&] {
-        for (const auto& [x, y] : points) {
-            if (PixelOf(window, x, y) != "#3399FF") return false;
-        }
-        return true;
-    };
-    EXPECT_TRUE(PumpUntil(showsClearColour)) << PixelOf(window, 160, 120);
+    const std::vector<Spot> first = {{4, 4, kRed}, {316, 40, kRed}, {160, 200, kBlue}, {4, 236, kBlue}};
+    EXPECT_TRUE(PumpUntil([&] { return Shows(window, first); })) << Describe(window, first);
 
-    // A click at canvas pixel (250, 60) arrives as a move to (250 - 160, 60 - 120), then a
-    // press and a release at that position.
-    ClickRecorder recorder;
-    qrInputManager::Instance()->AddMouseListener(&recorder);
-    {
-        wxUIActionSimulator simulator;
-        simulator.MouseMove(canvas->ClientToScreen(wxPoint(250, 60)));
-        PumpUntil([&] { return !recorder.moves.empty() && recorder.moves.back() == std::make_pair(90, -60); },
-                  30);
-        simulator.MouseClick();
+    // The cursor follows the story's requests; a kind it does not know changes nothing.
+    std::vector<wxCursor> seen;
+    for (int kind = 0; kind <= 6; ++kind) {
+        vylCursorNotifier::Instance()->Notify(&qrObserver<vylCursorNotifier>::OnCursorChange, kind);
+        const wxCursor shown = canvas->GetCursor();
+        EXPECT_TRUE(shown.IsOk()) << kind;
+        EXPECT_TRUE(frame->GetCursor().IsSameAs(shown)) << kind;
+        for (const wxCursor& earlier : seen)
+            EXPECT_FALSE(earlier.IsSameAs(shown)) << kind;
+        seen.push_back(shown);
     }
-    EXPECT_TRUE(PumpUntil([&] { return !recorder.ups.empty(); }, 30));
-    ASSERT_FALSE(recorder.moves.empty());
-    EXPECT_EQ(recorder.moves.back(), std::make_pair(90, -60));
-    ASSERT_EQ(recorder.downs.size(), 1u);
-    EXPECT_EQ(recorder.downs[0], std::make_pair(90, -60));
-    EXPECT_EQ(recorder.ups.size(), 1u);
-    qrInputManager::Instance()->RemoveMouseListener(&recorder);
+    for (const int unknown : {7, -1}) {
+        vylCursorNotifier::Instance()->Notify(&qrObserver<vylCursorNotifier>::OnCursorChange, unknown);
+        EXPECT_TRUE(canvas->GetCursor().IsSameAs(seen.back())) << unknown;
+    }
 
-    // Closing the window destroys the frame, whose engine shuts down with it.
-    frame->Close();
+    // A resize switches the display mode once the sizes stop coming: the stage, fitted to the
+    // new client area and centred, is shown whole with black above and below.
+    frame->SetClientSize(400, 400);
+    const std::vector<Spot> fitted = {
+        {200, 20, kBlack}, {200, 60, kRed}, {200, 340, kBlue}, {200, 380, kBlack}};
+    EXPECT_TRUE(PumpUntil([&] { return Shows(window, fitted); })) << Describe(window, fitted);
+    EXPECT_EQ(frame->Application().GetWidth(), 400);
+
+    // A click ends the first page's wait; the second page shows.
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(canvas->ClientToScreen(wxPoint(200, 200)));
+    PumpUntil([] { return false; }, 1);
+    simulator.MouseClick();
+    const std::vector<Spot> second = {{200, 60, kGreen}, {200, 340, kGreen}};
+    EXPECT_TRUE(PumpUntil([&] { return Shows(window, second); })) << Describe(window, second);
+
+    // The last click ends the story inside a frame: from then on no frame runs (the window is
+    // closing), and the window goes with its engine once the frame is over.
+    struct EndWatch : qrObserver<vylStoryPlayer> {
+        void OnStoryEnded() override {
+            ended = true;
+            closingThen = app->Frame() && app->Frame()->IsClosing();
+            tickedThen = app->Running() != nullptr;
+        }
+        MainApp* app = nullptr;
+        bool ended = false, closingThen = false, tickedThen = true;
+    } watch;
+    watch.app = app;
+    frame->Application().GetStoryPlayer().AddObserver(&watch); // told after the frame
+    simulator.MouseClick();
     EXPECT_TRUE(PumpUntil([&] { return app->Frame() == nullptr; }));
-    EXPECT_EQ(app->Running(), nullptr);
+    EXPECT_TRUE(watch.ended);
+    EXPECT_TRUE(watch.closingThen);
+    EXPECT_FALSE(watch.tickedThen);
     EXPECT_FALSE(qrDirectXDevice::Exists());
     EXPECT_FALSE(qrInputManager::Exists());
     EXPECT_EQ(qrApplication::GetCurrent(), nullptr);
 
-    app->OnExit();
-    wxEntryCleanup();
-    EXPECT_TRUE(g_assertions.empty()) << g_assertions.front();
+    // The log holds the start-up and no error.
+    const std::string log = test::ReadFile("log.txt");
+    for (const char* line : {"Vyloria version: 0.8.8\n", "Commandline\n",
+                             "Loading content from file: story.vyp\n", "Engine is running\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
+}
+
+// Where the content comes from: the command line first, else the archive compiled into the
+// program, else the archive named after the program (or its "ARCHIVE" resource) in the
+// working folder. A failure shows its boxes and ends the program.
+TEST_F(HostWindow, TakesItsContentFromTheCommandLineTheResourceOrTheFileItIsNamedFor) {
+    const std::string archive = test::ReadFile("story.vyp");
+    test::WriteFile("Tale.vyp", archive);
+    const std::string damaged = "PK\x03\x04 not really a zip";
+    struct Box {
+        std::string message;
+        std::string caption;
+        bool hasParent;
+    };
+    struct Case {
+        const char* name;
+        std::vector<const char*> arguments;
+        const std::string* content; // the "CONTENT" resource, or none
+        bool starts;
+        const char* logLine;
+        std::vector<Box> boxes;
+    };
+    const std::string missingMessage = "Failed to load 'missing.vyp'\nFile is missing or invalid.";
+    const Case cases[] = {
+        {"command line",
+         {"vyloria", "story.vyp"},
+         &archive,
+         true,
+         "Loading content from file: story.vyp",
+         {}},
+        {"command line, missing file",
+         {"vyloria", "missing.vyp"},
+         &archive,
+         false,
+         "Unable to open missing.vyp",
+         {{missingMessage, "Error", false}, {missingMessage, "Load", true}}},
+        {"compiled in", {"vyloria"}, &archive, true, "Loading compiled content", {}},
+        {"compiled in, damaged",
+         {"vyloria"},
+         &damaged,
+         false,
+         "Unable to load project",
+         {{"Unable to load project", "Error", false}}},
+        {"named after the program",
+         {"/opt/games/Tale.exe"},
+         nullptr,
+         true,
+         "Loading content from file: Tale.vyp",
+         {}},
+        {"named after the program, missing",
+         {"/opt/games/Saga"},
+         nullptr,
+         false,
+         "Unable to open Saga.vyp",
+         {{"Unable to open Saga.vyp", "Error", false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        win32::RegisterResource("CONTENT", c.content ? c.content->data() : nullptr,
+                                c.content ? c.content->size() : 0);
+        EXPECT_EQ(Start(c.arguments), c.starts);
+        if (c.starts) {
+            ASSERT_NE(app->Frame(), nullptr);
+            EXPECT_EQ(host::ToUtf8(app->Frame()->GetTitle()), kStoryName);
+            Close();
+        } else {
+            EXPECT_EQ(app->Frame(), nullptr);
+            EXPECT_EQ(app->Running(), nullptr);
+        }
+        ASSERT_EQ(boxes.size(), c.boxes.size());
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_EQ(boxes[i].message, c.boxes[i].message);
+            EXPECT_EQ(boxes[i].caption, c.boxes[i].caption);
+            EXPECT_EQ(boxes[i].hasParent, c.boxes[i].hasParent);
+        }
+        const std::string log = test::ReadFile("log.txt");
+        EXPECT_NE(log.find("Vyloria version: 0.8.8"), std::string::npos);
+        EXPECT_NE(log.find(c.logLine), std::string::npos) << log;
+        EXPECT_EQ(log.find("Engine is running") != std::string::npos, c.starts) << log;
+    }
+    win32::RegisterResource("CONTENT", nullptr, 0);
 }
 
 } // namespace

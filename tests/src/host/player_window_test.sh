@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# The player as a user starts it, under a virtual X server (run through xvfb-run): it opens its
-# window with the client size of "Config.xml", the window shows the clear colour (opaque black:
-# nothing is loaded), F12 quits, and the program exits with 0 and logs no toolkit assertion.
-# Usage: player_window_test.sh <path of vyloria>
+# The player as a user starts it, under a virtual X server (run through xvfb-run).
+#   story:   `vyloria` plays the sample story compiled into it to its end and exits with 0; its
+#            log has the start-up lines, no error and no toolkit assertion.
+#   missing: `vyloria missing.vyp` shows the box captioned "Error", then the one captioned "Load"
+#            (each answered here as a reader would, with Return), and exits with a failure.
+# Usage: player_window_test.sh <path of vyloria> story|missing
 set -uo pipefail
 
 player=${1:?player executable}
+mode=${2:?story or missing}
 work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
-printf '<?xml version="1.0"?>\n<Config Resolution="320,200" VSync="false"/>\n' > Config.xml
+printf '<?xml version="1.0"?>\n<Config Resolution="320,200" VSync="true"/>\n' > Config.xml
 
 fail() {
   echo "FAIL: $*"
@@ -28,42 +32,49 @@ poll() {
   done
 }
 
-"$player" > out.txt 2>&1 &
-pid=$!
+exited() { ! kill -0 "$pid" 2>/dev/null; }
 
-# A player that died while starting fails at once, with its output, instead of after the wait.
-find_window() {
-  kill -0 "$pid" 2>/dev/null || fail "the player exited while starting"
-  wid=$(xdotool search --onlyvisible --name '^Vyloria$' 2>/dev/null | head -1)
-  [ -n "$wid" ]
+# Answers the message box with this caption: focus, then Return on its OK button.
+answer_box() {
+  local caption=$1 box=
+  find_box() {
+    box=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -1)
+    [ -n "$box" ]
+  }
+  poll 60 find_box || fail "no box captioned '$caption'"
+  xdotool windowfocus --sync "$box" 2>/dev/null
+  xdotool key --window "$box" Return
+  poll 30 bash -c "! xdotool search --onlyvisible --name '^$caption\$' >/dev/null 2>&1" ||
+    fail "the box captioned '$caption' did not close"
 }
-poll 60 find_window || fail "no window appeared"
-poll 60 grep -q "Engine is running" log.txt || fail "the engine did not start"
 
-# The canvas is the one child window of the frame that has the configured size.
-canvas_size() {
-  xwininfo -tree -id "$wid" | grep -Eq ' 320x200\+'
-}
-poll 30 canvas_size || fail "no 320x200 client area: $(xwininfo -tree -id "$wid")"
-
-# The frame shows the clear colour: every sampled pixel of the client area is opaque black.
-# The client area lies below the menu bar, whose height the frame's size tells.
-frame_height=$(xwininfo -id "$wid" | awk '/Height:/ {print $2}')
-top=$((frame_height - 200))
-shows_clear_colour() {
-  import -window "$wid" -crop "320x200+0+$top" +repage -format '%[fx:maxima.r*255] %[fx:maxima.g*255] %[fx:maxima.b*255]' info: 2>/dev/null \
-    | grep -q '^0 0 0$'
-}
-poll 30 shows_clear_colour || fail "the client area is not the clear colour"
-
-# F12 is the Quit command of the Game menu.
-xdotool mousemove --window "$wid" 160 $((top + 100)) click 1
-xdotool windowfocus "$wid" 2>/dev/null
-xdotool key F12
-poll 60 bash -c "! kill -0 $pid 2>/dev/null" || fail "the player did not quit"
-wait "$pid"
-status=$?
-[ "$status" -eq 0 ] || fail "exit status $status"
-grep -q "assertion failed" log.txt && fail "toolkit assertion"
-echo "PASS: window opened at 320x200, showed the clear colour and quit cleanly"
+case "$mode" in
+story)
+  "$player" > out.txt 2>&1 &
+  pid=$!
+  poll 120 exited || fail "the player did not reach the story's end"
+  wait "$pid"; status=$?; pid=
+  [ "$status" -eq 0 ] || fail "exit status $status"
+  for line in "Vyloria version: 0.8.8" "Loading compiled content" "Engine is running"; do
+    grep -qx "$line" log.txt || fail "no line '$line' in the log"
+  done
+  grep -q '^\[Error\]' log.txt && fail "an error on a clean start"
+  grep -q "assertion failed" log.txt && fail "toolkit assertion"
+  echo "PASS: the sample story played to its end, exit 0, a clean log"
+  ;;
+missing)
+  "$player" missing.vyp > out.txt 2>&1 &
+  pid=$!
+  answer_box Error
+  answer_box Load
+  poll 60 exited || fail "the player did not end after its boxes"
+  wait "$pid"; status=$?; pid=
+  [ "$status" -ne 0 ] || fail "exit status 0 for a missing archive"
+  grep -qx "\[Error\] Unable to open missing.vyp" log.txt || fail "the log does not say why"
+  echo "PASS: both boxes shown and answered, exit status $status"
+  ;;
+*)
+  fail "unknown mode $mode"
+  ;;
+esac
 exit 0

@@ -1,0 +1,273 @@
+// How long the player takes to show a story: from process start to the first presented frame of
+// the sample story (the whole player: toolkit, window, GL context, engine, archive, scripts, the
+// first page's pictures, one frame), against a process that only opens the archive and decodes
+// the first page's pictures (its background, the pictures of its scene and of the shared
+// layers). Both are this program started anew (the same libraries to load), timed by the parent
+// from the start of the child to the line the child writes at its goal; rounds alternate and the
+// medians count. Then, in one more player round, the resident memory after 5 s on the still
+// first page and the share of one core the player used over those 5 s.
+//
+// The player needs an X display: without DISPLAY the bench runs itself again under xvfb-run.
+#include <spawn.h>
+#include <stb_image.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/timer.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "BenchTiming.h"
+#include "assets/qrAssetTypeRegistry.h"
+#include "assets/qrExternalAssetProvider.h"
+#include "core/qrXML.h"
+#include "host/CommandLine.h"
+#include "host/MainApp.h"
+#include "host/MainFrame.h"
+#include "vylArchive.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRounds = 5;
+constexpr int kStillSeconds = 5;
+
+// ---------------------------------------------------------------- the floor
+
+void CollectTextures(qrXML& cursor, std::set<std::string>& out) {
+    if (cursor.HasAttribute("texture")) out.insert(cursor.ReadString("texture", ""));
+    if (!cursor.EnterFirstChild()) return;
+    do {
+        CollectTextures(cursor, out);
+    } while (cursor.NextElement());
+    cursor.LeaveChild();
+}
+
+// The pictures the first page shows: its background, its scene's and the shared layers'.
+std::set<std::string> FirstPagePictures(qrXML index) {
+    std::set<std::string> names;
+    if (!index.EnterChild("Story")) return names;
+    if (index.EnterChild("Global")) {
+        CollectTextures(index, names);
+        index.LeaveChild();
+    }
+    if (index.EnterChild("Chapter") && index.EnterChild("Page")) {
+        if (index.HasAttribute("background")) names.insert(index.ReadString("background", ""));
+        if (index.EnterChild("Scene")) CollectTextures(index, names);
+    }
+    return names;
+}
+
+int RunFloor(const char* archivePath) {
+    RegisterEngineAssetTypes();
+    vylArchive archive;
+    if (!archive.OpenFile(archivePath, "index.xml")) return 2;
+    int decoded = 0;
+    for (const std::string& name : FirstPagePictures(archive.GetIndex())) {
+        std::unique_ptr<qrExternalAsset> asset(archive.OpenAsset(name));
+        void* data = nullptr;
+        int size = 0;
+        if (!asset || !asset->ReadAll(data, size)) return 2;
+        int width = 0, height = 0, channels = 0;
+        stbi_uc* pixels =
+            stbi_load_from_memory(static_cast<const stbi_uc*>(data), size, &width, &height, &channels, 4);
+        if (!pixels) return 2;
+        stbi_image_free(pixels);
+        ++decoded;
+    }
+    std::printf("done %d\n", decoded);
+    std::fflush(stdout);
+    return decoded > 0 ? 0 : 2;
+}
+
+// ---------------------------------------------------------------- the player
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long ResidentKiB() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::strtol(line + 6, nullptr, 10);
+    }
+    std::fclose(status);
+    return kib;
+}
+
+// The player's application object, which says when the first frame has been presented and,
+// when asked to stay, samples the still page after its seconds and closes the window.
+class BenchApp : public MainApp {
+public:
+    explicit BenchApp(bool stay) : stay_(stay) {}
+
+    bool ProcessIdle() override {
+        const bool ticks = Running() != nullptr;
+        const bool more = MainApp::ProcessIdle();
+        if (ticks && !reported_) {
+            reported_ = true;
+            std::printf("frame\n");
+            std::fflush(stdout);
+            if (!stay_) {
+                Frame()->Close();
+            } else {
+                cpuAtFirstFrame_ = CpuSeconds();
+                firstFrame_ = std::chrono::steady_clock::now();
+                still_.Bind(wxEVT_TIMER, &BenchApp::OnStill, this);
+                still_.StartOnce(kStillSeconds * 1000);
+            }
+        }
+        return more;
+    }
+
+private:
+    void OnStill(wxTimerEvent&) {
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - firstFrame_).count();
+        std::printf("still %ld %.1f\n", ResidentKiB(), 100.0 * (CpuSeconds() - cpuAtFirstFrame_) / wall);
+        std::fflush(stdout);
+        if (Frame()) Frame()->Close();
+    }
+
+    bool stay_;
+    bool reported_ = false;
+    double cpuAtFirstFrame_ = 0.0;
+    std::chrono::steady_clock::time_point firstFrame_;
+    wxTimer still_;
+};
+
+int RunPlayer(const char* archivePath, bool stay) {
+    const std::string archive = std::filesystem::absolute(archivePath).string();
+    const std::filesystem::path work =
+        std::filesystem::temp_directory_path() / ("vyl-bench-startup-" + std::to_string(getpid()));
+    std::filesystem::create_directories(work);
+    std::filesystem::current_path(work);
+    const char* arguments[] = {"vyloria", archive.c_str()};
+    host::CommandLine::Set(2, arguments);
+    wxApp::SetInstance(new BenchApp(stay));
+    static char name[] = "vyloria";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    const int status = wxEntry(argc, argv);
+    std::filesystem::current_path("/");
+    std::filesystem::remove_all(work);
+    return status;
+}
+
+// ---------------------------------------------------------------- the parent
+
+struct Child {
+    double goalMs = -1.0; // start to the first line
+    std::vector<std::string> lines;
+    int status = -1;
+};
+
+// Starts this program with the arguments and times it to its first line of output.
+Child RunChild(const std::string& self, const std::vector<std::string>& arguments) {
+    Child child;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return child;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::vector<char*> argv{const_cast<char*>(self.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        return child;
+    }
+    std::FILE* output = fdopen(pipeFds[0], "r");
+    char line[256];
+    while (output && std::fgets(line, sizeof line, output)) {
+        if (child.lines.empty())
+            child.goalMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        child.lines.emplace_back(line, std::strcspn(line, "\n"));
+    }
+    if (output) std::fclose(output);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    child.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return child;
+}
+
+int RunParent(const std::string& self) {
+    const std::string archive = VYL_SAMPLE_ARCHIVE;
+    // No sound card is probed: the benches run on the dummy output.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<double> player, floor;
+    for (int round = 0; round < kRounds; ++round) {
+        const Child f = RunChild(self, {"--floor", archive});
+        const Child p = RunChild(self, {"--player", archive});
+        if (f.goalMs < 0 || f.status != 0 || p.goalMs < 0 || p.lines.front() != "frame") {
+            std::fprintf(stderr, "bench startup: a child failed (floor status %d, player status %d)\n",
+                         f.status, p.status);
+            return 1;
+        }
+        floor.push_back(f.goalMs);
+        player.push_back(p.goalMs);
+    }
+    const Child still = RunChild(self, {"--player-still", archive});
+    std::string stillText = "no still page: the story ended before 5 s";
+    long kib = 0;
+    double cpu = 0.0;
+    for (const std::string& line : still.lines) {
+        if (std::sscanf(line.c_str(), "still %ld %lf", &kib, &cpu) == 2) {
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "resident memory after %d s on a still page %.1f MiB, CPU %.1f%% of one core",
+                          kStillSeconds, static_cast<double>(kib) / 1024.0, cpu);
+            stillText = text;
+        }
+    }
+    const double playerMs = Median(player);
+    const double floorMs = Median(floor);
+    std::printf("bench startup: ratio %.2f (process start to the first presented frame of the sample story "
+                "%.1f ms against opening its archive and decoding its first page's pictures %.1f ms; %s)\n",
+                playerMs / floorMs, playerMs, floorMs, stillText.c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--floor") == 0) return RunFloor(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--player") == 0) return RunPlayer(argv[2], false);
+    if (argc == 3 && std::strcmp(argv[1], "--player-still") == 0) return RunPlayer(argv[2], true);
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    if (!std::getenv("DISPLAY")) {
+        // The player needs a display: a virtual one of its own.
+        const char* again[] = {"xvfb-run",   "-a",   "-s", "-screen 0 1280x1024x24 -nolisten tcp",
+                               self.c_str(), nullptr};
+        execvp("xvfb-run", const_cast<char* const*>(again));
+        std::fprintf(stderr, "bench startup: no DISPLAY and no xvfb-run\n");
+        return 1;
+    }
+    return RunParent(self);
+}
