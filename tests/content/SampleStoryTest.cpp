@@ -20,7 +20,9 @@ namespace {
 // Every "texture" of an element under the cursor and its descendants, and every page's
 // "background".
 void CollectTextures(qrXML& cursor, std::set<std::string>& out) {
-    if (cursor.HasAttribute("texture")) out.insert(cursor.ReadString("texture", ""));
+    // "null" names no picture.
+    if (cursor.HasAttribute("texture") && cursor.ReadString("texture", "") != "null")
+        out.insert(cursor.ReadString("texture", ""));
     if (cursor.GetName() == "Page" && cursor.HasAttribute("background"))
         out.insert(cursor.ReadString("background", ""));
     if (!cursor.EnterFirstChild()) return;

@@ -206,6 +206,104 @@ Picture Panel() {
     return panel;
 }
 
+// The looks of the interface buttons: a rounded plate with a rim, lighter under the pointer and
+// darker while pressed.
+Picture Button(const Rgba& rim, const Rgba& face) {
+    Picture button(220, 48);
+    button.Box(0, 0, 220, 48, 14, rim);
+    button.Box(2, 2, 218, 46, 12, face);
+    button.Paint(
+        [&](float, float y) {
+            return Rgba{1, 1, 1, 0.10f * std::max(0.0f, 1.0f - y / 24.0f)};
+        },
+        2, 2, 218, 24);
+    return button;
+}
+
+// A plain translucent dark tile, stretched to dim whatever lies under a screen.
+Picture Shade() {
+    Picture shade(4, 4);
+    shade.Paint([](float, float) { return Rgba{0.02f, 0.03f, 0.08f, 0.72f}; });
+    return shade;
+}
+
+// The slider's groove and its knob.
+Picture SliderBar() {
+    Picture bar(400, 16);
+    bar.Box(0, 2, 400, 14, 6, Rgba{0.85f, 0.88f, 0.95f, 0.6f});
+    bar.Box(2, 4, 398, 12, 4, Rgba{0.08f, 0.10f, 0.20f, 0.9f});
+    return bar;
+}
+
+Picture SliderKnob() {
+    Picture knob(32, 32);
+    knob.Disc(16, 16, 15, Rgba{0.95f, 0.80f, 0.45f, 1});
+    knob.Disc(16, 16, 11, Rgba{1.0f, 0.92f, 0.65f, 1});
+    return knob;
+}
+
+// A five-pointed star, pale gold, centred so it turns about its middle.
+Picture Star() {
+    Picture star(64, 64);
+    star.Paint([](float x, float y) {
+        const float dx = x - 32.0f, dy = y - 32.0f;
+        const float angle = std::atan2(dy, dx) + 1.5707963f;
+        // The outline's radius runs straight from a notch (12) to a point (30) and back.
+        const float turn = 5.0f * angle / 6.2831853f;
+        const float swing = std::fabs(2.0f * (turn - std::floor(turn)) - 1.0f);
+        const float radius = 30.0f - 18.0f * (1.0f - swing);
+        return Rgba{1.0f, 0.93f, 0.60f, Cover(std::hypot(dx, dy) - radius)};
+    });
+    return star;
+}
+
+// A soft white halo; the story tints it.
+Picture Glow() {
+    Picture glow(128, 128);
+    glow.Paint([](float x, float y) {
+        const float fade = std::max(0.0f, 1.0f - std::hypot(x - 64.0f, y - 64.0f) / 63.0f);
+        return Rgba{1, 1, 1, fade * fade};
+    });
+    return glow;
+}
+
+// A band of soft clouds whose left and right edges meet, so it can scroll for ever.
+Picture Clouds() {
+    Picture clouds(512, 128);
+    Noise noise;
+    for (int i = 0; i < 28; ++i) {
+        const float x = noise.Next() * 512.0f, y = 40.0f + noise.Next() * 50.0f;
+        const float radius = 14.0f + noise.Next() * 22.0f;
+        // Each puff is drawn again one width to the left and right, which joins the edges.
+        for (float shift : {-512.0f, 0.0f, 512.0f})
+            clouds.Paint(
+                [&](float px, float py) {
+                    const float d = std::hypot(px - x - shift, (py - y) * 1.6f) / radius;
+                    return Rgba{1.0f, 0.92f, 0.90f, 0.35f * std::max(0.0f, 1.0f - d * d)};
+                },
+                x + shift - radius, y - radius, x + shift + radius, y + radius);
+    }
+    return clouds;
+}
+
+// The frame of a save slot: a thumbnail well on the left, room for the date and the buttons on
+// the right.
+Picture Slot() {
+    Picture slot(340, 96);
+    slot.Box(0, 0, 340, 96, 10, Rgba{0.85f, 0.88f, 0.95f, 0.5f});
+    slot.Box(2, 2, 338, 94, 8, Rgba{0.06f, 0.08f, 0.18f, 0.92f});
+    slot.Box(8, 8, 96, 74, 4, Rgba{0.0f, 0.0f, 0.0f, 0.8f});
+    return slot;
+}
+
+// The backing of the options and saved-games screens.
+Picture Sheet() {
+    Picture sheet(740, 540);
+    sheet.Box(0, 0, 740, 540, 22, Rgba{0.85f, 0.88f, 0.95f, 0.55f});
+    sheet.Box(3, 3, 737, 537, 19, Rgba{0.05f, 0.07f, 0.15f, 0.96f});
+    return sheet;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -217,8 +315,23 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::pair<const char*, Picture> pictures[] = {
-        {"sky-dawn.png", DawnSky()}, {"sky-night.png", NightSky()}, {"hills.png", Hills()},
-        {"mira.png", Mira()},        {"lantern.png", Lantern()},    {"panel.png", Panel()},
+        {"sky-dawn.png", DawnSky()},
+        {"sky-night.png", NightSky()},
+        {"hills.png", Hills()},
+        {"mira.png", Mira()},
+        {"lantern.png", Lantern()},
+        {"panel.png", Panel()},
+        {"button.png", Button(Rgba{0.85f, 0.88f, 0.95f, 0.6f}, Rgba{0.10f, 0.13f, 0.28f, 0.92f})},
+        {"button-hover.png", Button(Rgba{1.0f, 0.85f, 0.50f, 0.9f}, Rgba{0.18f, 0.22f, 0.42f, 0.95f})},
+        {"button-pressed.png", Button(Rgba{1.0f, 0.85f, 0.50f, 0.9f}, Rgba{0.05f, 0.06f, 0.15f, 0.95f})},
+        {"shade.png", Shade()},
+        {"slider-bar.png", SliderBar()},
+        {"slider-knob.png", SliderKnob()},
+        {"star.png", Star()},
+        {"glow.png", Glow()},
+        {"clouds.png", Clouds()},
+        {"slot.png", Slot()},
+        {"sheet.png", Sheet()},
     };
     for (const auto& [name, picture] : pictures) {
         if (!picture.Save(folder / name)) {

@@ -1,0 +1,164 @@
+// The sample story played as the build packs it, on the offscreen device with pointer events as
+// the window sends them: the title screen comes in with its fade and zoom, "Start" leaves it
+// for the story, and dragging the options screen's slider changes the value its text shows.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "GraphicsFixture.h"
+#include "TestSupport.h"
+#include "actions/vylAction.h"
+#include "actions/vylActionRegistry.h"
+#include "assets/qrAssetManager.h"
+#include "audio/SetUpAudio.h"
+#include "audio/qrAudioDeviceRegistry.h"
+#include "core/qrXML.h"
+#include "input/qrInputManager.h"
+#include "platform/win32/TickCount.h"
+#include "script/ASVariant.h"
+#include "story/vylApplication.h"
+#include "story/vylChapter.h"
+#include "story/vylObject.h"
+#include "story/vylProjectManager.h"
+#include "story/vylScreenPage.h"
+#include "vylArchivedAssetProvider.h"
+#include "vylContentLoader.h"
+#include "vylContentReceiver.h"
+#include "widgets/vylPrefab.h"
+#include "widgets/vylSlider.h"
+#include "widgets/vylText.h"
+
+namespace {
+
+// Holds the page for the reader, whatever the sample's own waits do here.
+class HoldAction : public vylAction {
+public:
+    HoldAction() : vylAction(1) {}
+    void Execute() override { SetDone(false); }
+    std::string GetKey() const override { return "wait"; }
+    std::string GetDescription() const override { return "Holds the page"; }
+    std::string GetDisplayName() const override { return "Hold"; }
+};
+
+class SamplePlay : public ::testing::Test, public vylContentReceiver {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(context.Ok());
+        win32::UseManualTickCount(100000);
+        app = std::make_unique<vylApplication>();
+        qrDisplaySettings settings;
+        ASSERT_TRUE(app->Init(nullptr, settings, false, false));
+        app->SetResolution(800, 600);
+        vylActionRegistry::Instance()->Register("wait", &vylActionRegistry::CreateDefault<HoldAction>, true);
+        auto provider = std::make_unique<vylArchivedAssetProvider>();
+        vylArchivedAssetProvider& archives = *provider;
+        qrAssetManager::Instance()->SetExternalProvider(provider.release());
+        vylContentLoader loader(archives, *this);
+        ASSERT_TRUE(loader.LoadFile(VYL_SAMPLE_ARCHIVE));
+        SetUpPlayerAudio();
+        app->FitStageToScreen();
+        ASSERT_TRUE(app->StartPlay());
+        Frames(1);
+    }
+    void TearDown() override {
+        app.reset();
+        qrAudioDeviceRegistry::Destroy();
+        win32::UseRealTickCount();
+    }
+
+    // vylContentReceiver, as the host hands content over.
+    void ClearContent() override {}
+    void ReadProject(qrXML& root) override {
+        ASSERT_TRUE(vylProjectManager::Instance()->Load(&root));
+        ASSERT_TRUE(root.EnterChild("Story"));
+        app->GetStoryManager().ReadStructure(&root);
+        root.LeaveChild();
+    }
+    void ReadResources(qrXML& resources) override { (void)resources; }
+    void FinishContent(qrXML& root) override {
+        (void)root;
+        app->GetStoryManager().SetCurrentPage(app->GetStoryManager().GetChapter(0)->GetPage(0), 0);
+    }
+
+    vylStoryManager& Story() { return app->GetStoryManager(); }
+    void Frames(int count, unsigned milliseconds = 20) {
+        for (int i = 0; i < count; ++i) {
+            win32::AdvanceTickCount(milliseconds);
+            app->Tick();
+        }
+    }
+    static void Send(int code, int x = 0, int y = 0) {
+        qrInputManager::Instance()->DispatchEvent(code, x, y);
+    }
+    // A click at a stage point (the window's centre shows the stage's 400, 300).
+    void Click(int x, int y) {
+        Send(qrInputManager::kMouseMove, x - 400, y - 300);
+        Send(qrInputManager::kLeftDown);
+        Send(qrInputManager::kLeftUp);
+        Frames(1);
+    }
+    std::string ScreenName() const {
+        const vylScreenPage* screen = app->GetStoryManager().GetCurrentScreen();
+        return screen ? screen->GetName() : "(none)";
+    }
+    template <class T>
+    T* OnScreen(const std::string& name) {
+        vylObject* object = Story().GetCurrentScene()->FindObject(name);
+        return object ? dynamic_cast<T*>(object->GetInstance()) : nullptr;
+    }
+
+    test::ScopedGLContext context;
+    std::unique_ptr<vylApplication> app;
+};
+
+TEST_F(SamplePlay, TheTitleScreenZoomsInAndStartLeavesItForTheStory) {
+    EXPECT_EQ(Story().GetCurrentPage()->GetName(), "Arrival");
+    Click(732, 30); // the interface's "Menu"
+    ASSERT_EQ(ScreenName(), "Title");
+    qrObject* root = Story().GetTopScreen()->root;
+    EXPECT_LT(root->GetScale(), 0.82f); // "Fade and zoom in" starts small and clear
+    EXPECT_LT(root->GetOpacity(), 0.1f);
+    Frames(40);
+    EXPECT_FLOAT_EQ(root->GetScale(), 1.0f);
+    EXPECT_FLOAT_EQ(root->GetOpacity(), 1.0f);
+
+    Click(400, 304); // "Start"
+    EXPECT_EQ(ScreenName(), "(none)");
+    EXPECT_EQ(Story().GetCurrentPage()->GetName(), "Arrival");
+    Frames(40); // the title fades away
+    EXPECT_EQ(Story().GetScreenContainer()->GetChildCount(), 0u);
+}
+
+TEST_F(SamplePlay, TheOptionsSliderWritesTheVolumeItsTextShows) {
+    Click(732, 30);
+    Frames(40);
+    Click(400, 432); // "Options"
+    ASSERT_EQ(ScreenName(), "Options");
+    Frames(30);
+    auto* label = OnScreen<vylText>("volume-label");
+    auto* slider = OnScreen<vylSlider>("volume-slider");
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(label->GetDisplayText(), "Music volume: 50");
+
+    // The knob sits at the middle of the groove (stage 400, 326); dragged to the right end.
+    Send(qrInputManager::kMouseMove, 0, 26);
+    Send(qrInputManager::kLeftDown);
+    Send(qrInputManager::kMouseMove, 250, 26);
+    Send(qrInputManager::kLeftUp);
+    EXPECT_EQ(slider->GetValue(), 100.0f);
+    Frames(1);
+    EXPECT_EQ(label->GetDisplayText(), "Music volume: 100");
+    EXPECT_EQ(vylProjectManager::Instance()->GetGameMemory().GetVariable("volume", false)->GetText(), "100");
+}
+
+TEST_F(SamplePlay, TheMenuButtonPrefabKeepsItsDefinition) {
+    auto* prefab = dynamic_cast<vylPrefab*>(qrAssetManager::Instance()->GetAsset("Prefab", "menu-button"));
+    ASSERT_NE(prefab, nullptr);
+    qrXML definition(*prefab->GetDefinition());
+    EXPECT_TRUE(definition.EnterChild("Button"));
+    EXPECT_EQ(definition.ReadString("click-sound", ""), "click");
+}
+
+} // namespace
