@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/imagbmp.h>
+#include <wx/image.h>
 #include <wx/init.h>
+#include <wx/menu.h>
+#include <wx/mstream.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -375,6 +379,58 @@ TEST_F(HostWindow, TakesItsContentFromTheCommandLineTheResourceOrTheFileItIsName
         EXPECT_EQ(log.find("Engine is running") != std::string::npos, c.starts) << log;
     }
     win32::RegisterResource("CONTENT", nullptr, 0);
+}
+
+// The menus (with their keys; Debug only with the debug switch, in any position) and the icons
+// (those of the "RAWICON" resource where it holds an icon file, else the built-in one).
+TEST_F(HostWindow, DressesItsWindowWithMenusAndIcons) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_ICO)) wxImage::AddHandler(new wxICOHandler());
+    wxImage picture(32, 32);
+    picture.SetRGB(wxRect(0, 0, 32, 32), 200, 40, 40);
+    wxMemoryOutputStream out;
+    ASSERT_TRUE(picture.SaveFile(out, wxBITMAP_TYPE_ICO));
+    std::string icon(out.GetLength(), '\0');
+    out.CopyTo(icon.data(), icon.size());
+    const std::string garbage = "not an icon file";
+    struct Case {
+        const char* name;
+        std::vector<const char*> arguments;
+        const std::string* rawIcon;
+        bool debug;
+        int iconSize;
+    } cases[] = {
+        {"plain", {"vyloria", "story.vyp"}, nullptr, false, 16},
+        {"debug switch, icon that does not decode", {"vyloria", "story.vyp", "-DEBUG"}, &garbage, true, 16},
+        {"icon file", {"vyloria", "story.vyp", "--debug"}, &icon, false, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        win32::RegisterResource("RAWICON", c.rawIcon ? c.rawIcon->data() : nullptr,
+                                c.rawIcon ? c.rawIcon->size() : 0);
+        ASSERT_TRUE(Start(c.arguments));
+        MainFrame* frame = app->Frame();
+        EXPECT_EQ(frame->IsDebug(), c.debug);
+        const wxMenuBar* bar = frame->GetMenuBar();
+        ASSERT_EQ(bar->GetMenuCount(), c.debug ? 3u : 2u);
+        EXPECT_EQ(bar->GetMenuLabel(0), "&Game");
+        EXPECT_EQ(bar->GetMenuLabel(1), "&Options");
+        const std::vector<std::pair<int, const char*>> items = {
+            {MainFrame::kLoadGame, "&Load game...\tAlt+L"},
+            {MainFrame::kSaveGame, "&Save game...\tAlt+S"},
+            {MainFrame::kQuit, "&Quit\tF12"},
+            {MainFrame::kToggleFullscreen, "Toggle fullscreen\tAlt+Enter"}};
+        for (const auto& [id, label] : items) {
+            const wxMenuItem* item = bar->FindItem(id);
+            ASSERT_NE(item, nullptr) << label;
+            EXPECT_EQ(item->GetItemLabel(), label);
+        }
+        EXPECT_EQ(bar->FindItem(MainFrame::kResetDevice) != nullptr, c.debug);
+        const wxIconBundle icons = frame->GetIcons();
+        ASSERT_EQ(icons.GetIconCount(), 1u);
+        EXPECT_EQ(icons.GetIconByIndex(0).GetWidth(), c.iconSize);
+        Close();
+    }
+    win32::RegisterResource("RAWICON", nullptr, 0);
 }
 
 } // namespace
