@@ -1,6 +1,9 @@
 // Start-up, the idle-driven frame loop and exit.
 #include "host/MainApp.h"
 
+#include <cstdio>
+#include <string>
+
 #include "core/qrDebug.h"
 #include "host/MainFrame.h"
 #include "host/WxText.h"
@@ -53,8 +56,12 @@ bool MainApp::ProcessIdle() {
 
 void MainApp::OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond,
                               const wxChar* msg) {
-    qrDebug::Instance()->Error("wxWidgets assertion failed: %s (%s) in %s at %s:%d",
-                               host::ToUtf8(wxString(cond)).c_str(), host::ToUtf8(wxString(msg)).c_str(),
-                               host::ToUtf8(wxString(func)).c_str(), host::ToUtf8(wxString(file)).c_str(),
-                               line);
+    const std::string text = "wxWidgets assertion failed: " + host::ToUtf8(wxString(cond)) + " (" +
+                             host::ToUtf8(wxString(msg)) + ") in " + host::ToUtf8(wxString(func)) + " at " +
+                             host::ToUtf8(wxString(file)) + ":" + std::to_string(line);
+    // Once the engine has shut down the log is closed; opening it again would empty log.txt.
+    if (qrDebug::Exists())
+        qrDebug::Instance()->Print(text.c_str(), qrDebug::kError, true);
+    else
+        std::fprintf(stderr, "%s\n", text.c_str());
 }

@@ -33,10 +33,6 @@ bool PlayerApp::OnInit() {
     return true;
 }
 
-void PlayerApp::OnDeviceReset(IDirect3DDevice9* device) {
-    vylApplication::OnDeviceReset(device);
-}
-
 void PlayerApp::ShowMessage(const std::string& text, const std::string& caption) {
     ModalMessage::Show(nullptr, text, caption, wxOK | wxCENTRE);
 }

@@ -21,7 +21,6 @@ public:
 
     // The story application, then the sound output; false only when the story's start fails.
     bool OnInit() override;
-    void OnDeviceReset(IDirect3DDevice9* device) override;
     // A modal box with the text and caption.
     void ShowMessage(const std::string& text, const std::string& caption) override;
 
