@@ -1,9 +1,10 @@
 // Script sources from definitions and files.
 #include "assets/qrScript.h"
 
-#include <cstdio>
-#include <memory>
+#include <cstdint>
+#include <vector>
 
+#include "core/ContentFile.h"
 #include "core/ContentPath.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
@@ -25,20 +26,18 @@ bool qrScript::Load(qrXML* cursor) {
 
 bool qrScript::LoadSource(const std::string& path) {
     std::string resolved;
-    if (!ResolveContentPath(path, resolved)) {
+    if (!ResolveContentFile(path, resolved)) {
         if (!path.empty())
             qrDebug::Instance()->Warning("Refused script path outside the content folder: %s", path.c_str());
         return false;
     }
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(resolved.c_str(), "rb"),
-                                                               &std::fclose);
-    if (!file) return false;
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
-    const long length = std::ftell(file.get());
-    if (length < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
-    std::string text(static_cast<std::size_t>(length), '\0');
-    if (length > 0 && std::fread(text.data(), 1, text.size(), file.get()) != text.size()) return false;
-    text_.swap(text);
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    if (!ReadContentFile(resolved, bytes, why)) {
+        qrDebug::Instance()->Warning("Script %s: %s", path.c_str(), why.c_str());
+        return false;
+    }
+    text_.assign(bytes.begin(), bytes.end());
     return true;
 }
 

@@ -104,7 +104,7 @@ bool qrTexture::LoadSource(const std::string& source) {
         }
     }
     std::string path;
-    if (!ResolveContentPath(source, path)) {
+    if (!ResolveContentFile(source, path)) {
         if (!source.empty())
             qrDebug::Instance()->Warning("Refused texture path outside the content folder: %s",
                                          source.c_str());

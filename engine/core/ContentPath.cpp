@@ -2,6 +2,7 @@
 #include "core/ContentPath.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -41,5 +42,32 @@ bool ResolveContentPath(const std::string& path, std::string& out) {
         if (out.back() != '/') out += '/';
         out += normalised;
     }
+    return true;
+}
+
+bool ResolveContentFile(const std::string& path, std::string& out) {
+    std::string resolved;
+    if (!ResolveContentPath(path, resolved)) return false;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path file = fs::canonical(resolved, error);
+    if (error) {
+        if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
+            out = resolved;
+            return true;
+        }
+        return false;
+    }
+    const std::string& folder = ContentFolder();
+    const fs::path root = fs::canonical(folder.empty() ? "." : folder, error);
+    if (error) return false;
+    // Inside: the folder's real path is a leading run of whole segments of the file's.
+    auto segment = file.begin();
+    for (const fs::path& part : root) {
+        if (segment == file.end() || *segment != part) return false;
+        ++segment;
+    }
+    if (segment == file.end()) return false; // the folder itself
+    out = resolved;
     return true;
 }

@@ -4,8 +4,10 @@
 #include "render/qrDXTexture.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
-#include "core/TextConversion.h"
+#include "core/ContentFile.h"
 #include "core/qrDebug.h"
 #include "render/qrDirectXDevice.h"
 #include "render/qrHardwareException.h"
@@ -64,12 +66,24 @@ void qrDXTexture::Create(IDirect3DDevice9* device, unsigned width, unsigned heig
     memorySize_ = width * height * 32;
 }
 
+// The file is read once, as a regular file of bounded size (see ContentFile), and decoded from
+// memory: asking a path twice (header, then picture) would read a second file if it changed.
 bool qrDXTexture::CreateFromFile(IDirect3DDevice9* device, const std::string& path) {
-    return CreateFromImage(device, path, nullptr, 0);
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    if (!ReadContentFile(path, bytes, why)) {
+        FreeTexture();
+        width_ = height_ = actualWidth_ = actualHeight_ = memorySize_ = 0;
+        device_ = device;
+        qrDebug::Instance()->Warning("Texture (%s): %s", path.c_str(), why.c_str());
+        ThrowCreateFailure(D3DXERR_INVALIDDATA, true);
+    }
+    if (bytes.empty()) ThrowCreateFailure(D3DXERR_INVALIDDATA, true);
+    return CreateFromImage(device, path, true, bytes.data(), static_cast<unsigned>(bytes.size()));
 }
 
 bool qrDXTexture::CreateFromMemory(IDirect3DDevice9* device, const void* data, unsigned size) {
-    return CreateFromImage(device, "", data, size);
+    return CreateFromImage(device, "", false, data, size);
 }
 
 bool qrDXTexture::LoadFromFile(IDirect3DDevice9* device, const std::string& path) {
@@ -90,30 +104,27 @@ bool qrDXTexture::LoadFromMemory(IDirect3DDevice9* device, const void* data, uns
     }
 }
 
-// `data` null: the image is the file `name`; otherwise the bytes, and `name` is empty.
-bool qrDXTexture::CreateFromImage(IDirect3DDevice9* device, const std::string& name, const void* data,
-                                  unsigned size) {
+// The image's bytes; `name` (the file, for messages) is empty for bytes from memory.
+bool qrDXTexture::CreateFromImage(IDirect3DDevice9* device, const std::string& name, bool fromFile,
+                                  const void* data, unsigned size) {
     FreeTexture();
     width_ = height_ = actualWidth_ = actualHeight_ = memorySize_ = 0;
     device_ = device;
     if (!device) throw qrHardwareException("Invalid device", -1);
 
-    const bool fromFile = data == nullptr;
-    const WString widePath = Utf8ToWide(name);
+    const char* prefix = fromFile ? "Texture (%s): " : "Texture %s: ";
+    D3DXIMAGE_INFO info;
+    const bool known = SUCCEEDED(D3DXGetImageInfoFromFileInMemory(data, size, &info));
     D3DCAPS9 caps;
     device->GetDeviceCaps(&caps);
     UINT width = D3DX_DEFAULT;
     UINT height = D3DX_DEFAULT;
     if (!(caps.TextureCaps & D3DPTEXTURECAPS_POW2)) {
         width = height = D3DX_DEFAULT_NONPOW2;
-        D3DXIMAGE_INFO info;
-        const HRESULT infoResult = fromFile ? D3DXGetImageInfoFromFileW(widePath.c_str(), &info)
-                                            : D3DXGetImageInfoFromFileInMemory(data, size, &info);
-        if (SUCCEEDED(infoResult)) {
+        if (known) {
             const qrDirectXDevice* owner = qrDirectXDevice::Instance();
             const auto maxWidth = static_cast<int>(owner->GetMaxTextureWidth());
             const auto maxHeight = static_cast<int>(owner->GetMaxTextureHeight());
-            const char* prefix = fromFile ? "Texture (%s): " : "Texture %s: ";
             // A side above the maximum is loaded cropped to it, with a warning.
             const auto cap = [&](const char* side, UINT size, int maximum, UINT& requested) {
                 if (static_cast<int>(size) <= maximum) return;
@@ -129,13 +140,9 @@ bool qrDXTexture::CreateFromImage(IDirect3DDevice9* device, const std::string& n
 
     D3DXIMAGE_INFO source;
     const D3DFORMAT format = qrDirectXDevice::GetTextureFormat();
-    const HRESULT hr =
-        fromFile ? D3DXCreateTextureFromFileExW(device, widePath.c_str(), width, height, 1, 0, format,
-                                                D3DPOOL_DEFAULT, D3DX_FILTER_NONE, D3DX_DEFAULT, kColorKey,
-                                                &source, nullptr, &texture_)
-                 : D3DXCreateTextureFromFileInMemoryEx(device, data, size, width, height, 1, 0, format,
-                                                       D3DPOOL_DEFAULT, D3DX_FILTER_NONE, D3DX_DEFAULT,
-                                                       kColorKey, &source, nullptr, &texture_);
+    const HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(device, data, size, width, height, 1, 0, format,
+                                                           D3DPOOL_DEFAULT, D3DX_FILTER_NONE, D3DX_DEFAULT,
+                                                           kColorKey, &source, nullptr, &texture_);
     if (FAILED(hr)) {
         texture_ = nullptr;
         ThrowCreateFailure(hr, true);

@@ -51,5 +51,6 @@ protected:
     unsigned actualHeight_ = 0;
 
 private:
-    bool CreateFromImage(IDirect3DDevice9* device, const std::string& name, const void* data, unsigned size);
+    bool CreateFromImage(IDirect3DDevice9* device, const std::string& name, bool fromFile, const void* data,
+                         unsigned size);
 };

@@ -38,7 +38,7 @@ int vylAudioManager::OpenStream(vylAudio& asset, qrAudioStreamBase*& stream) {
     }
     // The path comes from content: it may name a file of the story's folder and nothing else.
     std::string path;
-    if (!ResolveContentPath(asset.GetSource(), path)) {
+    if (!ResolveContentFile(asset.GetSource(), path)) {
         qrDebug::Instance()->Warning("Refused audio path outside the content folder: %s",
                                      asset.GetSource().c_str());
         return -1;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/ContentFile.h"
 #include "core/TextConversion.h"
 #include "platform/d3d9/GLTexture9.h"
 #include "platform/d3d9/d3dx9.h"
@@ -32,17 +33,8 @@ std::string PathFromWide(LPCWSTR path) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    std::vector<std::uint8_t> data;
-    std::uint8_t chunk[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        data.insert(data.end(), chunk, chunk + got);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    if (ok) bytes.swap(data);
-    return ok;
+    std::string why;
+    return ReadContentFile(path, bytes, why);
 }
 
 D3DXIMAGE_FILEFORMAT DetectFileFormat(const std::uint8_t* data, std::size_t size) {
@@ -87,17 +79,18 @@ bool ReadInfo(const void* data, UINT size, D3DXIMAGE_INFO& info) {
 // Reads the header alone: the information is asked for just before the picture itself is
 // loaded, which reads the whole file anyway.
 bool ReadFileInfo(const std::string& path, D3DXIMAGE_INFO& info) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ContentFile opened;
+    std::string why;
+    if (!opened.Open(path, why)) return false;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened.ReleaseAsStream(), &std::fclose);
     if (!file) return false;
     int width = 0;
     int height = 0;
     int components = 0;
     // The decoder puts the file position back where it found it.
-    const bool known = stbi_info_from_file(file, &width, &height, &components) != 0;
+    if (!stbi_info_from_file(file.get(), &width, &height, &components)) return false;
     std::uint8_t head[16] = {};
-    const std::size_t got = known ? std::fread(head, 1, sizeof head, file) : 0;
-    std::fclose(file);
-    if (!known) return false;
+    const std::size_t got = std::fread(head, 1, sizeof head, file.get());
     info = MakeInfo(width, height, components, head, got);
     return true;
 }
@@ -239,7 +232,9 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
     *texture = nullptr;
     D3DXIMAGE_INFO info;
     DecodedImage image;
-    if (!ReadInfo(data, size, info) || !Decode(data, size, image)) return D3DXERR_INVALIDDATA;
+    if (!ReadInfo(data, size, info)) return D3DXERR_INVALIDDATA;
+        return D3DXERR_INVALIDDATA;
+    if (!Decode(data, size, image)) return D3DXERR_INVALIDDATA;
     ApplyColorKey(image, colorKey);
 
     width = RequestedSize(width, info.Width);

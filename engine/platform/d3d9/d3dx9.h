@@ -104,6 +104,7 @@ struct PALETTEENTRY {
     BYTE peFlags = 0;
 };
 
+// Files are read only when they are regular files of bounded size (see core/ContentFile.h).
 HRESULT D3DXGetImageInfoFromFileW(LPCWSTR path, D3DXIMAGE_INFO* info);
 HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_INFO* info);
 

@@ -14,8 +14,6 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -30,6 +28,7 @@ extern "C" {
 #include <optional>
 #include <thread>
 
+#include "core/ContentFile.h"
 #include "platform/sdl/SoundOutput.h"
 
 namespace dshow {
@@ -596,18 +595,20 @@ HRESULT FilterGraph::AddSourceFilter(const std::string& path) {
         lastError_ = "only local files are played, not '" + path + "'";
         return E_ACCESSDENIED;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    // A named pipe or a device is refused before it can block the player or stream without end.
+    ContentFile opened;
+    std::string why;
+    if (!opened.Open(path, why)) {
+        lastError_ = "cannot open '" + path + "' (" + why + ")";
+        return VFW_E_NOT_FOUND;
+    }
+    const auto size = static_cast<std::int64_t>(opened.Size());
+    std::FILE* file = opened.ReleaseAsStream();
     if (!file) {
         lastError_ = "cannot open '" + path + "' (" + std::strerror(errno) + ")";
         return VFW_E_NOT_FOUND;
     }
-    struct stat info {};
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(file);
-        lastError_ = "'" + path + "' is not a regular file";
-        return VFW_E_NOT_FOUND;
-    }
-    impl_->source = std::make_unique<FileSource>(file, static_cast<std::int64_t>(info.st_size));
+    impl_->source = std::make_unique<FileSource>(file, size);
     impl_->probeName = path;
     return S_OK;
 }

@@ -15,7 +15,11 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
+#include "core/ContentFile.h"
 #include "platform/sdl/SoundOutput.h"
 
 namespace FMOD {
@@ -221,14 +225,18 @@ Result System::createStream(const char* nameOrData, Mode mode, CreateSoundExInfo
     if (!sound || !nameOrData) return ERR_INVALID_PARAM;
     if (!initialised_) return ERR_UNINITIALIZED;
     SDL_RWops* source = nullptr;
+    std::vector<std::uint8_t> bytes;
     if (mode & OPENMEMORY) {
         if (!exinfo || exinfo->cbsize != static_cast<int>(sizeof(CreateSoundExInfo)) || exinfo->length == 0)
             return ERR_INVALID_PARAM;
         source =
             SDL_RWFromConstMem(nameOrData, static_cast<int>(std::min<unsigned>(exinfo->length, INT32_MAX)));
     } else {
-        source = SDL_RWFromFile(nameOrData, "rb");
-        if (!source) return ERR_FILE_NOTFOUND;
+        // Read whole as a regular file of bounded size: a named pipe or a device never reaches
+        // the decoder. The chunk is decoded completely before the bytes go.
+        std::string why;
+        if (!ReadContentFile(nameOrData, bytes, why)) return ERR_FILE_NOTFOUND;
+        source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     }
     if (!source) return ERR_INVALID_PARAM;
     Mix_Chunk* chunk = Mix_LoadWAV_RW(source, 1);

@@ -5,6 +5,8 @@
 // aborts the run); the ones that must be refused say so in the log.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -89,6 +91,19 @@ const Case kCases[] = {
     {"WrappedTextSizedHuge", Scene("<Text text=\"a\" size=\"3e9,8\" wrap=\"true\"/>")},
     {"TextScaledHuge", Scene("<Text text=\"a\" scale=\"1e30\"/>")},
     {"MarkupSizeHuge", Scene("<Text text=\"[size=99999999]a\"/>")},
+    // Files that are not files, or not in the folder
+    {"TextureLinkedToDevZero", Scene("<Image texture=\"z\"/>", "<Texture name=\"z\" src=\"zero.png\"/>"),
+     [] { fs::create_symlink("/dev/zero", "content/zero.png"); },
+     "Refused texture path outside the content folder: zero.png"},
+    {"TextureThatIsANamedPipe", Scene("<Image texture=\"z\"/>", "<Texture name=\"z\" src=\"pipe.png\"/>"),
+     [] { ASSERT_EQ(mkfifo("content/pipe.png", 0600), 0); }, "pipe.png): not a regular file"},
+    {"TextureLinkedOutOfTheFolder", Scene("<Image texture=\"z\"/>", "<Texture name=\"z\" src=\"out.png\"/>"),
+     [] { fs::create_symlink("../outside.png", "content/out.png"); },
+     "Refused texture path outside the content folder: out.png"},
+    {"TextureUnderAFolderLinkedOut",
+     Scene("<Image texture=\"z\"/>", "<Texture name=\"z\" src=\"linked/outside.png\"/>"),
+     [] { fs::create_directory_symlink("..", "content/linked"); },
+     "Refused texture path outside the content folder: linked/outside.png"},
 };
 
 class HostileContent : public ::testing::TestWithParam<Case> {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -188,9 +190,11 @@ TEST_F(FilterGraphTest, FailuresGiveTheRealCause) {
     ASSERT_TRUE(test::WriteClip("sound.mkv", {.picture = false}, &error)) << error;
     test::WriteFile("notes.mkv", std::string(4096, 'x'));
     std::filesystem::create_directory("folder.mkv");
+    ASSERT_EQ(mkfifo("pipe.mkv", 0600), 0); // opening it must not wait for a writer
     const Case cases[] = {
         {"missing.mkv", VFW_E_NOT_FOUND, "No such file"},
         {"folder.mkv", VFW_E_NOT_FOUND, "not a regular file"},
+        {"pipe.mkv", VFW_E_NOT_FOUND, "not a regular file"},
         {"notes.mkv", S_OK, "not a media file"},
         {"sound.mkv", S_OK, "no video stream"},
     };
