@@ -115,6 +115,14 @@ bool qrDXTexture::CreateFromImage(IDirect3DDevice9* device, const std::string& n
     const char* prefix = fromFile ? "Texture (%s): " : "Texture %s: ";
     D3DXIMAGE_INFO info;
     const bool known = SUCCEEDED(D3DXGetImageInfoFromFileInMemory(data, size, &info));
+    // The header is enough to refuse a picture that would cost gigabytes to decode.
+    if (known && static_cast<std::uint64_t>(info.Width) * info.Height > d3d9::kMaxPicturePixels) {
+        const std::string format =
+            std::string(prefix) + "%u x %u pixels, more than the %llu a picture may have.";
+        qrDebug::Instance()->Warning(format.c_str(), name.c_str(), info.Width, info.Height,
+                                     static_cast<unsigned long long>(d3d9::kMaxPicturePixels));
+        return false;
+    }
     D3DCAPS9 caps;
     device->GetDeviceCaps(&caps);
     UINT width = D3DX_DEFAULT;

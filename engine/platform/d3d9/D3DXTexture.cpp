@@ -233,6 +233,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
     D3DXIMAGE_INFO info;
     DecodedImage image;
     if (!ReadInfo(data, size, info)) return D3DXERR_INVALIDDATA;
+    if (static_cast<std::uint64_t>(info.Width) * info.Height > d3d9::kMaxPicturePixels)
         return D3DXERR_INVALIDDATA;
     if (!Decode(data, size, image)) return D3DXERR_INVALIDDATA;
     ApplyColorKey(image, colorKey);

@@ -3,6 +3,8 @@
 // requirements, fonts (FreeType + fontconfig behind them) and the sprite that fonts draw with.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/d3d9/d3d9.h"
 
 constexpr UINT D3DX_SDK_VERSION = 37;
@@ -103,6 +105,14 @@ struct PALETTEENTRY {
     BYTE peBlue = 0;
     BYTE peFlags = 0;
 };
+
+namespace d3d9 {
+// Not D3DX's own: the most pixels a picture may have, 8192 x 8192, well above any real page.
+// A file of a few hundred kilobytes can promise far more, and decoding it would take
+// gigabytes and many seconds; the creation calls below refuse it from its header (as invalid
+// data), before decoding.
+constexpr std::uint64_t kMaxPicturePixels = 8192ull * 8192ull;
+} // namespace d3d9
 
 // Files are read only when they are regular files of bounded size (see core/ContentFile.h).
 HRESULT D3DXGetImageInfoFromFileW(LPCWSTR path, D3DXIMAGE_INFO* info);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -36,6 +37,22 @@ std::string Font(const std::string& glyph, const std::string& common = kCommon,
 std::string Scene(const std::string& objects, const std::string& resources = "") {
     return "<Scene><Resources><Texture name=\"p\" src=\"p.png\"/>" + resources + "</Resources>" + objects +
            "</Scene>";
+}
+
+// A PNG that is only a signature and a header (no pixels): enough for a decoder to tell the size.
+std::string PngHeader(std::uint32_t width, std::uint32_t height) {
+    std::string chunk = "IHDR";
+    for (std::uint32_t value : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            chunk += static_cast<char>((value >> shift) & 0xFF);
+    chunk += std::string("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA, no interlace
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(chunk.size())));
+    std::string png("\x89PNG\r\n\x1a\n\x00\x00\x00\x0d", 12);
+    png += chunk;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        png += static_cast<char>((crc >> shift) & 0xFF);
+    return png;
 }
 
 struct Case {
@@ -104,6 +121,9 @@ const Case kCases[] = {
      Scene("<Image texture=\"z\"/>", "<Texture name=\"z\" src=\"linked/outside.png\"/>"),
      [] { fs::create_directory_symlink("..", "content/linked"); },
      "Refused texture path outside the content folder: linked/outside.png"},
+    // Pictures that explode
+    {"PictureAboveThePixelBudget", Scene("<Image texture=\"z\"/>", "<Texture name=\"z\" src=\"huge.png\"/>"),
+     [] { test::WriteFile("content/huge.png", PngHeader(16384, 16384)); }, "huge.png): 16384 x 16384 pixels"},
 };
 
 class HostileContent : public ::testing::TestWithParam<Case> {
