@@ -3,6 +3,12 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "core/ContentFile.h"
 #include "core/StringUtils.h"
 #include "platform/win32/CRuntime.h"
 
@@ -23,6 +29,49 @@ protected:
             Write("\t");
     }
 };
+
+// TinyXML-2 checks every attribute it reads against all the earlier ones of its element, so one
+// element with a hundred thousand attributes takes minutes to parse. No element of the
+// program's files has more than a few dozen: a document with a tag of more than this many is
+// refused before it is parsed.
+constexpr std::size_t kMaxAttributesPerTag = 1000;
+
+// The most attributes of one tag: the "=" signs outside quotes between a "<" and its ">", with
+// comments and CDATA sections skipped. An upper bound, found in one pass over the text.
+std::size_t MostAttributesInATag(const std::string& text) {
+    std::size_t most = 0;
+    std::size_t i = 0;
+    const auto skipPast = [&text, &i](const char* end) {
+        const std::size_t at = text.find(end, i);
+        i = at == std::string::npos ? text.size() : at + std::strlen(end);
+    };
+    while ((i = text.find('<', i)) != std::string::npos) {
+        if (text.compare(i, 4, "<!--") == 0) {
+            skipPast("-->");
+            continue;
+        }
+        if (text.compare(i, 9, "<![CDATA[") == 0) {
+            skipPast("]]>");
+            continue;
+        }
+        std::size_t count = 0;
+        char quote = 0;
+        for (++i; i < text.size(); ++i) {
+            const char c = text[i];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '=') {
+                ++count;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        most = std::max(most, count);
+    }
+    return most;
+}
 
 std::string NewDocumentText(const std::string& rootName) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<" + rootName + ">\n</" + rootName + ">\n";
@@ -67,6 +116,7 @@ qrXML& qrXML::operator=(const qrXML& other) {
 qrXML::~qrXML() = default;
 
 void qrXML::Reset() {
+    Changed();
     current_ = nullptr;
     doc_.reset();
 }
@@ -99,6 +149,7 @@ bool qrXML::Create(const std::string& rootName) {
 
 void qrXML::Assign(const qrXML& other) {
     if (this == &other) return;
+    Changed();
     const XMLElement* source = other.Element();
     auto doc = std::make_unique<XMLDocument>();
     XMLNode* root = nullptr;
@@ -118,14 +169,23 @@ bool qrXML::Parse(const std::string& text) {
         error_ = "NUL byte in the document";
         return false;
     }
+    if (MostAttributesInATag(text) > kMaxAttributesPerTag) {
+        error_ = "an element with more than " + std::to_string(kMaxAttributesPerTag) + " attributes";
+        return false;
+    }
     doc_ = std::make_unique<XMLDocument>();
     return AfterParse(doc_->Parse(text.data(), text.size()));
 }
 
 bool qrXML::LoadFile(const std::string& path) {
     Reset();
-    doc_ = std::make_unique<XMLDocument>();
-    return AfterParse(doc_->LoadFile(path.c_str()));
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    if (!ReadContentFile(path, bytes, why)) {
+        error_ = "cannot read " + path + ": " + why;
+        return false;
+    }
+    return Parse(std::string(bytes.begin(), bytes.end()));
 }
 
 std::string qrXML::ToString() const {
@@ -140,6 +200,7 @@ bool qrXML::ClearRoot() {
     if (!doc_ || !doc_->RootElement()) return false;
     current_ = doc_->RootElement();
     current_->DeleteChildren();
+    Changed();
     return true;
 }
 
@@ -188,6 +249,7 @@ bool qrXML::AddChild(const std::string& name) {
     if (!Element()) return false;
     XMLElement* child = doc_->NewElement(name.c_str());
     current_->InsertEndChild(child);
+    Changed();
     current_ = child;
     return true;
 }
@@ -206,6 +268,7 @@ bool qrXML::InsertCopy(const qrXML& other, bool enter) {
     if (!current_ || !doc_ || !source) return false;
     XMLNode* copy = source->DeepClone(doc_.get());
     current_->InsertEndChild(copy);
+    Changed();
     if (enter) current_ = copy;
     return true;
 }
@@ -215,6 +278,7 @@ bool qrXML::ReplaceWith(const qrXML& other) {
     const XMLElement* source = other.Element();
     if (!element || !source) return false;
     // Clone first: the other cursor may point into this very element.
+    Changed();
     XMLElement* copy = source->DeepClone(doc_.get())->ToElement();
     element->SetName(copy->Name());
     while (const tinyxml2::XMLAttribute* attribute = element->FirstAttribute())
@@ -230,6 +294,7 @@ bool qrXML::ReplaceWith(const qrXML& other) {
 
 bool qrXML::AddText(const std::string& text, bool cdata) {
     if (!Element()) return false;
+    Changed();
     tinyxml2::XMLText* node = doc_->NewText(text.c_str());
     node->SetCData(cdata);
     current_->InsertEndChild(node);
@@ -252,23 +317,39 @@ std::string qrXML::GetText() const {
     return result;
 }
 
-bool qrXML::HasAttribute(const std::string& name) const {
+const char* qrXML::FindValue(const std::string& name) const {
     const XMLElement* element = Element();
-    return element && element->Attribute(name.c_str()) != nullptr;
+    if (!element) return nullptr;
+    if (element != indexed_ || indexedGeneration_ != generation_) {
+        index_.clear();
+        for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next())
+            index_.push_back({a->Name(), a});
+        indexed_ = element;
+        indexedGeneration_ = generation_;
+    }
+    // TinyXML-2 keeps one attribute of a name, so the first match is the one it would find.
+    // Names differ mostly in length or first letter, which are compared before the rest.
+    if (name.empty()) return nullptr;
+    for (const IndexedAttribute& entry : index_)
+        if (entry.name.size() == name.size() && entry.name.front() == name.front() && entry.name == name)
+            return entry.attribute->Value();
+    return nullptr;
+}
+
+bool qrXML::HasAttribute(const std::string& name) const {
+    return FindValue(name) != nullptr;
 }
 
 bool qrXML::QueryString(const std::string& name, std::string& out) const {
-    const XMLElement* element = Element();
-    const char* value = element ? element->Attribute(name.c_str()) : nullptr;
+    const char* value = FindValue(name);
     if (!value) return false;
     out = value;
     return true;
 }
 
 bool qrXML::IsPercent(const std::string& name) const {
-    std::string text;
-    QueryString(name, text);
-    return text.find('%') != std::string::npos;
+    const char* value = FindValue(name);
+    return value && std::strchr(value, '%') != nullptr;
 }
 
 float qrXML::ParseFloatText(const std::string& text) {
@@ -366,6 +447,7 @@ bool qrXML::WriteString(const std::string& name, const std::string& value) {
     XMLElement* element = Element();
     if (!element) return false;
     element->SetAttribute(name.c_str(), value.c_str());
+    Changed();
     return true;
 }
 

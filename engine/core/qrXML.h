@@ -10,12 +10,15 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/qrColor.h"
 #include "core/qrDimension.h"
 #include "core/qrMath.h"
 
 namespace tinyxml2 {
+class XMLAttribute;
 class XMLDocument;
 class XMLElement;
 class XMLNode;
@@ -34,8 +37,9 @@ public:
     bool Create(const std::string& rootName);
     void Assign(const qrXML& other);
     // On failure there is no document afterwards; GetError says why. The whole text is read
-    // (a NUL byte fails), and elements nested deeper than TinyXML-2's limit (100) fail the
-    // parse instead of exhausting the stack.
+    // (a NUL byte fails), elements nested deeper than TinyXML-2's limit (100) fail the parse
+    // instead of exhausting the stack, and so does a tag of more than 1000 attributes (the
+    // parser's time grows with the square of their number). LoadFile reads regular files only.
     bool Parse(const std::string& text);
     bool LoadFile(const std::string& path);
     const std::string& GetError() const { return error_; }
@@ -100,8 +104,24 @@ private:
     tinyxml2::XMLElement* Element() const;
     void Reset();
     bool AfterParse(int result);
+    // The value of the current element's attribute of that name, or null.
+    const char* FindValue(const std::string& name) const;
+    // Every change of the document's structure or attributes; the index below is kept only
+    // while none happened (a new element may take the address of a deleted one).
+    void Changed() { ++generation_; }
 
     std::unique_ptr<tinyxml2::XMLDocument> doc_;
     tinyxml2::XMLNode* current_ = nullptr; // an element, or the document node after leaving the root
     std::string error_;
+    // The current element's attribute names, gathered at the first lookup after the cursor
+    // moved or the document changed. Loading reads dozens of attributes of every element, and
+    // TinyXML-2 finds each one by comparing its name with every name before it.
+    struct IndexedAttribute {
+        std::string_view name;
+        const tinyxml2::XMLAttribute* attribute;
+    };
+    mutable std::vector<IndexedAttribute> index_;
+    mutable const tinyxml2::XMLElement* indexed_ = nullptr;
+    mutable unsigned indexedGeneration_ = 0;
+    unsigned generation_ = 0;
 };

@@ -55,14 +55,18 @@ qrGeometryVertex* qrGeometry::GetVertex(unsigned index) {
 }
 
 void qrGeometry::MakeUnitQuad() {
-    Clear();
-    if (CreateBuffer(4)) {
-        static constexpr float kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (const auto& corner : kCorners) {
-            const qrVector2 position{corner[0], corner[1]};
-            AddVertex(
-                qrGeometryVertex::FromPositionUvColor(position, position, qrColor(1, 1, 1, 1), qrVector2{}));
-        }
+    // The hardware buffer is made when the quad is first drawn (see RestoreBuffer): objects
+    // make their quad when built and again when loaded, most of them (groups, canvases, texts)
+    // never draw it, and making a buffer costs more than all the rest of loading an image. A
+    // buffer already made for four vertices is refilled.
+    if (!buffer_ || buffer_->GetVertexCount() != 4) Clear();
+    vertices_.clear();
+    vertices_.reserve(4);
+    static constexpr float kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const auto& corner : kCorners) {
+        const qrVector2 position{corner[0], corner[1]};
+        vertices_.push_back(
+            qrGeometryVertex::FromPositionUvColor(position, position, qrColor(1, 1, 1, 1), qrVector2{}));
     }
     primitiveType_ = kTriangleFan;
     dirty_ = true;
@@ -154,6 +158,7 @@ void qrGeometry::UploadIfDirty() {
 }
 
 void qrGeometry::Draw() {
+    RestoreBuffer();
     if (!buffer_ || vertices_.size() < 3 || primitiveType_ == kNone) return;
     UploadIfDirty();
     IDirect3DDevice9* device = buffer_->GetDevice();
@@ -173,6 +178,7 @@ void qrGeometry::Draw() {
 }
 
 bool qrGeometry::Bind() {
+    RestoreBuffer();
     if (!buffer_ || buffer_->GetVertexCount() == 0) return false;
     UploadIfDirty();
     return buffer_->Bind(buffer_->GetDevice());

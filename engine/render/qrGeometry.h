@@ -37,10 +37,12 @@ public:
     const std::vector<qrGeometryVertex>& GetVertices() const { return vertices_; }
 
     // Four white vertices on the unit square (0,0) (1,0) (1,1) (0,1) as a fan, UV = position.
+    // Its buffer is made when it is first drawn or bound.
     void MakeUnitQuad();
     // The points of a shape in order (as far as a buffer of their count holds them).
     void BuildFromPoints(const std::vector<qrGeometryVertex>& points, int primitiveType);
-    // After a device reset, for a geometry whose buffer was deleted: a new one, refilled.
+    // For a geometry with vertices and no buffer (a unit quad not drawn yet, or one whose
+    // buffer went with a device reset): a new buffer, refilled. Nothing when one exists.
     void RestoreBuffer();
     void MarkDirty() { dirty_ = true; }
     bool IsDirty() const { return dirty_; }
@@ -69,7 +71,7 @@ public:
     bool IsMaskOutside() const { return maskOutside_; }
 
     // Uploads when dirty and draws the primitives; textures, transforms and states are the
-    // caller's. Nothing for type 0, no buffer or fewer than 3 vertices.
+    // caller's. Nothing for type 0, no buffer (none can be made) or fewer than 3 vertices.
     void Draw();
     // Uploads when dirty and sets the vertex format and stream 0, for callers that issue their
     // own draw calls. False without a buffer (or an empty one) or when the stream is refused.

@@ -85,15 +85,22 @@ bool qrObject::IsLinkedChild(const qrObject* object) const {
 void qrObject::CheckTree() const {
     QR_ASSERT(children_.size() == owned_.size() + linked_.size(),
               "children are the owned and the borrowed ones");
+    // Sorted copies: a scene may hold many thousands of siblings, and this runs after every
+    // update of a debug build.
+    std::vector<const qrObject*> listed(children_.begin(), children_.end());
+    std::sort(listed.begin(), listed.end());
+    const auto listedHas = [&listed](const qrObject* child) {
+        return std::binary_search(listed.begin(), listed.end(), child);
+    };
     for (const std::unique_ptr<qrObject>& child : owned_) {
-        QR_ASSERT(Contains(children_, child.get()), "an owned child is listed");
+        QR_ASSERT(listedHas(child.get()), "an owned child is listed");
         QR_ASSERT(child->parent_ == this || (heldFor_ && child->parent_ == heldFor_),
                   "a child's parent is its parent");
     }
     for (const qrObject* child : linked_)
-        QR_ASSERT(Contains(children_, child), "a borrowed child is listed");
+        QR_ASSERT(listedHas(child), "a borrowed child is listed");
     for (const qrObject* child : behindChildren_)
-        QR_ASSERT(Contains(children_, child), "the behind-parent list lies within the children");
+        QR_ASSERT(listedHas(child), "the behind-parent list lies within the children");
 }
 
 void qrObject::AttachChild(qrObject* child) {
@@ -178,11 +185,18 @@ void qrObject::RemoveAllChildren(bool destroy) {
         return;
     }
     // Emptied before deleting, so nothing reached from a destructor sees stale entries; the
-    // children go in the order they were listed.
+    // children go in the order they were listed. Owned children are in that order already
+    // unless some were inserted or replaced, so each is looked for from where the last one was
+    // found (one pass for thousands of siblings), and deleted in place.
     std::vector<qrObject*> listed;
     listed.swap(children_);
-    for (qrObject* child : listed)
-        Release(owned, child).reset();
+    std::size_t next = 0;
+    for (qrObject* child : listed) {
+        std::size_t at = next < owned.size() && owned[next].get() == child ? next : IndexOf(owned, child);
+        if (at >= owned.size()) continue; // borrowed
+        owned[at].reset();
+        next = at + 1;
+    }
 }
 
 qrObject* qrObject::ReplaceChild(qrObject* old, qrObject* replacement) {
@@ -252,7 +266,9 @@ void qrObject::UpdateChildren(float dt) {
     for (std::size_t i = 0; i < children_.size();) {
         qrObject* child = children_[i];
         child->Update(dt);
-        const std::size_t at = IndexOf(children_, child);
+        // Usually still in its place; looking from the start every time would make a scene of
+        // many siblings cost the square of their number.
+        const std::size_t at = i < children_.size() && children_[i] == child ? i : IndexOf(children_, child);
         i = at < children_.size() ? at + 1 : i;
     }
     std::vector<qrObject*> removals;

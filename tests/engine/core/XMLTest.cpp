@@ -222,6 +222,25 @@ TEST(XML, BadInputLeavesAnEmptyCursor) {
     EXPECT_FALSE(xml.HasDocument());
 }
 
+TEST(XML, ATagOfMoreThanAThousandAttributesIsRefusedBeforeParsing) {
+    const auto tag = [](int count, const std::string& extra = "") {
+        std::string text = "<Root " + extra;
+        for (int i = 0; i < count; ++i)
+            text += " a" + std::to_string(i) + "=\"1\"";
+        return text + "/>";
+    };
+    qrXML xml;
+    EXPECT_TRUE(xml.Parse(tag(1000)));
+    EXPECT_FALSE(xml.Parse(tag(1001)));
+    EXPECT_EQ(xml.GetError(), "an element with more than 1000 attributes");
+    // Signs inside values, comments and CDATA are not attributes.
+    EXPECT_TRUE(xml.Parse(tag(999, "v='" + std::string(50, '=') + "'")));
+    EXPECT_TRUE(xml.Parse("<Root><!--" + std::string(5000, '=') + "--><![CDATA[" + std::string(5000, '=') +
+                          "]]></Root>"));
+    // A hundred thousand of them is refused at once rather than parsed for minutes.
+    EXPECT_FALSE(xml.Parse(tag(100000)));
+}
+
 TEST(XML, TextIsParsedWholeAndNestingIsBounded) {
     qrXML xml;
     EXPECT_FALSE(xml.Parse(std::string("<Root/>\0<Tail/>", 15)));

@@ -55,6 +55,22 @@ std::string PngHeader(std::uint32_t width, std::uint32_t height) {
     return png;
 }
 
+// Many sibling images sharing the page texture.
+std::string ManyImages(int count) {
+    std::string objects;
+    for (int i = 0; i < count; ++i)
+        objects += "<Image texture=\"p\" position=\"" + std::to_string(i % 64) + ",0\" size=\"2,2\"/>";
+    return Scene(objects);
+}
+
+// One image with many attributes.
+std::string ManyAttributes(int count) {
+    std::string image = "<Image texture=\"p\"";
+    for (int i = 0; i < count; ++i)
+        image += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    return Scene(image + "/>");
+}
+
 struct Case {
     const char* name;
     std::string scene;
@@ -62,6 +78,10 @@ struct Case {
     std::function<void()> prepare = {};
     // A line the log must hold; empty when the scene must load without a word about it.
     std::string logged = {};
+    // Updates before the frame is drawn.
+    int frames = 30;
+    // The parser's message when the scene must be refused whole.
+    std::string refused = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const Case& c) {
@@ -124,6 +144,14 @@ const Case kCases[] = {
     // Pictures that explode
     {"PictureAboveThePixelBudget", Scene("<Image texture=\"z\"/>", "<Texture name=\"z\" src=\"huge.png\"/>"),
      [] { test::WriteFile("content/huge.png", PngHeader(16384, 16384)); }, "huge.png): 16384 x 16384 pixels"},
+    // Scale
+    {"TwoHundredThousandSiblingImages", ManyImages(200000), {}, {}, 1},
+    {"HundredThousandAttributes",
+     ManyAttributes(100000),
+     {},
+     {},
+     1,
+     "an element with more than 1000 attributes"},
 };
 
 class HostileContent : public ::testing::TestWithParam<Case> {
@@ -146,8 +174,13 @@ TEST_P(HostileContent, LoadsUpdatesAndDrawsCleanly) {
     test::LogCapture log;
     test::SceneHarness harness;
     ASSERT_TRUE(harness.Ok());
+    if (!c.refused.empty()) {
+        EXPECT_FALSE(harness.Load(c.scene));
+        EXPECT_EQ(harness.Error(), c.refused);
+        return;
+    }
     ASSERT_TRUE(harness.Load(c.scene)) << harness.Error();
-    harness.Run(30);
+    harness.Run(c.frames);
     if (!c.logged.empty()) {
         EXPECT_TRUE(log.Contains(c.logged)) << "the log lacks: " << c.logged;
     }

@@ -1,0 +1,141 @@
+// What the scene graph adds to reading a scene: 1,000 images sharing one texture loaded from
+// XML text into a scene root (the cursor's parse, object creation, every attribute read and
+// the texture found by name), against parsing the same text with TinyXML-2 and reading every
+// attribute of every element (the floor). Also the cost of one object at 1,000 and at 10,000
+// siblings, which must stay flat: nothing in loading may grow with the number of siblings.
+#include <stb_image_write.h>
+#include <tinyxml2.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "BenchTiming.h"
+#include "app/qrEngineObjectTypes.h"
+#include "assets/qrAssetManager.h"
+#include "assets/qrAssetTypeRegistry.h"
+#include "assets/qrTexture.h"
+#include "core/qrDisplaySettings.h"
+#include "core/qrXML.h"
+#include "render/qrDirectXDevice.h"
+#include "scene/objects/qrContainer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A scene of `count` images as the editor writes them: a name, the texture and the common
+// attributes of each.
+std::string SceneText(int count) {
+    std::string text = "<Scene>\n";
+    for (int i = 0; i < count; ++i)
+        text +=
+            "<Image name=\"Picture" + std::to_string(i) + "\" texture=\"shared\" position=\"" +
+            std::to_string(i % 640) + "," + std::to_string(i % 480) +
+            "\" size=\"32,32\" pivot=\"16,16\" rotation=\"0\" scale=\"1\" opacity=\"1\" visible=\"true\"/>\n";
+    return text + "</Scene>\n";
+}
+
+// The floor: the text parsed and every attribute of every element read, name and value.
+double ParseAndReadAttributes(const std::string& text, std::size_t& attributes) {
+    const auto start = Clock::now();
+    tinyxml2::XMLDocument doc;
+    doc.Parse(text.data(), text.size());
+    attributes = 0;
+    for (const tinyxml2::XMLElement* e = doc.RootElement()->FirstChildElement(); e;
+         e = e->NextSiblingElement())
+        for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a; a = a->Next())
+            attributes += a->Name()[0] != '\0' && a->Value()[0] != '\0' ? 1 : 0;
+    return Since(start);
+}
+
+// The scene graph: the same text through the cursor into a scene root (its teardown untimed).
+double LoadScene(const std::string& text, std::size_t& objects) {
+    qrContainer root("Scene");
+    const auto start = Clock::now();
+    qrXML xml;
+    xml.Parse(text);
+    root.LoadChildren(&xml, true);
+    const double ms = Since(start);
+    objects = root.GetChildren().size();
+    return ms;
+}
+
+// Medians over alternating rounds of both sides and of their ratio within each round (a busy
+// moment of the machine then hits both sides of one ratio); false when the scene lost objects.
+bool Measure(int count, int rounds, double& sceneMs, double& floorMs, double& ratio) {
+    const std::string text = SceneText(count);
+    std::vector<double> scene, floor, ratios;
+    std::size_t objects = 0, attributes = 0;
+    for (int round = 0; round < rounds; ++round) {
+        scene.push_back(LoadScene(text, objects));
+        floor.push_back(ParseAndReadAttributes(text, attributes));
+        ratios.push_back(scene.back() / floor.back());
+        if (objects != static_cast<std::size_t>(count)) return false;
+    }
+    sceneMs = Median(scene);
+    floorMs = Median(floor);
+    ratio = Median(ratios);
+    return true;
+}
+
+// The texture every image shares: a small picture made in memory.
+bool AddSharedTexture() {
+    std::vector<unsigned char> rgba(16 * 16 * 4, 0xFF);
+    std::string png;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                       static_cast<std::size_t>(size));
+        },
+        &png, 16, 16, 4, rgba.data(), 16 * 4);
+    auto* texture = new qrTexture();
+    if (!texture->LoadFromMemory(png.data(), static_cast<int>(png.size()))) {
+        delete texture;
+        return false;
+    }
+    qrAssetManager::Instance()->AddLoaded("shared", texture);
+    return true;
+}
+
+} // namespace
+
+int main() {
+    d3d9::EglContextProvider context;
+    if (!InstallContext(context, "scene_load")) return 1;
+    qrDisplaySettings settings;
+    settings.width = 640;
+    settings.height = 480;
+    if (!qrDirectXDevice::Instance()->Init(nullptr, false, false, false, settings)) {
+        std::fprintf(stderr, "bench scene_load: no device\n");
+        return 1;
+    }
+    RegisterEngineAssetTypes();
+    RegisterEngineObjectTypes();
+    if (!AddSharedTexture()) {
+        std::fprintf(stderr, "bench scene_load: the shared texture failed to load\n");
+        return 1;
+    }
+
+    double sceneMs = 0.0, floorMs = 0.0, ratio = 0.0, largeMs = 0.0, largeFloorMs = 0.0, largeRatio = 0.0;
+    const bool ok = Measure(1000, 3, sceneMs, floorMs, ratio) && // warm-up
+                    Measure(1000, 51, sceneMs, floorMs, ratio) &&
+                    Measure(10000, 9, largeMs, largeFloorMs, largeRatio);
+    if (!ok) {
+        std::fprintf(stderr, "bench scene_load: the scene lost objects\n");
+        return 1;
+    }
+    std::printf("bench scene_load: ratio %.3f (1000 images loaded from XML into a scene against TinyXML-2 "
+                "parsing them and reading every attribute, %.2f ms vs %.2f ms; per object %.2f us at 1000 "
+                "and %.2f us at 10000)\n",
+                ratio, sceneMs, floorMs, sceneMs * 1000.0 / 1000, largeMs * 1000.0 / 10000);
+    qrAssetManager::Destroy();
+    qrDirectXDevice::Destroy();
+    d3d9::SetContextProvider(nullptr);
+    return 0;
+}
