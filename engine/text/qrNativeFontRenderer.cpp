@@ -44,6 +44,7 @@ void qrNativeFontRenderer::DeleteFallbackFonts() {
         delete font;
     }
     fallbacks_.clear();
+    missing_.clear();
 }
 
 bool qrNativeFontRenderer::RecreateFont() {
@@ -203,6 +204,14 @@ bool qrNativeFontRenderer::HasGlyph(qrDXFont* font, WChar character) {
 }
 
 qrDXFont* qrNativeFontRenderer::FindFallbackFont(const std::string& face, WChar character) {
+    const auto key = std::make_pair(face, character);
+    if (missing_.count(key)) return nullptr;
+    qrDXFont* found = WalkFallbackFonts(face, character);
+    if (!found) missing_.insert(key);
+    return found;
+}
+
+qrDXFont* qrNativeFontRenderer::WalkFallbackFonts(const std::string& face, WChar character) {
     if (!lastFallbackFace_.empty()) {
         const auto last = fallbacks_.find(lastFallbackFace_);
         if (last != fallbacks_.end() && HasGlyph(last->second, character)) return last->second;

@@ -1,11 +1,12 @@
 // The font renderer of installed fonts: glyph images from a Direct3D font's glyph cache, glyph
 // indices, coverage, extents and kerning through the font's device context. A character the
 // face lacks is taken from the faces the face links to (fontconfig's fallback order), each
-// made once at the same size and style and kept until the font is made again. Kerning moves
-// a glyph's quad but not the pen.
+// made once at the same size and style and kept until the font is made again, as is the
+// knowledge that none of them has a character. Kerning moves a glyph's quad but not the pen.
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ protected:
 
 private:
     qrDXFont* FindFallbackFont(const std::string& face, WChar character);
+    qrDXFont* WalkFallbackFonts(const std::string& face, WChar character);
     qrDXFont* GetFontForFace(const std::string& face, WChar character);
     static bool HasGlyph(qrDXFont* font, WChar character);
     void DeleteFallbackFonts();
@@ -60,6 +62,9 @@ private:
 
     qrDXFont* primary_ = nullptr;
     std::map<std::string, qrDXFont*> fallbacks_; // by lower-case face
+    // Characters that neither a face nor any face it links to has, with the face: looked for
+    // once until the fonts are made again, not at every character of every layout.
+    std::set<std::pair<std::string, WChar>> missing_;
     bool bold_ = false;
     bool italic_ = false;
     int height_ = 14; // points

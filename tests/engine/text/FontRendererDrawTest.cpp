@@ -187,6 +187,23 @@ TEST_F(FontRendererDraw, MissingCharactersComeFromLinkedFaces) {
     EXPECT_EQ(renderer.GetFallbackFontCount(), 2u);
 }
 
+TEST_F(FontRendererDraw, ACharacterNoFaceHasIsLookedForOnce) {
+    qrNativeFontRenderer renderer;
+    ASSERT_TRUE(renderer.SetFont("DejaVu Sans", 18, false, false, true));
+    const WString missing = u"a\uFDD0b\uFDD0"; // a noncharacter: no font has it
+    renderer.SetText(missing);
+    ASSERT_EQ(renderer.GetGlyphs().size(), 4u);
+    const std::size_t fallbacks = renderer.GetFallbackFontCount();
+    // Laid out again, it makes no font: a fault set for the next one stays unused.
+    test::LogCapture log;
+    d3d9::InjectFontCreationResult(E_OUTOFMEMORY);
+    renderer.SetText(missing + missing);
+    EXPECT_FALSE(log.Contains("Failed to create font"));
+    EXPECT_EQ(renderer.GetFallbackFontCount(), fallbacks);
+    EXPECT_EQ(renderer.GetGlyphs()[1].advance, renderer.GetGlyphs()[5].advance); // drawn as before
+    d3d9::ClearInjectedFaults();
+}
+
 TEST_F(FontRendererDraw, AFontThatCannotBeMadeDropsTheGlyphsOfTheOldOne) {
     qrNativeFontRenderer renderer;
     ASSERT_TRUE(renderer.SetFont("DejaVu Sans", 18, false, false, true));
