@@ -135,10 +135,12 @@ bool qrXML::HasElement() const {
 bool qrXML::AfterParse(int result) {
     if (result != tinyxml2::XML_SUCCESS || !doc_->RootElement()) {
         error_ = doc_->ErrorStr() ? doc_->ErrorStr() : "empty document";
+        errorLine_ = doc_->ErrorLineNum();
         Reset();
         return false;
     }
     error_.clear();
+    errorLine_ = 0;
     current_ = doc_->RootElement();
     return true;
 }
@@ -163,6 +165,7 @@ void qrXML::Assign(const qrXML& other) {
 
 bool qrXML::Parse(const std::string& text) {
     Reset();
+    errorLine_ = 0;
     // TinyXML-2 reads the text up to its first NUL byte, which well-formed XML never holds:
     // a document with one is refused rather than read in part.
     if (text.find('\0') != std::string::npos) {
@@ -179,10 +182,11 @@ bool qrXML::Parse(const std::string& text) {
 
 bool qrXML::LoadFile(const std::string& path) {
     Reset();
+    errorLine_ = 0;
     std::vector<std::uint8_t> bytes;
     std::string why;
     if (!ReadContentFile(path, bytes, why)) {
-        error_ = "cannot read " + path + ": " + why;
+        error_ = why; // the caller names the file
         return false;
     }
     return Parse(std::string(bytes.begin(), bytes.end()));

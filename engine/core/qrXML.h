@@ -43,6 +43,8 @@ public:
     bool Parse(const std::string& text);
     bool LoadFile(const std::string& path);
     const std::string& GetError() const { return error_; }
+    // The line of the document where parsing failed; 0 when no line is to blame.
+    int GetErrorLine() const { return errorLine_; }
     // The whole tree from the root, tab-indented, without the declaration.
     std::string ToString() const;
     // Cursor to the root, every child of the root deleted.
@@ -113,6 +115,7 @@ private:
     std::unique_ptr<tinyxml2::XMLDocument> doc_;
     tinyxml2::XMLNode* current_ = nullptr; // an element, or the document node after leaving the root
     std::string error_;
+    int errorLine_ = 0;
     // The current element's attribute names, gathered at the first lookup after the cursor
     // moved or the document changed. Loading reads dozens of attributes of every element, and
     // TinyXML-2 finds each one by comparing its name with every name before it.

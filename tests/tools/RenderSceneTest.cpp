@@ -89,15 +89,75 @@ TEST(RenderScene, DrawsTheSceneAfterItsUpdatesIntoAPng) {
     EXPECT_TRUE(test::ColorNear(picture.At(30, 10), 0xFFFF0000u)) << test::ColorText(picture.At(30, 10));
 }
 
-TEST(RenderScene, RefusesBadArgumentsAndMissingScenes) {
+std::string ErrorOutput() {
+    return test::ReadFile("tool.err");
+}
+
+TEST(RenderScene, NamesTheBadArgumentAndItsLimits) {
     test::ScopedWorkDir dir;
-    EXPECT_EQ(RunTool(""), 1);
-    EXPECT_EQ(RunTool("a.xml out.png --size 0x10"), 1);
-    EXPECT_EQ(RunTool("a.xml out.png --fps -3"), 1);
-    EXPECT_EQ(RunTool("missing.xml out.png"), 2);
-    std::ifstream err("tool.err");
-    const std::string message((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
-    EXPECT_NE(message.find("cannot read"), std::string::npos) << message;
+    struct Case {
+        const char* arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "give the scene file and the picture to write (0 given)"},
+        {"a.xml out.png --size 100000x100000",
+         "--size 100000x100000: give WIDTHxHEIGHT, each side 1 to 8192"},
+        {"a.xml out.png --size 0x10", "--size 0x10: give WIDTHxHEIGHT"},
+        {"a.xml out.png --size big", "--size big: give WIDTHxHEIGHT"},
+        {"a.xml out.png --fps -3", "--fps -3: must be 1 to 1000"},
+        {"a.xml out.png --seconds nan", "--seconds nan: must be 0 to 3600"},
+        {"a.xml out.png --seconds", "--seconds: needs a value"},
+        {"a.xml out.png --colour red", "--colour: unknown option"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RunTool(c.arguments), 1) << c.arguments;
+        const std::string message = ErrorOutput();
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.arguments << ": " << message;
+        EXPECT_NE(message.find("usage:"), std::string::npos) << c.arguments;
+    }
+}
+
+TEST(RenderScene, SaysWhatWentWrongWithTheScene) {
+    test::ScopedWorkDir dir;
+    std::filesystem::create_directories("scene");
+    WriteFile("scene/bad.xml", "<Scene>\n  <Image size=\"4,4\" size=\"2,2\"/>\n</Scene>\n");
+    WriteFile("scene/huge.xml", "<Scene size=\"100000,5\"/>");
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing.xml out.png", 2, "missing.xml: No such file"},
+        {"scene/bad.xml out.png", 2, "scene/bad.xml:2: "},
+        {"scene/huge.xml out.png", 2,
+         "the scene's size \"100000,5\" is not usable: each side must be 1 to 8192"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RunTool(c.arguments), c.status) << c.arguments;
+        const std::string message = ErrorOutput();
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.arguments << ": " << message;
+        EXPECT_EQ(message.find(dir.Path()), std::string::npos) << message; // no absolute path
+    }
+}
+
+TEST(RenderScene, AssetsThatFailAreToldOnStandardErrorWithAnExitCodeOfTheirOwn) {
+    test::ScopedWorkDir dir;
+    std::filesystem::create_directories("scene");
+    WriteFile("scene/scene.xml", R"(<Scene size="16,16">
+  <Resources><Texture name="gone" src="assets/gone.png"/><Texture name="out" src="../out.png"/></Resources>
+  <Image texture="gone" size="4,4"/><Image texture="out" size="4,4"/>
+</Scene>)");
+    EXPECT_EQ(RunTool("scene/scene.xml out.png"), 3);
+    const std::string message = ErrorOutput();
+    EXPECT_NE(message.find("warning: Refused texture path outside the content folder: ../out.png"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("error: Texture named 'gone'"), std::string::npos) << message;
+    EXPECT_NE(message.find("failed to load"), std::string::npos) << message;
+    Picture picture;
+    EXPECT_TRUE(ReadPng("out.png", picture)); // drawn all the same
 }
 
 } // namespace
