@@ -72,6 +72,10 @@ void SceneHarness::Run(int frames) {
     app_->EndScene();
 }
 
+void SceneHarness::Clear() {
+    if (app_) app_->root.reset();
+}
+
 qrObject* SceneHarness::Root() const {
     return app_ ? app_->root.get() : nullptr;
 }

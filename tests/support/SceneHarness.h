@@ -27,6 +27,8 @@ public:
     bool Load(const std::string& text);
     // `frames` updates of a thirtieth of a second each, then one frame drawn.
     void Run(int frames);
+    // Drops the scene (its objects let go of their assets).
+    void Clear();
     qrObject* Root() const;
     const std::string& Error() const { return error_; }
 
