@@ -141,6 +141,22 @@ HRESULT D3DXCheckTextureRequirements(IDirect3DDevice9* device, UINT* width, UINT
 HRESULT D3DXCreateTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT mipLevels, DWORD usage,
                           D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture);
 
+// ---- memory buffers and image files from surfaces
+class ID3DXBuffer : public IUnknown {
+public:
+    virtual void* GetBufferPointer() = 0;
+    virtual DWORD GetBufferSize() = 0;
+};
+
+HRESULT D3DXCreateBuffer(DWORD size, ID3DXBuffer** buffer);
+// Encodes the pixels of a render-target surface (within `rect`, or all of them when it is
+// null) as an image file in a new buffer. PNG only, 8 bits per channel: RGBA, or RGB for a
+// format without alpha. Other formats, an empty or outside rectangle, or a surface that holds
+// no colour answer D3DERR_INVALIDCALL; the palette is ignored.
+HRESULT D3DXSaveSurfaceToFileInMemory(ID3DXBuffer** buffer, D3DXIMAGE_FILEFORMAT format,
+                                      IDirect3DSurface9* surface, const PALETTEENTRY* palette,
+                                      const RECT* rect);
+
 // ---- fonts and sprites
 struct D3DXFONT_DESCW {
     INT Height = 0;

@@ -1,0 +1,113 @@
+// Surfaces saved as PNG files in memory: the header's size, depth and colour type, the
+// pixels of the rectangle decoded again, and the calls that are refused.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "GraphicsFixture.h"
+#include "platform/d3d9/GLTestControls.h"
+#include "platform/d3d9/d3dx9.h"
+
+namespace {
+
+std::uint32_t BigEndian(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+class SurfaceFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(device.Ok());
+        d3d = device.Device();
+        ASSERT_EQ(d3d->CreateTexture(8, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                     &target, nullptr),
+                  D3D_OK);
+        target->GetSurfaceLevel(0, &surface);
+        d3d->GetRenderTarget(0, &previous);
+        d3d->SetRenderTarget(0, surface);
+        // Left half red, right half half-transparent blue.
+        d3d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0);
+        D3DRECT right{4, 0, 8, 4};
+        d3d->Clear(1, &right, D3DCLEAR_TARGET, 0x800000FFu, 1.0f, 0);
+        d3d->SetRenderTarget(0, previous);
+    }
+    void TearDown() override {
+        if (previous) previous->Release();
+        if (surface) surface->Release();
+        if (target) target->Release();
+    }
+
+    test::ScopedDevice device{64, 64};
+    IDirect3DDevice9* d3d = nullptr;
+    IDirect3DTexture9* target = nullptr;
+    IDirect3DSurface9* surface = nullptr;
+    IDirect3DSurface9* previous = nullptr;
+};
+
+TEST_F(SurfaceFileTest, APngOfTheRectangleHoldsItsPixelsAtEightBitsPerChannel) {
+    ID3DXBuffer* file = nullptr;
+    const RECT rect{2, 1, 7, 4};
+    ASSERT_EQ(D3DXSaveSurfaceToFileInMemory(&file, D3DXIFF_PNG, surface, nullptr, &rect), D3D_OK);
+    ASSERT_NE(file, nullptr);
+    const auto* bytes = static_cast<const unsigned char*>(file->GetBufferPointer());
+    ASSERT_GT(file->GetBufferSize(), 33u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes) + 1, 3), "PNG");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes) + 12, 4), "IHDR");
+    EXPECT_EQ(BigEndian(bytes + 16), 5u);
+    EXPECT_EQ(BigEndian(bytes + 20), 3u);
+    EXPECT_EQ(bytes[24], 8); // bits per channel
+    EXPECT_EQ(bytes[25], 6); // RGBA
+
+    IDirect3DTexture9* decoded = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(d3d, bytes, file->GetBufferSize(), D3DX_DEFAULT_NONPOW2,
+                                                  D3DX_DEFAULT_NONPOW2, 1, D3DUSAGE_RENDERTARGET,
+                                                  D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, D3DX_FILTER_NONE,
+                                                  D3DX_FILTER_NONE, 0, nullptr, nullptr, &decoded),
+              D3D_OK);
+    IDirect3DSurface9* level = nullptr;
+    decoded->GetSurfaceLevel(0, &level);
+    test::Pixels pixels;
+    ASSERT_TRUE(test::ReadPixels(level, pixels));
+    ASSERT_EQ(pixels.width, 5u);
+    EXPECT_EQ(pixels.At(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(pixels.At(1, 2), 0xFFFF0000u);
+    EXPECT_EQ(pixels.At(2, 0), 0x800000FFu);
+    EXPECT_EQ(pixels.At(4, 2), 0x800000FFu);
+    level->Release();
+    decoded->Release();
+    file->Release();
+
+    // The whole surface without a rectangle.
+    ASSERT_EQ(D3DXSaveSurfaceToFileInMemory(&file, D3DXIFF_PNG, surface, nullptr, nullptr), D3D_OK);
+    bytes = static_cast<const unsigned char*>(file->GetBufferPointer());
+    EXPECT_EQ(BigEndian(bytes + 16), 8u);
+    EXPECT_EQ(BigEndian(bytes + 20), 4u);
+    file->Release();
+}
+
+TEST_F(SurfaceFileTest, OtherFormatsAndRectanglesOutsideTheSurfaceAreRefused) {
+    ID3DXBuffer* file = reinterpret_cast<ID3DXBuffer*>(1);
+    EXPECT_EQ(D3DXSaveSurfaceToFileInMemory(&file, D3DXIFF_BMP, surface, nullptr, nullptr),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(file, nullptr);
+    for (const RECT& rect : {RECT{0, 0, 9, 4}, RECT{-1, 0, 4, 4}, RECT{3, 0, 3, 4}, RECT{0, 3, 8, 2}}) {
+        EXPECT_EQ(D3DXSaveSurfaceToFileInMemory(&file, D3DXIFF_PNG, surface, nullptr, &rect),
+                  D3DERR_INVALIDCALL);
+        EXPECT_EQ(file, nullptr);
+    }
+    EXPECT_EQ(D3DXSaveSurfaceToFileInMemory(&file, D3DXIFF_PNG, nullptr, nullptr, nullptr),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXSaveSurfaceToFileInMemory(nullptr, D3DXIFF_PNG, surface, nullptr, nullptr),
+              D3DERR_INVALIDCALL);
+}
+
+TEST(D3DXBuffer, HoldsTheSizeAskedFor) {
+    ID3DXBuffer* buffer = nullptr;
+    ASSERT_EQ(D3DXCreateBuffer(16, &buffer), D3D_OK);
+    EXPECT_EQ(buffer->GetBufferSize(), 16u);
+    EXPECT_NE(buffer->GetBufferPointer(), nullptr);
+    buffer->Release();
+}
+
+} // namespace
