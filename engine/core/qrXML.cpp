@@ -299,9 +299,24 @@ bool qrXML::ReplaceWith(const qrXML& other) {
 bool qrXML::AddText(const std::string& text, bool cdata) {
     if (!Element()) return false;
     Changed();
-    tinyxml2::XMLText* node = doc_->NewText(text.c_str());
-    node->SetCData(cdata);
-    current_->InsertEndChild(node);
+    const auto add = [this, cdata](const std::string& part) {
+        tinyxml2::XMLText* node = doc_->NewText(part.c_str());
+        node->SetCData(cdata);
+        current_->InsertEndChild(node);
+    };
+    if (!cdata) {
+        add(text);
+        return true;
+    }
+    // A CDATA section ends at "]]>": a text holding it becomes several sections split inside
+    // the marker ("]]" ends one, ">" opens the next), which GetText joins again.
+    std::size_t start = 0;
+    for (std::size_t marker = text.find("]]>"); marker != std::string::npos;
+         marker = text.find("]]>", marker + 2)) {
+        add(text.substr(start, marker + 2 - start));
+        start = marker + 2;
+    }
+    add(text.substr(start));
     return true;
 }
 

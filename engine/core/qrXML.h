@@ -64,6 +64,8 @@ public:
     int CountChildren(const std::string& name) const;
     bool InsertCopy(const qrXML& other, bool enter);
     bool ReplaceWith(const qrXML& other);
+    // Text after the element's content; as CDATA a text holding "]]>" is split into sections
+    // that GetText joins again.
     bool AddText(const std::string& text, bool cdata);
     std::string GetName() const;
     // The text nodes (plain or CDATA) that open the element, joined; "" when it opens with an element.

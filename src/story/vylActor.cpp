@@ -17,6 +17,7 @@ vylActor::vylActor(const vylActor& other) : vylActor() {
 void vylActor::Assign(const vylActor& other) {
     if (this == &other) return;
     name_ = other.name_;
+    definedName_ = other.definedName_;
     color_ = other.color_;
     gender_ = other.gender_;
     hasTemplate_ = other.hasTemplate_;
@@ -28,6 +29,7 @@ bool vylActor::Load(qrXML* cursor) {
     const std::string name = cursor->ReadString("name", "");
     if (name.empty()) return false;
     name_ = name;
+    definedName_ = name;
     color_ = cursor->ReadColor("color", qrColor(1.0f, 1.0f, 1.0f, 1.0f));
     gender_ = cursor->ReadInt("gender", 0);
     hasTemplate_ = cursor->EnterFirstChild();

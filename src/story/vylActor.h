@@ -32,6 +32,11 @@ public:
     std::unique_ptr<vylObject> CreateStoryObject() const;
 
     const std::string& GetName() const { return name_; }
+    // A new name for the rest of the story (a saved game keeps it); the definition keeps its
+    // own, which ResetName gives back.
+    void SetName(const std::string& name) { name_ = name; }
+    void ResetName() { name_ = definedName_; }
+    bool IsRenamed() const { return name_ != definedName_; }
     const std::string& Id() const { return id_; }
     void SetId(const std::string& id) { id_ = id; }
     std::int32_t GetGender() const { return gender_; }
@@ -41,6 +46,8 @@ public:
 
 private:
     std::string name_;
+    // The name the member's definition gives.
+    std::string definedName_;
     std::string id_;
     std::int32_t gender_ = 0;
     qrColor color_{1.0f, 1.0f, 1.0f, 1.0f};

@@ -60,6 +60,11 @@ void vylCastManager::ClearMembers() {
     Notify(&qrObserver<vylCastManager>::OnCastChanged, static_cast<vylActor*>(nullptr));
 }
 
+void vylCastManager::ResetNames() {
+    for (const auto& [id, member] : members_)
+        member->ResetName();
+}
+
 vylActor* vylCastManager::GetMember(const std::string& id) const {
     const auto it = members_.find(id);
     return it == members_.end() ? nullptr : it->second.get();

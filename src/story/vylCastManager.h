@@ -45,6 +45,9 @@ public:
     void ClearMembers();
     vylActor* GetMember(const std::string& id) const;
     unsigned GetMemberCount() const { return static_cast<unsigned>(members_.size()); }
+    const std::map<std::string, std::unique_ptr<vylActor>>& GetMembers() const { return members_; }
+    // Every member's name back to its definition's.
+    void ResetNames();
 
     vylObject* GetActorObject(const std::string& id) const;
     // The live object, else a new one from the member's template (null without either).
@@ -55,6 +58,8 @@ public:
     // Forgets the live object; with destroy it is deleted (through its layer when it sits in one).
     void RemoveActorObject(const std::string& id, bool destroy);
     bool IsActorObject(const vylObject* object) const;
+    // The live objects by member id.
+    const std::map<std::string, vylObject*>& GetActorObjects() const { return actors_; }
 
     // The story player's page leaving and story end: the live actor objects are forgotten.
     void OnPageLeaving(vylPage* page);

@@ -177,6 +177,19 @@ TEST(XML, TextIsTheRunOfTextNodesThatOpensTheElement) {
     EXPECT_EQ(xml.GetText(), "");
 }
 
+TEST(XML, CDataHoldingItsEndMarkerIsWrittenInSectionsAndReadBackWhole) {
+    for (const std::string text : {"]]>", "a]]>b]]>c", "]]]]>>", "x]]", "<![CDATA[y]]>"}) {
+        qrXML xml("Root");
+        xml.AddText(text, true);
+        qrXML parsed;
+        ASSERT_TRUE(parsed.Parse(xml.ToString())) << xml.ToString();
+        EXPECT_EQ(parsed.GetText(), text);
+    }
+    qrXML xml("Root");
+    xml.AddText("a]]>b", true);
+    EXPECT_EQ(xml.ToString(), "<Root><![CDATA[a]]]]><![CDATA[>b]]></Root>\n");
+}
+
 TEST(XML, CopiesAreDeepAndIndependent) {
     qrXML source;
     ASSERT_TRUE(source.Parse("<Root><Item k=\"v\"><Sub/></Item></Root>"));

@@ -78,6 +78,25 @@ TEST_F(CastTest, MembersGetUniqueIdsAndKeepTheirTemplates) {
     EXPECT_FALSE(resaved.NextElement()); // only the first child element is the template
 }
 
+TEST_F(CastTest, ANewNameLastsUntilTheNamesAreResetAndCopiesKeepBoth) {
+    Load(R"(<Cast><Member id="hero" name="Mira"/><Member id="guide" name="Oren"/></Cast>)");
+    vylActor* hero = cast.GetMember("hero");
+    EXPECT_FALSE(hero->IsRenamed());
+    hero->SetName("Mira the Brave");
+    EXPECT_TRUE(hero->IsRenamed());
+    EXPECT_EQ(hero->GetName(), "Mira the Brave");
+    const vylActor copy(*hero);
+    EXPECT_EQ(copy.GetName(), "Mira the Brave");
+    EXPECT_TRUE(copy.IsRenamed());
+    hero->SetName("Mira");
+    EXPECT_FALSE(hero->IsRenamed()); // the defined name again
+    hero->SetName("Someone");
+    cast.ResetNames();
+    EXPECT_EQ(hero->GetName(), "Mira");
+    EXPECT_EQ(cast.GetMember("guide")->GetName(), "Oren");
+    EXPECT_EQ(cast.GetMembers().size(), 2u);
+}
+
 TEST_F(CastTest, ActorObjectsAreMadeFromTemplatesAndForgottenWithThePage) {
     Load(R"(<Cast><Member id="hero" name="Hero"><Group name="x" size="10,10"/></Member>
                   <Member id="ghost" name="Ghost"/></Cast>)");

@@ -1,0 +1,56 @@
+// Draws the stage off screen into small pictures when a game is saved: one becomes a texture
+// for the story's saved-game thumbnails, one the list thumbnail of the save file. Pictures come
+// out as PNG files (8 bits per channel). It also keeps pictures by slot with an observer list,
+// which the player itself never fills (its callers pass slot -1).
+// Leans on the render targets, the device's surface read-back, the page background and the
+// engine application's BeginScene. Window thread only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/qrObservable.h"
+#include "core/qrSingleton.h"
+
+class qrObject;
+class qrPrimitiveBatch;
+class qrTexture;
+class vylPageBackground;
+class vylRenderTarget;
+class vylThumbnailCache;
+
+template <>
+class qrObserver<vylThumbnailCache> {
+public:
+    virtual ~qrObserver() = default;
+    virtual void OnThumbnailStored(int slot) { (void)slot; }
+};
+
+class vylThumbnailCache : public qrSingleton<vylThumbnailCache>, public qrObservable<vylThumbnailCache> {
+public:
+    // Draws the object (scaled to the width, centred) over the background into a new target of
+    // width x height. The texture, when given, takes the picture over; with `png` or a slot
+    // other than -1 the picture is also encoded: into the slot's store, else into `png` (left
+    // as it was when encoding fails). False for a missing object, an empty size or stage, or
+    // a target that got no render surface (nothing is drawn then).
+    bool Render(qrObject* object, const vylPageBackground* background, int slot, unsigned width,
+                unsigned height, std::string* png, qrTexture* texture, qrPrimitiveBatch* extra);
+
+    // The slot's previous picture is replaced and the observers are told.
+    void Store(int slot, std::string png);
+    // Null for a slot without a picture.
+    const std::string* Find(int slot) const;
+    void Clear();
+
+private:
+    friend class qrSingleton<vylThumbnailCache>;
+    vylThumbnailCache();
+    ~vylThumbnailCache();
+    vylThumbnailCache(const vylThumbnailCache&) = delete;
+    vylThumbnailCache& operator=(const vylThumbnailCache&) = delete;
+
+    // Kept for pictures of the cache's own size; nothing draws into it yet.
+    std::unique_ptr<vylRenderTarget> target_;
+    std::map<int, std::string> pictures_;
+};

@@ -1,0 +1,394 @@
+// The saved-game provider on the sample story, played by the story application on the
+// offscreen device: a save and a load give back the page, the scene by uid, game memory, the
+// action runner, the story log, the music, the camera, the actors with their names and the
+// page background; the index's form; slot rules and titles; a failed write leaves the previous
+// save; a load that cannot be carried out changes nothing; the scan of the save folder keeps
+// one file a slot by date, then name, and skips damaged and foreign files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GraphicsFixture.h"
+#include "SoundWriter.h"
+#include "StoryTestSupport.h"
+#include "TestActions.h"
+#include "TestSupport.h"
+#include "ZipBuilder.h"
+#include "assets/qrAssetManager.h"
+#include "assets/qrTexture.h"
+#include "audio/SetUpAudio.h"
+#include "core/ContentPath.h"
+#include "core/WholeFile.h"
+#include "core/qrXML.h"
+#include "scene/modifiers/qrObjectModRotate.h"
+#include "script/ASVariant.h"
+#include "story/vylActionList.h"
+#include "story/vylActor.h"
+#include "story/vylApplication.h"
+#include "story/vylAudio.h"
+#include "story/vylAudioManager.h"
+#include "story/vylChapter.h"
+#include "story/vylGameMemoryManager.h"
+#include "story/vylObject.h"
+#include "story/vylPage.h"
+#include "story/vylProjectManager.h"
+#include "story/vylScene.h"
+#include "story/vylSceneLayer.h"
+#include "vylArchivedAssetProvider.h"
+#include "vylContentLoader.h"
+#include "vylContentReceiver.h"
+#include "vylSaveFile.h"
+#include "vylWxGameStateProvider.h"
+#include "vylZipReader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSampleUid = 20240518;
+
+// Reports boxes instead of showing them.
+class RecordingApplication : public vylApplication {
+public:
+    void ShowMessage(const std::string& text, const std::string& caption) override {
+        messages.push_back(caption + ": " + text);
+    }
+    std::vector<std::string> messages;
+};
+
+// What the host does with a content archive's index, on the story application.
+class StoryReceiver : public vylContentReceiver {
+public:
+    explicit StoryReceiver(vylApplication& application) : application_(application) {}
+    void ClearContent() override {}
+    void ReadProject(qrXML& root) override {
+        vylProjectManager::Instance()->Load(&root);
+        if (!root.EnterChild("Story")) return;
+        application_.GetStoryManager().ReadStructure(&root);
+        root.LeaveChild();
+    }
+    void ReadResources(qrXML& resources) override { application_.RegisterResources(&resources); }
+    void FinishContent(qrXML&) override {
+        vylStoryManager& story = application_.GetStoryManager();
+        story.SetCurrentPage(story.GetChapter(0)->GetPage(0), 0);
+    }
+
+private:
+    vylApplication& application_;
+};
+
+class GameStateProviderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { storytest::RegisterObjectTypes(); }
+    void SetUp() override {
+        ASSERT_TRUE(context.Ok());
+        test::RegisterTestActions();
+        app = std::make_unique<RecordingApplication>();
+        qrDisplaySettings settings;
+        ASSERT_TRUE(app->Init(nullptr, settings, false, false));
+        app->SetResolution(800, 600);
+        auto* assets = new vylArchivedAssetProvider();
+        qrAssetManager::Instance()->SetExternalProvider(assets);
+        StoryReceiver receiver(*app);
+        ASSERT_TRUE(vylContentLoader(*assets, receiver).LoadFile(VYL_SAMPLE_ARCHIVE));
+        app->FitStageToScreen();
+        auto owned = std::make_unique<vylWxGameStateProvider>();
+        provider = owned.get();
+        app->GetGameStateManager().SetProvider(std::move(owned));
+        provider->Scan("Save/", kSampleUid);
+    }
+    void TearDown() override {
+        ClearWholeFileFailure();
+        app.reset();
+    }
+
+    void Play() { ASSERT_TRUE(app->StartPlay()); }
+    vylStoryManager& Story() { return app->GetStoryManager(); }
+    vylStoryPlayer& Player() { return app->GetStoryPlayer(); }
+    vylPage* Page(unsigned chapter, unsigned page) { return Story().GetChapter(chapter)->GetPage(page); }
+    static ASVariant* Variable(const std::string& name) {
+        return vylProjectManager::Instance()->GetGameMemory().GetVariable(name, true);
+    }
+    // What the runner would write now.
+    std::string RunnerText() {
+        qrXML xml("Actions");
+        Player().GetActionRunner()->Save(&xml);
+        return xml.ToString();
+    }
+    static std::vector<std::string> ChildNames(qrXML xml) {
+        std::vector<std::string> names;
+        if (!xml.EnterFirstChild()) return names;
+        do {
+            names.push_back(xml.GetName());
+        } while (xml.NextElement());
+        return names;
+    }
+
+    test::ScopedWorkDir dir;
+    test::ScopedGLContext context;
+    std::unique_ptr<RecordingApplication> app;
+    vylWxGameStateProvider* provider = nullptr;
+};
+
+TEST_F(GameStateProviderTest, ASaveGivesBackTheWholeGameWhenLoaded) {
+    // Music the archive does not hold, from the working folder.
+    test::WriteFile("theme.wav", test::SquareWav(44100, 8000));
+    SetContentFolder("");
+    ASSERT_TRUE(SetUpPlayerAudio());
+    qrXML catalog = storytest::Parse("<Resources><Audio name='theme' src='theme.wav'/></Resources>");
+    app->RegisterResources(&catalog);
+    Play();
+    vylPage* lantern = Page(0, 1);
+    Player().GotoPage(lantern, true);
+    ASSERT_EQ(Story().GetCurrentPage(), lantern);
+
+    // The state of a game in progress.
+    vylScene& scene = lantern->GetScene();
+    vylObject* lamp = scene.FindObjectByUID(113);
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_NE(lamp->GetInstance(), nullptr);
+    lamp->GetInstance()->SetPosition(qrVector2{10.0f, 20.0f});
+    Variable("gold")->SetString("42");
+    Player().GetStoryLog().AddParagraph(12, "Mira", "The lantern is lit.");
+    vylActionList* list = Player().GetActionRunner()->CreateOwnedList();
+    qrXML actions = storytest::Parse(R"(<List><Action type="t-block" id="walk" ticks="5"/></List>)");
+    list->Load(&actions);
+    Player().GetActionRunner()->PushContext(list, 7);
+    Player().GetActionRunner()->Update(0.1f);
+    const std::string runnerBefore = RunnerText();
+    qrObject* camera = app->GetCamera();
+    camera->SetPosition(qrVector2{380.0f, 290.0f});
+    camera->SetScale(1.5f);
+    camera->AddModifier(new qrObjectModRotate(0.0f, 1.0f, 10.0f, false));
+    camera->UpdateModifiers(2.0f);
+    vylCastManager& cast = Story().GetCast();
+    vylObject* mira = cast.GetOrCreateActorObject("mira");
+    ASSERT_NE(mira, nullptr);
+    scene.GetLayer("Characters")->InsertObjectAt(mira, 0);
+    const std::uint32_t miraUid = mira->GetUID();
+    cast.GetMember("mira")->SetName("Mira the Brave");
+    lantern->GetBackground().SetColor(qrColor(1.0f, 0.0f, 0.0f, 1.0f));
+    lantern->GetBackground().SetImage("sky-night", true);
+    vylAudioManager::Instance()->Play(dynamic_cast<vylAudio*>(qrAssetManager::Instance()->GetAudio("theme")),
+                                      vylAudioManager::kMusic, 0.5f, 0.0f, vylAudioManager::kLoop);
+    ASSERT_TRUE(vylAudioManager::Instance()->GetBgmState()->active);
+
+    ASSERT_TRUE(app->GetGameStateManager().SaveState(4, "Lit"));
+    EXPECT_TRUE(fs::exists("Save/Save4.sav"));
+    EXPECT_TRUE(app->messages.empty());
+    // The story's thumbnail of the slot is the stage's picture.
+    qrTexture* thumbnail = qrAssetManager::Instance()->FindGeneratedTexture("GameStateThumbnail#4");
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(thumbnail->GetWidth(), 256);
+
+    // Everything changes.
+    Player().GotoPage(Page(1, 0), true);
+    Variable("gold")->SetString("0");
+    Player().GetStoryLog().Clear();
+    camera->ClearModifiers(true);
+    camera->SetPosition(qrVector2{0.0f, 0.0f});
+    cast.GetMember("mira")->SetName("Someone");
+    vylAudioManager::Instance()->StopChannel(vylAudioManager::kMusic);
+
+    // A fresh scan reads the file back, as the next start of the player would.
+    provider->Scan("Save/", kSampleUid);
+    ASSERT_TRUE(app->GetGameStateManager().LoadState(4));
+    EXPECT_EQ(Story().GetCurrentPage(), lantern);
+    EXPECT_EQ(Variable("gold")->AsString(), "42");
+    EXPECT_EQ(RunnerText(), runnerBefore);
+    const vylStoryLog::Entries* log = Player().GetStoryLog().FindPage(12);
+    ASSERT_NE(log, nullptr);
+    ASSERT_EQ(log->size(), 1u);
+    EXPECT_EQ(log->front().GetPhrase(), "The lantern is lit.");
+    lamp = lantern->GetScene().FindObjectByUID(113);
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_NE(lamp->GetInstance(), nullptr);
+    EXPECT_EQ(lamp->GetInstance()->GetPosition(), (qrVector2{10.0f, 20.0f}));
+    EXPECT_EQ(camera->GetPosition(), (qrVector2{380.0f, 290.0f}));
+    EXPECT_FLOAT_EQ(camera->GetScale(), 1.5f);
+    ASSERT_NE(camera->FindModifier("rotate"), nullptr);
+    camera->UpdateModifiers(3.0f); // two seconds saved, three more: half way
+    EXPECT_NEAR(camera->GetRotation(), 0.5f, 1e-5f);
+    vylObject* actor = cast.GetActorObject("mira");
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(actor->GetUID(), miraUid);
+    EXPECT_EQ(cast.GetMember("mira")->GetName(), "Mira the Brave");
+    EXPECT_TRUE(lantern->GetBackground().IsCustom());
+    EXPECT_EQ(lantern->GetBackground().GetCustomColor(), qrColor(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(lantern->GetBackground().GetTextureName(), "sky-night");
+    EXPECT_NE(lantern->GetBackground().GetTexture(), nullptr);
+    const vylBgmState* music = vylAudioManager::Instance()->GetBgmState();
+    EXPECT_TRUE(music->active);
+    EXPECT_EQ(music->name, "theme");
+    EXPECT_FLOAT_EQ(music->volume, 0.5f);
+    EXPECT_TRUE(music->loop);
+}
+
+TEST_F(GameStateProviderTest, TheIndexHoldsItsPartsInOrderAndTheFileItsEntries) {
+    Play();
+    ASSERT_TRUE(provider->Save(2, ""));
+    std::string why;
+    auto zip = vylSaveFile::Open("Save/Save2.sav", why);
+    ASSERT_NE(zip, nullptr) << why;
+    EXPECT_EQ(zip->GetEntryCount(), 3u);
+    const std::string bytes = test::ReadFile("Save/Save2.sav");
+    EXPECT_LT(bytes.find("index.xml"), bytes.find("thumb_texture.png"));
+    EXPECT_LT(bytes.find("thumb_texture.png"), bytes.find("thumb.png"));
+    std::string text;
+    ASSERT_TRUE(vylSaveFile::ReadEntry(*zip, "index.xml", text, why));
+    EXPECT_EQ(text.rfind("<VyloriaState slot=\"2\" uid=\"20240518\" page-uid=\"11\" timestamp=\"", 0), 0u)
+        << text.substr(0, 120);
+    EXPECT_EQ(text.find("<?xml"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 17), "</VyloriaState>\r\n");
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+        ASSERT_EQ(text[at - 1], '\r') << "a line feed without CR at " << at;
+    qrXML index;
+    ASSERT_TRUE(vylSaveFile::ReadIndex(*zip, index, why));
+    // No music plays and nobody was renamed: no "BGM" and no "CastNames".
+    EXPECT_EQ(ChildNames(index), (std::vector<std::string>{"Title", "Scene", "ActorObjects", "Actions",
+                                                           "Camera", "Memory", "Log", "Background"}));
+    ASSERT_TRUE(index.EnterChild("Title"));
+    EXPECT_EQ(index.GetText(), "Saved game #2");
+}
+
+TEST_F(GameStateProviderTest, SlotsTitlesAndTheFirstFreeSlot) {
+    // Nothing is saved while no story plays.
+    EXPECT_FALSE(provider->Save(1, "early"));
+    EXPECT_FALSE(fs::exists("Save"));
+    EXPECT_EQ(provider->FirstFreeSlot(), 1);
+    Play();
+    ASSERT_TRUE(provider->Save(0, ""));
+    EXPECT_EQ(provider->GetStateInfo(0)->title, "Quick save");
+    EXPECT_EQ(provider->GetStateInfo(0)->filePath, "Save/Save0.sav");
+    ASSERT_TRUE(provider->Save(7, ""));
+    EXPECT_EQ(provider->GetStateInfo(7)->title, "Saved game #7");
+    EXPECT_TRUE(fs::exists("Save/Save7.sav"));
+    for (int outside : {-1, 100, 1000})
+        EXPECT_FALSE(provider->Save(outside, "x")) << outside;
+    EXPECT_FALSE(provider->HasState(100));
+
+    ASSERT_TRUE(provider->Save(1, "a"));
+    ASSERT_TRUE(provider->Save(3, "b"));
+    EXPECT_EQ(provider->FirstFreeSlot(), 2);
+    // Titles that XML cannot hold as they are come back from the file.
+    const std::string odd = "x]]>y\r\nz\x01";
+    ASSERT_TRUE(provider->Save(2, odd));
+    provider->Scan("Save/", kSampleUid);
+    ASSERT_NE(provider->GetStateInfo(2), nullptr);
+    EXPECT_EQ(provider->GetStateInfo(2)->title, odd);
+    EXPECT_EQ(provider->FirstFreeSlot(), 4);
+    // Slot 4's file belongs to another project, slot 5's cannot be read: a new save takes 6.
+    fs::copy_file("Save/Save1.sav", "Save/Save4.sav");
+    std::string text = test::ReadFile("Save/Save4.sav");
+    test::WriteFile("Save/Save4.sav", test::Patched(text, "uid=\"20240518\"", "uid=\"20240519\""));
+    test::WriteFile("Save/Save5.sav", "not a zip");
+    provider->Scan("Save/", kSampleUid);
+    EXPECT_FALSE(provider->HasState(4));
+    EXPECT_EQ(provider->FirstFreeSlot(), 6);
+}
+
+TEST_F(GameStateProviderTest, AFailedWriteIsReportedAndLeavesThePreviousSave) {
+    Play();
+    ASSERT_TRUE(provider->Save(3, "first"));
+    qrTexture* thumbnail = qrAssetManager::Instance()->FindGeneratedTexture("GameStateThumbnail#3");
+    ASSERT_NE(thumbnail, nullptr);
+    const qrDXTexture* picture = thumbnail->GetDeviceTexture();
+    for (WholeFileStep step : {WholeFileStep::kCreate, WholeFileStep::kWrite, WholeFileStep::kSync,
+                               WholeFileStep::kClose, WholeFileStep::kRename}) {
+        app->messages.clear();
+        InjectWholeFileFailure(step);
+        EXPECT_FALSE(app->GetGameStateManager().SaveState(3, "second"));
+        EXPECT_EQ(app->messages, (std::vector<std::string>{"Error: Unable to save game"}));
+        EXPECT_EQ(provider->GetStateInfo(3)->title, "first");
+        EXPECT_EQ(thumbnail->GetDeviceTexture(), picture);
+    }
+    provider->Scan("Save/", kSampleUid);
+    ASSERT_NE(provider->GetStateInfo(3), nullptr);
+    EXPECT_EQ(provider->GetStateInfo(3)->title, "first");
+    EXPECT_TRUE(provider->Load(3));
+
+    // A folder that cannot be made.
+    test::WriteFile("NotAFolder", "");
+    provider->Scan("NotAFolder/", kSampleUid);
+    app->messages.clear();
+    EXPECT_FALSE(provider->Save(1, "x"));
+    EXPECT_EQ(app->messages, (std::vector<std::string>{"Error: Unable to save game"}));
+}
+
+TEST_F(GameStateProviderTest, ALoadThatCannotBeCarriedOutChangesNothing) {
+    Play();
+    ASSERT_TRUE(provider->Save(1, "good"));
+    // Rewrites the index of a copy of the save through the writer, as another file.
+    auto variant = [&](const std::string& path, const std::function<void(qrXML&)>& change) {
+        qrXML index = *provider->GetStateInfo(1)->GetDocument();
+        change(index);
+        std::string why;
+        ASSERT_TRUE(vylSaveFile::Write(path, index, "", "", why)) << why;
+    };
+    variant("Save/NoPage.sav", [](qrXML& index) {
+        index.WriteInt("slot", 2);
+        index.WriteInt("page-uid", 999);
+    });
+    variant("Save/NoScene.sav", [](qrXML& index) {
+        index.WriteInt("slot", 3);
+        index.EnterChild("Scene");
+        index.ReplaceWith(qrXML("Nothing"));
+    });
+    variant("Save/Other.sav", [](qrXML& index) {
+        index.WriteInt("slot", 4);
+        index.WriteInt("uid", 5);
+    });
+    provider->Scan("Save/", -1); // every project's saves
+    ASSERT_TRUE(provider->HasState(2));
+    ASSERT_TRUE(provider->HasState(3));
+    ASSERT_TRUE(provider->HasState(4));
+
+    Variable("gold")->SetString("7");
+    vylPage* before = Story().GetCurrentPage();
+    for (int slot : {2, 3, 4, 9}) {
+        EXPECT_FALSE(provider->Load(slot)) << slot;
+        EXPECT_EQ(Story().GetCurrentPage(), before) << slot;
+        EXPECT_EQ(Variable("gold")->AsString(), "7") << slot;
+    }
+    EXPECT_TRUE(provider->Load(1));
+}
+
+TEST_F(GameStateProviderTest, TheScanKeepsOneFileASlotAndSkipsWhatItCannotRead) {
+    Play();
+    ASSERT_TRUE(provider->Save(3, "newest"));
+    const qrXML saved = *provider->GetStateInfo(3)->GetDocument();
+    std::string why;
+    // The same slot in two more files: an older one, and one of the same time sorting after.
+    qrXML older = saved;
+    older.WriteString("timestamp", "1/1/2001 00:00:00");
+    ASSERT_TRUE(vylSaveFile::Write("Save/A-older.sav", older, "", "", why)) << why;
+    ASSERT_TRUE(vylSaveFile::Write("Save/Z-same.sav", saved, "", "", why)) << why;
+    // Damaged and foreign files beside them.
+    const std::string bytes = test::ReadFile("Save/Save3.sav");
+    test::WriteFile("Save/Broken.sav", bytes.substr(0, bytes.size() / 3));
+    test::WriteFile("Save/Empty.sav", "");
+    test::WriteFile("Save/NoSlot.sav",
+                    test::ZipBuilder().Add("index.xml", "<VyloriaState uid=\"20240518\"/>").Bytes());
+    test::WriteFile(
+        "Save/FarSlot.sav",
+        test::ZipBuilder().Add("index.xml", "<VyloriaState slot=\"100\" uid=\"20240518\"/>").Bytes());
+    fs::create_directory("Save/Folder.sav");
+    for (int round = 0; round < 2; ++round) {
+        provider->Scan("Save/", kSampleUid);
+        EXPECT_EQ(provider->GetStates().size(), 1u);
+        ASSERT_NE(provider->GetStateInfo(3), nullptr);
+        EXPECT_EQ(provider->GetStateInfo(3)->filePath, "Save/Save3.sav");
+    }
+    // Of two files of the same time, the name sorting first.
+    fs::remove("Save/Save3.sav");
+    fs::copy_file("Save/Z-same.sav", "Save/B-same.sav");
+    provider->Scan("Save/", kSampleUid);
+    ASSERT_NE(provider->GetStateInfo(3), nullptr);
+    EXPECT_EQ(provider->GetStateInfo(3)->filePath, "Save/B-same.sav");
+}
+
+} // namespace
