@@ -17,14 +17,17 @@
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "host/CommandLine.h"
+#include "host/LoadGameDialog.h"
 #include "host/ModalMessage.h"
 #include "host/PlayerCanvas.h"
+#include "host/SaveGameDialog.h"
 #include "host/WxText.h"
 #include "input/qrInputManager.h"
 #include "platform/d3d9/GLContextProvider.h"
 #include "platform/win32/Resources.h"
 #include "render/qrDirectXDevice.h"
 #include "story/vylProjectManager.h"
+#include "vylWxGameStateProvider.h"
 
 namespace {
 
@@ -191,6 +194,9 @@ bool MainFrame::Init() {
     canvas_->SetSize(GetClientSize());
     application_->SetResolution(settings_.width, settings_.height);
     Layout();
+    if (auto* saves =
+            dynamic_cast<vylWxGameStateProvider*>(application_->GetGameStateManager().GetProvider()))
+        saves->Scan(vylWxGameStateProvider::kDefaultFolder, project->GetProjectId());
     application_->StartPlay();
     application_->GetStoryPlayer().AddObserver(this);
     observingPlayer_ = true;
@@ -326,11 +332,40 @@ void MainFrame::OnToggleFullscreen(wxCommandEvent& event) {
 void MainFrame::OnLoadGame(wxCommandEvent& event) {
     (void)event;
     if (IsFullscreen()) return;
+    LoadGameDialog dialog(this, wxID_ANY);
+    if (dialog.ShowModal() != wxID_OK || dialog.GetChosenSlot() < 0) return;
+    if (application_->GetGameStateManager().LoadState(dialog.GetChosenSlot())) return;
+    // The game goes on as it was; the reader learns that the save did not load.
+    qrDebug::Instance()->Error("Failed to load game. (Slot %d)", dialog.GetChosenSlot());
+    ShowError("Failed to load game");
 }
 
 void MainFrame::OnSaveGame(wxCommandEvent& event) {
     (void)event;
     if (IsFullscreen()) return;
+    SaveGameDialog dialog(this, wxID_ANY);
+    if (dialog.ShowModal() != wxID_OK) return;
+    vylGameStateManager& states = application_->GetGameStateManager();
+    int slot = dialog.GetChosenSlot();
+    if (slot < 0) {
+        // The new-save line: the first slot no save file takes.
+        auto* files = dynamic_cast<vylWxGameStateProvider*>(states.GetProvider());
+        if (!files) {
+            ShowError("Failed to save game");
+            qrDebug::Instance()->Error("Failed to save game. (Internal error)");
+            return;
+        }
+        slot = files->FirstFreeSlot();
+    }
+    if (slot < vylWxGameStateProvider::kQuickSaveSlot || slot > vylWxGameStateProvider::kLastSlot) {
+        ShowError("Failed to save game");
+        qrDebug::Instance()->Error("Failed to save game. (Invalid state index)");
+        return;
+    }
+    if (!states.SaveState(slot, "")) {
+        ShowError("Failed to save game");
+        qrDebug::Instance()->Error("Failed to save game. (Unknown error)");
+    }
 }
 
 void MainFrame::OnMenuOpen(wxMenuEvent& event) {

@@ -17,20 +17,32 @@
 #include "story/vylScriptEngineHolder.h"
 #include "vylArchivedAssetProvider.h"
 #include "vylContentLoader.h"
+#include "vylThumbnailCache.h"
+#include "vylWxGameStateProvider.h"
 
 PlayerApp::PlayerApp() {
     provider_ = new vylArchivedAssetProvider();
     qrAssetManager::Instance()->SetExternalProvider(provider_);
+    GetGameStateManager().SetProvider(std::make_unique<vylWxGameStateProvider>());
     vylPlayMode = true;
 }
 
-PlayerApp::~PlayerApp() = default;
+PlayerApp::~PlayerApp() {
+    vylThumbnailCache::Destroy();
+}
 
 bool PlayerApp::OnInit() {
     if (!vylApplication::OnInit()) return false;
     // Without a sound device the story plays silently; the set-up has said so in the log.
     SetUpPlayerAudio();
     return true;
+}
+
+void PlayerApp::OnDeviceReset(IDirect3DDevice9* device) {
+    vylApplication::OnDeviceReset(device);
+    // The saves' pictures were textures of the device: read them again.
+    if (auto* saves = dynamic_cast<vylWxGameStateProvider*>(GetGameStateManager().GetProvider()))
+        saves->Scan(saves->GetFolder(), saves->GetProjectId());
 }
 
 void PlayerApp::ShowMessage(const std::string& text, const std::string& caption) {

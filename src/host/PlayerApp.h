@@ -1,8 +1,8 @@
 // The player's story application, owned by the main window: it installs the archived-asset
-// provider in the asset manager, loads a content archive (a file or the one compiled into the
-// program) into the story layer through the content loader, sets up the sound output when the
-// engine starts, and shows the story's messages in a box. Leans on vylApplication for play and
-// on vylContentLoader for the archive itself.
+// provider in the asset manager and the save-file provider in the saved-game manager, loads a content archive
+// (a file or the one compiled into the program) into the story layer through the content loader, sets up the
+// sound output when the engine starts, and shows the story's messages in a box. Leans on vylApplication for
+// play and on vylContentLoader for the archive itself.
 #pragma once
 
 #include <string>
@@ -15,12 +15,15 @@ class vylArchivedAssetProvider;
 
 class PlayerApp : public vylApplication, public vylContentReceiver {
 public:
-    // The provider installed (the asset manager owns it); the story is in play mode.
+    // The providers installed (the asset manager and the saved-game manager own them); the
+    // story is in play mode.
     PlayerApp();
     ~PlayerApp() override;
 
     // The story application, then the sound output; false only when the story's start fails.
     bool OnInit() override;
+    // Then the save folder is read again, for the pictures the reset lost.
+    void OnDeviceReset(IDirect3DDevice9* device) override;
     // A modal box with the text and caption.
     void ShowMessage(const std::string& text, const std::string& caption) override;
 
