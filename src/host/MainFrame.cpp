@@ -196,7 +196,7 @@ bool MainFrame::Init() {
     Layout();
     if (auto* saves =
             dynamic_cast<vylWxGameStateProvider*>(application_->GetGameStateManager().GetProvider()))
-        saves->Scan(vylWxGameStateProvider::kDefaultFolder, project->GetProjectId());
+        saves->Scan(vylWxGameStateProvider::kDefaultFolder, vylProjectManager::Instance()->GetProjectId());
     application_->StartPlay();
     application_->GetStoryPlayer().AddObserver(this);
     observingPlayer_ = true;

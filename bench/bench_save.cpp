@@ -1,0 +1,143 @@
+// What a saved game costs beyond its bytes reaching the disk: saving a slot of the sample story
+// (the game's state written as the index, the stage drawn offscreen twice and encoded, the zip
+// built, written and synced and renamed), against writing and syncing a file of the same size.
+// Rounds alternate in a scratch folder; the median of each side is compared.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchTiming.h"
+#include "assets/qrAssetManager.h"
+#include "core/qrXML.h"
+#include "story/vylApplication.h"
+#include "story/vylChapter.h"
+#include "story/vylProjectManager.h"
+#include "vylArchivedAssetProvider.h"
+#include "vylContentLoader.h"
+#include "vylContentReceiver.h"
+#include "vylWxGameStateProvider.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRounds = 15;
+
+// What the host does with the archive's index.
+class StoryReceiver : public vylContentReceiver {
+public:
+    explicit StoryReceiver(vylApplication& application) : application_(application) {}
+    void ClearContent() override {}
+    void ReadProject(qrXML& root) override {
+        vylProjectManager::Instance()->Load(&root);
+        if (!root.EnterChild("Story")) return;
+        application_.GetStoryManager().ReadStructure(&root);
+        root.LeaveChild();
+    }
+    void ReadResources(qrXML& resources) override { application_.RegisterResources(&resources); }
+    void FinishContent(qrXML&) override {
+        vylStoryManager& story = application_.GetStoryManager();
+        story.SetCurrentPage(story.GetChapter(0)->GetPage(0), 0);
+    }
+
+private:
+    vylApplication& application_;
+};
+
+// The floor: the same number of bytes written to a new file and synced.
+bool WriteAndSync(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const bool ok =
+        ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::string data;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char chunk[65536];
+        std::size_t got = 0;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            data.append(chunk, got);
+        std::fclose(file);
+    }
+    return data;
+}
+
+// A scratch folder as the working folder, removed afterwards.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        char pattern[] = "/tmp/bench_save.XXXXXX";
+        if (::mkdtemp(pattern)) path_ = pattern;
+        previous_ = fs::current_path();
+        if (!path_.empty()) fs::current_path(path_);
+    }
+    ~ScratchFolder() {
+        fs::current_path(previous_);
+        std::error_code error;
+        if (!path_.empty()) fs::remove_all(path_, error);
+    }
+    bool Ok() const { return !path_.empty(); }
+
+private:
+    std::string path_;
+    fs::path previous_;
+};
+
+} // namespace
+
+int main() {
+    const std::string archive = fs::absolute(VYL_SAMPLE_ARCHIVE).string();
+    ScratchFolder scratch;
+    d3d9::EglContextProvider context;
+    if (!scratch.Ok() || !InstallContext(context, "save")) return 1;
+    bool ok = false;
+    double saveMs = 0.0, floorMs = 0.0;
+    std::size_t bytes = 0;
+    {
+        vylApplication application;
+        qrDisplaySettings settings;
+        if (application.Init(nullptr, settings, false, false)) {
+            application.SetResolution(800, 600);
+            auto* assets = new vylArchivedAssetProvider();
+            qrAssetManager::Instance()->SetExternalProvider(assets);
+            StoryReceiver receiver(application);
+            ok = vylContentLoader(*assets, receiver).LoadFile(archive);
+            application.FitStageToScreen();
+            auto owned = std::make_unique<vylWxGameStateProvider>();
+            vylWxGameStateProvider* provider = owned.get();
+            application.GetGameStateManager().SetProvider(std::move(owned));
+            provider->Scan("Save/", vylProjectManager::Instance()->GetProjectId());
+            ok = ok && application.StartPlay() && provider->Save(1, ""); // warm-up
+            std::vector<double> saves, floors;
+            for (int round = 0; ok && round < kRounds; ++round) {
+                saves.push_back(TimeFrames([&] { ok = provider->Save(1, "") && ok; }, 1));
+                const std::string saved = ReadWhole("Save/Save1.sav");
+                bytes = saved.size();
+                floors.push_back(TimeFrames([&] { ok = WriteAndSync("floor.bin", saved) && ok; }, 1));
+            }
+            if (ok) {
+                saveMs = Median(saves);
+                floorMs = Median(floors);
+            }
+        }
+    }
+    d3d9::SetContextProvider(nullptr);
+    if (!ok) {
+        std::fprintf(stderr, "bench save: the sample story could not be saved\n");
+        return 1;
+    }
+    std::printf(
+        "bench save: ratio %.2f (saving a slot of the sample story against writing and syncing a file of "
+        "the same size, %zu bytes: %.2f ms vs %.2f ms)\n",
+        saveMs / floorMs, bytes, saveMs, floorMs);
+    return 0;
+}
