@@ -35,6 +35,7 @@ bool qrGeometry::Create(unsigned count, bool fill) {
 }
 
 void qrGeometry::Clear() {
+    bufferRefused_ = false;
     if (buffer_) {
         qrDXVertexBuffer* buffer = buffer_;
         buffer_ = nullptr;
@@ -83,7 +84,16 @@ void qrGeometry::BuildFromPoints(const std::vector<qrGeometryVertex>& points, in
     dirty_ = true;
 }
 
+// A buffer that could not be made is not asked for again at every frame (each refusal logs a
+// line); a device reset, or new vertices, try again.
+void qrGeometry::MakeBufferOnce() {
+    if (buffer_ || bufferRefused_) return;
+    RestoreBuffer();
+    bufferRefused_ = !buffer_ && !vertices_.empty();
+}
+
 void qrGeometry::RestoreBuffer() {
+    bufferRefused_ = false;
     if (buffer_ || vertices_.empty()) return;
     // Create clears the vertices; the restored buffer is refilled from a copy.
     const std::vector<qrGeometryVertex> kept = vertices_;
@@ -158,7 +168,7 @@ void qrGeometry::UploadIfDirty() {
 }
 
 void qrGeometry::Draw() {
-    RestoreBuffer();
+    MakeBufferOnce();
     if (!buffer_ || vertices_.size() < 3 || primitiveType_ == kNone) return;
     UploadIfDirty();
     IDirect3DDevice9* device = buffer_->GetDevice();
@@ -178,7 +188,7 @@ void qrGeometry::Draw() {
 }
 
 bool qrGeometry::Bind() {
-    RestoreBuffer();
+    MakeBufferOnce();
     if (!buffer_ || buffer_->GetVertexCount() == 0) return false;
     UploadIfDirty();
     return buffer_->Bind(buffer_->GetDevice());

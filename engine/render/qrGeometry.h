@@ -82,6 +82,8 @@ public:
 
 private:
     bool CreateBuffer(unsigned count);
+    // RestoreBuffer for drawing, tried once until the vertices or the device change.
+    void MakeBufferOnce();
     // Copies the vertices into the buffer when they changed since the last copy.
     void UploadIfDirty();
 
@@ -95,4 +97,5 @@ private:
     bool maskOutside_ = false;
     bool dirty_ = false;
     bool recheckMaskRange_ = false;
+    bool bufferRefused_ = false; // the last try to make the buffer failed
 };
