@@ -162,8 +162,8 @@ void qrSystemText::DrawTextAt(int dx, int dy, const qrColor& color) {
     const qrVector2 world = GetWorldPosition();
     // Positions and sizes come from content: each part is truncated as an int, the sums are
     // taken wide and the rectangle saturates at the int range.
-    double x = viewWidth / 2 + dx + TruncateToInt(world.x);
-    double y = viewHeight / 2 + dy + TruncateToInt(world.y);
+    double x = static_cast<double>(viewWidth / 2 + dx) + TruncateToInt(world.x);
+    double y = static_cast<double>(viewHeight / 2 + dy) + TruncateToInt(world.y);
     if (relativePivot_) {
         qrVector2 pivot;
         pivotDimension_.Resolve(pivot, size_);

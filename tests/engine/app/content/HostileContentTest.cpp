@@ -97,6 +97,7 @@ const Case kCases[] = {
            "</ScrollCanvas>")},
     {"SystemTextScaledHuge", Scene("<SystemText text=\"Hi\" scale=\"1e30\"/>")},
     {"SystemTextAtMinusInfinity", Scene("<SystemText text=\"Hi\" position=\"-inf,0\"/>")},
+    {"SystemTextBeyondTheIntRange", Scene("<SystemText text=\"Hi\" position=\"3e9,3e9\" style=\"2\"/>")},
     {"SystemTextSizedHuge", Scene("<SystemText text=\"Hi\" size=\"3e9,3e9\" scale=\"2\"/>")},
     {"GlyphAtTheEndOfTheIntRange",
      Scene(kTextA, Font("x=\"0\" y=\"2147483647\" width=\"2\" height=\"8\" xadvance=\"3\""))},
