@@ -6,10 +6,12 @@
 
 #include "core/qrDebug.h"
 #include "host/MainFrame.h"
+#include "host/Translation.h"
 #include "host/WxText.h"
 
 bool MainApp::OnInit() {
     win32::SetWindowSystem(&windows_);
+    LoadTranslations();
     frame_ = new MainFrame(nullptr);
     SetTopWindow(frame_);
     if (!frame_->Init()) {
@@ -39,7 +41,7 @@ int MainApp::OnExit() {
 }
 
 PlayerApp* MainApp::Running() const {
-    return frame_ && !frame_->IsClosing() ? running_ : nullptr;
+    return frame_ && !frame_->IsClosing() && !frame_->IsAwaitingInput() ? running_ : nullptr;
 }
 
 // The toolkit's own idle work (pending deletions, idle events) runs on every pass, active or

@@ -1,7 +1,8 @@
 // The toolkit's application object: creates the main window at start-up and runs the engine's
 // frame loop from idle processing, asking for more idle time while the application is active
 // so frames follow each other without a timer. No frame runs for a window that is closing or
-// gone, and none inside another (a modal box shown during a frame runs idle processing too).
+// gone, none inside another (a modal box shown during a frame runs idle processing too), and
+// none while the text-entry dialog waits for the reader, wherever the question came from.
 #pragma once
 
 #include <wx/app.h>

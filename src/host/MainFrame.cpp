@@ -17,10 +17,13 @@
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "host/CommandLine.h"
+#include "host/ConsolePane.h"
 #include "host/LoadGameDialog.h"
 #include "host/ModalMessage.h"
 #include "host/PlayerCanvas.h"
 #include "host/SaveGameDialog.h"
+#include "host/Translation.h"
+#include "host/UserInputDlg.h"
 #include "host/WxText.h"
 #include "input/qrInputManager.h"
 #include "platform/d3d9/GLContextProvider.h"
@@ -79,6 +82,11 @@ wxIconBundle ResourceIcons() {
     return bundle;
 }
 
+// The translation of a key as UTF-8, for the message boxes.
+std::string Tr(const wchar_t* key) {
+    return host::ToUtf8(Translate(key));
+}
+
 // A cursor nobody sees: one 16 x 16 colour, the transparent one.
 wxCursor BlankCursor() {
     wxImage image(16, 16);
@@ -95,7 +103,11 @@ MainFrame::MainFrame(wxWindow* parent)
       blankCursor_(BlankCursor()) {
     const std::vector<std::string>& arguments = host::CommandLine::Get();
     debug_ = arguments.size() > 1 && std::any_of(arguments.begin() + 1, arguments.end(), host::IsDebugSwitch);
+    if (debug_)
+        console_ = new ConsolePane(this, wxID_ANY, wxDefaultPosition, wxSize(400, 300),
+                                   wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxSTAY_ON_TOP);
     BuildMenus();
+    vylUserInputNotifier::Instance()->AddObserver(this);
     vylCursorNotifier::Instance()->AddObserver(this);
     SetWindowIcons();
 
@@ -115,6 +127,7 @@ MainFrame::MainFrame(wxWindow* parent)
     Bind(wxEVT_MENU_OPEN, &MainFrame::OnMenuOpen, this);
     Bind(wxEVT_MENU, &MainFrame::OnToggleFullscreen, this, kToggleFullscreen);
     Bind(wxEVT_MENU, &MainFrame::OnQuit, this, kQuit);
+    Bind(wxEVT_MENU, &MainFrame::OnToggleConsole, this, kToggleConsole);
     Bind(wxEVT_MENU, &MainFrame::OnResetDevice, this, kResetDevice);
     Bind(wxEVT_ACTIVATE, &MainFrame::OnActivate, this);
     Bind(wxEVT_TIMER, &MainFrame::OnResizeTimer, this, kResizeTimer);
@@ -124,6 +137,7 @@ MainFrame::MainFrame(wxWindow* parent)
 MainFrame::~MainFrame() {
     resizeTimer_.Stop();
     if (observingPlayer_) application_->GetStoryPlayer().RemoveObserver(this);
+    if (vylUserInputNotifier::Exists()) vylUserInputNotifier::Instance()->RemoveObserver(this);
     if (vylCursorNotifier::Exists()) vylCursorNotifier::Instance()->RemoveObserver(this);
     // The engine goes before the canvas whose context it draws with.
     application_.reset();
@@ -133,17 +147,19 @@ MainFrame::~MainFrame() {
 void MainFrame::BuildMenus() {
     auto* bar = new wxMenuBar();
     gameMenu_ = new wxMenu();
-    gameMenu_->Append(kLoadGame, "&Load game...\tAlt+L");
-    gameMenu_->Append(kSaveGame, "&Save game...\tAlt+S");
-    gameMenu_->Append(kQuit, "&Quit\tF12");
-    bar->Append(gameMenu_, "&Game");
+    // The access keys follow the translation; the accelerators stay as they are.
+    gameMenu_->Append(kLoadGame, Translate(L"&Load game...") + "\tAlt+L");
+    gameMenu_->Append(kSaveGame, Translate(L"&Save game...") + "\tAlt+S");
+    gameMenu_->Append(kQuit, Translate(L"&Quit") + "\tF12");
+    bar->Append(gameMenu_, Translate(L"&Game"));
     auto* options = new wxMenu();
-    options->Append(kToggleFullscreen, "Toggle fullscreen\tAlt+Enter");
-    bar->Append(options, "&Options");
+    options->Append(kToggleFullscreen, Translate(L"Toggle fullscreen") + "\tAlt+Enter");
+    bar->Append(options, Translate(L"&Options"));
     if (debug_) {
         auto* debug = new wxMenu();
-        debug->Append(kResetDevice, "Reset DirectX device");
-        bar->Append(debug, "&Debug");
+        debug->Append(kToggleConsole, Translate(L"Toggle &Console") + "\tAlt+C");
+        debug->Append(kResetDevice, Translate(L"Reset DirectX device"));
+        bar->Append(debug, Translate(L"&Debug"));
     }
     SetMenuBar(bar);
 }
@@ -157,7 +173,7 @@ void MainFrame::SetWindowIcons() {
 }
 
 void MainFrame::ShowError(const std::string& message) {
-    ModalMessage::Show(nullptr, message, "Error", wxOK | wxCENTRE);
+    ModalMessage::Show(nullptr, message, Tr(L"Error"), wxOK | wxCENTRE);
 }
 
 // ---------------------------------------------------------------- start-up
@@ -185,7 +201,7 @@ bool MainFrame::Init() {
     }
     if (!engineStarted_) {
         SetFocus();
-        ModalMessage::Show(this, "Failed to load game engine. See the log file for details.", "Error",
+        ModalMessage::Show(this, Tr(L"Failed to load game engine. See the log file for details."), "Error",
                            wxOK | wxICON_ERROR);
         return false;
     }
@@ -212,7 +228,8 @@ bool MainFrame::LoadContent() {
         const std::string& path = arguments[1];
         log->Log("Loading content from file: %s", path.c_str());
         if (application_->LoadContentFile(path)) return true;
-        const std::string message = "Failed to load '" + path + "'\nFile is missing or invalid.";
+        const std::string message = host::ToUtf8(
+            FillPlaceholder(Translate(L"Failed to load '%s'\nFile is missing or invalid."), path));
         ShowError(message);
         ModalMessage::Show(this, message, "Load", wxOK | wxICON_ERROR);
         return false;
@@ -337,7 +354,7 @@ void MainFrame::OnLoadGame(wxCommandEvent& event) {
     if (application_->GetGameStateManager().LoadState(dialog.GetChosenSlot())) return;
     // The game goes on as it was; the reader learns that the save did not load.
     qrDebug::Instance()->Error("Failed to load game. (Slot %d)", dialog.GetChosenSlot());
-    ShowError("Failed to load game");
+    ShowError(Tr(L"Failed to load game"));
 }
 
 void MainFrame::OnSaveGame(wxCommandEvent& event) {
@@ -351,19 +368,19 @@ void MainFrame::OnSaveGame(wxCommandEvent& event) {
         // The new-save line: the first slot no save file takes.
         auto* files = dynamic_cast<vylWxGameStateProvider*>(states.GetProvider());
         if (!files) {
-            ShowError("Failed to save game");
+            ShowError(Tr(L"Failed to save game"));
             qrDebug::Instance()->Error("Failed to save game. (Internal error)");
             return;
         }
         slot = files->FirstFreeSlot();
     }
     if (slot < vylWxGameStateProvider::kQuickSaveSlot || slot > vylWxGameStateProvider::kLastSlot) {
-        ShowError("Failed to save game");
+        ShowError(Tr(L"Failed to save game"));
         qrDebug::Instance()->Error("Failed to save game. (Invalid state index)");
         return;
     }
     if (!states.SaveState(slot, "")) {
-        ShowError("Failed to save game");
+        ShowError(Tr(L"Failed to save game"));
         qrDebug::Instance()->Error("Failed to save game. (Unknown error)");
     }
 }
@@ -380,6 +397,12 @@ void MainFrame::OnQuit(wxCommandEvent& event) {
     Close(false);
 }
 
+void MainFrame::OnToggleConsole(wxCommandEvent& event) {
+    (void)event;
+    if (!console_ || !debug_) return;
+    console_->Show(!console_->IsShown());
+}
+
 void MainFrame::OnResetDevice(wxCommandEvent& event) {
     (void)event;
     if (!engineStarted_) return;
@@ -394,6 +417,18 @@ void MainFrame::OnActivate(wxActivateEvent& event) {
 }
 
 // ---------------------------------------------------------------- the story's requests
+
+// The story waits inside this call for the answer. No frame runs while the dialog is open
+// (MainApp asks IsAwaitingInput): one would re-enter the action or the script that asked.
+void MainFrame::OnUserInputRequest(vylUserInputRequest request) {
+    if (!request.reply) return;
+    awaitingInput_ = true;
+    UserInputDlg dialog(this, wxID_ANY, Translate(L"Text entry"), request.message, request.defaultText,
+                        request.maxLength, request.allowEmpty);
+    dialog.ShowModal();
+    *request.reply = dialog.GetText();
+    awaitingInput_ = false;
+}
 
 void MainFrame::OnCursorChange(int cursor) {
     wxCursor shape;

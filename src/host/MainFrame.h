@@ -17,18 +17,24 @@
 
 #include "core/qrDisplaySettings.h"
 #include "core/vylCursorNotifier.h"
+#include "core/vylUserInputNotifier.h"
 #include "host/InputFeed.h"
 #include "host/PlayerApp.h"
 #include "story/vylStoryPlayer.h"
 
+class ConsolePane;
 class PlayerCanvas;
 class wxMenu;
 
-class MainFrame : public wxFrame, public qrObserver<vylStoryPlayer>, public qrObserver<vylCursorNotifier> {
+class MainFrame : public wxFrame,
+                  public qrObserver<vylStoryPlayer>,
+                  public qrObserver<vylUserInputNotifier>,
+                  public qrObserver<vylCursorNotifier> {
 public:
     enum Id {
         kToggleFullscreen = 2,
         kQuit = 3,
+        kToggleConsole = 4,
         kResetDevice = 5,
         kResizeTimer = 6,
         kLoadGame = 20,
@@ -49,12 +55,19 @@ public:
     bool IsBusy() const { return busy_; }
     // Set once the window was asked to close: no frame is run from then on.
     bool IsClosing() const { return closing_; }
+    // Set while the text-entry dialog is open: the story waits inside a frame (or a script
+    // statement) for its answer, so no frame may run meanwhile.
+    bool IsAwaitingInput() const { return awaitingInput_; }
+    // The debug console; null without the debug switch.
+    ConsolePane* Console() const { return console_; }
 
     // A modal message box captioned "Error", without a parent window.
     static void ShowError(const std::string& message);
 
     // qrObserver<vylStoryPlayer>
     void OnStoryEnded() override;
+    // qrObserver<vylUserInputNotifier>: the modal "Text entry" dialog; its text is the reply.
+    void OnUserInputRequest(vylUserInputRequest request) override;
     // qrObserver<vylCursorNotifier>: 0 arrow, 1 none, 2 to 5 the sizing arrows, 6 the hand.
     void OnCursorChange(int cursor) override;
 
@@ -73,6 +86,7 @@ private:
     void OnMenuOpen(wxMenuEvent& event);
     void OnToggleFullscreen(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
+    void OnToggleConsole(wxCommandEvent& event);
     void OnResetDevice(wxCommandEvent& event);
     void OnActivate(wxActivateEvent& event);
     void OnResizeTimer(wxTimerEvent& event);
@@ -90,6 +104,8 @@ private:
     bool engineStarted_ = false;
     bool observingPlayer_ = false;
     bool closing_ = false;
+    bool awaitingInput_ = false;
+    ConsolePane* console_ = nullptr;
     wxTimer resizeTimer_;
     wxPoint windowedPosition_{0, 0};
     wxCursor blankCursor_;
