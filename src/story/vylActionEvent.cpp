@@ -26,7 +26,7 @@
 #include "story/vylPageThread.h"
 #include "story/vylProjectManager.h"
 #include "story/vylPropDynamic.h"
-#include "story/vylPropDynamicAssetTreeProvider.h"
+#include "story/vylPropDynamicAudioProvider.h"
 #include "story/vylScreenPage.h"
 #include "story/vylScriptEngineHolder.h"
 #include "story/vylStoryManager.h"
@@ -364,8 +364,11 @@ void vylActionEvent::BuildPropertySheet(qrPropertySheet* sheet) {
         sheet->AddLongString("Script command", &script, &OnEdited, this);
         break;
     case kPlaySound:
-        vylPropDynamic::AddTo(sheet, "Audio asset", &audioName,
-                              std::make_unique<vylPropDynamicAssetTreeProvider>("Audio"), &OnEdited, this);
+        vylPropDynamic::AddTo(
+            sheet, "Audio asset", &audioName,
+            // It plays on the effects channel: music and voice are not offered.
+            std::make_unique<vylPropDynamicAudioProvider>(vylPropDynamicAudioProvider::kEffect), &OnEdited,
+            this);
         sheet->AddFloat("Volume", &volume, 0.0f, 1.0f, &OnEdited, this);
         break;
     case kLoadGame:

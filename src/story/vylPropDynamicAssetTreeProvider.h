@@ -1,6 +1,6 @@
-// The choices of an asset property (the page background's picture): the assets of one type,
-// in the folders of the catalog. Filling the folder tree belongs to the editing aids; until
-// they fill Populate the lists stay empty and the property keeps whatever text it holds.
+// The choices of an asset property (the page background's picture): "(None)" ("null" for
+// textures, the name that means no texture), then the assets of one type in the folders of
+// the catalog, in catalog order within a folder.
 #pragma once
 
 #include <string>

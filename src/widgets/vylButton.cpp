@@ -10,7 +10,7 @@
 #include "story/vylAudio.h"
 #include "story/vylAudioManager.h"
 #include "story/vylPropDynamic.h"
-#include "story/vylPropDynamicAssetTreeProvider.h"
+#include "story/vylPropDynamicAudioProvider.h"
 #include "story/vylStoryPlayerLink.h"
 #include "widgets/IsOnTopmostScreen.h"
 
@@ -72,14 +72,17 @@ bool vylButton::Save(qrXML* cursor, int flags) {
     return true;
 }
 
+// A button's sounds are effects or voice, never music.
+constexpr int kButtonSounds = vylPropDynamicAudioProvider::kEffect | vylPropDynamicAudioProvider::kVoice;
+
 void vylButton::BuildPropertySheet(qrPropertySheet* sheet) {
     if (!sheet) return;
     BuildNameProperty(sheet);
     BuildButtonProperties(sheet);
     vylPropDynamic::AddTo(sheet, "Click sound", &clickSound_,
-                          std::make_unique<vylPropDynamicAssetTreeProvider>("Audio"));
+                          std::make_unique<vylPropDynamicAudioProvider>(kButtonSounds));
     vylPropDynamic::AddTo(sheet, "Hover sound", &hoverSound_,
-                          std::make_unique<vylPropDynamicAssetTreeProvider>("Audio"));
+                          std::make_unique<vylPropDynamicAudioProvider>(kButtonSounds));
     click_.BuildPropertySheet(sheet);
     qrObject::BuildPropertySheet(sheet);
 }

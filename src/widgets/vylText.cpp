@@ -9,7 +9,7 @@
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "story/vylPropDynamic.h"
-#include "story/vylPropDynamicAssetTreeProvider.h"
+#include "story/vylPropDynamicFontProvider.h"
 
 namespace {
 
@@ -32,9 +32,8 @@ void vylText::BuildPropertySheet(qrPropertySheet* sheet) {
     BuildNameProperty(sheet);
     qrTextBase::BuildPropertySheet(sheet);
     sheet->AddTitle("Font");
-    vylPropDynamic::AddTo(sheet, "Font", &fontName_,
-                          std::make_unique<vylPropDynamicAssetTreeProvider>("Font"), &OnFontPropertyChanged,
-                          self);
+    vylPropDynamic::AddTo(sheet, "Font", &fontName_, std::make_unique<vylPropDynamicFontProvider>(),
+                          &OnFontPropertyChanged, self);
     if (fontKind_ == kSystemFont) {
         sheet->AddInt("Size", &fontSize_, kMinFontSize, kMaxFontSize, &OnFontStylePropertyChanged, self);
         sheet->AddBool("Bold", &bold_, &OnFontStylePropertyChanged, self);
@@ -58,8 +57,7 @@ bool vylText::BuildExposedProperties(qrPropertySheet* sheet) {
     const auto label = [this](const char* attribute) { return GetExposedLabel(attribute); };
     if (IsExposed("font")) {
         vylPropDynamic::AddTo(sheet, label("font"), &fontName_,
-                              std::make_unique<vylPropDynamicAssetTreeProvider>("Font"),
-                              &OnFontPropertyChanged, self);
+                              std::make_unique<vylPropDynamicFontProvider>(), &OnFontPropertyChanged, self);
         added = true;
     }
     if (IsExposed("font-size") && fontKind_ == kSystemFont) {
