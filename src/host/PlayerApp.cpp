@@ -14,6 +14,7 @@
 #include "story/vylChapter.h"
 #include "story/vylPlayMode.h"
 #include "story/vylProjectManager.h"
+#include "story/vylSceneManipulator.h"
 #include "story/vylScriptEngineHolder.h"
 #include "vylArchivedAssetProvider.h"
 #include "vylContentLoader.h"
@@ -33,6 +34,8 @@ PlayerApp::~PlayerApp() {
 
 bool PlayerApp::OnInit() {
     if (!vylApplication::OnInit()) return false;
+    // The editing aids stay idle in the player: no handles, no input taken.
+    GetManipulator()->SetEnabled(false);
     // Without a sound device the story plays silently; the set-up has said so in the log.
     SetUpPlayerAudio();
     return true;

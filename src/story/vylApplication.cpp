@@ -34,7 +34,9 @@
 #include "story/vylPageTransitionRenderer.h"
 #include "story/vylProjectManager.h"
 #include "story/vylScene.h"
+#include "story/vylSceneManipulator.h"
 #include "story/vylScriptEngineHolder.h"
+#include "story/vylUndoHistory.h"
 #include "text/qrTextBase.h"
 #include "video/qrVideoPlayerBank.h"
 #include "widgets/vylButton.h"
@@ -75,6 +77,8 @@ vylApplication::vylApplication() : player_(story_) {
     RegisterStoryTypes();
     story_.AddObserver(this);
     player_.AddObserver(this);
+    vylSceneNotifier::Instance()->AddObserver(this);
+    manipulator_ = std::make_unique<vylSceneManipulator>(this);
     gameState_.SetPageGuard([this](vylGameStateManager::Operation operation) {
         const vylPage* page = story_.GetCurrentPage();
         if (!page) return false;
@@ -85,8 +89,10 @@ vylApplication::vylApplication() : player_(story_) {
 vylApplication::~vylApplication() {
     player_.RemoveObserver(this);
     story_.RemoveObserver(this);
+    if (vylSceneNotifier::Exists()) vylSceneNotifier::Instance()->RemoveObserver(this);
     UnbindScriptEvents();
     vylPageChangeNotifier::Destroy();
+    vylUndoHistory::Destroy();
     vylAudioManager::Destroy();
     vylActionRegistry::Destroy();
     vylObjectFactory::Destroy();
@@ -98,6 +104,7 @@ vylApplication::~vylApplication() {
     vylUserInputNotifier::Destroy();
     vylCursorNotifier::Destroy();
     vylPropertyChangeNotifier::Destroy();
+    manipulator_.reset();
 }
 
 vylApplication* vylApplication::GetCurrent() {
@@ -123,6 +130,7 @@ void vylApplication::SetTransitionRenderer(std::unique_ptr<vylPageTransitionRend
 
 bool vylApplication::OnInit() {
     vylApplicationBase::OnInit();
+    manipulator_->SetStageRoot(GetSceneRoot());
     FitStageToScreen();
     SetPollInput(true);
     return true;
@@ -209,6 +217,7 @@ void vylApplication::RenderOverlay() {
         batch.AddLineInt({position.x + size.x, position.y}, {position.x, position.y + size.y}, kBlack);
     }
     batch.Draw();
+    manipulator_->DrawOverlay();
 }
 
 void vylApplication::OnDeviceReset(IDirect3DDevice9* device) {
@@ -224,6 +233,9 @@ void vylApplication::OnDeviceReset(IDirect3DDevice9* device) {
 
 void vylApplication::RebuildStage() {
     story_.CloseAllScreens();
+    // The objects are about to go: a text showing the filler gets its own text back first.
+    manipulator_->RestoreFilledText();
+    manipulator_->ClearSelection(true);
     qrObject* camera = GetCamera();
     if (!camera) return;
     camera->RemoveAllChildren(true);
@@ -290,6 +302,9 @@ bool vylApplication::RegisterResources(qrXML* cursor) {
 bool vylApplication::StartPlay() {
     vylPage* page = story_.GetCurrentPage();
     if (!page) return false;
+    // Editing ends before the scene keeps what was edited: a text showing the resize filler
+    // gets its own text back first.
+    manipulator_->SetEditing(false);
     page->GetScene().SyncDefinitions();
     if (qrScriptEngine* engine = ScriptEngine(); engine && !engine->Build())
         ShowMessage("One or more scripts failed to compile. Scripts will be disabled during play.", "Error");
@@ -388,8 +403,13 @@ void vylApplication::OnStoryEnded() {
     if (GetNoFit()) {
         player_.RestoreStartPosition();
         RebuildStage();
+        manipulator_->SetEditing(true);
     }
     vylCursorNotifier::Instance()->Notify(&qrObserver<vylCursorNotifier>::OnCursorChange, 0);
+}
+
+void vylApplication::OnSceneChanged(int code, qrObject* object) {
+    if (code == vylSceneNotifier::kObjectRemoved) manipulator_->OnObjectRemoved(object);
 }
 
 void vylApplication::OnPageRemoved(vylPage* page) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "core/vylSceneNotifier.h"
 #include "script/vylAngelScriptEvent.h"
 #include "story/vylApplicationBase.h"
 #include "story/vylGameStateManager.h"
@@ -24,10 +25,12 @@ class qrScriptContext;
 class qrXML;
 class vylPage;
 class vylPageTransitionRenderer;
+class vylSceneManipulator;
 
 class vylApplication : public vylApplicationBase,
                        public qrObserver<vylStoryPlayer>,
-                       public qrObserver<vylStoryManager> {
+                       public qrObserver<vylStoryManager>,
+                       public qrObserver<vylSceneNotifier> {
 public:
     vylApplication();
     // The story's singletons, then the members; the engine's shutdown last.
@@ -74,6 +77,8 @@ public:
     // qrObserver<vylStoryManager>
     void OnPageRemoved(vylPage* page) override;
     void OnCurrentPageChanged(vylPage* page) override;
+    // qrObserver<vylSceneNotifier>: an object leaving the scene leaves the selection.
+    void OnSceneChanged(int code, qrObject* object) override;
 
     vylStoryManager& GetStoryManager() { return story_; }
     vylStoryPlayer& GetStoryPlayer() { return player_; }
@@ -85,6 +90,10 @@ public:
     bool GetShowGrid() const { return showGrid_; }
     void SetShowGrid(bool show) { showGrid_ = show; }
     qrScriptContext* GetScriptContext() const { return context_.get(); }
+    vylSceneManipulator* GetManipulator() const { return manipulator_.get(); }
+    // Set by the editing aids when they changed the story.
+    bool IsChanged() const { return changed_; }
+    void SetChanged(bool changed) { changed_ = changed; }
 
 private:
     enum StoryEvent { kOnUpdate, kOnEnter, kOnExit, kOnParagraph, kStoryEventCount };
@@ -107,4 +116,6 @@ private:
     std::unique_ptr<vylPageTransitionRenderer> transitions_;
     std::unique_ptr<qrScriptContext> context_;
     std::array<vylAngelScriptEvent, kStoryEventCount> events_;
+    std::unique_ptr<vylSceneManipulator> manipulator_;
+    bool changed_ = false;
 };

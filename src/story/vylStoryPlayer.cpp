@@ -21,6 +21,7 @@
 #include "story/vylScreenPage.h"
 #include "story/vylScriptEngineHolder.h"
 #include "story/vylStoryManager.h"
+#include "story/vylUndoHistory.h"
 #include "text/qrTextBase.h"
 #include "video/qrVideoPlayerBank.h"
 
@@ -158,6 +159,8 @@ void vylStoryPlayer::EndStory() {
     }
     pageSnapshot_.reset();
     StopMedia();
+    // Edits of the stage made before play cannot be undone on the structure play restored.
+    if (vylUndoHistory::Exists()) vylUndoHistory::Instance()->Clear();
     speed_ = 1.0f;
     currentPage_ = nullptr;
     running_ = false;
