@@ -37,6 +37,7 @@
 #include "script/ASVariant.h"
 #include "script/vylAngelScriptEngine.h"
 #include "story/vylProjectManager.h"
+#include "story/vylSceneManipulator.h"
 #include "story/vylScriptEngineHolder.h"
 
 namespace {
@@ -281,6 +282,8 @@ TEST_F(ConsoleWindow, WithoutTheSwitchThereIsNoConsole) {
     ASSERT_TRUE(Start({"vyloria", "ask.vyp", "--debug"}));
     EXPECT_EQ(app->Frame()->Console(), nullptr);
     EXPECT_EQ(app->Frame()->GetMenuBar()->FindItem(MainFrame::kToggleConsole), nullptr);
+    // The editing aids the player carries stay idle.
+    EXPECT_FALSE(app->Frame()->Application().GetManipulator()->IsEnabled());
 }
 
 // Log lines written after the console is gone (shutdown) reach nobody.
