@@ -819,6 +819,12 @@ void vylSceneManipulator::DrawOverlay() {
                 if (!text->GetTrim()) local.AddLine({0.0f, size.y}, size, yellow);
                 if (!text->GetWrap()) local.AddLine({size.x, 0.0f}, size, yellow);
             }
+            if (ctrl_ && shift_ && alt_) {
+                // The pivot's snapping lines: the middle of each axis.
+                const qrColor guide(0x80000000u);
+                local.AddLine({size.x / 2.0f, 0.0f}, {size.x / 2.0f, size.y}, guide);
+                local.AddLine({0.0f, size.y / 2.0f}, {size.x, size.y / 2.0f}, guide);
+            }
             local.DrawTransformed(world);
         }
         // In window pixels, so that handles keep their size whatever the object's scale.
