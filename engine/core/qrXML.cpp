@@ -296,6 +296,20 @@ bool qrXML::ReplaceWith(const qrXML& other) {
     return true;
 }
 
+bool qrXML::CopyContent(const qrXML& other) {
+    XMLElement* element = Element();
+    const XMLElement* source = other.Element();
+    if (!element || !source) return false;
+    // Clone first: the other cursor may point into this very element.
+    XMLElement* copy = source->DeepClone(doc_.get())->ToElement();
+    for (const tinyxml2::XMLAttribute* a = copy->FirstAttribute(); a; a = a->Next())
+        element->SetAttribute(a->Name(), a->Value());
+    while (XMLNode* child = copy->FirstChild())
+        element->InsertEndChild(child);
+    doc_->DeleteNode(copy);
+    return true;
+}
+
 bool qrXML::AddText(const std::string& text, bool cdata) {
     if (!Element()) return false;
     Changed();

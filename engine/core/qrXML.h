@@ -64,6 +64,9 @@ public:
     int CountChildren(const std::string& name) const;
     bool InsertCopy(const qrXML& other, bool enter);
     bool ReplaceWith(const qrXML& other);
+    // The current element takes copies of the other's current element's attributes (each
+    // replacing one of the same name) and children, after its own; its name stays.
+    bool CopyContent(const qrXML& other);
     // Text after the element's content; as CDATA a text holding "]]>" is split into sections
     // that GetText joins again.
     bool AddText(const std::string& text, bool cdata);

@@ -141,7 +141,11 @@ void qrSystemText::Update(float dt) {
 
 void qrSystemText::DrawSelf() {
     if (!font_) return;
-    const qrColor color = color_;
+    qrColor color = color_;
+    if (!colorList_.empty()) {
+        color = colorList_.front();
+        color.a *= color_.a;
+    }
     if (effect_ == kEffectShadow)
         for (const Offset& o : kShadow)
             DrawTextAt(o.dx, o.dy, effectColor_);

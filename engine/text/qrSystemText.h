@@ -6,6 +6,7 @@
 // size. Drawn in target pixels: the object's rotation does not apply.
 #pragma once
 
+#include <list>
 #include <string>
 
 #include "core/qrColor.h"
@@ -69,6 +70,10 @@ public:
     qrDXFont* GetFont() const { return font_; }
     const WString& GetWideText() const { return wideText_; }
     const WString& GetRevealedText() const { return revealedText_; }
+    // Colours for the text in place of the tint's: the front one draws, faded with the
+    // object's opacity; empty, the tint draws. The story's dialogue sets a speaker's colour here.
+    std::list<qrColor>& GetColorList() { return colorList_; }
+    const std::list<qrColor>& GetColorList() const { return colorList_; }
 
     static void OnFontPropertyChanged(qrProperty* property, void* user);
     static void OnEffectPropertyChanged(qrProperty* property, void* user);
@@ -93,4 +98,5 @@ protected:
     qrDXFont* font_ = nullptr;
     WString wideText_;
     WString revealedText_;
+    std::list<qrColor> colorList_;
 };

@@ -1,6 +1,9 @@
 // The action registry singleton.
 #include "actions/vylActionRegistry.h"
 
+#include "actions/vylActLabel.h"
+#include "actions/vylPendingActions.h"
+
 namespace {
 vylActionRegistry* gRegistry = nullptr;
 }
@@ -22,6 +25,52 @@ void vylActionRegistry::Destroy() {
 vylActionRegistry::vylActionRegistry() {
     for (const char* category : {"Audio", "Video", "Camera", "Objects", "Scripting", "Story", "Transform"})
         categories_[category];
+    // Colours are 0xAARRGGBB: every action but "say" is transparent in the editor's palette.
+    RegisterAction<vylActPlayMusic>("Audio", qrColor(0xA3D9FBu), false);
+    RegisterAction<vylActPlayVocal>("Audio", qrColor(0xA3D9FBu), false);
+    RegisterAction<vylActPlaySound>("Audio", qrColor(0xA3D9FBu), false);
+    RegisterAction<vylActStopMusic>("Audio", qrColor(0xA3D9FBu), false);
+    RegisterAction<vylActStopVocal>("Audio", qrColor(0xA3D9FBu), false);
+    RegisterAction<vylActStopSound>("Audio", qrColor(0xA3D9FBu), false);
+    RegisterAction<vylActPlayVideo>("Video", qrColor(0xA3D9FBu), false);
+    RegisterAction<vylActStopVideo>("Video", qrColor(0xA3D9FBu), false);
+    RegisterAction<vylActSeekVideo>("Video", qrColor(0xA3D9FBu), false);
+    RegisterAction<vylActDialogue>("Story", qrColor(0xFFFFFFFFu), false);
+    RegisterAction<vylActWait>("Story", qrColor(0xBDBDF9u), false);
+    RegisterAction<vylActActorEnter>("Story", qrColor(0xD3FBD3u), false);
+    RegisterAction<vylActActorLeave>("Story", qrColor(0xD3FBD3u), false);
+    RegisterAction<vylActInteractiveMenu>("Story", qrColor(0xD3FBD3u), false);
+    RegisterAction<vylActChangeBackground>("Story", qrColor(0xD3FBD3u), false);
+    RegisterAction<vylActConditional>("Story", qrColor(0xD3FBD3u), false);
+    RegisterAction<vylActGoto>("Story", qrColor(0xD3FBD3u), false);
+    RegisterAction<vylActThread>("Story", qrColor(0xD3FBD3u), false);
+    RegisterAction<vylActLabel>("Story", qrColor(0xBDBDF9u), false);
+    RegisterAction<vylActGotoLabel>("Story", qrColor(0xD3FBD3u), false);
+    RegisterAction<vylActExit>("Story", qrColor(0xBDBDF9u), false);
+    RegisterAction<vylActActorRename>("Story", qrColor(0xD3FBD3u), false);
+    RegisterAction<vylActChangeState>("Objects", qrColor(0xFEE7D4u), false);
+    RegisterAction<vylActChangeAnimation>("Objects", qrColor(0xFEE7D4u), false);
+    RegisterAction<vylActSetText>("Objects", qrColor(0xFEE7D4u), false);
+    RegisterAction<vylActShowAt>("Objects", qrColor(0xFEE7D4u), true);
+    RegisterAction<vylActFade>("Objects", qrColor(0xFEE7D4u), false);
+    RegisterAction<vylActSetColor>("Objects", qrColor(0xFEE7D4u), false);
+    RegisterAction<vylActShakeObject>("Objects", qrColor(0xFEE7D4u), false);
+    RegisterAction<vylActShowHide>("Objects", qrColor(0xFEE7D4u), false);
+    RegisterAction<vylActShowHideLayer>("Objects", qrColor(0xFEE7D4u), false);
+    RegisterAction<vylActTransformCamera>("Camera", qrColor(0xA0A0A0u), false);
+    RegisterAction<vylActResetCamera>("Camera", qrColor(0xA0A0A0u), false);
+    RegisterAction<vylActShakeScene>("Camera", qrColor(0xA0A0A0u), false);
+    RegisterAction<vylActMultiTransform>("Transform", qrColor(0xFEE7D4u), false);
+    RegisterAction<vylActMove>("Transform", qrColor(0xFEE7D4u), false);
+    RegisterAction<vylActRotate>("Transform", qrColor(0xFEE7D4u), false);
+    RegisterAction<vylActScale>("Transform", qrColor(0xFEE7D4u), false);
+    RegisterAction<vylActResize>("Transform", qrColor(0xFEE7D4u), false);
+    RegisterAction<vylActMirror>("Transform", qrColor(0xFEE7D4u), false);
+    RegisterAction<vylActFlip>("Transform", qrColor(0xFEE7D4u), false);
+    RegisterAction<vylActSetVariable>("Scripting", qrColor(0xFAB8E5u), false);
+    RegisterAction<vylActSetSwitch>("Scripting", qrColor(0xFAB8E5u), false);
+    RegisterAction<vylActTextEntry>("Scripting", qrColor(0xFAB8E5u), false);
+    RegisterAction<vylActExecuteScript>("Scripting", qrColor(0xFAB8E5u), false);
 }
 
 const vylActionInfo* vylActionRegistry::FindInfo(const std::string& key) const {

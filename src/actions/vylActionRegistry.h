@@ -1,7 +1,7 @@
 // Creates story actions by key (the "type" of an "Action" element) and records, for each
 // action, its category, editor colour, display name and description. A process-wide
-// singleton; action classes are registered with RegisterAction<T> using their class-wide
-// kKey, kDisplayName and kDescription.
+// singleton that registers the story's 45 actions when it is made; action classes are
+// registered with RegisterAction<T> using their class-wide kKey, kDisplayName and kDescription.
 #pragma once
 
 #include <list>

@@ -45,6 +45,7 @@ public:
     void ClearMembers();
     vylActor* GetMember(const std::string& id) const;
     unsigned GetMemberCount() const { return static_cast<unsigned>(members_.size()); }
+    // By id, in id order.
     const std::map<std::string, std::unique_ptr<vylActor>>& GetMembers() const { return members_; }
     // Every member's name back to its definition's.
     void ResetNames();

@@ -320,7 +320,12 @@ void vylScene::BroadcastObjectEvent(int kind, float dt) {
 bool vylScene::Instantiate(qrObject* container, bool detach) {
     if (!container) return false;
     container->RemoveAllChildren(true);
-    if (detach) DetachObjectInstances();
+    if (detach) {
+        DetachObjectInstances();
+        // The old live objects may live on (a closed screen fading out); the dialogue must
+        // never write into them. The new ones register as they are built.
+        agents_.clear();
+    }
     ForEachObject([container, detach](vylObject* object) {
         qrObject* live = object->CreateInstance(detach);
         if (!live) {

@@ -73,12 +73,16 @@ public:
     qrObject* FindAgent(int role, const char* typeName) const;
     void CollectAgents(int role, std::list<qrObject*>& out) const;
     const std::vector<vylSceneAgent>& GetAgents() const { return agents_; }
+    // Expires when the scene is deleted: for holders of the scene's address that may outlive
+    // it (the agent traits of live objects).
+    std::weak_ptr<const void> GetLifetime() const { return lifetime_; }
 
     // ---- the live form
     enum ObjectEvent { kFireCreate = 0, kFireDestroy = 1, kUpdate = 2 };
     void BroadcastObjectEvent(int kind, float dt);
     // Every object built into the container (the story objects take the new live objects with
-    // detach; without, the container gets independent copies).
+    // detach, and the agents of the old ones are forgotten; without, the container gets
+    // independent copies).
     bool Instantiate(qrObject* container, bool detach);
     // The stage root gets one container per layer holding its objects' new live objects.
     bool BuildStage(qrObject* root);
@@ -103,4 +107,5 @@ private:
     qrObject* root_ = nullptr; // not owned
     vylSceneLayer* defaultLayer_ = nullptr;
     bool staged_ = false;
+    std::shared_ptr<const void> lifetime_ = std::make_shared<char>(0);
 };

@@ -217,6 +217,14 @@ TEST(XML, CopiesAreDeepAndIndependent) {
     EXPECT_EQ(target.CountChildren("Item"), 2);
     EXPECT_TRUE(target.ClearRoot());
     EXPECT_EQ(target.ToString(), "<Other/>\n");
+
+    // Content joins an element that keeps its name and its other attributes.
+    target.AddChild("Kept");
+    target.WriteString("k", "mine");
+    target.WriteString("own", "1");
+    ASSERT_TRUE(target.CopyContent(source));
+    EXPECT_EQ(target.ToString(), "<Other>\n\t<Kept k=\"v\" own=\"1\">\n\t\t<Sub/>\n\t</Kept>\n</Other>\n");
+    EXPECT_FALSE(target.CopyContent(qrXML()));
 }
 
 TEST(XML, BadInputLeavesAnEmptyCursor) {

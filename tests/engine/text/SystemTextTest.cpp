@@ -154,6 +154,24 @@ TEST_F(SystemText, EffectsDrawTheTextAgainAtOffsetsInTheEffectColour) {
     EXPECT_EQ(shadowless.bottom, plain.bottom);
 }
 
+TEST_F(SystemText, TheFrontOfTheColourListDrawsInPlaceOfTheTint) {
+    auto text = Block();
+    text->SetColor(qrColor(1, 1, 1, 0.5f));
+    const test::Pixels drawn = Render(*text);
+    const test::LitBox solid = test::FindLit(drawn, 0, ~0u, 0x70);
+    ASSERT_FALSE(solid.empty);
+    const int x = (solid.left + solid.right) / 2;
+    const int y = (solid.top + solid.bottom) / 2;
+    EXPECT_TRUE(test::ColorNear(drawn.At(x, y), 0xFF808080)) << test::ColorText(drawn.At(x, y));
+    // The list's front colour, faded with the object's opacity.
+    text->GetColorList().push_front(qrColor(0, 1, 0, 1));
+    text->GetColorList().push_back(qrColor(1, 0, 0, 1));
+    const test::Pixels green = Render(*text);
+    EXPECT_TRUE(test::ColorNear(green.At(x, y), 0xFF008000)) << test::ColorText(green.At(x, y));
+    text->GetColorList().clear();
+    EXPECT_TRUE(test::ColorNear(Render(*text).At(x, y), 0xFF808080));
+}
+
 TEST_F(SystemText, TheTypewriterRevealsAPrefixOfCodeUnits) {
     qrSystemText text;
     text.SetAnimation(kTextAnimationTypewriter);

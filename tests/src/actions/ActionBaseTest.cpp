@@ -50,43 +50,22 @@ protected:
     }
 };
 
-TEST_F(ActionBase, TheRegistryCreatesByExactKeyAndListsCategoriesAndInfo) {
+TEST_F(ActionBase, ALaterRegistrationKeepsTheFirstCreatorButTakesTheInfo) {
     vylActionRegistry* registry = vylActionRegistry::Instance();
-    EXPECT_EQ(registry->GetCategories().size(), 7u);
-    for (const auto& [name, keys] : registry->GetCategories())
-        EXPECT_TRUE(keys.empty()) << name;
-
-    registry->RegisterAction<vylActLabel>("Story", qrColor(0xBDBDF9u), false);
+    const std::size_t keys = registry->GetKeys().size();
+    const std::size_t objects = registry->GetCategories().at("Objects").size();
     registry->RegisterAction<PreviewAction>("Audio", qrColor(0xFFA3D9FBu), true);
-    // A key already known keeps its creator but takes the later category entry and info.
     registry->RegisterAction<Twin>("Objects", qrColor(), false);
 
-    std::unique_ptr<vylAction> label(registry->CreateAction("label"));
-    ASSERT_NE(label, nullptr);
-    EXPECT_NE(dynamic_cast<vylActLabel*>(label.get()), nullptr);
-    EXPECT_EQ(registry->CreateAction("LABEL"), nullptr);
-    EXPECT_EQ(registry->CreateAction(""), nullptr);
     std::unique_ptr<vylAction> hidden(registry->CreateAction("t-preview"));
     ASSERT_NE(hidden, nullptr);
     EXPECT_EQ(dynamic_cast<Twin*>(hidden.get()), nullptr);
-
-    EXPECT_EQ(registry->GetCategories().at("Story"), (std::list<std::string>{"label"}));
-    EXPECT_TRUE(registry->GetCategories().at("Audio").empty());
-    EXPECT_EQ(registry->GetCategories().at("Objects"), (std::list<std::string>{"t-preview"}));
-    EXPECT_EQ(registry->GetKeys(), (std::vector<std::string>{"label", "t-preview"}));
-    const vylActionInfo* info = registry->FindInfo("label");
-    ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->displayName, "Label");
-    EXPECT_EQ(info->description, "Define a label");
-    EXPECT_FLOAT_EQ(info->colour.r, 189.0f / 255.0f);
-    EXPECT_FLOAT_EQ(info->colour.b, 249.0f / 255.0f);
-    EXPECT_FLOAT_EQ(info->colour.a, 0.0f);
+    EXPECT_EQ(registry->GetCategories().at("Audio").size(), 6u);
+    EXPECT_EQ(registry->GetCategories().at("Objects").size(), objects + 1);
+    EXPECT_EQ(registry->GetCategories().at("Objects").back(), "t-preview");
+    EXPECT_EQ(registry->GetKeys().size(), keys + 1);
     EXPECT_EQ(registry->FindInfo("t-preview")->displayName, "Twin");
     EXPECT_EQ(registry->FindInfo("nothing"), nullptr);
-
-    vylActionRegistry::Destroy();
-    EXPECT_FALSE(vylActionRegistry::Exists());
-    EXPECT_EQ(vylActionRegistry::Instance()->CreateAction("label"), nullptr);
 }
 
 TEST_F(ActionBase, ErrorsNameTheActionAndTheBaseDoesNothingByItself) {

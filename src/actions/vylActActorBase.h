@@ -1,0 +1,39 @@
+// The mix-in of actions that name one cast member ("actor"): the name, the "Actor" choice of
+// their property sheets and the hook that tells the action its actor changed.
+#pragma once
+
+#include <string>
+
+class qrProperty;
+class qrPropertySheet;
+class qrXML;
+
+class vylActActorBase {
+public:
+    virtual ~vylActActorBase() = default;
+
+    // The "Actor" choice of the cast (with onlyAvailable, the members with a template and no
+    // object on the page but this action's own); a notice when nobody can be chosen.
+    virtual void AddActorProperty(qrPropertySheet* sheet, bool onlyAvailable);
+    virtual void SetActor(const std::string& name);
+    // Told after the "Actor" property changed the actor; the base does nothing.
+    virtual void OnActorPropertyChanged();
+
+    const std::string& GetActor() const { return actor_; }
+
+protected:
+    vylActActorBase() = default;
+    vylActActorBase(const vylActActorBase&) = default;
+    vylActActorBase& operator=(const vylActActorBase&) = default;
+
+    // "actor", empty when absent.
+    void LoadActor(qrXML* cursor);
+    void SaveActor(qrXML* cursor) const;
+
+    std::string actor_;
+    // The copy the "Actor" property edits.
+    std::string editedActor_;
+
+private:
+    static void OnActorChanged(qrProperty* property, void* user);
+};

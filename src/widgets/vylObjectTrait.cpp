@@ -1,0 +1,17 @@
+// Traits.
+#include "widgets/vylObjectTrait.h"
+
+#include "scene/qrObject.h"
+#include "story/vylStoryPlayerLink.h"
+
+bool vylObjectTrait::Update(float, qrObject*) {
+    return false;
+}
+
+bool vylObjectTrait::StoryPlays() {
+    return vylStoryPlayerLink::IsStoryRunning();
+}
+
+bool vylObjectTrait::IsOfType(const qrObject* object, const char* typeName) {
+    return object && object->IsA(typeName);
+}

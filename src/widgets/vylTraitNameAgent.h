@@ -1,0 +1,29 @@
+// "ShowName": the object shows the name of the speaker of a paragraph (agent role 2), tinted with
+// the speaking actor's colour unless "actor-color" is "false".
+#pragma once
+
+#include <string>
+
+#include "widgets/vylTraitStoryAgent.h"
+
+class vylTraitNameAgent : public vylTraitStoryAgent {
+public:
+    static inline const std::string kKey = "ShowName";
+    static inline const std::string kDisplayName = "Show paragraph name";
+
+    const std::string& GetTypeKey() const override { return kKey; }
+    const std::string& GetDisplayName() const override { return kDisplayName; }
+    bool CanAttachTo(qrObject* object) const override { return IsOfType(object, "Object"); }
+    int AgentRole() const override { return 2; }
+    // "actor-color" (true when absent); no "Expose" entries.
+    bool Load(qrXML* cursor) override;
+    // "actor-color" only when off.
+    bool Save(qrXML* cursor, int flags) override;
+    void BuildPropertySheet(qrPropertySheet* sheet) override;
+
+    bool UsesActorColor() const { return actorColor_; }
+    void SetActorColor(bool on) { actorColor_ = on; }
+
+private:
+    bool actorColor_ = true;
+};

@@ -1,0 +1,138 @@
+// The registry of the 45 story actions, and what every action does with its "Action" element:
+// the registry's order, categories and colours, each key's own class and names, and elements
+// that go through an action list and come out as the action writes them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "actions/vylActPending.h"
+#include "actions/vylActionRegistry.h"
+#include "core/qrDebug.h"
+#include "core/qrXML.h"
+#include "story/vylActionList.h"
+
+namespace {
+
+class ActionRegistry : public ::testing::Test {
+protected:
+    void TearDown() override {
+        vylActionRegistry::Destroy();
+        qrDebug::Destroy();
+    }
+
+    // The list's elements as the list writes them.
+    static std::string RoundTrip(const std::string& elements) {
+        qrXML in;
+        EXPECT_TRUE(in.Parse("<Page>" + elements + "</Page>")) << elements;
+        vylActionList list;
+        list.Load(&in);
+        qrXML out("Page");
+        list.Save(&out);
+        return out.ToString();
+    }
+    static std::string Printed(const std::string& elements) {
+        qrXML xml;
+        EXPECT_TRUE(xml.Parse("<Page>" + elements + "</Page>"));
+        return xml.ToString();
+    }
+};
+
+TEST_F(ActionRegistry, HoldsTheFortyFiveActionsInOrderByCategory) {
+    vylActionRegistry* registry = vylActionRegistry::Instance();
+    const std::vector<std::string> expected = {
+        "playbgm",       "playvocal",  "playsnd",      "stopbgm",      "stopvocal",    "stopsnd",
+        "playvideo",     "stopvideo",  "seekvideo",    "say",          "wait",         "actor-enter",
+        "actor-leave",   "menu",       "background",   "if",           "goto",         "thread",
+        "label",         "goto-label", "exit",         "actor-rename", "change_state", "change_anim",
+        "settext",       "showat",     "fade",         "setcolor",     "shake",        "showhide",
+        "showhidelayer", "camera",     "reset-camera", "shake-scene",  "transform",    "move",
+        "rotate",        "scale",      "resize",       "mirror",       "flip",         "setvar",
+        "setswitch",     "input",      "script"};
+    EXPECT_EQ(registry->GetKeys(), expected);
+
+    const auto& categories = registry->GetCategories();
+    ASSERT_EQ(categories.size(), 7u);
+    const std::pair<const char*, std::size_t> sizes[] = {{"Audio", 6},    {"Video", 3},     {"Camera", 3},
+                                                         {"Objects", 8},  {"Scripting", 4}, {"Story", 13},
+                                                         {"Transform", 7}};
+    for (const auto& [name, size] : sizes)
+        EXPECT_EQ(categories.at(name).size(), size) << name;
+    EXPECT_EQ(categories.at("Story").front(), "say");
+    EXPECT_EQ(categories.at("Story").back(), "actor-rename");
+    for (const std::string& key : categories.at("Objects"))
+        EXPECT_NE(key, "showat");
+
+    const vylActionInfo* wait = registry->FindInfo("wait");
+    ASSERT_NE(wait, nullptr);
+    EXPECT_FLOAT_EQ(wait->colour.r, 189.0f / 255.0f);
+    EXPECT_FLOAT_EQ(wait->colour.g, 189.0f / 255.0f);
+    EXPECT_FLOAT_EQ(wait->colour.b, 249.0f / 255.0f);
+    EXPECT_FLOAT_EQ(wait->colour.a, 0.0f);
+    EXPECT_EQ(registry->FindInfo("say")->colour, qrColor(1, 1, 1, 1));
+    EXPECT_EQ(registry->FindInfo("playbgm")->displayName, "Play BGM");
+    EXPECT_EQ(registry->FindInfo("input")->description,
+              "Show a dialog that asks the player to enter some text");
+
+    // Exact keys only; a hidden action is still made.
+    EXPECT_EQ(registry->CreateAction("SAY"), nullptr);
+    EXPECT_EQ(registry->CreateAction(""), nullptr);
+    std::unique_ptr<vylAction> showat(registry->CreateAction("showat"));
+    ASSERT_NE(showat, nullptr);
+    EXPECT_EQ(showat->GetDisplayName(), "Show object at ...");
+
+    vylActionRegistry::Destroy();
+    EXPECT_FALSE(vylActionRegistry::Exists());
+    EXPECT_EQ(vylActionRegistry::Instance()->GetKeys(), expected);
+}
+
+TEST_F(ActionRegistry, EveryKeyMakesAnActionOfThatKeyWithTheRegisteredNames) {
+    vylActionRegistry* registry = vylActionRegistry::Instance();
+    for (const std::string& key : registry->GetKeys()) {
+        std::unique_ptr<vylAction> action(registry->CreateAction(key));
+        ASSERT_NE(action, nullptr) << key;
+        EXPECT_EQ(action->GetKey(), key);
+        const vylActionInfo* info = registry->FindInfo(key);
+        ASSERT_NE(info, nullptr) << key;
+        EXPECT_EQ(action->GetDisplayName(), info->displayName) << key;
+        EXPECT_EQ(action->GetDescription(), info->description) << key;
+        EXPECT_FALSE(action->IsDone()) << key;
+        EXPECT_FALSE(action->Load(nullptr)) << key;
+    }
+}
+
+TEST_F(ActionRegistry, ActionsThatCannotRunYetKeepTheirElementAndSaySo) {
+    // Attributes in their own order, children and nested actions come back as they were.
+    const std::string elements =
+        "<Action type=\"if\"><Condition type=\"mem\" op=\"&gt;\" variable=\"score\" value=\"10\"/>"
+        "<Then><Action type=\"goto\" page-uid=\"12\" page-name=\"A, b\"/></Then><Else/></Action>"
+        "<Action type=\"playbgm\" volume=\"50%\" audio=\"theme\" loop=\"true\"/>"
+        "<Action type=\"menu\" style=\"\"><Item caption=\"Left\" action=\"1\"/></Action>"
+        "<Action type=\"setvar\"/>";
+    EXPECT_EQ(RoundTrip(elements), Printed(elements));
+
+    test::LogCapture log;
+    vylActionRegistry* registry = vylActionRegistry::Instance();
+    for (const char* key : {"playbgm", "actor-enter", "menu", "camera", "script"}) {
+        std::unique_ptr<vylAction> action(registry->CreateAction(key));
+        ASSERT_NE(dynamic_cast<vylActPending*>(action.get()), nullptr) << key;
+        EXPECT_FALSE(action->IsBlocking());
+        action->Execute();
+        EXPECT_TRUE(action->IsDone());
+        // Never written: only the key.
+        qrXML fresh("Action");
+        fresh.WriteString("type", key);
+        EXPECT_TRUE(action->Save(&fresh));
+        EXPECT_EQ(fresh.ToString(), "<Action type=\"" + std::string(key) + "\"/>\n");
+    }
+    ASSERT_EQ(log.messages.size(), 5u);
+    EXPECT_EQ(log.messages[0].first,
+              "Error: Action failed (Play BGM): This action cannot run in this version of the player yet");
+    EXPECT_EQ(log.messages[0].second, 2);
+    EXPECT_EQ(log.messages[4].first,
+              "Error: Action failed (Run script): This action cannot run in this version of the player yet");
+}
+
+} // namespace
