@@ -52,11 +52,11 @@ qrAudioStreamBase* vylAudioManager::PlayingStream(int handle) {
     return stream && stream->IsPlaying() ? stream : nullptr;
 }
 
-void vylAudioManager::Play(vylAudio* asset, int channel, float volume, float pan, int flags) {
-    if (!asset || !CurrentDevice()) return;
+bool vylAudioManager::Play(vylAudio* asset, int channel, float volume, float pan, int flags) {
+    if (!asset || !CurrentDevice()) return false;
     qrAudioStreamBase* stream = nullptr;
     const int handle = OpenStream(*asset, stream);
-    if (handle == -1 || !stream) return;
+    if (handle == -1 || !stream) return false;
 
     // A cross-fade starts the new music silent, so it never sounds at full volume first.
     qrAudioStreamBase* oldMusic = channel == kMusic ? PlayingStream(musicHandle_) : nullptr;
@@ -65,7 +65,7 @@ void vylAudioManager::Play(vylAudio* asset, int channel, float volume, float pan
     const float startVolume = crossFade ? 0.0f : volume;
     if (!stream->PlayInGroup(GetChannelGroup(channel), startVolume, pan, loop ? -1 : 0)) {
         qrDebug::Instance()->Error("Unable to play stream (%s)", asset->GetName().c_str());
-        return;
+        return false;
     }
     // The stream remembers the volume it plays at, so a later fade starts from there instead
     // of jumping to full volume first.
@@ -84,6 +84,7 @@ void vylAudioManager::Play(vylAudio* asset, int channel, float volume, float pan
         if (qrAudioStreamBase* oldVoice = PlayingStream(voiceHandle_)) oldVoice->Stop();
         voiceHandle_ = handle;
     }
+    return true;
 }
 
 void vylAudioManager::StopChannel(int channel) {

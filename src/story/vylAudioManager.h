@@ -36,7 +36,8 @@ public:
 
     // Plays the asset on a channel (flags: kLoop, kCrossFade for the music). Without a device
     // or an asset nothing happens; a sound that cannot be opened or started plays nothing.
-    void Play(vylAudio* asset, int channel, float volume, float pan, int flags);
+    // True when a sound started.
+    bool Play(vylAudio* asset, int channel, float volume, float pan, int flags);
     // Stops every sound of the channel; stopping the music ends its record.
     void StopChannel(int channel);
     // Fades the music out over `seconds` (at once for 0 or less) and ends its record.

@@ -291,7 +291,7 @@ TEST_F(AudioManagerTest, AnAssetPackedInTheArchivePlaysFromItsBytes) {
     archive->entries["chime"] = test::SquareWav(2205, kAmplitude);
     qrAssetManager::Instance()->SetExternalProvider(archive);
     const std::size_t before = TrackedBlockCount();
-    Manager()->Play(Asset("chime"), 1, 1.0f, 0.0f, 0);
+    EXPECT_TRUE(Manager()->Play(Asset("chime"), 1, 1.0f, 0.0f, 0));
     ASSERT_EQ(Device()->GetStreamCount(), 1u);
     qrAudioStreamBase* chime = Device()->GetStream(0);
     EXPECT_TRUE(chime->IsPlaying());
@@ -300,7 +300,7 @@ TEST_F(AudioManagerTest, AnAssetPackedInTheArchivePlaysFromItsBytes) {
     EXPECT_EQ(TrackedBlockCount(), before);
 
     archive->unopenable = true;
-    Manager()->Play(Asset("chime"), 0, 1.0f, 0.0f, 0);
+    EXPECT_FALSE(Manager()->Play(Asset("chime"), 0, 1.0f, 0.0f, 0));
     EXPECT_EQ(Device()->GetStreamCount(), 1u);
     EXPECT_EQ(Manager()->GetMusicHandle(), -1);
     EXPECT_EQ(TrackedBlockCount(), before);
