@@ -1,7 +1,13 @@
 // The action registry singleton.
 #include "actions/vylActionRegistry.h"
 
+#include "actions/vylActDialogue.h"
+#include "actions/vylActExit.h"
+#include "actions/vylActGoto.h"
+#include "actions/vylActGotoLabel.h"
 #include "actions/vylActLabel.h"
+#include "actions/vylActThread.h"
+#include "actions/vylActWait.h"
 #include "actions/vylPendingActions.h"
 
 namespace {

@@ -45,6 +45,7 @@
 #include "widgets/vylSlider.h"
 #include "widgets/vylSystemText.h"
 #include "widgets/vylText.h"
+#include "widgets/vylTraitRegistry.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ void vylApplication::RegisterStoryTypes() {
     types.Register("Text", &qrObjectTypeRegistry::Registry::CreateDefault<vylText>, true);
     types.Register("SystemText", &qrObjectTypeRegistry::Registry::CreateDefault<vylSystemText>, true);
     types.Register("Slider", &qrObjectTypeRegistry::Registry::CreateDefault<vylSlider>, true);
+    RegisterStoryTraits();
 }
 
 void vylApplication::SetTransitionRenderer(std::unique_ptr<vylPageTransitionRenderer> renderer) {

@@ -1,5 +1,5 @@
 // The stage and camera containers and the window-to-stage conversion; leans on the engine's
-// application, containers and the object-type registry.
+// application, containers, the object-type registry and the trait registry.
 #include "story/vylApplicationBase.h"
 
 #include "scene/objects/qrContainer.h"
@@ -7,6 +7,7 @@
 #include "story/vylMenu.h"
 #include "widgets/vylSimpleVideo.h"
 #include "widgets/vylSliderBase.h"
+#include "widgets/vylTraitRegistry.h"
 
 vylApplicationBase::vylApplicationBase() {
     qrObjectTypeRegistry::Registry& types = qrObjectTypeRegistry::Instance();
@@ -14,6 +15,7 @@ vylApplicationBase::vylApplicationBase() {
     // Over the engine's classes of the same names.
     types.Register("Slider", &qrObjectTypeRegistry::Registry::CreateDefault<vylSliderBase>, true);
     types.Register("Video", &qrObjectTypeRegistry::Registry::CreateDefault<vylSimpleVideo>, true);
+    RegisterTransformTraits();
 }
 
 vylApplicationBase::~vylApplicationBase() {

@@ -2,7 +2,7 @@
 // ("Scene root", sized to the project's canvas and scaled to fit the window) and the camera
 // container under it that the current page's scene is built into, shifts the stage by a view
 // offset, and turns window points into stage points. Its constructor registers the story's
-// menu template type.
+// menu template type and the animated traits.
 #pragma once
 
 #include "app/qrApplication.h"

@@ -2,14 +2,14 @@
 #include "widgets/vylObjectTrait.h"
 
 #include "scene/qrObject.h"
-#include "story/vylStoryPlayerLink.h"
+#include "story/vylPlayMode.h"
 
 bool vylObjectTrait::Update(float, qrObject*) {
     return false;
 }
 
 bool vylObjectTrait::StoryPlays() {
-    return vylStoryPlayerLink::IsStoryRunning();
+    return vylPlayMode;
 }
 
 bool vylObjectTrait::IsOfType(const qrObject* object, const char* typeName) {

@@ -81,17 +81,3 @@ struct vylTraitInfoGameStateCaption {
     static constexpr const char* kAttachTo = "Object";
 };
 using vylTraitGameStateCaption = vylTraitPendingAs<vylTraitInfoGameStateCaption>;
-
-struct vylTraitInfoWaitIndicator {
-    static constexpr const char* kKey = "ShowOnWait";
-    static constexpr const char* kDisplayName = "Waiting indicator";
-    static constexpr const char* kAttachTo = "Object";
-};
-using vylTraitWaitIndicator = vylTraitPendingAs<vylTraitInfoWaitIndicator>;
-
-struct vylTraitInfoStoryLog {
-    static constexpr const char* kKey = "ShowLog";
-    static constexpr const char* kDisplayName = "Show story log";
-    static constexpr const char* kAttachTo = "Object";
-};
-using vylTraitStoryLog = vylTraitPendingAs<vylTraitInfoStoryLog>;

@@ -5,6 +5,8 @@
 #include "widgets/vylTraitDialogueAgent.h"
 #include "widgets/vylTraitNameAgent.h"
 #include "widgets/vylTraitPortraitAgent.h"
+#include "widgets/vylTraitStoryLog.h"
+#include "widgets/vylTraitWaitIndicator.h"
 
 namespace {
 

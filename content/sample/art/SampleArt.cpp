@@ -304,6 +304,20 @@ Picture Sheet() {
     return sheet;
 }
 
+// The mark that tells the reader the story waits for a click: a soft triangle pointing down.
+Picture ContinueMark() {
+    Picture mark(24, 18);
+    mark.Paint([](float x, float y) {
+        // Inside where all three edges agree; the nearest edge gives the soft border.
+        const float top = 3.0f - y;
+        const float left = (y - 3.0f) * 0.8f - (x - 2.0f);
+        const float right = (x - 22.0f) + (y - 3.0f) * 0.8f;
+        const float edge = std::max({top, left * 0.78f, right * 0.78f});
+        return Rgba{1.0f, 0.85f, 0.45f, 0.95f * Cover(edge)};
+    });
+    return mark;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -332,6 +346,7 @@ int main(int argc, char** argv) {
         {"clouds.png", Clouds()},
         {"slot.png", Slot()},
         {"sheet.png", Sheet()},
+        {"continue.png", ContinueMark()},
     };
     for (const auto& [name, picture] : pictures) {
         if (!picture.Save(folder / name)) {

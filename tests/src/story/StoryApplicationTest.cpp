@@ -30,9 +30,12 @@
 #include "story/vylChapter.h"
 #include "story/vylChoiceMenuManager.h"
 #include "story/vylGameStateProvider.h"
+#include "story/vylObject.h"
 #include "story/vylPage.h"
 #include "story/vylProjectManager.h"
+#include "story/vylScene.h"
 #include "story/vylScreenPage.h"
+#include "text/qrTextBase.h"
 #include "widgets/vylButton.h"
 #include "widgets/vylClickableRegion.h"
 #include "widgets/vylPrefab.h"
@@ -280,6 +283,27 @@ event Yard.OnEnter { log('yard enter'); }
     lines.clear();
     Player().GotoPage(Story().ResolveDestination(12), true);
     EXPECT_EQ(lines, (Lines{"door destroy", "hall exit", "novel exit", "novel enter", "yard enter"}));
+}
+
+TEST_F(StoryApplicationTest, TheParagraphEventRewritesAParagraphBeforeItIsShownAndLogged) {
+    Start();
+    qrXML story = Parse(R"(<Story><Chapter name="One"><Page name="Hall" uid="11"><Scene><Layer name="Main">
+        <Text name="line" font="DejaVu Sans"><Traits><ShowDialogue/></Traits></Text></Layer></Scene>
+        <Action type="say" phrase="Plain"/></Page></Chapter></Story>)");
+    Story().ReadStructure(&story);
+    Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
+    // The script spells the dollar as \x24: its own "$gold" would become a script variable.
+    ASSERT_TRUE(BuildScripts(
+        {{"story", "event Novel.OnParagraph { paragraph = 'Rewritten with [\\x24gold] gold'; }"}}));
+    ASSERT_TRUE(app->StartPlay());
+    app->OnUpdate(0.0f);
+    // The rewritten paragraph's variables are put in after the event.
+    const vylObject* line = Story().GetCurrentScene()->FindObject("line");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(static_cast<qrTextBase*>(line->GetInstance())->GetText(), "Rewritten with 10 gold");
+    const vylStoryLog::Entries* logged = Player().GetStoryLog().FindPage(11);
+    ASSERT_NE(logged, nullptr);
+    EXPECT_EQ(logged->front().GetPhrase(), "Rewritten with 10 gold");
 }
 
 TEST_F(StoryApplicationTest, AStoryHandlerThatCannotBePreparedIsReportedAndThePageChangeGoesOn) {
