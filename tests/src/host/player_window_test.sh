@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The player as a user starts it, under a virtual X server (run through xvfb-run).
-#   story:   `vyloria` plays the sample story compiled into it to its end and exits with 0; its
-#            log has the start-up lines, no error and no toolkit assertion.
+#   story:   `vyloria` plays the sample story compiled into it: a click, once its dialogue box
+#            is at rest, changes what the box shows; clicked on to its end, it exits with 0; its
+#            log has the start-up lines, no error (but for actions it says it cannot run yet)
+#            and no toolkit assertion.
 #   missing: `vyloria missing.vyp` shows the box captioned "Error", then the one captioned "Load"
 #            (each answered here as a reader would, with Return), and exits with a failure.
 # Usage: player_window_test.sh <path of vyloria> story|missing
@@ -52,15 +54,47 @@ case "$mode" in
 story)
   "$player" > out.txt 2>&1 &
   pid=$!
-  poll 120 exited || fail "the player did not reach the story's end"
+  win=
+  find_window() {
+    win=$(xdotool search --onlyvisible --name "^The Lantern on the Hill\$" 2>/dev/null | head -1)
+    [ -n "$win" ]
+  }
+  poll 120 find_window || fail "no window titled after the sample story"
+  # Clicks inside the dialogue box (away from the page's hotspots and buttons).
+  click() { xdotool mousemove --window "$win" 400 520 click 1 2>/dev/null; }
+  # The dialogue box of the 800 x 600 stage, as the window shows it.
+  box() { import -window "$win" -crop 760x140+20+446 +repage "$1" 2>/dev/null; }
+  # The box at rest: two looks half a second apart agree (no paragraph is being typed).
+  settled() {
+    box a.png && sleep 0.5 && box b.png &&
+      [ "$(compare -metric AE a.png b.png null: 2>&1)" = "0" ]
+  }
+  click # the story waits for the reader before it speaks
+  sleep 1
+  poll 60 settled || fail "the dialogue box never came to rest"
+  click
+  sleep 0.3
+  box c.png || fail "no picture of the window"
+  changed=$(compare -metric AE b.png c.png null: 2>&1)
+  [ "${changed:-0}" != "0" ] || fail "a click left the dialogue box as it was"
+  # Read on to the end, a click at a time.
+  clicks=0
+  until exited; do
+    [ "$clicks" -ge 600 ] && fail "the player did not reach the story's end"
+    click
+    clicks=$((clicks + 1))
+    sleep 0.2
+  done
   wait "$pid"; status=$?; pid=
   [ "$status" -eq 0 ] || fail "exit status $status"
   for line in "Vyloria version: 0.8.8" "Loading compiled content" "Engine is running"; do
     grep -qx "$line" log.txt || fail "no line '$line' in the log"
   done
-  grep -q '^\[Error\]' log.txt && fail "an error on a clean start"
+  # Actions the player cannot run yet say so as errors; any other error fails.
+  grep '^\[Error\]' log.txt | grep -v "This action cannot run in this version of the player yet" &&
+    fail "an error on a clean start"
   grep -q "assertion failed" log.txt && fail "toolkit assertion"
-  echo "PASS: the sample story played to its end, exit 0, a clean log"
+  echo "PASS: the sample story spoke, changed its dialogue box on a click, played to its end, exit 0"
   ;;
 missing)
   "$player" missing.vyp > out.txt 2>&1 &
