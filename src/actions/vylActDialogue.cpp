@@ -26,7 +26,7 @@
 #include "story/vylPage.h"
 #include "story/vylProjectManager.h"
 #include "story/vylPropDynamic.h"
-#include "story/vylPropDynamicAssetTreeProvider.h"
+#include "story/vylPropDynamicAudioProvider.h"
 #include "story/vylScene.h"
 #include "story/vylStoryManager.h"
 #include "story/vylStoryPlayer.h"
@@ -463,7 +463,7 @@ void vylActDialogue::BuildPropertySheet(qrPropertySheet* sheet) {
 
     sheet->AddTitle("Vocal");
     vylPropDynamic::AddTo(sheet, "Audio asset", &vocal_,
-                          std::make_unique<vylPropDynamicAssetTreeProvider>("Audio"));
+                          std::make_unique<vylPropDynamicAudioProvider>(vylPropDynamicAudioProvider::kVoice));
     sheet->AddSlider("Volume", &volume_, 0.0f, 1.0f);
     sheet->AddSlider("Balance", &balance_, -1.0f, 1.0f);
 }
