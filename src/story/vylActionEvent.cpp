@@ -78,12 +78,6 @@ std::int32_t KindFromKeyword(const std::string& keyword) {
     return vylActionEvent::kNothing;
 }
 
-std::int32_t OperatorFromText(const std::string& text) {
-    for (std::size_t op = 1; op < kOperators.size(); ++op)
-        if (text == kOperators[op]) return static_cast<std::int32_t>(op);
-    return vylActionEvent::kAssign;
-}
-
 vylGameMemoryManager& Memory() {
     return vylProjectManager::Instance()->GetGameMemory();
 }
@@ -120,7 +114,7 @@ void vylActionEvent::Load(qrXML* cursor) {
     volume = cursor->ReadFloat("volume", 1.0f);
     screenName = cursor->ReadString("screen", "");
     slot = cursor->ReadInt("slot", 0);
-    op = OperatorFromText(cursor->ReadString("op", ""));
+    op = VariableOperatorFromText(cursor->ReadString("op", ""));
     variableName = cursor->ReadString("variable", "");
     value = cursor->ReadString("value", "");
 }
@@ -232,36 +226,7 @@ void vylActionEvent::GotoPage() const {
 
 void vylActionEvent::SetVariable() const {
     if (variableName.empty()) return;
-    std::string operand = value;
-    if (!operand.empty() && operand[0] == '$') {
-        if (const ASVariant* source = Memory().GetVariable(operand.substr(1), false))
-            operand = source->AsString();
-    }
-    ASVariant* target = Memory().GetVariable(variableName, true);
-    if (!target) return;
-    const ASVariant other(operand);
-    switch (op) {
-    case kAssign:
-        target->SetString(operand);
-        break;
-    case kAdd:
-        target->AddValue(other);
-        break;
-    case kSubtract:
-        target->SubtractValue(other);
-        break;
-    case kMultiply:
-        target->MultiplyValue(other);
-        break;
-    case kDivide:
-        target->DivideValue(other);
-        break;
-    case kAppend:
-        target->SetString(target->AsString() + operand);
-        break;
-    default:
-        break;
-    }
+    ApplyVariableOperator(variableName, op, value);
 }
 
 void vylActionEvent::PlaySound() const {
@@ -438,4 +403,48 @@ std::string SubstituteVariables(const std::string& text) {
         open = result.find('[', open + replacement.size());
     }
     return result;
+}
+
+std::int32_t VariableOperatorFromText(const std::string& text) {
+    for (std::size_t op = 1; op < kOperators.size(); ++op)
+        if (text == kOperators[op]) return static_cast<std::int32_t>(op);
+    return vylActionEvent::kAssign;
+}
+
+const char* VariableOperatorText(std::int32_t op) {
+    if (op < 0 || op >= vylActionEvent::kOperatorCount) return nullptr;
+    return kOperators[static_cast<std::size_t>(op)];
+}
+
+void ApplyVariableOperator(const std::string& name, std::int32_t op, const std::string& value) {
+    std::string operand = value;
+    if (!operand.empty() && operand[0] == '$') {
+        if (const ASVariant* source = Memory().GetVariable(operand.substr(1), false))
+            operand = source->AsString();
+    }
+    ASVariant* target = Memory().GetVariable(name, true);
+    if (!target) return;
+    const ASVariant other(operand);
+    switch (op) {
+    case vylActionEvent::kAssign:
+        target->SetString(operand);
+        break;
+    case vylActionEvent::kAdd:
+        target->AddValue(other);
+        break;
+    case vylActionEvent::kSubtract:
+        target->SubtractValue(other);
+        break;
+    case vylActionEvent::kMultiply:
+        target->MultiplyValue(other);
+        break;
+    case vylActionEvent::kDivide:
+        target->DivideValue(other);
+        break;
+    case vylActionEvent::kAppend:
+        target->SetString(target->AsString() + operand);
+        break;
+    default:
+        break;
+    }
 }

@@ -101,3 +101,13 @@ private:
 // The text with every "[$name]" replaced by that game variable's text ("Undefined" for a
 // variable that does not exist; nothing is created). An unterminated reference ends the scan.
 std::string SubstituteVariables(const std::string& text);
+
+// The set-variable operators ("=", "+", "-", "*", "/", "&" in code order), shared with the
+// "setvar" action: the code of a text (any other text assigns, as does none) and the text of a
+// code (null outside the six).
+std::int32_t VariableOperatorFromText(const std::string& text);
+const char* VariableOperatorText(std::int32_t op);
+// Applies the operator with the value to the game's global variable of that name, created
+// when missing. A value "$name" stands for that variable's text when it exists, else for
+// itself, "$" included.
+void ApplyVariableOperator(const std::string& name, std::int32_t op, const std::string& value);

@@ -109,13 +109,12 @@ TEST_F(ActionRegistry, ActionsThatCannotRunYetKeepTheirElementAndSaySo) {
         "<Action type=\"if\"><Condition type=\"mem\" op=\"&gt;\" variable=\"score\" value=\"10\"/>"
         "<Then><Action type=\"goto\" page-uid=\"12\" page-name=\"A, b\"/></Then><Else/></Action>"
         "<Action type=\"playbgm\" volume=\"50%\" audio=\"theme\" loop=\"true\"/>"
-        "<Action type=\"menu\" style=\"\"><Item caption=\"Left\" action=\"1\"/></Action>"
-        "<Action type=\"setvar\"/>";
+        "<Action type=\"menu\" style=\"\"><Item caption=\"Left\" action=\"1\"/></Action>";
     EXPECT_EQ(RoundTrip(elements), Printed(elements));
 
     test::LogCapture log;
     vylActionRegistry* registry = vylActionRegistry::Instance();
-    for (const char* key : {"playbgm", "actor-enter", "menu", "camera", "script"}) {
+    for (const char* key : {"playbgm", "actor-enter", "menu"}) {
         std::unique_ptr<vylAction> action(registry->CreateAction(key));
         ASSERT_NE(dynamic_cast<vylActPending*>(action.get()), nullptr) << key;
         EXPECT_FALSE(action->IsBlocking());
@@ -127,12 +126,12 @@ TEST_F(ActionRegistry, ActionsThatCannotRunYetKeepTheirElementAndSaySo) {
         EXPECT_TRUE(action->Save(&fresh));
         EXPECT_EQ(fresh.ToString(), "<Action type=\"" + std::string(key) + "\"/>\n");
     }
-    ASSERT_EQ(log.messages.size(), 5u);
+    ASSERT_EQ(log.messages.size(), 3u);
     EXPECT_EQ(log.messages[0].first,
               "Error: Action failed (Play BGM): This action cannot run in this version of the player yet");
     EXPECT_EQ(log.messages[0].second, 2);
-    EXPECT_EQ(log.messages[4].first,
-              "Error: Action failed (Run script): This action cannot run in this version of the player yet");
+    EXPECT_EQ(log.messages[2].first,
+              "Error: Action failed (Show menu): This action cannot run in this version of the player yet");
 }
 
 } // namespace

@@ -1,0 +1,36 @@
+// The action "change_anim": plays a named sequence ("sequence") of an animated image of the
+// current scene.
+#pragma once
+
+#include <string>
+
+#include "actions/vylActManipulate.h"
+
+class vylActChangeAnimation : public vylActManipulate {
+public:
+    static constexpr const char* kKey = "change_anim";
+    static constexpr const char* kDisplayName = "Change animation";
+    static constexpr const char* kDescription = "Change animation sequence of an animated image";
+
+    vylActChangeAnimation() : vylActManipulate(0) {}
+
+    void BuildPropertySheet(qrPropertySheet* sheet) override;
+    // "object", "sequence".
+    bool Load(qrXML* cursor) override;
+    bool Save(qrXML* cursor) override;
+    void Execute() override;
+    bool ApplyPreview(bool editing) override;
+    void RevertPreview() override;
+    // A chosen image's current sequence becomes the action's.
+    void CaptureTargetState(vylObject* target) override;
+    std::string GetKey() const override { return kKey; }
+    std::string GetDescription() const override { return kDescription; }
+    std::string GetDisplayName() const override { return kDisplayName; }
+    std::string GetCaption() const override;
+
+    const std::string& GetSequence() const { return sequence_; }
+
+private:
+    std::string sequence_;
+    std::string previewed_;
+};

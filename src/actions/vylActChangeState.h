@@ -1,0 +1,39 @@
+// The action "change_state": shows a named state ("desc") of a set object of the current
+// scene, with its transition. An actor's set takes the project's default actor transition
+// when it has none of its own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "actions/vylActManipulate.h"
+
+class vylActChangeState : public vylActManipulate {
+public:
+    static constexpr const char* kKey = "change_state";
+    static constexpr const char* kDisplayName = "Change state";
+    static constexpr const char* kDescription = "Change the state of a set object";
+
+    vylActChangeState() : vylActManipulate(0) {}
+
+    void BuildPropertySheet(qrPropertySheet* sheet) override;
+    // "object", "state" (the editor's choice index) and "desc" (the state's name).
+    bool Load(qrXML* cursor) override;
+    bool Save(qrXML* cursor) override;
+    void Execute() override;
+    bool ApplyPreview(bool editing) override;
+    void RevertPreview() override;
+    std::string GetKey() const override { return kKey; }
+    std::string GetDescription() const override { return kDescription; }
+    std::string GetDisplayName() const override { return kDisplayName; }
+    std::string GetCaption() const override;
+
+    const std::string& GetStateName() const { return state_; }
+
+private:
+    static void OnStateChosen(qrProperty* property, void* user);
+
+    std::string state_;
+    std::int32_t choice_ = 0;
+    std::string previewed_;
+};

@@ -1,0 +1,43 @@
+// The action "rotate": turns an object of the current scene to an angle ("to", radians
+// even when written with a trailing "d"), at once or over "time" (eased with
+// "smooth").
+#pragma once
+
+#include <string>
+
+#include "actions/vylActTransform.h"
+
+class qrObject;
+
+class vylActRotate : public vylActTransform {
+public:
+    static constexpr const char* kKey = "rotate";
+    static constexpr const char* kDisplayName = "Rotate object";
+    static constexpr const char* kDescription = "Rotate an object";
+
+    vylActRotate();
+
+    void BuildPropertySheet(qrPropertySheet* sheet) override;
+    // "object", "wait", "time", "to", "smooth".
+    bool Load(qrXML* cursor) override;
+    bool Save(qrXML* cursor) override;
+    void Execute() override;
+    bool ApplyPreview(bool editing) override;
+    void RevertPreview() override;
+    void CaptureTargetState(vylObject* target) override;
+    void SetRotation(float angle) override;
+    std::string GetKey() const override { return kKey; }
+    std::string GetDescription() const override { return kDescription; }
+    std::string GetDisplayName() const override { return kDisplayName; }
+    std::string GetCaption() const override;
+
+    float GetTo() const { return to_; }
+
+private:
+    static void Put(qrObject* live, float value);
+    static void OnEdited(qrProperty* property, void* user);
+
+    bool smooth_ = false;
+    float to_ = 0.0f;
+    float preview_ = 0.0f;
+};

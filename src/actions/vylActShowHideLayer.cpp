@@ -1,0 +1,130 @@
+// Layers shown or hidden by a page; a faded change is the alpha modifier's work on the
+// layer's container.
+#include "actions/vylActShowHideLayer.h"
+
+#include "core/qrXML.h"
+#include "scene/modifiers/qrObjectModAlpha.h"
+#include "scene/properties/qrPropEnum.h"
+#include "scene/properties/qrPropStringEnum.h"
+#include "scene/properties/qrProperty.h"
+#include "scene/properties/qrPropertySheet.h"
+#include "scene/qrObject.h"
+#include "story/vylScene.h"
+#include "story/vylSceneLayer.h"
+#include "story/vylStoryManager.h"
+
+namespace {
+
+vylScene* CurrentScene() {
+    const vylStoryManager* story = vylStoryManager::Current();
+    return story ? story->GetCurrentScene() : nullptr;
+}
+
+} // namespace
+
+vylActShowHideLayer::vylActShowHideLayer() : vylWaitAction(1) {
+    SetWait(true, false);
+    time_ = 0.5f;
+}
+
+bool vylActShowHideLayer::Load(qrXML* cursor) {
+    if (!cursor) return false;
+    layer_ = cursor->ReadString("layer", "");
+    editedLayer_ = layer_;
+    show_ = cursor->ReadBool("show", false);
+    visibility_ = show_ ? 1 : 0;
+    fade_ = cursor->ReadBool("fade", false);
+    return vylWaitAction::Load(cursor);
+}
+
+bool vylActShowHideLayer::Save(qrXML* cursor) {
+    if (!cursor) return false;
+    cursor->WriteString("layer", layer_);
+    cursor->WriteBool("show", show_);
+    cursor->WriteBoolIfTrue("fade", fade_);
+    return vylWaitAction::Save(cursor);
+}
+
+qrObject* vylActShowHideLayer::FindContainer() const {
+    const vylScene* scene = CurrentScene();
+    const vylSceneLayer* layer = scene && !layer_.empty() ? scene->GetLayer(layer_) : nullptr;
+    return layer ? layer->GetRoot() : nullptr;
+}
+
+void vylActShowHideLayer::Execute() {
+    if (!CurrentScene() || layer_.empty()) return;
+    qrObject* container = FindContainer();
+    if (!container) {
+        ReportError("Layer not found");
+        StartTimer();
+        return;
+    }
+    if (fade_ && time_ > 0.0f) {
+        container->AddModifier(new qrObjectModAlpha(container->GetOpacity(), show_ ? 1.0f : 0.0f, time_),
+                               false, true);
+        StartTimer();
+        return;
+    }
+    // A faded hide ends at opacity 0: shown again at once, the layer must be opaque, or it
+    // would stay invisible for good.
+    container->SetVisible(show_);
+    if (show_) container->SetOpacity(1.0f);
+    SetDone(true);
+}
+
+bool vylActShowHideLayer::ApplyPreview(bool) {
+    if (!CurrentScene()) return false;
+    previewVisible_ = true;
+    if (qrObject* container = FindContainer()) {
+        previewVisible_ = container->IsVisible();
+        container->SetVisible(show_);
+    }
+    return true;
+}
+
+void vylActShowHideLayer::RevertPreview() {
+    if (qrObject* container = FindContainer()) container->SetVisible(previewVisible_);
+}
+
+std::string vylActShowHideLayer::GetCaption() const {
+    const std::string verb = show_ ? "Show " : "Hide ";
+    if (layer_.empty()) return verb + "layer ...";
+    return verb + "#ICON:Layer##LINE[" + layer_ + "]#END";
+}
+
+void vylActShowHideLayer::BuildPropertySheet(qrPropertySheet* sheet) {
+    vylAction::BuildPropertySheet(sheet);
+    if (!sheet) return;
+    editedLayer_ = layer_;
+    qrPropStringEnum* layer =
+        sheet->AddStringEnum("Layer", &editedLayer_, &vylActShowHideLayer::OnLayerChanged, this);
+    if (const vylScene* scene = CurrentScene()) {
+        for (unsigned i = 0; const vylSceneLayer* found = scene->GetLayerByIndex(i); ++i)
+            layer->AddChoice(found->GetName());
+    }
+    visibility_ = show_ ? 1 : 0;
+    qrPropEnum* visibility =
+        sheet->AddEnum("Visibility", &visibility_, &vylActShowHideLayer::OnVisibilityChanged, this);
+    visibility->AddChoice("Hide");
+    visibility->AddChoice("Show");
+    sheet->AddBool("Fade", &fade_, &vylAction::OnPropertyChangedRefresh, this);
+    if (fade_) AddTimingProperties(sheet);
+}
+
+void vylActShowHideLayer::OnLayerChanged(qrProperty* property, void* user) {
+    auto* action = static_cast<vylActShowHideLayer*>(user);
+    if (!action || (property && !property->ShouldNotify())) return;
+    action->RevertPreview();
+    action->layer_ = action->editedLayer_;
+    action->ApplyPreview(true);
+    action->NotifyPropertyChanged();
+}
+
+void vylActShowHideLayer::OnVisibilityChanged(qrProperty*, void* user) {
+    auto* action = static_cast<vylActShowHideLayer*>(user);
+    if (!action) return;
+    action->show_ = action->visibility_ == 1;
+    action->RevertPreview();
+    action->ApplyPreview(true);
+    action->NotifyPropertyChanged();
+}

@@ -1,0 +1,47 @@
+// The action "showhidelayer": shows ("show") or hides a whole layer of the current scene
+// ("layer"), at once or, with "fade", fading it over "time". A layer shown again at once is
+// also fully opaque, whatever a faded hide left it at.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "actions/vylWaitAction.h"
+
+class qrObject;
+
+class vylActShowHideLayer : public vylWaitAction {
+public:
+    static constexpr const char* kKey = "showhidelayer";
+    static constexpr const char* kDisplayName = "Change layer visibility";
+    static constexpr const char* kDescription = "Show or hide a layer";
+
+    vylActShowHideLayer();
+
+    void BuildPropertySheet(qrPropertySheet* sheet) override;
+    // "layer", "show", "fade", then "wait" and "time".
+    bool Load(qrXML* cursor) override;
+    // "fade" only when set.
+    bool Save(qrXML* cursor) override;
+    // Nothing at all without a current scene or a layer name.
+    void Execute() override;
+    bool ApplyPreview(bool editing) override;
+    void RevertPreview() override;
+    std::string GetKey() const override { return kKey; }
+    std::string GetDescription() const override { return kDescription; }
+    std::string GetDisplayName() const override { return kDisplayName; }
+    std::string GetCaption() const override;
+
+private:
+    // The container of the named layer of the current scene; null when there is none.
+    qrObject* FindContainer() const;
+    static void OnLayerChanged(qrProperty* property, void* user);
+    static void OnVisibilityChanged(qrProperty* property, void* user);
+
+    std::string layer_;
+    std::string editedLayer_;
+    std::int32_t visibility_ = 0;
+    bool previewVisible_ = true;
+    bool show_ = false;
+    bool fade_ = false;
+};
