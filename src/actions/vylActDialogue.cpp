@@ -291,6 +291,9 @@ void vylActDialogue::Execute() {
 }
 
 void vylActDialogue::Update(float) {
+    // The runner ticks a paragraph once more after the click that ended it: the waiting flag
+    // must stay cleared, or the next action (a fade, a move) would show the waiting mark.
+    if (IsDone()) return;
     // Found again: a script may have deleted a text object since the last frame.
     CollectTextAgents();
     if (hasDialogueTexts_ && !IsRevealing()) SetWaiting(true);

@@ -60,8 +60,9 @@ void vylActShowHideLayer::Execute() {
         return;
     }
     if (fade_ && time_ > 0.0f) {
-        container->AddModifier(new qrObjectModAlpha(container->GetOpacity(), show_ ? 1.0f : 0.0f, time_),
-                               false, true);
+        // A layer hidden at once keeps its opacity: faded in from there it would only pop up.
+        const float start = show_ && !container->IsVisible() ? 0.0f : container->GetOpacity();
+        container->AddModifier(new qrObjectModAlpha(start, show_ ? 1.0f : 0.0f, time_), false, true);
         StartTimer();
         return;
     }

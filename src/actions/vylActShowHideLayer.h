@@ -1,6 +1,7 @@
 // The action "showhidelayer": shows ("show") or hides a whole layer of the current scene
 // ("layer"), at once or, with "fade", fading it over "time". A layer shown again at once is
-// also fully opaque, whatever a faded hide left it at.
+// also fully opaque, whatever a faded hide left it at; a hidden layer shown with a fade fades
+// in from nothing, whatever opacity it was hidden at.
 #pragma once
 
 #include <cstdint>

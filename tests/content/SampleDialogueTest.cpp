@@ -5,6 +5,7 @@
 // lists its paragraphs in the story log.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "GraphicsFixture.h"
 #include "TestSupport.h"
 #include "actions/vylActDialogue.h"
+#include "actions/vylActTransformCamera.h"
 #include "actions/vylActionRegistry.h"
 #include "assets/qrAssetManager.h"
 #include "core/qrXML.h"
@@ -24,6 +26,7 @@
 #include "story/vylPage.h"
 #include "story/vylProjectManager.h"
 #include "story/vylScene.h"
+#include "story/vylSceneLayer.h"
 #include "text/qrTextBase.h"
 #include "vylArchivedAssetProvider.h"
 #include "vylContentLoader.h"
@@ -103,10 +106,44 @@ protected:
         return false;
     }
 
+    // Reads on (a click whenever the story waits for one) until the current action has the key.
+    bool ReadOnTo(const std::string& key) {
+        for (int i = 0; i < 3000 && Player().IsRunning(); ++i) {
+            const vylAction* current = Player().GetActionRunner()->GetCurrentAction();
+            if (current && current->GetKey() == key) return true;
+            if (Player().IsWaiting()) Click();
+            Frames(1);
+        }
+        return false;
+    }
+    qrObject* Layer(const std::string& name) {
+        const vylSceneLayer* layer = app->GetStoryManager().GetCurrentScene()->GetLayer(name);
+        return layer ? layer->GetRoot() : nullptr;
+    }
+    // The frame as the reader sees it; kept as a picture in the folder VYL_TEST_SHOTS names,
+    // when it names one.
+    static test::Pixels Shot(const std::string& name) {
+        test::Pixels pixels = test::ReadRenderTarget(qrDirectXDevice::Instance()->GetDevice());
+        if (const char* folder = std::getenv("VYL_TEST_SHOTS"))
+            test::WriteFile(std::string(folder) + "/" + name + ".png",
+                            test::EncodePng(pixels.width, pixels.height, pixels.argb));
+        return pixels;
+    }
+
     test::ScopedWorkDir dir;
     test::ScopedGLContext context;
     std::unique_ptr<vylApplication> app;
 };
+
+// How many of every other pixel of the rectangle differ between two frames.
+int Changed(const test::Pixels& a, const test::Pixels& b, unsigned x0, unsigned y0, unsigned x1,
+            unsigned y1) {
+    int changed = 0;
+    for (unsigned y = y0; y < y1; y += 2)
+        for (unsigned x = x0; x < x1; x += 2)
+            changed += a.At(x, y) != b.At(x, y);
+    return changed;
+}
 
 TEST_F(SampleDialogue, EveryPageSpeaksAndTheStoryWaitsForEachClick) {
     struct Paragraph {
@@ -174,3 +211,38 @@ TEST_F(SampleDialogue, TheLastPageListsItsParagraphsInTheStoryLog) {
 }
 
 } // namespace
+
+TEST_F(SampleDialogue, TheViewClosesInOnMiraAndThePurseFadesIn) {
+    // Mira has faded in; the view is about to move.
+    ASSERT_TRUE(ReadOnTo("camera"));
+    const test::Pixels before = Shot("camera-before");
+    ASSERT_TRUE(ReadOnTo("say"));
+    Frames(1);
+    const test::Pixels after = Shot("camera-after");
+    // The landscape and the characters moved together; the dialogue box stayed.
+    const auto end = vylActTransformCamera::ComputeEndState({800, 600}, {180, -80}, 1.6f, 0.0f);
+    for (const char* name : {"Landscape", "Characters"}) {
+        EXPECT_EQ(Layer(name)->GetPosition(), end.position) << name;
+        EXPECT_FLOAT_EQ(Layer(name)->GetScale(), 1.6f) << name;
+    }
+    EXPECT_EQ(Layer("Interface")->GetPosition(), (qrVector2{400, 300}));
+    EXPECT_GT(Changed(before, after, 0, 0, 800, 440), 20000); // most of the stage above the box
+
+    // The purse's layer fades in over 0.6 seconds on the next page.
+    for (int guard = 0; guard < 20; ++guard) {
+        ASSERT_TRUE(ReadOnTo("showhidelayer"));
+        if (!Layer("Purse")->IsVisible()) break;
+        Frames(1);
+    }
+    ASSERT_NE(Layer("Purse"), nullptr);
+    EXPECT_FALSE(Layer("Purse")->IsVisible());
+    Frames(19); // about half the fade
+    const test::Pixels half = Shot("purse-half");
+    EXPECT_TRUE(Layer("Purse")->IsVisible());
+    EXPECT_NEAR(Layer("Purse")->GetOpacity(), 0.5f, 0.1f);
+    ASSERT_TRUE(ReadOnTo("say"));
+    Frames(1);
+    const test::Pixels full = Shot("purse-full");
+    EXPECT_FLOAT_EQ(Layer("Purse")->GetOpacity(), 1.0f);
+    EXPECT_GT(Changed(half, full, 20, 16, 220, 60), 100); // the purse panel grew stronger
+}

@@ -187,6 +187,18 @@ TEST_F(Dialogue, NothingToSayHidesTheBoxesAndLogsNothing) {
     EXPECT_EQ(TakeNotes(), Notes{"after"});
 }
 
+TEST_F(Dialogue, TheWaitingFlagStaysClearedForTheActionAfterAParagraph) {
+    Read(Story(R"(<Action type="say" who="" phrase="Hi"/><Action type="wait" mode="time" time="1"/>)"));
+    Start();
+    Frames(20);
+    EXPECT_TRUE(player->IsWaiting());
+    Click();
+    Frame(); // the paragraph is passed; the wait starts
+    EXPECT_FALSE(player->IsWaiting());
+    Frame();
+    EXPECT_FALSE(player->IsWaiting());
+}
+
 TEST_F(Dialogue, WithoutTextAgentsTheParagraphIsReportedAndPassed) {
     Read(
         R"(<Story><Chapter><Page uid="11"><Scene><Layer><Group name="box"><Traits><ShowDialogue/></Traits></Group>

@@ -321,4 +321,19 @@ TEST_F(ObjectActions, ALayerHiddenWithAFadeShowsAgainWhenShownAtOnce) {
     EXPECT_TRUE(Layer("Stage")->IsVisible());
 }
 
+TEST_F(ObjectActions, ALayerHiddenAtOnceFadesInFromNothing) {
+    Read(Story(R"(<Action type="showhidelayer" layer="HUD" show="false"/>)"
+               R"(<Action type="showhidelayer" layer="HUD" show="true" fade="true" time="1" wait="true"/>)"));
+    Start();
+    Frame(0.0f);
+    qrObject* hud = Layer("HUD");
+    EXPECT_FALSE(hud->IsVisible());
+    Frame(0.5f);
+    EXPECT_TRUE(hud->IsVisible());
+    EXPECT_NEAR(hud->GetOpacity(), 0.5f, 1e-4f);
+    Frames(2, 0.5f);
+    EXPECT_FLOAT_EQ(hud->GetOpacity(), 1.0f);
+    EXPECT_EQ(TakeNotes(), Notes{"after"});
+}
+
 } // namespace
