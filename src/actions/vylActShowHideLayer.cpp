@@ -2,13 +2,16 @@
 // layer's container.
 #include "actions/vylActShowHideLayer.h"
 
+#include <memory>
+
 #include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModAlpha.h"
 #include "scene/properties/qrPropEnum.h"
-#include "scene/properties/qrPropStringEnum.h"
 #include "scene/properties/qrProperty.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "scene/qrObject.h"
+#include "story/vylPropDynamic.h"
+#include "story/vylPropDynamicLayerProvider.h"
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
 #include "story/vylStoryManager.h"
@@ -97,12 +100,8 @@ void vylActShowHideLayer::BuildPropertySheet(qrPropertySheet* sheet) {
     vylAction::BuildPropertySheet(sheet);
     if (!sheet) return;
     editedLayer_ = layer_;
-    qrPropStringEnum* layer =
-        sheet->AddStringEnum("Layer", &editedLayer_, &vylActShowHideLayer::OnLayerChanged, this);
-    if (const vylScene* scene = CurrentScene()) {
-        for (unsigned i = 0; const vylSceneLayer* found = scene->GetLayerByIndex(i); ++i)
-            layer->AddChoice(found->GetName());
-    }
+    vylPropDynamic::AddTo(sheet, "Layer", &editedLayer_, std::make_unique<vylPropDynamicLayerProvider>(),
+                          &vylActShowHideLayer::OnLayerChanged, this);
     visibility_ = show_ ? 1 : 0;
     qrPropEnum* visibility =
         sheet->AddEnum("Visibility", &visibility_, &vylActShowHideLayer::OnVisibilityChanged, this);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The player as a user starts it, under a virtual X server (run through xvfb-run).
 #   story:   `vyloria` plays the sample story compiled into it: a click, once its dialogue box
-#            is at rest, changes what the box shows; clicked on to its end, it exits with 0; its
+#            is at rest, changes what the box shows; clicked on to its end (its "Text entry"
+#            question answered with Return), it exits with 0; its
 #            log has the start-up lines, no error (but for actions it says it cannot run yet)
 #            and no toolkit assertion.
 #   missing: `vyloria missing.vyp` shows the box captioned "Error", then the one captioned "Load"
@@ -77,14 +78,25 @@ story)
   box c.png || fail "no picture of the window"
   changed=$(compare -metric AE b.png c.png null: 2>&1)
   [ "${changed:-0}" != "0" ] || fail "a click left the dialogue box as it was"
-  # Read on to the end, a click at a time.
+  # Read on to the end, a click at a time; the story's question for a name is answered with
+  # Return, which takes the name it proposes.
   clicks=0
+  asked=0
   until exited; do
     [ "$clicks" -ge 600 ] && fail "the player did not reach the story's end"
+    entry=$(xdotool search --onlyvisible --name "^Text entry\$" 2>/dev/null | head -1)
+    if [ -n "$entry" ]; then
+      xdotool windowfocus --sync "$entry" 2>/dev/null
+      xdotool key --window "$entry" Return
+      asked=$((asked + 1))
+      sleep 0.5
+      continue
+    fi
     click
     clicks=$((clicks + 1))
     sleep 0.2
   done
+  [ "$asked" -ge 1 ] || fail "the story never asked for the reader's name"
   wait "$pid"; status=$?; pid=
   [ "$status" -eq 0 ] || fail "exit status $status"
   for line in "Vyloria version: 0.8.8" "Loading compiled content" "Engine is running"; do
@@ -94,7 +106,7 @@ story)
   grep '^\[Error\]' log.txt | grep -v "This action cannot run in this version of the player yet" &&
     fail "an error on a clean start"
   grep -q "assertion failed" log.txt && fail "toolkit assertion"
-  echo "PASS: the sample story spoke, changed its dialogue box on a click, played to its end, exit 0"
+  echo "PASS: the sample story spoke, changed its dialogue box on a click, asked for a name, played to its end, exit 0"
   ;;
 missing)
   "$player" missing.vyp > out.txt 2>&1 &
