@@ -88,6 +88,7 @@ void vylActFade::Execute() {
 bool vylActFade::ApplyPreview(bool) {
     if (target_.empty()) return true;
     previewVisible_ = true;
+    previewing_ = true;
     if (qrObject* live = LiveOf(FindTarget())) {
         previewVisible_ = live->IsVisible();
         live->SetVisible(fadeIn_);
@@ -96,6 +97,8 @@ bool vylActFade::ApplyPreview(bool) {
 }
 
 void vylActFade::RevertPreview() {
+    if (!previewing_) return;
+    previewing_ = false;
     if (qrObject* live = LiveOf(FindTarget())) live->SetVisible(previewVisible_);
 }
 

@@ -44,5 +44,7 @@ private:
     std::int32_t slide_ = kNoSlide;
     float distance_ = 100.0f;
     bool previewVisible_ = true;
+    // Until a preview is applied, putting it back leaves the target's own flag alone.
+    bool previewing_ = false;
     bool fadeIn_ = true;
 };

@@ -43,6 +43,7 @@ void vylActShowHide::Execute() {
 
 bool vylActShowHide::ApplyPreview(bool) {
     previewVisible_ = true;
+    previewing_ = true;
     const vylObject* target = FindTarget();
     if (qrObject* live = target ? target->GetInstance() : nullptr) {
         previewVisible_ = live->IsVisible();
@@ -52,6 +53,8 @@ bool vylActShowHide::ApplyPreview(bool) {
 }
 
 void vylActShowHide::RevertPreview() {
+    if (!previewing_) return;
+    previewing_ = false;
     const vylObject* target = FindTarget();
     if (qrObject* live = target ? target->GetInstance() : nullptr) live->SetVisible(previewVisible_);
 }

@@ -33,5 +33,7 @@ private:
 
     std::int32_t visibility_ = 0;
     bool previewVisible_ = true;
+    // Until a preview is applied, putting it back leaves the target's own flag alone.
+    bool previewing_ = false;
     bool show_ = false;
 };

@@ -79,6 +79,7 @@ void vylActShowHideLayer::Execute() {
 bool vylActShowHideLayer::ApplyPreview(bool) {
     if (!CurrentScene()) return false;
     previewVisible_ = true;
+    previewing_ = true;
     if (qrObject* container = FindContainer()) {
         previewVisible_ = container->IsVisible();
         container->SetVisible(show_);
@@ -87,6 +88,8 @@ bool vylActShowHideLayer::ApplyPreview(bool) {
 }
 
 void vylActShowHideLayer::RevertPreview() {
+    if (!previewing_) return;
+    previewing_ = false;
     if (qrObject* container = FindContainer()) container->SetVisible(previewVisible_);
 }
 

@@ -43,6 +43,8 @@ private:
     std::string editedLayer_;
     std::int32_t visibility_ = 0;
     bool previewVisible_ = true;
+    // Until a preview is applied, putting it back leaves the target's own flag alone.
+    bool previewing_ = false;
     bool show_ = false;
     bool fade_ = false;
 };

@@ -9,6 +9,8 @@
 
 #include "StoryFixture.h"
 #include "actions/vylActShowAt.h"
+#include "actions/vylActShowHide.h"
+#include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModAlpha.h"
 #include "scene/modifiers/qrObjectModShake.h"
 #include "scene/objects/qrFlipable.h"
@@ -334,6 +336,25 @@ TEST_F(ObjectActions, ALayerHiddenAtOnceFadesInFromNothing) {
     Frames(2, 0.5f);
     EXPECT_FLOAT_EQ(hud->GetOpacity(), 1.0f);
     EXPECT_EQ(TakeNotes(), Notes{"after"});
+}
+
+TEST_F(ObjectActions, APreviewPutsBackOnlyWhatItChanged) {
+    Read(Story(""));
+    Start();
+    Live("door")->SetVisible(false);
+    qrXML xml;
+    ASSERT_TRUE(xml.Parse(R"(<Action type="showhide" object="door" show="true"/>)"));
+    vylActShowHide action;
+    ASSERT_TRUE(action.Load(&xml));
+    // A property change puts the old preview back first, before any was applied.
+    action.RevertPreview();
+    EXPECT_FALSE(Live("door")->IsVisible());
+    EXPECT_TRUE(action.ApplyPreview(true));
+    EXPECT_TRUE(Live("door")->IsVisible());
+    action.RevertPreview();
+    EXPECT_FALSE(Live("door")->IsVisible());
+    action.RevertPreview();
+    EXPECT_FALSE(Live("door")->IsVisible());
 }
 
 } // namespace
