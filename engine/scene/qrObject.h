@@ -279,6 +279,8 @@ public:
     void SetBehindParent(bool behind) { behindParent_ = behind; }
     bool IsDirty() const { return dirty_; }
     std::uint32_t GetEditingFlags() const { return editingFlags_; }
+    // Bit 0 also while a transform action that sizes the object is edited.
+    void SetEditingFlags(std::uint32_t flags) { editingFlags_ = flags; }
 
     // Gives the old texture's use back and takes one of the new (null allowed); dirty.
     void SetTexture(qrTexture* texture);
@@ -321,7 +323,6 @@ public:
     static void OnBlendingPropertyChanged(qrProperty* property, void* user);
 
 protected:
-    void SetEditingFlags(std::uint32_t flags) { editingFlags_ = flags; }
     void SetSizeUnset(bool unset) { sizeUnset_ = unset; }
     // The parent's size, or (1, 1) at the top of a tree: what percentages are of.
     qrVector2 ReferenceSize() const;

@@ -1,12 +1,32 @@
 // Transform actions.
 #include "actions/vylActTransform.h"
 
+#include "scene/properties/qrPropertySheet.h"
+#include "scene/qrObject.h"
+#include "story/vylApplication.h"
+#include "story/vylObject.h"
+
+namespace {
+
+// Bit 0 of an object's editing flags: the manipulator shows its edge handles.
+constexpr std::uint32_t kEdgeHandles = 0x1;
+// While editing only the action's own components and a press selection stay available; the
+// rubber band stays locked.
+constexpr int kAllLocks = 0x7FF;
+
+} // namespace
+
 vylActTransform::~vylActTransform() {
     SetEditing(false);
 }
 
 void vylActTransform::BuildPropertySheet(qrPropertySheet* sheet) {
     sheet_ = sheet;
+}
+
+void vylActTransform::CaptureTargetState(vylObject* target) {
+    vylSceneManipulator* manipulator = Manipulator();
+    if (manipulator && target && target->GetInstance()) manipulator->SelectOnly(target, false);
 }
 
 void vylActTransform::SetPosition(qrVector2) {}
@@ -17,7 +37,76 @@ void vylActTransform::SetScale(float) {}
 
 void vylActTransform::SetSize(qrVector2, qrVector2) {}
 
+vylSceneManipulator* vylActTransform::Manipulator() {
+    vylApplication* application = vylApplication::GetCurrent();
+    return application ? application->GetManipulator() : nullptr;
+}
+
+qrObject* vylActTransform::TargetObject() const {
+    const vylObject* target = FindTarget();
+    return target ? target->GetInstance() : nullptr;
+}
+
 void vylActTransform::SetEditing(bool on) {
-    // Live editing needs the stage editor's handles; without one it does nothing.
-    (void)on;
+    vylSceneManipulator* manipulator = Manipulator();
+    if (!manipulator || on == editing_) return;
+    if (on) {
+        editing_ = true;
+        manipulator->AddObserver(this);
+        if (vylObject* target = FindTarget(); target && target->GetInstance()) {
+            qrObject* object = target->GetInstance();
+            manipulator->SelectOnly(target, false);
+            edgeHandlesWereOn_ = (object->GetEditingFlags() & kEdgeHandles) != 0;
+            if ((mask_ & kSize) != 0 && !edgeHandlesWereOn_)
+                object->SetEditingFlags(object->GetEditingFlags() | kEdgeHandles);
+            manipulator->SetActionEditing(true);
+        }
+        savedLocks_ = manipulator->GetLockFlags();
+        manipulator->SetLockFlags(kAllLocks & ~(mask_ | vylSceneManipulator::kLockPress));
+        return;
+    }
+    editing_ = false;
+    manipulator->RemoveObserver(this);
+    qrObject* object = TargetObject();
+    if (object && manipulator->GetSingleSelection() == object) manipulator->ClearSelection(false);
+    manipulator->SetActionEditing(false);
+    if (object && (mask_ & kSize) != 0 && !edgeHandlesWereOn_)
+        object->SetEditingFlags(object->GetEditingFlags() & ~kEdgeHandles);
+    manipulator->SetLockFlags(savedLocks_);
+}
+
+bool vylActTransform::Owns(int component, const qrObject* object) const {
+    return editing_ && (mask_ & component) != 0 && object && object == TargetObject();
+}
+
+void vylActTransform::RefreshSheet() const {
+    if (sheet_) sheet_->NotifyChanged();
+}
+
+void vylActTransform::OnSelectionChanging() {
+    SetEditing(false);
+}
+
+void vylActTransform::OnObjectMoved(qrObject* object) {
+    if (!Owns(kPosition, object)) return;
+    SetPosition(object->GetPosition());
+    RefreshSheet();
+}
+
+void vylActTransform::OnObjectResized(qrObject* object) {
+    if (!Owns(kSize, object)) return;
+    SetSize(object->GetSize(), object->GetPosition());
+    RefreshSheet();
+}
+
+void vylActTransform::OnObjectScaled(qrObject* object) {
+    if (!Owns(kScale, object)) return;
+    SetScale(object->GetScale());
+    RefreshSheet();
+}
+
+void vylActTransform::OnObjectRotated(qrObject* object) {
+    if (!Owns(kRotation, object)) return;
+    SetRotation(object->GetRotation());
+    RefreshSheet();
 }

@@ -14,6 +14,7 @@
 #include "GraphicsFixture.h"
 #include "StoryTestSupport.h"
 #include "TestActions.h"
+#include "actions/vylActTransform.h"
 #include "core/vylCursorNotifier.h"
 #include "input/qrInputManager.h"
 #include "render/qrDirectXDevice.h"
@@ -74,6 +75,21 @@ struct Watch : qrObserver<vylSceneManipulator>, qrObserver<vylCursorNotifier> {
     void OnCursorChange(int cursor) override { cursors.push_back(cursor); }
     int changed = 0, cuts = 0, pastes = 0, moved = 0;
     std::vector<int> cursors;
+};
+
+// A transform action that owns position and size and notes what live editing writes into it.
+class EditedTransform : public vylActTransform {
+public:
+    EditedTransform() : vylActTransform(kPosition | kSize) {}
+    void Execute() override {}
+    std::string GetKey() const override { return "t-edited"; }
+    std::string GetDescription() const override { return "Edited"; }
+    std::string GetDisplayName() const override { return "Edited"; }
+    void SetPosition(qrVector2 position) override { positions.push_back(position); }
+    void SetSize(qrVector2 size, qrVector2) override { sizes.push_back(size); }
+    void SetRotation(float) override { ++rotations; }
+    std::vector<qrVector2> positions, sizes;
+    int rotations = 0;
 };
 
 class SceneManipulatorTest : public ::testing::Test {
@@ -441,3 +457,50 @@ TEST_F(SceneManipulatorTest, TheStoryEndEmptiesTheHistory) {
 }
 
 } // namespace
+
+TEST_F(SceneManipulatorTest, ATransformActionIsEditedLiveThroughItsOwnComponentsOfItsTargetOnly) {
+    m->SetLockFlags(vylSceneManipulator::kLockDelete);
+    EditedTransform action;
+    action.SetTarget("Box"); // selects the target alone, quietly
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"Box"}));
+    EXPECT_EQ(watch.changed, 0);
+
+    action.SetEditing(true);
+    EXPECT_TRUE(m->IsActionEditing());
+    // Position, size and a press selection stay; the rest (the rubber band too) is locked.
+    EXPECT_EQ(m->GetLockFlags(), 0x7FF & ~(0x1 | 0x8 | 0x80));
+    EXPECT_EQ(Live("Box")->GetEditingFlags() & 0x1u, 0x1u); // edge handles for the size
+    MoveDrag(120, 120, 140, 130);
+    ASSERT_FALSE(action.positions.empty());
+    EXPECT_EQ(action.positions.back(), Live("Box")->GetPosition());
+    EXPECT_EQ(action.positions.back(), (qrVector2{120, 110}));
+    // Not its component, not its target.
+    const std::size_t moves = action.positions.size();
+    m->Notify(&qrObserver<vylSceneManipulator>::OnObjectRotated, Live("Box"));
+    m->Notify(&qrObserver<vylSceneManipulator>::OnObjectMoved, Live("Crate"));
+    EXPECT_EQ(action.rotations, 0);
+    EXPECT_EQ(action.positions.size(), moves);
+    m->Notify(&qrObserver<vylSceneManipulator>::OnObjectResized, Live("Box"));
+    EXPECT_EQ(action.sizes, (std::vector<qrVector2>{{50, 40}}));
+
+    action.SetEditing(false);
+    EXPECT_FALSE(m->IsActionEditing());
+    EXPECT_EQ(m->GetLockFlags(), vylSceneManipulator::kLockDelete);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(Live("Box")->GetEditingFlags() & 0x1u, 0u);
+    m->Notify(&qrObserver<vylSceneManipulator>::OnObjectMoved, Live("Box"));
+    EXPECT_EQ(action.positions.size(), moves);
+
+    // Another selection ends the editing; an action deleted while editing gives the locks back.
+    action.SetEditing(true);
+    Click(310, 110);
+    EXPECT_FALSE(action.IsEditing());
+    EXPECT_EQ(m->GetLockFlags(), vylSceneManipulator::kLockDelete);
+    {
+        EditedTransform gone;
+        gone.SetTarget("Crate");
+        gone.SetEditing(true);
+    }
+    EXPECT_EQ(m->GetLockFlags(), vylSceneManipulator::kLockDelete);
+    EXPECT_FALSE(m->IsActionEditing());
+}
