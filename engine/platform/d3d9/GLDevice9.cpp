@@ -353,6 +353,16 @@ void GLDevice9::ChooseBackBufferHome() {
     dirty_ |= kFramebuffer;
 }
 
+void GLDevice9::ReleaseBindings() {
+    for (auto& texture : textures_)
+        SafeRelease(texture);
+    SafeRelease(stream_);
+    attachedStream_ = 0;
+    AssignReference(renderTarget_, backBuffer_);
+    AssignReference(depthStencil_, autoDepthStencil_);
+    dirty_ |= kFramebuffer | kTextures | kProgram;
+}
+
 void GLDevice9::ReleaseSwapChain() {
     SafeRelease(renderTarget_);
     SafeRelease(depthStencil_);
@@ -470,7 +480,10 @@ void GLDevice9::ResourceDestroyed(D3DPOOL pool, std::uint64_t bytes) {
 HRESULT GLDevice9::Reset(D3DPRESENT_PARAMETERS* params) {
     if (!params) return D3DERR_INVALIDCALL;
     // Direct3D refuses while default-pool resources are alive; keeping that rule keeps the
-    // engine's release-before-reset code honest.
+    // engine's release-before-reset code honest. What is only bound to the device (the last
+    // texture of a stage, the vertex stream, a render target) is state the reset clears, and
+    // Direct3D does not count it: let go of it first, or every reset after a draw would fail.
+    ReleaseBindings();
     if (defaultPoolResources_ > 0) return D3DERR_INVALIDCALL;
     D3DPRESENT_PARAMETERS next = *params;
     CompletePresentParameters(next);

@@ -102,6 +102,9 @@ private:
     HRESULT Initialise(D3DPRESENT_PARAMETERS* params);
     HRESULT CreateSwapChain(const D3DPRESENT_PARAMETERS& params);
     void ReleaseSwapChain();
+    // Lets go of the textures, vertex stream and render targets bound to the device; the
+    // targets go back to the swap chain's own.
+    void ReleaseBindings();
     void ResetStates();
     UINT SwapInterval() const;
 

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -254,13 +255,23 @@ TEST_F(HostWindow, PlaysAStoryInAWindowOfItsOwnUntilTheStoryEnds) {
         EXPECT_TRUE(canvas->GetCursor().IsSameAs(seen.back())) << unknown;
     }
 
-    // A resize switches the display mode once the sizes stop coming: the stage, fitted to the
-    // new client area and centred, is shown whole with black above and below.
-    frame->SetClientSize(400, 400);
+    // A burst of sizes (a border being dragged) switches the display mode once, after the sizes
+    // stop coming: the stage, fitted to the last client area and centred, is shown whole with
+    // black above and below. The sizes come faster than the wait, with no frame between them.
+    const auto sizeEvents = std::make_shared<int>(0);
+    frame->Bind(wxEVT_SIZE, [sizeEvents](wxSizeEvent& event) { // bound last, so told first
+        ++*sizeEvents;
+        event.Skip();
+    });
+    for (const int side : {340, 360, 380, 400}) {
+        frame->SetClientSize(side, side);
+        wxTheApp->Yield(true);
+    }
     const std::vector<Spot> fitted = {
         {200, 20, kBlack}, {200, 60, kRed}, {200, 340, kBlue}, {200, 380, kBlack}};
     EXPECT_TRUE(PumpUntil([&] { return Shows(window, fitted); })) << Describe(window, fitted);
     EXPECT_EQ(frame->Application().GetWidth(), 400);
+    EXPECT_GE(*sizeEvents, 2);
 
     // A click ends the first page's wait; the second page shows.
     wxUIActionSimulator simulator;
@@ -298,6 +309,14 @@ TEST_F(HostWindow, PlaysAStoryInAWindowOfItsOwnUntilTheStoryEnds) {
                              "Loading content from file: story.vyp\n", "Engine is running\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
     EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
+    // One display-mode switch for the whole burst of sizes.
+    const std::string switched = "Switching to windowed mode";
+    std::size_t switches = 0;
+    for (auto at = log.find(switched); at != std::string::npos; at = log.find(switched, at + 1))
+        ++switches;
+    EXPECT_EQ(switches, 1u) << log;
+    // The device is reset in place, not made anew.
+    EXPECT_EQ(log.find("Failed to reset D3D device"), std::string::npos) << log;
 }
 
 // Where the content comes from: the command line first, else the archive compiled into the

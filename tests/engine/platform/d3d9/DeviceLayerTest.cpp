@@ -505,8 +505,35 @@ TEST(DeviceLayer, ResetRefusedWhileDefaultPoolResourcesLive) {
     params.EnableAutoDepthStencil = TRUE;
     params.AutoDepthStencilFormat = D3DFMT_D24S8;
     EXPECT_EQ(device->Reset(&params), D3DERR_INVALIDCALL);
+    // What is only bound to the device (a texture, the vertex stream, a render target) is the
+    // device's state, which the reset clears: the caller let go of it, so it does not count.
+    device->SetTexture(0, texture);
     texture->Release();
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(4 * 32, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &vertices, nullptr),
+              D3D_OK);
+    device->SetStreamSource(0, vertices, 0, 32);
+    vertices->Release();
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                    nullptr),
+              D3D_OK);
+    IDirect3DSurface9* targetSurface = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &targetSurface), D3D_OK);
+    device->SetRenderTarget(0, targetSurface);
+    targetSurface->Release();
+    target->Release();
     ASSERT_EQ(device->Reset(&params), D3D_OK);
+    IDirect3DBaseTexture9* bound = nullptr;
+    device->GetTexture(0, &bound);
+    EXPECT_EQ(bound, nullptr);
+    IDirect3DSurface9* renderTarget = nullptr;
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(0, &renderTarget), D3D_OK);
+    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+    EXPECT_EQ(renderTarget, backBuffer);
+    renderTarget->Release();
+    backBuffer->Release();
     D3DVIEWPORT9 viewport;
     device->GetViewport(&viewport);
     EXPECT_EQ(viewport.Width, 32u);
