@@ -344,8 +344,8 @@ void MainFrame::OnToggleFullscreen(wxCommandEvent& event) {
 
 // ---------------------------------------------------------------- menus
 
-// Saved games are chosen in the load and save dialogs, which are not part of the player yet:
-// the commands keep their keys and do nothing. Neither opens over a full-screen display.
+// Saved games are chosen in the load and save dialogs. Neither opens over a full-screen
+// display.
 void MainFrame::OnLoadGame(wxCommandEvent& event) {
     (void)event;
     if (IsFullscreen()) return;
