@@ -36,6 +36,7 @@
 #include "story/vylScene.h"
 #include "story/vylSceneManipulator.h"
 #include "story/vylScriptEngineHolder.h"
+#include "story/vylTransitionRenderer.h"
 #include "story/vylUndoHistory.h"
 #include "text/qrTextBase.h"
 #include "video/qrVideoPlayerBank.h"
@@ -76,6 +77,7 @@ const unsigned vylApplication::kStoryEventIds[kStoryEventCount] = {kScriptOnUpda
 
 vylApplication::vylApplication() : player_(story_) {
     RegisterStoryTypes();
+    transitions_ = std::make_unique<vylTransitionRenderer>(this);
     story_.AddObserver(this);
     player_.AddObserver(this);
     vylSceneNotifier::Instance()->AddObserver(this);
@@ -382,11 +384,13 @@ void vylApplication::OnPageLeaving(vylPage* oldPage) {
 }
 
 void vylApplication::OnPageEntered(vylPage* page) {
-    if (transitions_ && transitionsEnabled_ && page->IsTransitionEnabled())
-        transitions_->StartTransition(page);
-    RebuildStage();
+    // A transition that starts puts the page on stage and sends its objects' OnCreate itself
+    // (before its snapshot of the page); doing either again would run the handlers twice.
+    const bool started = transitions_ && transitionsEnabled_ && page->IsTransitionEnabled() &&
+                         transitions_->StartTransition(page);
+    if (!started) RebuildStage();
     if (!page->ScriptsDisabled()) {
-        page->GetScene().BroadcastObjectEvent(vylScene::kFireCreate, 0.0f);
+        if (!started) page->GetScene().BroadcastObjectEvent(vylScene::kFireCreate, 0.0f);
         if (qrScriptEngine* engine = ScriptEngine()) {
             engine->Update();
             // A handler that cannot run is reported and unbound; entering the page goes on.

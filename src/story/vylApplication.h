@@ -6,8 +6,8 @@
 // the current page's scene on stage when the page changes, fits the stage to the window,
 // switches display modes and starts play. Its constructor registers the story's types.
 //
-// The host derives its player application from it. The page-transition renderer is installed
-// by the page-transition framework (SetTransitionRenderer); without one pages change at once.
+// The host derives its player application from it. It installs the page-transition renderer
+// at construction; SetTransitionRenderer replaces it (null: pages change at once).
 #pragma once
 
 #include <array>

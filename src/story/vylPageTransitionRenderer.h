@@ -1,8 +1,7 @@
 // What the story application asks of the page-transition renderer: advance and draw the
 // running transition, start one on entering a page, capture the outgoing page, and keep the
-// two render targets at the screen's size. The page-transition framework implements it and
-// installs its renderer in the story application; without one, pages change without a
-// transition.
+// two render targets at the screen's size. The story application installs the page-transition
+// framework's renderer; without one, pages change without a transition.
 #pragma once
 
 class qrColor;
@@ -19,7 +18,9 @@ public:
     virtual bool KeepsUpdating() const = 0;
     // The running transition, inside the scene root's transform.
     virtual void Render() = 0;
-    // Only for a page whose transition is enabled; false when none could start.
+    // Only for a page whose transition is enabled; false when none could start. True means the
+    // page's entry was taken over up to its objects' OnCreate: the page is on stage and its
+    // objects got OnCreate (unless its scripts are off), so the application does neither again.
     virtual bool StartTransition(vylPage* page) = 0;
     virtual void StopTransition() = 0;
     // Queues a snapshot of the page's scene and background into render target 0 or 1.

@@ -177,8 +177,6 @@ TEST_F(PageTest, TheSnapshotTakenOnEntryRestoresThePageOnExit) {
 }
 
 TEST_F(PageTest, TheSheetFollowsTheSwitchesAndListsRegisteredTransitions) {
-    vylTransitionRegistry::Instance()->RegisterDisplayName("cross", "Crossfade");
-    vylTransitionRegistry::Instance()->RegisterDisplayName("color", "Color fade");
     vylPage page;
     qrXML xml = Parse(kPage);
     page.Load(&xml);
@@ -201,10 +199,13 @@ TEST_F(PageTest, TheSheetFollowsTheSwitchesAndListsRegisteredTransitions) {
     EXPECT_EQ(find(sheet, "Name")->GetLabelColor(), 0xDDFFDD);
     auto* type = dynamic_cast<qrPropEnum*>(find(sheet, "Type"));
     ASSERT_NE(type, nullptr);
-    EXPECT_EQ(type->GetChoices(), (std::vector<std::string>{"<Select type>", "Color fade", "Crossfade"}));
-    EXPECT_EQ(type->GetInt(), 2); // "cross"
+    // Every registered transition by display name.
+    ASSERT_EQ(type->GetChoices().size(), 24u);
+    EXPECT_EQ(std::vector<std::string>(type->GetChoices().begin(), type->GetChoices().begin() + 4),
+              (std::vector<std::string>{"<Select type>", "Brightness", "Color fade", "Crossfade"}));
+    EXPECT_EQ(type->GetInt(), 3); // "cross"
     EXPECT_EQ(find(sheet, "Color"), nullptr);
-    type->SetInt(1);
+    type->SetInt(2);
     EXPECT_EQ(page.GetTransitionSettings().GetType(), "color");
     type->SetInt(0);
     EXPECT_EQ(page.GetTransitionSettings().GetType(), "");
