@@ -4,15 +4,19 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrAssetTypeRegistry.h"
 #include "core/qrXML.h"
+#include "story/vylPage.h"
 #include "story/vylProjectManager.h"
+#include "story/vylTransitionRegistry.h"
 #include "vylArchive.h"
 
 namespace {
@@ -98,6 +102,35 @@ TEST_F(SampleStory, EveryPictureItNamesIsInTheArchiveAndDecodes) {
             stbi_info_from_memory(static_cast<const stbi_uc*>(data), size, &width, &height, &channels));
         EXPECT_GT(width, 0);
     }
+}
+
+// Each page change shows another of the transitions, one of them holding the story still.
+TEST_F(SampleStory, EachPageChangeUsesAnotherTransition) {
+    qrXML& root = archive_.GetIndex();
+    ASSERT_TRUE(root.EnterChild("Story"));
+    std::vector<std::string> types;
+    int pausing = 0;
+    ASSERT_TRUE(root.EnterChild("Chapter"));
+    do {
+        ASSERT_TRUE(root.EnterChild("Page"));
+        do {
+            vylPage page;
+            ASSERT_TRUE(page.Load(&root));
+            if (!page.IsTransitionEnabled()) continue;
+            const vylTransitionSettings& settings = page.GetTransitionSettings();
+            std::unique_ptr<vylPageTransition> transition(
+                vylTransitionRegistry::Instance()->CreateTyped(settings.GetType()));
+            EXPECT_NE(transition, nullptr) << page.GetName() << ": " << settings.GetType();
+            EXPECT_GT(settings.GetTime(), 0.0f) << page.GetName();
+            types.push_back(settings.GetType().substr(0, settings.GetType().find('-')));
+            pausing += settings.GetWaitToComplete() ? 1 : 0;
+        } while (root.NextSibling("Page"));
+        root.LeaveChild();
+    } while (root.NextSibling("Chapter"));
+    vylTransitionRegistry::Destroy();
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(types, (std::vector<std::string>{"color", "cross", "flash", "flip", "gradcross", "turn"}));
+    EXPECT_EQ(pausing, 1);
 }
 
 } // namespace

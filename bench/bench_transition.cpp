@@ -1,0 +1,113 @@
+// What a page transition costs a frame: the sample story's page turn into "The path" (the
+// live scene drawn under the turning leaf, whose mesh is rebuilt every frame) against the same
+// page's scene drawn alone, each frame a whole render of the story application (the turn also
+// advanced), 800 x 600 offscreen through EGL, finished before the clock is read. Every round enters the page
+// again (the turn starts over from its snapshots) and starts each side with frames that are not
+// timed; rounds alternate so both sides see the same machine state.
+#include <cstdio>
+#include <vector>
+
+#include "BenchTiming.h"
+#include "assets/qrAssetManager.h"
+#include "core/qrXML.h"
+#include "story/vylApplication.h"
+#include "story/vylChapter.h"
+#include "story/vylPage.h"
+#include "story/vylPageTransitionRenderer.h"
+#include "story/vylProjectManager.h"
+#include "vylArchive.h"
+#include "vylArchivedAssetProvider.h"
+
+namespace {
+
+constexpr int kFrames = 10;
+constexpr int kRounds = 15;
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+} // namespace
+
+int main() {
+    d3d9::EglContextProvider provider;
+    if (!InstallContext(provider, "transition")) return 1;
+    double turnMs = 0, sceneMs = 0;
+    {
+        vylApplication app;
+        qrDisplaySettings settings;
+        settings.width = 800;
+        settings.height = 600;
+        settings.vsync = false;
+        if (!app.Init(nullptr, settings, false, false)) {
+            std::fprintf(stderr, "bench transition: no device\n");
+            return 1;
+        }
+        app.SetResolution(800, 600);
+        auto* assets = new vylArchivedAssetProvider();
+        qrAssetManager::Instance()->SetExternalProvider(assets);
+        vylArchive archive;
+        if (!assets->LoadArchive(VYL_SAMPLE_ARCHIVE, 0) ||
+            !archive.OpenFile(VYL_SAMPLE_ARCHIVE, "index.xml")) {
+            std::fprintf(stderr, "bench transition: cannot open %s\n", VYL_SAMPLE_ARCHIVE);
+            return 1;
+        }
+        qrXML& index = archive.GetIndex();
+        vylProjectManager::Instance()->Load(&index);
+        vylStoryManager& story = app.GetStoryManager();
+        if (index.EnterChild("Story")) {
+            story.ReadStructure(&index);
+            index.LeaveChild();
+        }
+        vylChapter* chapter = story.GetChapter(0);
+        vylPage* arrival = chapter ? chapter->GetPage(0) : nullptr;
+        vylPage* path = chapter ? chapter->GetPage(1) : nullptr;
+        if (!path || path->GetTransitionSettings().GetType() != "turn-right") {
+            std::fprintf(stderr,
+                         "bench transition: the sample's second page is not entered by a page turn\n");
+            return 1;
+        }
+        // Long enough that the turn runs through every frame of a round, from flat to past upright.
+        path->GetTransitionSettings().SetTime((kFrames + 2) * kFrameTime);
+        story.SetCurrentPage(arrival, 0);
+        app.FitStageToScreen();
+        app.StartPlay();
+        vylStoryPlayer& player = app.GetStoryPlayer();
+        vylPageTransitionRenderer* transitions = app.GetTransitionRenderer();
+
+        // The story itself stands still (its player is not updated), so the page stays; the
+        // turn advances and rebuilds its mesh every frame.
+        const auto turnFrame = [&] {
+            transitions->Update(kFrameTime);
+            app.Render();
+            glFinish();
+        };
+        const auto sceneFrame = [&] {
+            app.Render();
+            glFinish();
+        };
+        std::vector<double> turnTimes, sceneTimes;
+        for (int round = 0; round < kRounds; ++round) {
+            player.GotoPage(arrival, true);
+            player.GotoPage(path, true);
+            if (!transitions->IsRunning()) {
+                std::fprintf(stderr, "bench transition: the page turn did not start\n");
+                return 1;
+            }
+            TimeFrames(turnFrame, 1); // draws both snapshots
+            turnTimes.push_back(TimeFrames(turnFrame, kFrames));
+            if (!transitions->IsRunning()) {
+                std::fprintf(stderr, "bench transition: the page turn ended early\n");
+                return 1;
+            }
+            transitions->StopTransition();
+            TimeFrames(sceneFrame, 1);
+            sceneTimes.push_back(TimeFrames(sceneFrame, kFrames));
+        }
+        turnMs = Median(turnTimes);
+        sceneMs = Median(sceneTimes);
+    }
+    std::printf(
+        "bench transition: ratio %.3f (a frame of the sample's page turn against its page's scene drawn "
+        "alone, %.3f ms vs %.3f ms)\n",
+        turnMs / sceneMs, turnMs, sceneMs);
+    d3d9::SetContextProvider(nullptr);
+    return 0;
+}
