@@ -23,8 +23,8 @@ class TransitionPixelTest : public transitiontest::StoryFixture {
 protected:
     // The story goes to the blue page through `type` (time 1, colour green), advances `at`
     // seconds, and one frame is drawn.
-    test::Pixels FrameAt(const std::string& type, float at) {
-        Start(R"(<Transition type=")" + type + R"(" time="1" color="#00FF00" pause="false"/>)", "",
+    test::Pixels FrameAt(const std::string& type, float at, const std::string& color = "#00FF00") {
+        Start(R"(<Transition type=")" + type + R"(" time="1" color=")" + color + R"(" pause="false"/>)", "",
               R"(<Image name="Marker" position="0,0" size="40,40" color="#00FF00"/>)");
         GoToYard();
         EXPECT_TRUE(Renderer().IsRunning());
@@ -60,10 +60,12 @@ TEST_F(TransitionPixelTest, ImageTransitionsAtHalfTime) {
     // The outgoing page half faded over the incoming one.
     Expect(FrameAt("cross", 0.5f), "cross", {{400, 300, 0xFF80007F}, {700, 500, 0xFF80007F}});
     app.reset();
-    // The outgoing page brightened to white; the colour over it, opaque.
+    // The outgoing page brightened to white; the colour over it, opaque whatever its own alpha.
     Expect(FrameAt("flash", 0.5f), "flash", {{400, 300, 0xFFFFFFFF}, {790, 590, 0xFFFFFFFF}});
     app.reset();
     Expect(FrameAt("color", 0.5f), "color", {{400, 300, kGreen}, {5, 595, kGreen}});
+    app.reset();
+    Expect(FrameAt("color", 0.5f, "#8000FF00"), "half-transparent color", {{400, 300, kGreen}});
 }
 
 TEST_F(TransitionPixelTest, PageTurnsShowTheOutgoingLeafThenTheIncomingOne) {

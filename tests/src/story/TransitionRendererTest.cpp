@@ -12,8 +12,12 @@
 #include "TransitionTestSupport.h"
 #include "assets/qrTexture.h"
 #include "render/qrDXRenderSurface.h"
+#include "scene/objects/qrImage.h"
 #include "scene/qrObject.h"
+#include "story/vylPTColorFade.h"
+#include "story/vylPTFlash.h"
 #include "story/vylPageTransition.h"
+#include "story/vylProjectManager.h"
 #include "story/vylRenderTarget.h"
 #include "story/vylTransitionRegistry.h"
 
@@ -120,6 +124,34 @@ TEST(TransitionRegistry, ListsTheTwentyThreeTransitionsInOrderAndTheirNamesByNam
     EXPECT_EQ(registry->CreateTyped("Cross"), nullptr);
     vylTransitionRegistry::Destroy();
     EXPECT_FALSE(vylTransitionRegistry::Exists());
+}
+
+// The flash covers at least 2000 x 2000 pixels, and a larger canvas whole; the colour fade
+// the canvas.
+TEST(ImageTransition, OverlaysCoverTheCanvas) {
+    struct Case {
+        const char* canvas;
+        qrVector2 flash, color;
+    };
+    for (const Case& c :
+         {Case{"800,600", {2000, 2000}, {800, 600}}, Case{"2400,1000", {2400, 2000}, {2400, 1000}},
+          Case{"1000,3000", {2000, 3000}, {1000, 3000}}}) {
+        qrXML project = storytest::Parse(
+            std::string(R"(<Project type="Vyloria Visual Novel" name="T"><Settings canvas-size=")") +
+            c.canvas + R"("/></Project>)");
+        ASSERT_TRUE(vylProjectManager::Instance()->Load(&project));
+        vylPTFlash flash;
+        flash.Restart();
+        vylPTColorFade fade;
+        fade.Restart();
+        for (int layout = 0; layout < 2; ++layout) {
+            EXPECT_EQ(flash.GetOverlay()->GetSize(), c.flash) << c.canvas;
+            EXPECT_EQ(fade.GetOverlay()->GetSize(), c.color) << c.canvas;
+            flash.Layout();
+            fade.Layout();
+        }
+        vylProjectManager::Destroy();
+    }
 }
 
 // Records the renderer's notifications and what the transition held at half time.
