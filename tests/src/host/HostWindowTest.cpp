@@ -15,6 +15,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -73,14 +74,14 @@ TEST(InputFeed, DebugSwitch) {
 
 // The test story: a 320 x 240 canvas, a name beyond ASCII, two pages that each wait for a click.
 // The first page's background is a picture whose top half is red and bottom half blue; the
-// second page's is green.
+// second page's is green, and the second page is entered through `transition` (none when empty).
 constexpr std::uint32_t kRed = 0xFFCC3333u;
 constexpr std::uint32_t kBlue = 0xFF3366CCu;
 constexpr std::uint32_t kGreen = 0xFF33AA44u;
 constexpr std::uint32_t kBlack = 0xFF000000u;
 const char* const kStoryName = "Lumi\xC3\xA8re \xE2\x80\x94 \xE7\x81\xAF"; // "Lumière — 灯"
 
-std::string StoryArchive() {
+std::string StoryArchive(const std::string& transition = "") {
     const std::string index = std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n") +
                               "<Project type=\"Vyloria Visual Novel\" version=\"1.8\" name=\"" + kStoryName +
                               "\" uid=\"77\"><Settings canvas-size=\"320,240\"/><Story>"
@@ -88,7 +89,8 @@ std::string StoryArchive() {
                               "<Page name=\"First\" uid=\"11\" color=\"#000000\" background=\"split\">"
                               "<Scene><Layer name=\"L\" uid=\"101\"/></Scene>"
                               "<Action type=\"t-block\" id=\"first\" ticks=\"1000000\"/></Page>"
-                              "<Page name=\"Second\" uid=\"12\" color=\"#000000\" background=\"green\">"
+                              "<Page name=\"Second\" uid=\"12\" color=\"#000000\" background=\"green\">" +
+                              transition +
                               "<Scene><Layer name=\"L\" uid=\"102\"/></Scene>"
                               "<Action type=\"t-block\" id=\"second\" ticks=\"1000000\"/></Page>"
                               "</Chapter></Story><Resources>"
@@ -317,6 +319,47 @@ TEST_F(HostWindow, PlaysAStoryInAWindowOfItsOwnUntilTheStoryEnds) {
     EXPECT_EQ(switches, 1u) << log;
     // The device is reset in place, not made anew.
     EXPECT_EQ(log.find("Failed to reset D3D device"), std::string::npos) << log;
+}
+
+// Whether each channel of the colour lies between those of the two (inclusive).
+bool Between(std::uint32_t colour, std::uint32_t a, std::uint32_t b) {
+    for (int shift : {0, 8, 16}) {
+        const std::uint32_t c = colour >> shift & 0xFF, x = a >> shift & 0xFF, y = b >> shift & 0xFF;
+        if (c + 2 < std::min(x, y) || c > std::max(x, y) + 2) return false;
+    }
+    return true;
+}
+
+// A page entered through a crossfade: while it runs the window shows a blend of both pages,
+// neither one; once it is over, the new page whole.
+TEST_F(HostWindow, ChangesPagesThroughTheTransitionThePageNames) {
+    test::WriteFile("story.vyp", StoryArchive(R"(<Transition type="cross" time="4" pause="true"/>)"));
+    ASSERT_TRUE(Start({"vyloria", "story.vyp"}));
+    PlayerCanvas* canvas = app->Frame()->Canvas();
+    ASSERT_TRUE(PumpUntil([&] { return canvas->IsShownOnScreen(); }));
+    const unsigned long window = canvas->GetXWindow();
+    const std::vector<Spot> first = {{4, 4, kRed}, {4, 236, kBlue}};
+    ASSERT_TRUE(PumpUntil([&] { return Shows(window, first); })) << Describe(window, first);
+
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(canvas->ClientToScreen(wxPoint(160, 120)));
+    PumpUntil([] { return false; }, 1);
+    simulator.MouseClick();
+    std::uint32_t top = 0, bottom = 0;
+    const bool blended = PumpUntil([&] {
+        top = PixelOf(window, 4, 4);
+        bottom = PixelOf(window, 4, 236);
+        return !test::ColorNear(top, kRed, 24) && !test::ColorNear(top, kGreen, 24) &&
+               !test::ColorNear(bottom, kBlue, 24) && !test::ColorNear(bottom, kGreen, 24);
+    });
+    EXPECT_TRUE(blended) << test::ColorText(top) << " " << test::ColorText(bottom);
+    EXPECT_TRUE(Between(top, kRed, kGreen)) << test::ColorText(top);
+    EXPECT_TRUE(Between(bottom, kBlue, kGreen)) << test::ColorText(bottom);
+
+    const std::vector<Spot> second = {
+        {4, 4, kGreen}, {316, 40, kGreen}, {160, 200, kGreen}, {4, 236, kGreen}};
+    EXPECT_TRUE(PumpUntil([&] { return Shows(window, second); })) << Describe(window, second);
+    Close();
 }
 
 // Where the content comes from: the command line first, else the archive compiled into the
