@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "TestSupport.h"
 #include "TransitionTestSupport.h"
 
 namespace {
@@ -11,6 +13,8 @@ namespace {
 using transitiontest::kBlue;
 using transitiontest::kGreen;
 using transitiontest::kRed;
+
+constexpr std::uint32_t kYellow = 0xFFFFFF00u;
 
 // A point of the frame and the colour it must have.
 struct Point {
@@ -21,11 +25,17 @@ struct Point {
 
 class TransitionPixelTest : public transitiontest::StoryFixture {
 protected:
-    // The story goes to the blue page through `type` (time 1, colour green), advances `at`
-    // seconds, and one frame is drawn.
+    // The story goes from the red page to the blue one through `type` (time 1, colour green),
+    // advances `at` seconds, and one frame is drawn. Each page has a 40 x 40 marker in its
+    // top-left corner: green on the outgoing page, yellow on the incoming one.
     test::Pixels FrameAt(const std::string& type, float at, const std::string& color = "#00FF00") {
+        test::WriteFile("green.png", test::EncodePng(2, 2, std::vector<std::uint32_t>(4, kGreen)));
+        test::WriteFile("yellow.png", test::EncodePng(2, 2, std::vector<std::uint32_t>(4, kYellow)));
+        resources =
+            R"(<Texture name="green" source="green.png"/><Texture name="yellow" source="yellow.png"/>)";
         Start(R"(<Transition type=")" + type + R"(" time="1" color=")" + color + R"(" pause="false"/>)", "",
-              R"(<Image name="Marker" position="0,0" size="40,40" color="#00FF00"/>)");
+              R"(<Image name="Marker" texture="green" position="0,0" size="40,40"/>)",
+              R"(<Image name="Marker" texture="yellow" position="0,0" size="40,40"/>)");
         GoToYard();
         EXPECT_TRUE(Renderer().IsRunning());
         if (at > 0.0f) app->OnUpdate(at);
@@ -80,6 +90,9 @@ TEST_F(TransitionPixelTest, PageTurnsShowTheOutgoingLeafThenTheIncomingOne) {
     const test::Pixels late = FrameAt("turn-right", 0.75f);
     Expect(late, "turn-right at 0.75", {{30, 300, 0xFFED0000}, {600, 300, kBlue}});
     ExpectShaded(late, "turn-right at 0.75", {{200, 300, kBlue}, {395, 10, kBlue}});
+    // The leaf stretches the incoming page's left half from its edge (x = 61) to the spine: the
+    // incoming page's marker lies at its top edge, the outgoing page's beside it.
+    ExpectShaded(late, "turn-right at 0.75", {{75, 15, kYellow}, {75, 580, kBlue}, {30, 15, kGreen}});
 }
 
 TEST_F(TransitionPixelTest, AFlipShowsTheIncomingPageInTheCutCorner) {
@@ -110,7 +123,7 @@ TEST_F(TransitionPixelTest, ACapturedPageKeepsItsTopLeftCornerTopLeft) {
 TEST_F(TransitionPixelTest, TheFrameInWhichATransitionEndsShowsTheLiveScene) {
     const test::Pixels frame = FrameAt("color", 1.0f);
     EXPECT_FALSE(Renderer().IsRunning());
-    Expect(frame, "after", {{10, 10, kBlue}, {400, 300, kBlue}, {790, 590, kBlue}});
+    Expect(frame, "after", {{10, 10, kYellow}, {60, 60, kBlue}, {400, 300, kBlue}, {790, 590, kBlue}});
 }
 
 } // namespace

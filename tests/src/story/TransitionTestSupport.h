@@ -33,10 +33,10 @@ protected:
     void TearDown() override { app.reset(); }
 
     // The application with the story whose "Yard" page holds `transition` (a "Transition"
-    // element, or nothing), "Hall" holding `hallObjects` too, and the scripts; play started on
-    // "Hall".
+    // element, or nothing), each page holding its extra objects too, and the scripts; play
+    // started on "Hall".
     void Start(const std::string& transition, const std::string& scripts = "",
-               const std::string& hallObjects = "") {
+               const std::string& hallObjects = "", const std::string& yardObjects = "") {
         app = std::make_unique<vylApplication>();
         // Again for every application: its end takes the action registry with it.
         test::RegisterTestActions();
@@ -56,11 +56,16 @@ protected:
               <Action type="t-block" id="hall" ticks="100000"/></Page>
             <Page name="Yard" uid="12" color="#0000FF">)" +
                                        transition + R"(
-              <Scene><Layer name="Court"><Group name="Gate" size="10,10"/></Layer></Scene>
+              <Scene><Layer name="Court"><Group name="Gate" size="10,10"/>)" +
+                                       yardObjects + R"(</Layer></Scene>
               <Action type="t-block" id="yard" ticks="100000"/></Page>
             </Chapter></Story>)");
         Story().ReadStructure(&story);
         Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
+        if (!resources.empty()) {
+            qrXML catalog = storytest::Parse("<Resources>" + resources + "</Resources>");
+            ASSERT_TRUE(app->RegisterResources(&catalog));
+        }
         app->FitStageToScreen();
         if (!scripts.empty()) {
             ASSERT_TRUE(BuildScripts({{"story", scripts}}));
@@ -81,6 +86,8 @@ protected:
 
     test::ScopedGLContext context;
     std::unique_ptr<vylApplication> app;
+    // Asset definitions catalogued before play starts (their files in the working folder).
+    std::string resources;
 };
 
 } // namespace transitiontest
