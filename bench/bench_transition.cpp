@@ -60,8 +60,7 @@ int main() {
         vylPage* arrival = chapter ? chapter->GetPage(0) : nullptr;
         vylPage* path = chapter ? chapter->GetPage(2) : nullptr;
         if (!path || path->GetTransitionSettings().GetType() != "turn-right") {
-            std::fprintf(stderr,
-                         "bench transition: the sample's third page is not entered by a page turn\n");
+            std::fprintf(stderr, "bench transition: the sample's third page is not entered by a page turn\n");
             return 1;
         }
         // Long enough that the turn runs through every frame of a round, from flat to past upright.
