@@ -187,7 +187,8 @@ TEST_F(SampleDialogue, EveryPageSpeaksAndTheStoryWaitsForEachClick) {
         narration |= p.speaker.empty();
         mira |= p.speaker.find("Mira") != std::string::npos;
     }
-    EXPECT_EQ(pages, (std::vector<std::string>{"Arrival", "The lantern", "Stars"}));
+    EXPECT_EQ(pages, (std::vector<std::string>{"Arrival", "The lantern", "The path", "The spark", "Nightfall",
+                                               "The sky", "Stars"}));
     EXPECT_TRUE(narration);
     EXPECT_TRUE(mira);
 }
