@@ -106,12 +106,14 @@ private:
     bool FireStoryEvent(StoryEvent which, SetArguments setArguments);
     bool ScriptsAllowed() const;
 
+    // Before the story: the screens and scenes the story closes as it goes may still hold
+    // objects that listen to the saved-game manager.
+    vylGameStateManager gameState_;
     vylStoryManager story_;
     vylStoryPlayer player_;
     bool showGrid_ = false;
     int gridStepX_ = 32;
     int gridStepY_ = 32;
-    vylGameStateManager gameState_;
     bool transitionsEnabled_ = true;
     std::unique_ptr<vylPageTransitionRenderer> transitions_;
     std::unique_ptr<qrScriptContext> context_;

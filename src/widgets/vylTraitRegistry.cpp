@@ -1,11 +1,21 @@
 // Trait registration and the trait catalogue.
 #include "widgets/vylTraitRegistry.h"
 
-#include "widgets/vylPendingTraits.h"
+#include "widgets/vylTraitColor.h"
 #include "widgets/vylTraitDialogueAgent.h"
+#include "widgets/vylTraitGameStateCaption.h"
+#include "widgets/vylTraitGameStateThumbnail.h"
 #include "widgets/vylTraitNameAgent.h"
+#include "widgets/vylTraitOpacity.h"
 #include "widgets/vylTraitPortraitAgent.h"
+#include "widgets/vylTraitPositionX.h"
+#include "widgets/vylTraitPositionY.h"
+#include "widgets/vylTraitRotate.h"
+#include "widgets/vylTraitScale.h"
+#include "widgets/vylTraitSpin.h"
 #include "widgets/vylTraitStoryLog.h"
+#include "widgets/vylTraitTextureU.h"
+#include "widgets/vylTraitTextureV.h"
 #include "widgets/vylTraitWaitIndicator.h"
 
 namespace {

@@ -104,13 +104,17 @@ bool vylTraitTransformBase::Load(qrXML* cursor) {
     return true;
 }
 
+const char* vylTraitTransformBase::ModeWord() const {
+    return ModeText(mode_);
+}
+
 bool vylTraitTransformBase::Save(qrXML* cursor, int flags) {
     if (!cursor) return false;
     cursor->WriteFloat("from", from_);
     cursor->WriteFloat("to", to_);
     cursor->WriteFloat("interval", interval_);
     if (offset_ != 0.0f) cursor->WriteFloat("offset", offset_);
-    cursor->WriteString("mode", ModeText(mode_));
+    cursor->WriteString("mode", ModeWord());
     cursor->WriteBool("preview", preview_);
     cursor->WriteBool("reverse", reverse_);
     if (flags == 1) cursor->WriteFloat("counter", counter_);
@@ -123,7 +127,12 @@ void vylTraitTransformBase::BuildPropertySheet(qrPropertySheet* sheet) {
     qrPropFloat* from = sheet->AddFloat("From/To", &from_, -unbounded, unbounded);
     from->SetSameRow(1);
     sheet->AddFloat("", &to_, -unbounded, unbounded);
-    sheet->AddFloat("Interval", &interval_, -unbounded, unbounded);
+    AddPhaseProperties(sheet, "Interval");
+}
+
+void vylTraitTransformBase::AddPhaseProperties(qrPropertySheet* sheet, const std::string& intervalLabel) {
+    const float unbounded = std::numeric_limits<float>::max();
+    sheet->AddFloat(intervalLabel, &interval_, -unbounded, unbounded);
     qrPropEnum* mode = sheet->AddEnum("Mode", &mode_);
     for (const char* choice : {"Linear", "Curve", "Squared", "Square root"})
         mode->AddChoice(choice);

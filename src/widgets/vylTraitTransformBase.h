@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "widgets/vylObjectTrait.h"
 
@@ -36,6 +37,11 @@ public:
     bool IsPreview() const { return preview_; }
 
 protected:
+    // "linear", "curve", "squared" or "sqrt", as the file writes the mode.
+    const char* ModeWord() const;
+    // The interval, the mode, the offset, reverse and preview (every sheet but the range).
+    void AddPhaseProperties(qrPropertySheet* sheet, const std::string& intervalLabel);
+
     std::int32_t mode_ = kLinear;
     float interval_ = 1.0f;
     float from_ = 0.0f;

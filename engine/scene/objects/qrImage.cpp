@@ -76,6 +76,11 @@ void qrImage::SetTile(const qrVector2& tile) {
     Invalidate();
 }
 
+void qrImage::SetWrapped(bool wrap) {
+    wrap_ = wrap;
+    Invalidate();
+}
+
 void qrImage::SetAnimation(qrAnimation* animation, bool play) {
     animation_.SetAnimation(animation);
     if (animation && play) animation_.Play();

@@ -53,6 +53,8 @@ public:
     void SetTile(const qrVector2& tile);
     const qrVector2& GetTile() const { return tile_; }
     bool IsWrapped() const { return wrap_; }
+    // Repeat addressing on or off, the tile factors kept (scrolling textures wrap at 1 x 1).
+    void SetWrapped(bool wrap);
     // The playback takes the animation (null allowed); with `play` it starts.
     void SetAnimation(qrAnimation* animation, bool play);
     void SetAnimationSequence(const std::string& name);

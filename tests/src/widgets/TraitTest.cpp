@@ -105,21 +105,24 @@ TEST_F(Traits, RegistrationRefusesEmptyAndKnownKeysAndFillsTheCatalogue) {
 }
 
 TEST_F(Traits, ShortKeysSaveUnderTheirFullKeysAndBuiltInKeysStayModifiers) {
-    // Traits this player cannot run yet keep everything, "Expose" entries included.
+    // The animated traits write no "Expose" entries and none of what they do not know.
     const std::string element =
         R"(<Group><Traits><spin interval="2" speed="-1"><Expose label="Speed" attribute="speed"/></spin>)"
         R"(<opacity from="0.2" to="1" mode="curve"/><position-x range="0,10"/><position-y/>)"
         R"(<AnimateTextureX interval="4"/><GameStateInfo slot="3" show="title"/></Traits></Group>)";
-    EXPECT_EQ(RoundTrip(element), "<Traits>\n"
-                                  "\t<ConstantRotation interval=\"2\" speed=\"-1\">\n"
-                                  "\t\t<Expose label=\"Speed\" attribute=\"speed\"/>\n"
-                                  "\t</ConstantRotation>\n"
-                                  "\t<AnimateOpacity from=\"0.2\" to=\"1\" mode=\"curve\"/>\n"
-                                  "\t<AnimateX range=\"0,10\"/>\n"
-                                  "\t<AnimateY/>\n"
-                                  "\t<AnimateTextureX interval=\"4\"/>\n"
-                                  "\t<GameStateInfo slot=\"3\" show=\"title\"/>\n"
-                                  "</Traits>\n");
+    EXPECT_EQ(RoundTrip(element),
+              "<Traits>\n"
+              "\t<ConstantRotation speed=\"-1\" preview=\"true\"/>\n"
+              "\t<AnimateOpacity from=\"0.2\" to=\"1\" interval=\"1\" mode=\"curve\" preview=\"true\" "
+              "reverse=\"false\"/>\n"
+              "\t<AnimateX from=\"0\" to=\"10\" interval=\"1\" mode=\"linear\" preview=\"true\" "
+              "reverse=\"false\"/>\n"
+              "\t<AnimateY from=\"0\" to=\"1\" interval=\"1\" mode=\"linear\" preview=\"true\" "
+              "reverse=\"false\"/>\n"
+              "\t<AnimateTextureX from=\"0\" to=\"1\" interval=\"4\" mode=\"linear\" preview=\"true\" "
+              "reverse=\"false\"/>\n"
+              "\t<GameStateInfo slot=\"3\" type=\"0\"/>\n"
+              "</Traits>\n");
 
     qrXML scale = Parse(R"(<Group><Traits><scale start="1" end="2" time="5"/></Traits></Group>)");
     qrObject object;

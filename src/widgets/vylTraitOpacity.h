@@ -1,0 +1,19 @@
+// "AnimateOpacity": the object's opacity runs through the trait's range (kept within 0..1),
+// once per interval, for as long as the object exists.
+#pragma once
+
+#include <string>
+
+#include "widgets/vylTraitTransformBase.h"
+
+class vylTraitOpacity : public vylTraitTransformBase {
+public:
+    static inline const std::string kKey = "AnimateOpacity";
+    static inline const std::string kDisplayName = "Animate opacity";
+
+    // The phase advances; while animating the value goes to the object.
+    bool Update(float dt, qrObject* target) override;
+    const std::string& GetTypeKey() const override { return kKey; }
+    const std::string& GetDisplayName() const override { return kDisplayName; }
+    bool CanAttachTo(qrObject* object) const override { return IsOfType(object, "Object"); }
+};
