@@ -12,6 +12,9 @@ public:
     static inline const std::string kKey = "AnimateRotation";
     static inline const std::string kDisplayName = "Animate rotation";
 
+    // From a quarter turn back to a quarter turn forward.
+    vylTraitRotate();
+
     // The phase advances; while animating the value goes to the object.
     bool Update(float dt, qrObject* target) override;
     const std::string& GetTypeKey() const override { return kKey; }
@@ -21,6 +24,4 @@ public:
     bool Load(qrXML* cursor) override;
     // As the base's, with "From/To" as angles.
     void BuildPropertySheet(qrPropertySheet* sheet) override;
-
-    vylTraitRotate();
 };

@@ -1,6 +1,7 @@
 // The sample story played as the build packs it, on the offscreen device with pointer events as
 // the window sends them: the title screen comes in with its fade and zoom, "Start" leaves it
 // for the story, and dragging the options screen's slider changes the value its text shows.
+// Its clouds scroll and its stars turn and glimmer as the story plays.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,6 +22,7 @@
 #include "story/vylChapter.h"
 #include "story/vylObject.h"
 #include "story/vylProjectManager.h"
+#include "story/vylScene.h"
 #include "story/vylScreenPage.h"
 #include "vylArchivedAssetProvider.h"
 #include "vylContentLoader.h"
@@ -151,6 +153,26 @@ TEST_F(SamplePlay, TheOptionsSliderWritesTheVolumeItsTextShows) {
     Frames(1);
     EXPECT_EQ(label->GetDisplayText(), "Music volume: 100");
     EXPECT_EQ(vylProjectManager::Instance()->GetGameMemory().GetVariable("volume", false)->GetText(), "100");
+}
+
+TEST_F(SamplePlay, CloudsScrollAndStarsTurnAndGlimmerWhileTheStoryPlays) {
+    qrObject* clouds = Story().GetCurrentScene()->FindObject("clouds")->GetInstance();
+    Frames(50); // a second of a minute-long drift
+    EXPECT_NEAR(clouds->GetGeometry().GetUVOffsetU(), 1.0f / 60.0f, 0.002f);
+
+    app->GetStoryPlayer().GotoPage(Story().ResolveDestination(21), true);
+    Frames(1);
+    ASSERT_EQ(Story().GetCurrentPage()->GetName(), "Stars");
+    qrObject* star = Story().GetCurrentScene()->FindObject("star")->GetInstance();
+    qrObject* glimmer = Story().GetCurrentScene()->FindObject("glimmer")->GetInstance();
+    const float turned = star->GetRotation();
+    Frames(40); // 0.8 s: half a glimmer, from dim and small to bright and large or back
+    EXPECT_NEAR(star->GetRotation() - turned, 0.8f * 40.0f * 0.017453292f, 0.01f);
+    EXPECT_GE(glimmer->GetOpacity(), 0.3f);
+    EXPECT_LE(glimmer->GetOpacity(), 1.0f);
+    const float opacity = glimmer->GetOpacity();
+    Frames(20);
+    EXPECT_NE(glimmer->GetOpacity(), opacity);
 }
 
 TEST_F(SamplePlay, TheMenuButtonPrefabKeepsItsDefinition) {
