@@ -1,7 +1,8 @@
 // The sample story played as the build packs it, on the offscreen device with pointer events as
 // the window sends them: the title screen comes in with its fade and zoom, "Start" leaves it
 // for the story, and dragging the options screen's slider changes the value its text shows.
-// Its clouds scroll and its stars turn and glimmer as the story plays.
+// Its clouds scroll and its stars turn and glimmer as the story plays, and a save slot shows
+// the picture and date of the game saved there.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "actions/vylAction.h"
 #include "actions/vylActionRegistry.h"
 #include "assets/qrAssetManager.h"
+#include "assets/qrTexture.h"
 #include "audio/SetUpAudio.h"
 #include "audio/qrAudioDeviceRegistry.h"
 #include "core/qrXML.h"
@@ -24,9 +26,11 @@
 #include "story/vylProjectManager.h"
 #include "story/vylScene.h"
 #include "story/vylScreenPage.h"
+#include "text/qrTextBase.h"
 #include "vylArchivedAssetProvider.h"
 #include "vylContentLoader.h"
 #include "vylContentReceiver.h"
+#include "vylWxGameStateProvider.h"
 #include "widgets/vylPrefab.h"
 #include "widgets/vylSlider.h"
 #include "widgets/vylText.h"
@@ -173,6 +177,38 @@ TEST_F(SamplePlay, CloudsScrollAndStarsTurnAndGlimmerWhileTheStoryPlays) {
     const float opacity = glimmer->GetOpacity();
     Frames(20);
     EXPECT_NE(glimmer->GetOpacity(), opacity);
+}
+
+TEST_F(SamplePlay, ASaveSlotShowsThePictureAndDateOfTheGameSavedThere) {
+    test::ScopedWorkDir dir;
+    auto owned = std::make_unique<vylWxGameStateProvider>();
+    owned->Scan("Save/", -1);
+    app->GetGameStateManager().SetProvider(std::move(owned));
+    Click(732, 30);
+    Frames(40);
+    Click(400, 368); // "Saved games"
+    ASSERT_EQ(ScreenName(), "Saves");
+    Frames(30);
+    const auto slot = [&](const char* group, const char* name) {
+        qrObject* object = Story().GetCurrentScene()->FindObject(group)->GetInstance();
+        return object ? object->FindChild(name) : nullptr;
+    };
+    qrObject* picture = slot("slot-1", "thumbnail");
+    auto* date = dynamic_cast<qrTextBase*>(slot("slot-1", "date"));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(date, nullptr);
+    EXPECT_FALSE(picture->IsVisible()); // nothing saved there yet
+    EXPECT_EQ(date->GetText(), "");
+
+    Click(200, 164); // slot 1's "Save"
+    qrTexture* saved = qrAssetManager::Instance()->FindGeneratedTexture("GameStateThumbnail#1");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(picture->GetTexture(), saved);
+    EXPECT_TRUE(picture->IsVisible());
+    EXPECT_EQ(date->GetText(),
+              app->GetGameStateManager().GetProvider()->GetStateInfo(1)->stamp.Format(false));
+    EXPECT_FALSE(slot("slot-2", "thumbnail")->IsVisible());
+    EXPECT_EQ(dynamic_cast<qrTextBase*>(slot("slot-2", "date"))->GetText(), "");
 }
 
 TEST_F(SamplePlay, TheMenuButtonPrefabKeepsItsDefinition) {
