@@ -14,10 +14,17 @@
 #include "ScriptEngineFixture.h"
 #include "StoryTestSupport.h"
 #include "TestActions.h"
+#include "actions/vylAction.h"
+#include "actions/vylActionRegistry.h"
+#include "scene/properties/qrPropertySheet.h"
+#include "scene/qrObject.h"
+#include "scene/qrObjectTypeRegistry.h"
 #include "script/vylScriptEventId.h"
 #include "story/vylApplication.h"
 #include "story/vylChapter.h"
+#include "story/vylPage.h"
 #include "story/vylProjectManager.h"
+#include "story/vylPropDynamic.h"
 #include "story/vylPropDynamicAssetProvider.h"
 #include "story/vylPropDynamicAssetTreeProvider.h"
 #include "story/vylPropDynamicAudioProvider.h"
@@ -26,6 +33,7 @@
 #include "story/vylPropDynamicLayerProvider.h"
 #include "story/vylPropDynamicObjectProvider.h"
 #include "story/vylPropDynamicScriptProvider.h"
+#include "story/vylScreenPage.h"
 #include "text/qrSystemFontList.h"
 
 namespace {
@@ -215,6 +223,56 @@ TEST_F(PropDynamicProviderTest, ScriptHandlersPerEventAndFiles) {
     EXPECT_EQ(videos.Kind(), vylPropDynamicProviderBase::kFileChooser);
     EXPECT_EQ(videos.FileFilter(), "*.avi;*.mp4");
     EXPECT_FALSE(videos.HasValueText());
+}
+
+// Every choice list of a sheet filled, as the editor fills them when it shows the sheet.
+int FillChoiceLists(qrPropertySheet& sheet) {
+    int filled = 0;
+    for (const qrPropertySection& section : sheet.GetSections()) {
+        for (const auto& property : section.properties) {
+            auto* dynamic = dynamic_cast<vylPropDynamic*>(property.get());
+            if (!dynamic || !dynamic->GetProvider()) continue;
+            vylPropDynamicProviderBase* provider = dynamic->GetProvider();
+            provider->Populate();
+            if (provider->HasValueText()) provider->ValueText(dynamic->GetString());
+            provider->Placeholder();
+            ++filled;
+        }
+    }
+    return filled;
+}
+
+// The editor's sheets of every action, scene-object type, page and screen, built with a scene
+// on stage and their choice lists filled (ASan watches).
+TEST_F(PropDynamicProviderTest, EverySheetFillsItsChoiceLists) {
+    EnterHall();
+    int filled = 0;
+    vylActionRegistry* actions = vylActionRegistry::Instance();
+    for (const std::string& key : actions->GetKeys()) {
+        SCOPED_TRACE(key);
+        std::unique_ptr<vylAction> action(actions->CreateAction(key));
+        ASSERT_NE(action, nullptr);
+        qrPropertySheet sheet;
+        action->BuildPropertySheet(&sheet);
+        filled += FillChoiceLists(sheet);
+    }
+    for (const std::string& type : qrObjectTypeRegistry::Instance().GetKeys()) {
+        SCOPED_TRACE(type);
+        std::unique_ptr<qrObject> object(qrObjectTypeRegistry::Create(type));
+        if (!object) continue;
+        qrPropertySheet sheet;
+        object->BuildPropertySheet(&sheet);
+        filled += FillChoiceLists(sheet);
+    }
+    vylPage* page = app->GetStoryManager().GetChapter(0)->GetPage(0);
+    vylScreenPage screen;
+    for (qrPropertyOwner* owner :
+         {static_cast<qrPropertyOwner*>(page), static_cast<qrPropertyOwner*>(&screen)}) {
+        qrPropertySheet sheet;
+        owner->BuildPropertySheet(&sheet);
+        filled += FillChoiceLists(sheet);
+    }
+    EXPECT_GT(filled, 0);
 }
 
 } // namespace
