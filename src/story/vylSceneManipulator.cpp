@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/qrTexture.h"
 #include "core/StringUtils.h"
 #include "core/qrColor.h"
 #include "core/vylCursorNotifier.h"
@@ -792,6 +793,23 @@ void vylSceneManipulator::OnKeyUp(std::int32_t key) {
 
 // ---------------------------------------------------------------- overlay
 
+// An image's whole texture, faint, around the part its source rectangle shows (in the image's
+// own space, where the source rectangle covers the image).
+void vylSceneManipulator::ShowWholeTexture(qrPrimitiveBatch& batch, const qrObject& image) {
+    const qrTexture* texture = image.GetTexture();
+    if (!texture || !texture->GetDeviceTexture()) return;
+    qrRect rect;
+    static_cast<const qrImage&>(image).GetSourceRect(rect);
+    const float width = static_cast<float>(rect.right - rect.left);
+    const float height = static_cast<float>(rect.bottom - rect.top);
+    if (width <= 0.0f || height <= 0.0f) return;
+    const qrVector2 scale{image.GetSize().x / width, image.GetSize().y / height};
+    batch.AddTexturedRect({-static_cast<float>(rect.left) * scale.x, -static_cast<float>(rect.top) * scale.y},
+                          {static_cast<float>(texture->GetWidth()) * scale.x,
+                           static_cast<float>(texture->GetHeight()) * scale.y},
+                          texture->GetDeviceTexture(), {0.0f, 0.0f}, {1.0f, 1.0f}, qrColor(0x40FFFFFFu));
+}
+
 void vylSceneManipulator::DrawOverlay() {
     if (!enabled_ || !qrDirectXDevice::Exists()) return;
     IDirect3DDevice9* device = qrDirectXDevice::Instance()->GetDevice();
@@ -812,6 +830,7 @@ void vylSceneManipulator::DrawOverlay() {
                 local.AddFilledRect({-far, 0.0f}, {far, size.y}, dim);
                 local.AddFilledRect({size.x, 0.0f}, {far, size.y}, dim);
             }
+            if (ctrl_ && alt_ && !shift_ && object->IsA("Image")) ShowWholeTexture(local, *object);
             local.AddRectOutline({0.0f, 0.0f}, size, green);
             if (singleTypeName_ == "Text" && object->IsA("TextBase")) {
                 const auto* text = static_cast<const qrTextBase*>(object);

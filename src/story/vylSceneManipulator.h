@@ -20,6 +20,7 @@
 #include "story/vylObjectTransform.h"
 
 class qrObject;
+class qrPrimitiveBatch;
 class qrTextBase;
 class vylApplication;
 class vylObject;
@@ -160,6 +161,7 @@ private:
     void NotifyDragged(qrObject* object);
     void CancelDrag();
     void UpdateSingleTypeName();
+    static void ShowWholeTexture(qrPrimitiveBatch& batch, const qrObject& image);
 
     bool buttonDown_ = false;
     bool shift_ = false, ctrl_ = false, alt_ = false, space_ = false;
