@@ -62,6 +62,8 @@ qrObject::qrObject(qrObject* parent, std::string name) : name_(std::move(name)),
 }
 
 qrObject::~qrObject() {
+    // A reference reaching this object while its children go reads null already.
+    lifetime_.End();
     qrObject::RemoveAllChildren(true);
     ClearModifiers(true);
     if (texture_ && qrAssetManager::Exists()) qrAssetManager::Instance()->ReleaseRef(texture_);

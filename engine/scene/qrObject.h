@@ -22,6 +22,7 @@
 #include "core/qrColor.h"
 #include "core/qrDimension.h"
 #include "core/qrInspectable.h"
+#include "core/qrLifetime.h"
 #include "core/qrMath.h"
 #include "platform/d3d9/d3d9.h"
 #include "render/qrGeometry.h"
@@ -62,6 +63,9 @@ public:
     ~qrObject() override;
     qrObject(const qrObject&) = delete;
     qrObject& operator=(const qrObject&) = delete;
+
+    // What weak references to the object watch; its serial names the object while it lives.
+    const qrLifetime& GetLifetime() const { return lifetime_; }
 
     // ---- the operations subclasses override
     // Transform and appearance sections; nothing for null.
@@ -379,6 +383,7 @@ protected:
     qrTexture* texture_ = nullptr;
 
 private:
+    qrLifetime lifetime_;
     // The children this object owns, and the ones it only lists (LinkChild); together they
     // are the children list.
     std::vector<std::unique_ptr<qrObject>> owned_;

@@ -87,6 +87,8 @@ vylObject::vylObject()
     : definition_(std::make_unique<qrXML>("Objects")), uid_(static_cast<std::int32_t>(RandomUInt32())) {}
 
 vylObject::~vylObject() {
+    // References read null from here on, while the handle and links are let go.
+    lifetime_.End();
     links_.clear();
     ReleaseHandle();
     context_.reset();

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/qrLifetime.h"
 #include "core/qrMath.h"
 #include "scene/properties/qrPropertyOwner.h"
 #include "script/vylAngelScriptEvent.h"
@@ -175,6 +176,10 @@ public:
     void ChangeVisibility(int mode, float time);
     int GetPendingVisibility() const { return pendingMode_; }
 
+    // What weak references (qrWeakRef<vylObject>) watch: script handles, undo records and
+    // actions that hold an object without owning it.
+    const qrLifetime& GetLifetime() const { return lifetime_; }
+
     ASObject* GetScriptHandle() const { return handle_; }
     qrScriptContext* GetScriptContext() const { return context_.get(); }
     vylObjectMouseHandler& GetMouseHandler() { return mouse_; }
@@ -192,6 +197,7 @@ private:
     bool RunMouse(Event event, int value, bool withValue);
     void ReadHandlers();
 
+    qrLifetime lifetime_;
     qrObject* live_ = nullptr;
     vylSceneLayer* layer_ = nullptr;
     std::unique_ptr<qrXML> definition_;

@@ -10,6 +10,7 @@
 #include "ScriptEngineFixture.h"
 #include "StoryTestSupport.h"
 #include "core/qrDebug.h"
+#include "core/qrWeakRef.h"
 #include "input/qrInputManager.h"
 #include "scene/modifiers/qrObjectModAlpha.h"
 #include "scene/properties/qrPropertySheet.h"
@@ -20,6 +21,7 @@
 #include "story/vylProjectManager.h"
 #include "story/vylPropDynamic.h"
 #include "story/vylPropDynamicScriptProvider.h"
+#include "story/vylSceneLayer.h"
 #include "story/vylScriptEngineHolder.h"
 
 namespace {
@@ -137,6 +139,23 @@ TEST_F(ObjectTest, LiveObjectsAreBuiltAttachedAndDestroyed) {
     EXPECT_EQ(stage.GetChildCount(), 1u);
     EXPECT_EQ(door->GetName(), "Sunset");
     EXPECT_EQ(door->GetTypeName(), "Gradient");
+}
+
+TEST_F(ObjectTest, WeakReferencesReadNullOnceTheObjectOrItsLiveObjectIsGone) {
+    qrObject stage;
+    vylSceneLayer layer("Front");
+    vylObject* door = Make(kDoor).release();
+    layer.AddObject(door);
+    qrWeakRef<vylObject> toDoor(door);
+    qrWeakRef<qrObject> toLive(Build(*door));
+    EXPECT_EQ(toLive.Get(), door->GetInstance());
+
+    door->DestroyInstance();
+    EXPECT_EQ(toLive.Get(), nullptr);
+    EXPECT_EQ(toDoor.Get(), door);
+
+    ASSERT_TRUE(layer.RemoveObject(door, true));
+    EXPECT_EQ(toDoor.Get(), nullptr);
 }
 
 TEST_F(ObjectTest, PropertyBindingsFollowTheSocketsTheObjectOffers) {
