@@ -14,8 +14,10 @@
 #include "platform/win32/TickCount.h"
 #include "script/ASColor.h"
 #include "script/ASDebug.h"
+#include "script/ASGlobal.h"
 #include "script/ASKeyboard.h"
 #include "script/ASMath.h"
+#include "script/ASObject.h"
 #include "script/ASSetup.h"
 #include "script/ASVariantBindings.h"
 #include "script/ASVector2.h"
@@ -71,13 +73,15 @@ void vylAngelScriptEngine::RegisterInterface(asIScriptEngine* engine) {
     RegisterScriptVector4(engine);
     RegisterScriptColor(engine);
     RegisterScriptVariant(engine);
-    // The object handle and the object types register here, before the groups that name them.
+    RegisterScriptObject(engine);
+    // The object types register here, before the groups that name them.
     RegisterKeyboardBindings(engine);
     RegisterDebugBindings(engine);
     RegisterMathBindings(engine);
     // Then the scene and layer types, the story with its pages, chapters and screens, the
-    // camera, the global functions, and last the instances "Novel" and "Camera" (bound to
-    // novelInstance_ and cameraInstance_), once their types exist.
+    // camera, and last the instances "Novel" and "Camera" (bound to novelInstance_ and
+    // cameraInstance_), once their types exist.
+    RegisterGlobalBindings(engine);
 }
 
 void vylAngelScriptEngine::Shutdown() {

@@ -125,6 +125,10 @@ bool vylCastManager::IsActorObject(const vylObject* object) const {
     return false;
 }
 
+void vylCastManager::ForgetActorObject(const vylObject* object) {
+    std::erase_if(actors_, [object](const auto& entry) { return entry.second == object; });
+}
+
 void vylCastManager::OnPageLeaving(vylPage* page) {
     (void)page;
     actors_.clear();

@@ -59,6 +59,8 @@ public:
     // Forgets the live object; with destroy it is deleted (through its layer when it sits in one).
     void RemoveActorObject(const std::string& id, bool destroy);
     bool IsActorObject(const vylObject* object) const;
+    // Drops every entry naming the object, which someone else is deleting.
+    void ForgetActorObject(const vylObject* object);
     // The live objects by member id.
     const std::map<std::string, vylObject*>& GetActorObjects() const { return actors_; }
 

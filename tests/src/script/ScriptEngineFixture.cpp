@@ -12,6 +12,12 @@ using namespace AngelScript;
 
 std::vector<std::string> ScriptEngineFixture::lines;
 std::map<std::string, std::function<void()>> ScriptEngineFixture::firings;
+ASObject* ScriptEngineFixture::held = nullptr;
+
+void ScriptEngineFixture::SetHeld(ASObject* handle) {
+    if (held) held->Release();
+    held = handle;
+}
 
 namespace {
 
@@ -29,18 +35,18 @@ void Fire(const std::string& name) {
     it->second();
 }
 
+ASObject* Held() {
+    if (ScriptEngineFixture::held) ScriptEngineFixture::held->AddRef();
+    return ScriptEngineFixture::held;
+}
+
 } // namespace
 
 void StandInScriptEngine::RegisterInterface(asIScriptEngine* engine) {
     vylAngelScriptEngine::RegisterInterface(engine);
-    for (const char* type : {"Object", "Page"}) {
-        AS_CHECK(engine->RegisterObjectType(type, 0, asOBJ_REF | asOBJ_NOCOUNT));
-        AS_CHECK(engine->RegisterObjectProperty(type, "string name", asOFFSET(StandIn, name)));
-    }
-    AS_CHECK(engine->RegisterEnum("MouseButton"));
-    AS_CHECK(engine->RegisterEnumValue("MouseButton", "MB_LEFT", 1));
-    AS_CHECK(engine->RegisterEnumValue("MouseButton", "MB_MIDDLE", 2));
-    AS_CHECK(engine->RegisterEnumValue("MouseButton", "MB_RIGHT", 3));
+    AS_CHECK(engine->RegisterObjectType("Page", 0, asOBJ_REF | asOBJ_NOCOUNT));
+    AS_CHECK(engine->RegisterObjectProperty("Page", "string name", asOFFSET(PageStandIn, name)));
+    AS_CHECK(engine->RegisterGlobalFunction("Object@ held()", asFUNCTION(Held), asCALL_CDECL));
     AS_CHECK(engine->RegisterGlobalFunction("void log(const string &in)", asFUNCTION(Log), asCALL_CDECL));
     AS_CHECK(engine->RegisterGlobalFunction("void advance(uint)", asFUNCTION(Advance), asCALL_CDECL));
     AS_CHECK(engine->RegisterGlobalFunction("void fire(const string &in)", asFUNCTION(Fire), asCALL_CDECL));
@@ -58,6 +64,7 @@ ScriptEngineFixture::ScriptEngineFixture() {
 
 ScriptEngineFixture::~ScriptEngineFixture() {
     firings.clear();
+    SetHeld(nullptr);
     vylScriptEngineHolder::Destroy();
     win32::UseRealTickCount();
     qrDebug::Destroy();

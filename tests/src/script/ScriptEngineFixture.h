@@ -1,7 +1,7 @@
-// The story's script engine installed the way the story installs it, with stand-ins for the
-// script types that story objects and pages bring ("Object", "Page", "MouseButton") and a few
-// test functions: log(text) records a line, advance(ms) moves the manual tick count on, and
-// fire(name) runs a firing the test set up under that name (nested firings).
+// The story's script engine installed the way the story installs it, with a stand-in for the
+// script type that pages bring ("Page") and a few test functions: log(text) records a line,
+// advance(ms) moves the manual tick count on, fire(name) runs a firing the test set up under
+// that name (nested firings), and held() gives the handle the test put in `held`.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,13 +14,27 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "scene/qrObject.h"
+#include "script/ASObject.h"
 #include "script/vylAngelScriptContext.h"
 #include "script/vylAngelScriptEngine.h"
 #include "script/vylAngelScriptEvent.h"
 
-// What a script sees as a story object or a page: a name.
-struct StandIn {
+// What a script sees as a page: a name.
+struct PageStandIn {
     std::string name;
+};
+
+// An owner's script arguments: a bare object handle named after it, and a page of that name.
+struct StandIn {
+    explicit StandIn(const std::string& ownName)
+        : scene(nullptr, ownName), handle(new ASObject(&scene)), page{ownName} {}
+    ~StandIn() { handle->Release(); }
+    StandIn(const StandIn&) = delete;
+    StandIn& operator=(const StandIn&) = delete;
+    qrObject scene;
+    ASObject* handle;
+    PageStandIn page;
 };
 
 class StandInScriptEngine : public vylAngelScriptEngine {
@@ -37,6 +51,9 @@ public:
     static std::vector<std::string> lines;
     // Firings that fire(name) runs.
     static std::map<std::string, std::function<void()>> firings;
+    // What held() returns (one more reference each time); released when the test ends.
+    static ASObject* held;
+    static void SetHeld(ASObject* handle);
 
 protected:
     ScriptEngineFixture();

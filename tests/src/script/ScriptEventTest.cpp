@@ -14,7 +14,7 @@ namespace {
 // An owner as story objects and pages are: one context, events bound by name, fired in the
 // calling order of prepare, arguments, execute.
 struct Owner {
-    Owner(vylAngelScriptEngine* engine, const std::string& ownName) : self{ownName} {
+    Owner(vylAngelScriptEngine* engine, const std::string& ownName) : self(ownName) {
         context.reset(engine->CreateContext());
     }
 
@@ -74,18 +74,19 @@ event Novel.OnParagraph { paragraph = 'changed by the script'; }
         std::function<void(qrScriptContext&)> arguments;
         std::string expected;
     };
-    auto object = [](Owner& o) { return [&o](qrScriptContext& c) { c.SetArgObject(0, &o.self); }; };
+    auto object = [](Owner& o) { return [&o](qrScriptContext& c) { c.SetArgObject(0, o.self.handle); }; };
+    auto page = [](Owner& o) { return [&o](qrScriptContext& c) { c.SetArgObject(0, &o.self.page); }; };
     auto objectAnd = [](Owner& o, std::function<void(qrScriptContext&)> more) {
         return [&o, more](qrScriptContext& c) {
-            c.SetArgObject(0, &o.self);
+            c.SetArgObject(0, o.self.handle);
             more(c);
         };
     };
     const std::vector<Case> cases = {
         {kScriptOnUpdate, door, "Door", objectAnd(door, [](qrScriptContext& c) { c.SetArgFloat(1, 0.25f); }),
          "OnUpdate door object 0.25"},
-        {kScriptOnEnter, hall, "Hall", object(hall), "OnEnter hall page"},
-        {kScriptOnExit, hall, "Hall", object(hall), "OnExit hall page"},
+        {kScriptOnEnter, hall, "Hall", page(hall), "OnEnter hall page"},
+        {kScriptOnExit, hall, "Hall", page(hall), "OnExit hall page"},
         {kScriptOnShow, door, "Door", objectAnd(door, [](qrScriptContext& c) { c.SetArgFloat(1, 0.5f); }),
          "OnShow door object 0.5"},
         {kScriptOnHide, door, "Door", objectAnd(door, [](qrScriptContext& c) { c.SetArgFloat(1, 0.75f); }),
@@ -180,7 +181,7 @@ event Door.OnCreate {
     Owner door(engine, "door");
     vylAngelScriptEvent event;
     ASSERT_TRUE(event.BindEvent("Door", kScriptOnCreate));
-    EXPECT_TRUE(door.Fire(event, [&door](qrScriptContext& c) { c.SetArgObject(0, &door.self); }));
+    EXPECT_TRUE(door.Fire(event, [&door](qrScriptContext& c) { c.SetArgObject(0, door.self.handle); }));
     EXPECT_EQ(lines, (std::vector<std::string>{"each door", "each door", "cast door", "cast door"}));
 }
 
@@ -233,7 +234,7 @@ TEST_F(ScriptEvents, AnEndlessHandlerTimesOutIsUnboundAndTheStoryGoesOn) {
     const std::uint32_t start = GetTickCount();
     auto args = [](StandIn& s) {
         return [&s](qrScriptContext& c) {
-            c.SetArgObject(0, &s);
+            c.SetArgObject(0, s.handle);
             c.SetArgFloat(1, 0.5f);
         };
     };
@@ -263,7 +264,7 @@ TEST_F(ScriptEvents, TheDeadlineHoldsAcrossTheWrapOfTheTickCount) {
     vylAngelScriptEvent event;
     ASSERT_TRUE(event.BindEvent("Door", kScriptOnShow));
     EXPECT_FALSE(door.Fire(event, [&door](qrScriptContext& c) {
-        c.SetArgObject(0, &door.self);
+        c.SetArgObject(0, door.self.handle);
         c.SetArgFloat(1, 0.0f);
     }));
     ASSERT_TRUE(engine->ExecuteString("log('' + ticks)"));
@@ -283,7 +284,7 @@ TEST_F(ScriptEvents, AnExceptionIsReportedWithItsLineAndUnbindsTheHandler) {
     Owner door(engine, "door");
     vylAngelScriptEvent event;
     ASSERT_TRUE(event.BindEvent("Door", kScriptOnCreate));
-    EXPECT_FALSE(door.Fire(event, [&door](qrScriptContext& c) { c.SetArgObject(0, &door.self); }));
+    EXPECT_FALSE(door.Fire(event, [&door](qrScriptContext& c) { c.SetArgObject(0, door.self.handle); }));
     EXPECT_FALSE(event.IsBound());
     EXPECT_EQ(messages,
               (std::vector<std::pair<int, std::string>>{{2, "Script: (12) : Index out of bounds "}}));
@@ -305,7 +306,7 @@ TEST_F(ScriptEvents, ANestedRunGivesTheOuterHandlerItsOwnDeadlineBack) {
     ASSERT_TRUE(inner.BindEvent("Hall", kScriptOnUpdate));
     auto args = [](StandIn& s) {
         return [&s](qrScriptContext& c) {
-            c.SetArgObject(0, &s);
+            c.SetArgObject(0, s.handle);
             c.SetArgFloat(1, 0.0f);
         };
     };
@@ -332,19 +333,19 @@ TEST_F(ScriptEvents, AHandlerMayFireAnotherEventOfItsOwnOwner) {
     ASSERT_TRUE(create.BindEvent("Door", kScriptOnCreate));
     firings["click"] = [&] {
         EXPECT_TRUE(door.Fire(click, [&door](qrScriptContext& c) {
-            c.SetArgObject(0, &door.self);
+            c.SetArgObject(0, door.self.handle);
             c.SetArgDWord(1, 1);
             c.SetArgFloat(2, 4.0f);
             c.SetArgFloat(3, 2.0f);
         }));
     };
     firings["deeper"] = [&] {
-        EXPECT_TRUE(door.Fire(create, [&door](qrScriptContext& c) { c.SetArgObject(0, &door.self); }));
+        EXPECT_TRUE(door.Fire(create, [&door](qrScriptContext& c) { c.SetArgObject(0, door.self.handle); }));
     };
     for (int frame = 0; frame < 2; ++frame) {
         lines.clear();
         EXPECT_TRUE(door.Fire(update, [&door](qrScriptContext& c) {
-            c.SetArgObject(0, &door.self);
+            c.SetArgObject(0, door.self.handle);
             c.SetArgFloat(1, 0.5f);
         }));
         EXPECT_EQ(lines, (std::vector<std::string>{"update starts", "click door 4", "create door",
