@@ -18,7 +18,9 @@
 #include "script/ASKeyboard.h"
 #include "script/ASMath.h"
 #include "script/ASObject.h"
+#include "script/ASObjectTypes.h"
 #include "script/ASSetup.h"
+#include "script/ASStoryTypes.h"
 #include "script/ASVariantBindings.h"
 #include "script/ASVector2.h"
 #include "script/ASVector3.h"
@@ -74,14 +76,18 @@ void vylAngelScriptEngine::RegisterInterface(asIScriptEngine* engine) {
     RegisterScriptColor(engine);
     RegisterScriptVariant(engine);
     RegisterScriptObject(engine);
-    // The object types register here, before the groups that name them.
+    RegisterObjectTypeBindings(engine);
     RegisterKeyboardBindings(engine);
     RegisterDebugBindings(engine);
     RegisterMathBindings(engine);
-    // Then the scene and layer types, the story with its pages, chapters and screens, the
-    // camera, and last the instances "Novel" and "Camera" (bound to novelInstance_ and
-    // cameraInstance_), once their types exist.
+    RegisterSceneLayerBindings(engine);
+    RegisterSceneBindings(engine);
+    RegisterStoryBindings(engine);
+    RegisterCameraBindings(engine);
     RegisterGlobalBindings(engine);
+    // Their methods work on the story application: the instances hold nothing.
+    AS_CHECK(engine->RegisterGlobalProperty("__Novel Novel", &novelInstance_));
+    AS_CHECK(engine->RegisterGlobalProperty("__Camera Camera", &cameraInstance_));
 }
 
 void vylAngelScriptEngine::Shutdown() {

@@ -21,6 +21,7 @@
 #include "render/qrPrimitiveBatch.h"
 #include "render/qrStencilMaskStack.h"
 #include "scene/qrObjectTypeRegistry.h"
+#include "script/ASStoryTypes.h"
 #include "script/qrScriptContext.h"
 #include "script/qrScriptEngine.h"
 #include "script/vylAngelScriptEngine.h"
@@ -49,6 +50,13 @@
 #include "widgets/vylTraitRegistry.h"
 
 namespace {
+
+// Scripts see a page through a handle of their own, which the context takes a reference of.
+void SetPageArgument(qrScriptContext& context, vylPage* page) {
+    ASPageHandle* handle = ASPageHandle::Make(page);
+    context.SetArgObject(0, handle);
+    if (handle) handle->Release();
+}
 
 constexpr const char* kStoryObjectName = "Novel";
 // The frame that hides what the scene draws outside the stage.
@@ -82,6 +90,7 @@ vylApplication::vylApplication() : player_(story_) {
     player_.AddObserver(this);
     vylSceneNotifier::Instance()->AddObserver(this);
     manipulator_ = std::make_unique<vylSceneManipulator>(this);
+    player_.SetStateLoader([this](int slot) { gameState_.LoadState(slot); });
     gameState_.SetPageGuard([this](vylGameStateManager::Operation operation) {
         const vylPage* page = story_.GetCurrentPage();
         if (!page) return false;
@@ -373,7 +382,7 @@ void vylApplication::OnPageLeaving(vylPage* oldPage) {
     if (qrScriptEngine* engine = ScriptEngine(); engine && oldPage && !oldPage->ScriptsDisabled()) {
         engine->Update();
         // A handler that cannot run is reported and unbound; leaving the page goes on.
-        FireStoryEvent(kOnExit, [oldPage](qrScriptContext& c) { c.SetArgObject(0, oldPage); });
+        FireStoryEvent(kOnExit, [oldPage](qrScriptContext& c) { SetPageArgument(c, oldPage); });
     }
     if (transitions_) transitions_->RenderPageInto(0, GetSceneRoot(), oldPage);
     if (oldPage) oldPage->GetBackground().SetTexture(nullptr);
@@ -394,7 +403,7 @@ void vylApplication::OnPageEntered(vylPage* page) {
         if (qrScriptEngine* engine = ScriptEngine()) {
             engine->Update();
             // A handler that cannot run is reported and unbound; entering the page goes on.
-            FireStoryEvent(kOnEnter, [page](qrScriptContext& c) { c.SetArgObject(0, page); });
+            FireStoryEvent(kOnEnter, [page](qrScriptContext& c) { SetPageArgument(c, page); });
         }
     }
     if (qrVideoPlayerBank::Exists()) qrVideoPlayerBank::Instance()->StopAll(true);

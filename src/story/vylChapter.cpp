@@ -5,7 +5,9 @@
 
 vylChapter::vylChapter(std::string name) : name_(std::move(name)) {}
 
-vylChapter::~vylChapter() = default;
+vylChapter::~vylChapter() {
+    lifetime_.End();
+}
 
 bool vylChapter::AddPage(vylPage* page, bool atFront) {
     if (!page) return false;

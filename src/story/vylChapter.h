@@ -2,6 +2,8 @@
 #pragma once
 
 #include <list>
+
+#include "core/qrLifetime.h"
 #include <memory>
 #include <string>
 
@@ -15,6 +17,8 @@ public:
     virtual ~vylChapter();
     vylChapter(const vylChapter&) = delete;
     vylChapter& operator=(const vylChapter&) = delete;
+    // What weak references watch: script handles hold it without owning it.
+    const qrLifetime& GetLifetime() const { return lifetime_; }
 
     std::string GetName() const { return name_; }
     bool IsClosed() const { return closed_; }
@@ -33,6 +37,7 @@ public:
     vylPage* GetPreviousPage(const vylPage* page) const;
 
 private:
+    qrLifetime lifetime_;
     std::string name_;
     Pages pages_;
     bool closed_ = false;

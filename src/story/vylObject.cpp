@@ -143,9 +143,9 @@ qrObject* vylObject::CreateInstance(bool replace) {
     if (!replace) return object;
     if (live_) {
         if (qrObject* parent = live_->GetParent())
-            parent->RemoveChild(live_, true);
+            parent->RemoveChild(live_.Get(), true);
         else
-            delete live_;
+            delete live_.Get();
     }
     live_ = object;
     mouse_.SetTarget(object);
@@ -192,9 +192,9 @@ void vylObject::DestroyInstance() {
     links_.clear();
     if (live_) {
         if (qrObject* parent = live_->GetParent())
-            parent->RemoveChild(live_, true);
+            parent->RemoveChild(live_.Get(), true);
         else
-            delete live_;
+            delete live_.Get();
         live_ = nullptr;
     }
     name_.clear();
@@ -210,8 +210,8 @@ bool vylObject::RestoreFromElement(qrXML* element) {
     Load(element);
     qrObject* replacement = CreateInstance(false);
     qrObject* parent = live_->GetParent();
-    if (replacement && parent && parent->ReplaceChild(live_, replacement)) {
-        delete live_;
+    if (replacement && parent && parent->ReplaceChild(live_.Get(), replacement)) {
+        delete live_.Get();
         live_ = replacement;
         mouse_.SetTarget(replacement);
         BindScripts();
@@ -351,7 +351,7 @@ void vylObject::BindScripts() {
         events_[event].BindEvent(handler.empty() ? GetName() : handler, kEvents[event].id);
     }
 
-    mouse_.SetTarget(live_);
+    mouse_.SetTarget(live_.Get());
     const bool mouseBound = std::any_of(std::begin(kMouseEvents), std::end(kMouseEvents),
                                         [this](Event event) { return events_[event].IsBound(); });
     mouse_.SetActive(running && mouseBound);

@@ -19,6 +19,7 @@
 
 #include "core/qrLifetime.h"
 #include "core/qrMath.h"
+#include "core/qrWeakRef.h"
 #include "scene/properties/qrPropertyOwner.h"
 #include "script/vylAngelScriptEvent.h"
 #include "story/vylObjectMouseHandler.h"
@@ -101,7 +102,7 @@ public:
     // could be built or put in place (the old one then stays in the tree, forgotten here).
     bool RestoreFromElement(qrXML* element);
 
-    qrObject* GetInstance() const { return live_; }
+    qrObject* GetInstance() const { return live_.Get(); }
     vylSceneLayer* GetLayer() const { return layer_; }
     void SetLayer(vylSceneLayer* layer) { layer_ = layer; }
     const qrXML* GetDefinition() const { return definition_.get(); }
@@ -198,7 +199,8 @@ private:
     void ReadHandlers();
 
     qrLifetime lifetime_;
-    qrObject* live_ = nullptr;
+    // Weak: a timed destroy or a parent may delete the live object without telling us.
+    qrWeakRef<qrObject> live_;
     vylSceneLayer* layer_ = nullptr;
     std::unique_ptr<qrXML> definition_;
     std::string name_;

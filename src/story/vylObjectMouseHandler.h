@@ -9,7 +9,9 @@
 #include <cstdint>
 
 #include "core/qrMath.h"
+#include "core/qrWeakRef.h"
 #include "input/qrMouseListener.h"
+#include "scene/qrObject.h"
 
 class qrObject;
 
@@ -55,7 +57,7 @@ public:
     void SetTarget(qrObject* target) { target_ = target; }
     // The mouse cursor's position, as the pointer arguments of mouse events give it.
     static qrVector2 PointerPosition();
-    qrObject* GetTarget() const { return target_; }
+    qrObject* GetTarget() const { return target_.Get(); }
 
 private:
     static bool Take(bool& note) {
@@ -77,7 +79,7 @@ private:
     bool wheel_ = false;
     int downButton_ = 0;
     int upButton_ = 0;
-    qrObject* target_ = nullptr; // the live object; not owned
+    qrWeakRef<qrObject> target_; // the live object; not owned, and it may go first
     bool leftHeld_ = false;
     bool middleHeld_ = false;
     bool rightHeld_ = false;

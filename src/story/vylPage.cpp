@@ -8,6 +8,7 @@
 #include "core/vylPageChangeNotifier.h"
 #include "scene/properties/qrProperty.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "script/ASStoryTypes.h"
 #include "script/qrScriptContext.h"
 #include "script/qrScriptEngine.h"
 #include "script/vylScriptEventId.h"
@@ -57,6 +58,7 @@ unsigned vylPage::EventId(Event event) {
 vylPage::vylPage() = default;
 
 vylPage::~vylPage() {
+    lifetime_.End();
     DropContext();
     threads_.clear();
 }
@@ -190,7 +192,11 @@ void vylPage::FireEvent(int id) {
     switch (index) {
     case kOnEnter:
     case kOnExit:
-        context_->SetArgObject(0, this);
+        if (ASPageHandle* handle = ASPageHandle::Make(this)) {
+            // The context takes its own reference.
+            context_->SetArgObject(0, handle);
+            handle->Release();
+        }
         break;
     case kOnMouseMove:
         context_->SetArgObject(0, nullptr);

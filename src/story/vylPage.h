@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "core/qrLifetime.h"
 #include "scene/properties/qrPropertyOwner.h"
 #include "script/vylAngelScriptEvent.h"
 #include "story/vylActionOwner.h"
@@ -47,6 +48,8 @@ public:
     ~vylPage() override;
     vylPage(const vylPage&) = delete;
     vylPage& operator=(const vylPage&) = delete;
+    // What weak references watch: script handles hold it without owning it.
+    const qrLifetime& GetLifetime() const { return lifetime_; }
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
     // The page element replaces the page (a scene only when the element has one). False for
@@ -107,6 +110,7 @@ protected:
     void BuildEventProperties(qrPropertySheet* sheet);
 
 private:
+    qrLifetime lifetime_;
     static void OnTextPropertyChanged(qrProperty* property, void* user);
     static void OnSheetShapeChanged(qrProperty* property, void* user);
 

@@ -35,6 +35,7 @@ vylScene::vylScene() {
 }
 
 vylScene::~vylScene() {
+    lifetime_.End();
     Clear();
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/qrLifetime.h"
 #include "core/qrMath.h"
 #include "story/vylSceneAgent.h"
 
@@ -27,6 +28,8 @@ public:
     virtual ~vylScene();
     vylScene(const vylScene&) = delete;
     vylScene& operator=(const vylScene&) = delete;
+    // What weak references watch: script handles hold it without owning it.
+    const qrLifetime& GetLifetime() const { return lifetime_; }
 
     // Deletes the layers that are not shared; forgets the agents, the root and the staging.
     void Clear();
@@ -95,6 +98,7 @@ public:
     bool IsStaged() const { return staged_; }
 
 private:
+    qrLifetime lifetime_;
     struct LayerSlot {
         vylSceneLayer* layer;
         std::unique_ptr<vylSceneLayer> owned; // empty for a shared layer

@@ -39,6 +39,7 @@ vylSceneLayer::vylSceneLayer(const std::string& name)
     : name_(name), uid_(static_cast<std::int32_t>(RandomUInt32())) {}
 
 vylSceneLayer::~vylSceneLayer() {
+    lifetime_.End();
     Clear();
 }
 

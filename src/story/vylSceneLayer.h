@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/qrLifetime.h"
 #include "core/qrMath.h"
 
 class qrObject;
@@ -30,6 +31,8 @@ public:
     virtual ~vylSceneLayer();
     vylSceneLayer(const vylSceneLayer&) = delete;
     vylSceneLayer& operator=(const vylSceneLayer&) = delete;
+    // What weak references watch: script handles hold it without owning it.
+    const qrLifetime& GetLifetime() const { return lifetime_; }
 
     // The layer element replaces the layer's settings and (with objects) its objects; objects
     // without "uid" take uids derived from the seed. Nothing for null.
@@ -82,6 +85,7 @@ public:
     static std::int32_t DerivedUID(std::uint32_t seed, std::uint32_t index);
 
 private:
+    qrLifetime lifetime_;
     // Deletes every object.
     void Clear();
     // Puts the object into the list at the position and into the uid map (its uid changed

@@ -363,6 +363,9 @@ void vylStoryPlayer::ProcessCommands() {
         case vylStoryCommand::kExit:
             EndStory();
             break;
+        case vylStoryCommand::kLoadGame:
+            if (stateLoader_) stateLoader_(command.value);
+            return;
         default:
             break;
         }

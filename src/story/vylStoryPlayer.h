@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -87,6 +88,9 @@ public:
     // Carried out at the end of this (or, when queued while commands are carried out, the
     // next) update.
     void QueueCommand(vylStoryCommand command);
+    // What a queued load calls: a load rebuilds the page and its scripts, so it never runs
+    // under a script. Commands queued behind a load are dropped.
+    void SetStateLoader(std::function<void(int slot)> loader) { stateLoader_ = std::move(loader); }
     // Carries out the commands queued so far in order; those queued meanwhile wait for the next
     // call, and the rest are dropped once the story ends.
     void ProcessCommands();
@@ -169,6 +173,7 @@ private:
 
     // First: it closes last, after the runner and the log gave up what they bury.
     vylGraveyard graveyard_;
+    std::function<void(int slot)> stateLoader_;
     vylStoryManager& story_;
     bool running_ = false;
     bool skipHeld_ = false;

@@ -66,6 +66,8 @@ public:
     const std::string& GetSequenceName() const { return sequenceName_; }
     const std::string& GetAnimationName() const { return animationName_; }
     const std::string& GetTextureName() const { return textureName_; }
+    // The name a texture set from outside goes by (SetTexture takes the texture itself).
+    void SetTextureName(const std::string& name) { textureName_ = name; }
     qrImageMask& GetMask() { return mask_; }
     const qrImageMask& GetMask() const { return mask_; }
     void SetShowMeshOutline(bool show) { showMeshOutline_ = show; }

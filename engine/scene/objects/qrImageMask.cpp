@@ -20,6 +20,35 @@ void qrImageMask::SetTexture(qrTexture* newTexture) {
     texture = newTexture;
 }
 
+void qrImageMask::ChangeTexture(const std::string& name) {
+    auto* found = qrAssetManager::Exists()
+                      ? dynamic_cast<qrTexture*>(qrAssetManager::Instance()->GetAsset("Texture", name))
+                      : nullptr;
+    SetTexture(found);
+    textureName = found ? name : std::string();
+    UpdateTexCoords();
+}
+
+void qrImageMask::UpdateTexCoords() {
+    if (!texture) {
+        noMask = true;
+        return;
+    }
+    noMask = false;
+    const float w = static_cast<float>(texture->GetActualWidth());
+    const float h = static_cast<float>(texture->GetActualHeight());
+    if (pixelRect.left == 0 && pixelRect.top == 0 && pixelRect.right == 0 && pixelRect.bottom == 0) {
+        uvRect = {0.5f / w, 0.5f / h, (1.0f - 0.5f / w) + 0.5f / w, (1.0f - 0.5f / h) + 0.5f / h};
+    } else {
+        uvRect = {pixelRect.left / (w + 1.0f), pixelRect.top / (h + 1.0f), pixelRect.right / (w + 1.0f),
+                  pixelRect.bottom / (h + 1.0f)};
+    }
+    if (mirror) std::swap(uvRect.left, uvRect.right);
+    if (flip) std::swap(uvRect.top, uvRect.bottom);
+    uvRect.right = uvRect.left + (uvRect.right - uvRect.left) * tile.x;
+    uvRect.bottom = uvRect.top + (uvRect.bottom - uvRect.top) * tile.y;
+}
+
 void qrImageMask::Load(qrXML* cursor) {
     if (!cursor) return;
     noMask = true;

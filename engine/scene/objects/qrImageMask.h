@@ -25,6 +25,13 @@ public:
     void CopyFrom(const qrImageMask& other);
 
     bool InUse() const { return texture && !noMask; }
+    // The "Texture" asset of that name, or none (and an empty name) when there is no such
+    // asset; then the texture coordinates again.
+    void ChangeTexture(const std::string& name);
+    // The texture coordinates from the texel rectangle, mirror, flip and tiling; without a
+    // texture the mask is not in use. Texel edges divide by the size plus one, as masks always
+    // have.
+    void UpdateTexCoords();
 
     qrTexture* texture = nullptr;
     std::string textureName;

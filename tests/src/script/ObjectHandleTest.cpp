@@ -178,6 +178,27 @@ TEST_F(ObjectHandleTest, DestroyRemovesTheObjectThroughTheGraveyardAndTheCast) {
     layer.SetRoot(nullptr);
 }
 
+TEST_F(ObjectHandleTest, ATimedDestroyTakesTheLiveObjectLaterAndTheStoryObjectForgetsIt) {
+    qrObject stage;
+    vylObject* door = Add(R"(<Group name="Door"/>)");
+    layer.SetRoot(&stage);
+    stage.AddChild(door->CreateInstance(true));
+    SetHeld(new ASObject(door));
+    Playing playing(true);
+    ASSERT_TRUE(Run("held().Destroy(1.5);"));
+    stage.Update(1.0f);
+    EXPECT_NE(door->GetInstance(), nullptr);
+    for (int i = 0; i < 3; ++i)
+        stage.Update(1.0f);
+    EXPECT_EQ(stage.GetChildCount(), 0u);
+    EXPECT_EQ(door->GetInstance(), nullptr);
+    EXPECT_EQ(door->GetMouseHandler().GetTarget(), nullptr);
+    EXPECT_EQ(layer.FindObjectByName("Door"), nullptr);
+    ASSERT_TRUE(Run("log(held().name + '|' + held().visible);"));
+    EXPECT_EQ(Logged(), "Door|false"); // the definition answers now
+    layer.SetRoot(nullptr);
+}
+
 TEST_F(ObjectHandleTest, PersistenceAndHandlersDuringPlay) {
     vylObject* door = Add(R"(<Group name="Door"/>)");
     SetHeld(new ASObject(door));

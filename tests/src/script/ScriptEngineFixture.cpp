@@ -44,8 +44,6 @@ ASObject* Held() {
 
 void StandInScriptEngine::RegisterInterface(asIScriptEngine* engine) {
     vylAngelScriptEngine::RegisterInterface(engine);
-    AS_CHECK(engine->RegisterObjectType("Page", 0, asOBJ_REF | asOBJ_NOCOUNT));
-    AS_CHECK(engine->RegisterObjectProperty("Page", "string name", asOFFSET(PageStandIn, name)));
     AS_CHECK(engine->RegisterGlobalFunction("Object@ held()", asFUNCTION(Held), asCALL_CDECL));
     AS_CHECK(engine->RegisterGlobalFunction("void log(const string &in)", asFUNCTION(Log), asCALL_CDECL));
     AS_CHECK(engine->RegisterGlobalFunction("void advance(uint)", asFUNCTION(Advance), asCALL_CDECL));

@@ -1,7 +1,7 @@
-// The story's script engine installed the way the story installs it, with a stand-in for the
-// script type that pages bring ("Page") and a few test functions: log(text) records a line,
-// advance(ms) moves the manual tick count on, fire(name) runs a firing the test set up under
-// that name (nested firings), and held() gives the handle the test put in `held`.
+// The story's script engine installed the way the story installs it, with a few test
+// functions: log(text) records a line, advance(ms) moves the manual tick count on, fire(name)
+// runs a firing the test set up under that name (nested firings), and held() gives the handle
+// the test put in `held`.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,25 +16,28 @@
 #include "TestSupport.h"
 #include "scene/qrObject.h"
 #include "script/ASObject.h"
+#include "script/ASStoryTypes.h"
 #include "script/vylAngelScriptContext.h"
 #include "script/vylAngelScriptEngine.h"
 #include "script/vylAngelScriptEvent.h"
-
-// What a script sees as a page: a name.
-struct PageStandIn {
-    std::string name;
-};
+#include "story/vylPage.h"
 
 // An owner's script arguments: a bare object handle named after it, and a page of that name.
 struct StandIn {
-    explicit StandIn(const std::string& ownName)
-        : scene(nullptr, ownName), handle(new ASObject(&scene)), page{ownName} {}
-    ~StandIn() { handle->Release(); }
+    explicit StandIn(const std::string& ownName) : scene(nullptr, ownName), handle(new ASObject(&scene)) {
+        page.SetName(ownName);
+        pageHandle = ASPageHandle::Make(&page);
+    }
+    ~StandIn() {
+        handle->Release();
+        pageHandle->Release();
+    }
     StandIn(const StandIn&) = delete;
     StandIn& operator=(const StandIn&) = delete;
     qrObject scene;
     ASObject* handle;
-    PageStandIn page;
+    vylPage page;
+    ASPageHandle* pageHandle;
 };
 
 class StandInScriptEngine : public vylAngelScriptEngine {

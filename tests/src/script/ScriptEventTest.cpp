@@ -75,7 +75,7 @@ event Novel.OnParagraph { paragraph = 'changed by the script'; }
         std::string expected;
     };
     auto object = [](Owner& o) { return [&o](qrScriptContext& c) { c.SetArgObject(0, o.self.handle); }; };
-    auto page = [](Owner& o) { return [&o](qrScriptContext& c) { c.SetArgObject(0, &o.self.page); }; };
+    auto page = [](Owner& o) { return [&o](qrScriptContext& c) { c.SetArgObject(0, o.self.pageHandle); }; };
     auto objectAnd = [](Owner& o, std::function<void(qrScriptContext&)> more) {
         return [&o, more](qrScriptContext& c) {
             c.SetArgObject(0, o.self.handle);

@@ -1,0 +1,276 @@
+// Scripts in a played story: handles kept across page changes, structure changes and screen
+// closes; an object destroying itself in its own handler; the story moved and games loaded by
+// commands that run after the script; the camera; objects made at run time; and every member
+// of the scene, layer, page, chapter, screen, story and camera types declared as scripts call
+// them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GraphicsFixture.h"
+#include "ScriptEngineFixture.h"
+#include "StoryTestSupport.h"
+#include "TestActions.h"
+#include "core/qrWeakRef.h"
+#include "core/qrXML.h"
+#include "platform/win32/TickCount.h"
+#include "scene/qrObject.h"
+#include "story/vylApplication.h"
+#include "story/vylChapter.h"
+#include "story/vylGameStateProvider.h"
+#include "story/vylPage.h"
+#include "story/vylProjectManager.h"
+#include "story/vylScene.h"
+#include "story/vylSceneLayer.h"
+#include "story/vylStoryManager.h"
+
+namespace {
+
+using storytest::Parse;
+using Lines = std::vector<std::string>;
+
+const char* const kProject = R"(<Project type="Vyloria Visual Novel" name="Test">
+  <Settings canvas-size="800,600"/>
+</Project>)";
+
+const char* const kStory = R"(<Story>
+  <Chapter name="One">
+    <Page name="Hall" uid="11">
+      <Scene><Layer name="Main"><Group name="Door" size="10,10"/><Group name="Lamp" size="4,4"/></Layer></Scene>
+      <Action type="t-block" id="a" ticks="100000"/>
+    </Page>
+    <Page name="Yard" uid="12"><Action type="t-block" id="b" ticks="100000"/></Page>
+  </Chapter>
+  <Chapter name="Two"><Page name="Gate" uid="13"><Action type="t-block" id="c" ticks="100000"/></Page></Chapter>
+  <Screens><Screen name="Options" uid="50"><Scene><Layer><Group name="Panel"/></Layer></Scene></Screen></Screens>
+</Story>)";
+
+class LoadingProvider : public vylGameStateProvider {
+public:
+    bool HasState(int slot) override { return slot == 1; }
+    vylGameStateInfo* GetStateInfo(int) override { return nullptr; }
+    bool Save(int, const std::string&) override { return true; }
+    bool Load(int slot) override {
+        ScriptEngineFixture::lines.push_back("provider loads " + std::to_string(slot));
+        return true;
+    }
+};
+
+class StoryScriptTest : public ScriptEngineFixture {
+protected:
+    static void SetUpTestSuite() { storytest::RegisterObjectTypes(); }
+    void SetUp() override {
+        ASSERT_TRUE(context.Ok());
+        test::RegisterTestActions();
+    }
+    void TearDown() override { app.reset(); }
+    void Start() {
+        app = std::make_unique<vylApplication>();
+        qrDisplaySettings settings;
+        settings.width = 800;
+        settings.height = 600;
+        ASSERT_TRUE(app->Init(nullptr, settings, false, false));
+        app->SetResolution(800, 600);
+        qrXML project = Parse(kProject);
+        ASSERT_TRUE(vylProjectManager::Instance()->Load(&project));
+        qrXML story = Parse(kStory);
+        Story().ReadStructure(&story);
+        Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
+        app->FitStageToScreen();
+    }
+    void Frame() {
+        win32::AdvanceTickCount(16);
+        app->OnUpdate(0.016f);
+    }
+    bool Run(const std::string& statement) { return engine->ExecuteString(statement); }
+    vylStoryManager& Story() { return app->GetStoryManager(); }
+    vylStoryPlayer& Player() { return app->GetStoryPlayer(); }
+    std::string CurrentPage() {
+        return Story().GetCurrentPage() ? Story().GetCurrentPage()->GetName() : "<none>";
+    }
+
+    test::ScopedGLContext context;
+    std::unique_ptr<vylApplication> app;
+};
+
+TEST_F(StoryScriptTest, HandlesKeptAcrossPageChangesAndANewStructureNeverReachFreedObjects) {
+    Start();
+    ASSERT_TRUE(BuildScripts({{"story", R"(
+Object@ door;
+SceneLayer@ layer;
+Page@ hall;
+Chapter@ one;
+__Scene@ scene;
+event Hall.OnEnter { @door = Scene.GetObject('door'); @layer = Scene.GetLayer(0); @hall = sender;
+    @one = Novel.GetCurrentChapter(); @scene = Scene; }
+)"}}));
+    ASSERT_TRUE(app->StartPlay());
+    ASSERT_TRUE(Run("log(door.name + ' ' + layer.name + ' ' + hall.name + ' ' + one.AsString() + ' ' + "
+                    "scene.AsString());"));
+    EXPECT_EQ(lines.back(), "Door Main Hall One [Chapter] [Scene] (Active = true)");
+    ASSERT_TRUE(Run("Novel.NextPage();"));
+    Frame();
+    EXPECT_EQ(CurrentPage(), "Yard");
+    // Leaving the page rebuilds its layers from their definitions: the old layer and its
+    // objects are gone, and the handles say so instead of reaching freed memory.
+    ASSERT_TRUE(
+        Run("log('[' + door.name + '] ' + door.GetUID() + ' ' + hall.name + ' ' + scene.AsString());"))
+        << (messages.empty() ? "" : messages.back().second);
+    EXPECT_EQ(lines.back(), "[] 0 Hall [Scene] (Active = false)");
+    messages.clear();
+    EXPECT_FALSE(Run("layer.GetObjectCount();"));
+    EXPECT_TRUE(Messaged(2, "The layer is gone"));
+    // A new structure: every old page, scene and chapter is gone.
+    Player().EndStory();
+    qrXML story = Parse(kStory);
+    Story().ReadStructure(&story);
+    for (const char* call : {"hall.AsString();", "one.GetPageCount();", "scene.GetLayerCount();"}) {
+        messages.clear();
+        EXPECT_FALSE(Run(call)) << call;
+        EXPECT_FALSE(messages.empty()) << call;
+    }
+}
+
+TEST_F(StoryScriptTest, AnObjectDestroyingItselfInItsOwnHandlerGoesAtTheEndOfTheFrame) {
+    Start();
+    ASSERT_TRUE(BuildScripts({{"story", R"(
+event Door.OnUpdate { sender.Destroy(); log('still running ' + sender.GetUID()); }
+event Door.OnDestroy { log('destroyed'); }
+)"}}));
+    ASSERT_TRUE(app->StartPlay());
+    vylSceneLayer* layer = Story().GetCurrentScene()->GetLayerByIndex(0);
+    qrWeakRef<vylObject> door(layer->FindObjectByName("Door"));
+    Story().GetCast().SetActorObject("door", door.Get());
+    lines.clear();
+    Frame();
+    EXPECT_EQ(lines, (Lines{"destroyed", "still running 0"}));
+    EXPECT_EQ(door.Get(), nullptr);
+    EXPECT_EQ(layer->GetObjectCount(), 1u);
+    EXPECT_EQ(Story().GetCast().GetActorObject("door"), nullptr);
+    Frame();
+}
+
+TEST_F(StoryScriptTest, StoryCommandsAndLoadsRunAfterTheScriptReturns) {
+    Start();
+    ASSERT_TRUE(Run("log('' + Novel.NextPage() + Novel.LoadGameState(1));"));
+    EXPECT_EQ(lines.back(), "falsefalse");
+    EXPECT_TRUE(Messaged(2, "Script error (NextPage): Story is not playing"));
+    EXPECT_TRUE(Messaged(2, "Script error (LoadGameState): Story is not playing"));
+    app->GetGameStateManager().SetProvider(std::make_unique<LoadingProvider>());
+    ASSERT_TRUE(BuildScripts({{"story", R"(
+event Lamp.OnUpdate { if (_VAR('loaded') == 0) { _VAR('loaded') = 1;
+    log('asked ' + Novel.LoadGameState(2) + Novel.LoadGameState(1)); log('handler ends'); } }
+)"}}));
+    ASSERT_TRUE(app->StartPlay());
+    lines.clear();
+    Frame();
+    EXPECT_EQ(lines, (Lines{"asked falsetrue", "handler ends", "provider loads 1"}));
+    lines.clear();
+    ASSERT_TRUE(Run("log('' + Novel.ChangePage(null) + Novel.CloseScreen() + Novel.OpenScreen('Options'));"));
+    EXPECT_EQ(lines.back(), "falsefalsetrue");
+    Frame();
+    ASSERT_NE(Story().GetCurrentScreen(), nullptr);
+    ASSERT_TRUE(Run(
+        "log(Scene.GetObject('panel').name); Novel.CloseScreen(); Novel.ChangePage(Novel.GetPage('Gate'));"));
+    EXPECT_EQ(lines.back(), "Panel");
+    Frame();
+    EXPECT_EQ(Story().GetCurrentScreen(), nullptr);
+    EXPECT_EQ(CurrentPage(), "Gate");
+    ASSERT_TRUE(Run("log((Novel.GetPage('gate') is null) + ' ' + Novel.GetPageByUID(12).name + ' ' + "
+                    "Novel.GetChapterCount() + ' ' + Novel.GetScreenCount());"));
+    EXPECT_EQ(lines.back(), "true Yard 2 1");
+}
+
+TEST_F(StoryScriptTest, TheCameraPansTurnsAndZoomsOnlyDuringPlay) {
+    Start();
+    qrObject* camera = app->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(Run("Camera.zoom = 3; Camera.Reset(1);"));
+    EXPECT_NE(LogText().find("[Warning] Camera can only be transformed during play"), std::string::npos);
+    EXPECT_FLOAT_EQ(camera->GetScale(), 1.0f);
+    ASSERT_TRUE(app->StartPlay());
+    ASSERT_TRUE(Run("Camera.zoom = 0; Camera.rotation = 0.5; Camera.pan = Vector2(100, -50);"));
+    EXPECT_FLOAT_EQ(camera->GetScale(), 0.001f);
+    EXPECT_FLOAT_EQ(camera->GetRotation(), -0.5f);
+    EXPECT_EQ(camera->GetPosition(), (qrVector2{300, 350}));
+    ASSERT_TRUE(Run("log('' + Camera.rotation + ' ' + Camera.pan.x + ',' + Camera.pan.y);"));
+    EXPECT_EQ(lines.back(), "0.5 100,-50");
+    ASSERT_TRUE(Run("Camera.Reset(1);"));
+    for (int i = 0; i < 70; ++i)
+        Frame();
+    EXPECT_NEAR(camera->GetPosition().x, 400.0f, 1e-3);
+    EXPECT_NEAR(camera->GetScale(), 1.0f, 1e-4);
+    ASSERT_TRUE(Run("Camera.Pan(Vector2(10, 0), -3);"));
+    Frame();
+    EXPECT_NEAR(camera->GetPosition().x, 390.0f, 1e-3);
+}
+
+TEST_F(StoryScriptTest, ObjectsMadeDuringPlayAreNotSaved) {
+    Start();
+    ASSERT_TRUE(
+        Run("Object@ o = Scene.CreateObjectByType('Group'); log(o.name + ' ' + o.IsOfType('Group'));"));
+    EXPECT_EQ(lines.back(), "Group true");
+    ASSERT_TRUE(app->StartPlay());
+    test::LogCapture log;
+    ASSERT_TRUE(Run("Object@ o = Scene.CreateObjectByType('Sparkle'); log('' + (o is null));"));
+    EXPECT_EQ(lines.back(), "true");
+    EXPECT_TRUE(log.Contains("Script: CreateObjectByType: Sparkle is not a valid object type"));
+    ASSERT_TRUE(
+        Run("SceneLayer@ l = Scene.GetLayer(0); Object@ o = Scene.CreateObjectByType('Group', l); "
+            "log(l.GetObjectCount() + ' ' + l.GetObjectOrder(o) + ' ' + (Scene.GetLayer(1) is null) + ' ' + "
+            "Scene.GetLayerOrder(null) + ' ' + l.AsString());"));
+    EXPECT_EQ(lines.back(), "4 3 true 4294967295 Main [SceneLayer] (Locked = false)");
+    const vylSceneLayer* layer = Story().GetCurrentScene()->GetLayerByIndex(0);
+    EXPECT_FALSE(layer->GetObjects()[2]->IsNotSaved()); // made before play
+    EXPECT_TRUE(layer->GetObjects()[3]->IsNotSaved());
+}
+
+// Every member of these types, as scripts call them: a misspelt or missing declaration fails.
+TEST_F(StoryScriptTest, EveryMemberIsDeclared) {
+    ASSERT_TRUE(BuildScripts({{"all", R"(
+void all(Object@ o) {
+    __Scene@ s = Scene;
+    Vector2 size = s.size;
+    array<SceneLayer@> layers; s.EnumerateLayers(layers);
+    array<Object@> objects; s.EnumerateObjects(objects); s.EnumerateObjectsByName('x', objects);
+    @o = s.GetObject('x'); @o = s.GetObject(UID(1));
+    SceneLayer@ l = s.GetLayer(0); @l = s.GetLayer('x'); @l = s.GetLayerByUID(UID(1)); @l = s.GetDefaultLayer();
+    uint n = s.GetLayerCount() + s.GetLayerOrder(l); s.OrderLayer(l, 0);
+    @o = s.CreateObjectByName('x', l); @o = s.CreateObjectByName('x'); @o = s.CreateObjectByType('x', l);
+    @o = s.CreateObjectByType('x'); @o = s.CreateObjectFromVYM('x', l); @o = s.CreateObjectFromVYM('x');
+    string t = s.AsString() + l.name + l.AsString(); l.locked = !l.locked;
+    @o = l.GetRootObject(); UID u = l.GetUID(); l.EnumerateObjects(objects); n = l.GetObjectCount();
+    @o = l.GetObject('x'); @o = l.GetObject(0); @o = l.GetObjectByUID(u); @o = l.GetObjectAt(1, 2);
+    @o = l.GetObjectAt(Vector2(1, 2)); l.EnumerateObjectsWithin(objects, Vector4(0, 0, 1, 1));
+    n = l.GetObjectOrder(o); bool b = l.OrderObject(o, 0);
+    Page@ p = Novel.GetCurrentPage(); @p = Novel.GetNextPage(); @s = p.GetScene(); @p = p.GetNextPage();
+    @p = p.GetPreviousPage(); array<string> threads; p.EnumerateThreads(threads); p.EnableBackground(true);
+    Color c = p.GetColor(); p.SetColor(c); t = p.GetBackgroundImage() + p.name + p.AsString();
+    b = p.SetBackgroundImage('x') || p.SetBackgroundImage('x', 1) || p.CanSave() || p.CanLoad();
+    u = p.GetUID(); Chapter@ ch = p.GetChapter();
+    array<Page@> pages; ch.EnumeratePages(pages); @p = ch.GetPage(0); @p = ch.GetPage('x');
+    n = ch.GetPageOrder(p) + ch.GetPageCount(); @p = ch.GetPageBefore(p); @p = ch.GetPageAfter(p);
+    t = ch.AsString() + ch.name;
+    @ch = Novel.GetNextChapter(); @ch = Novel.GetCurrentChapter(); @ch = Novel.GetChapter(0);
+    @ch = Novel.GetChapter('x'); @p = Novel.GetPage('x'); @p = Novel.GetPageByUID(u);
+    array<Chapter@> chapters; Novel.EnumerateChapters(chapters); n = Novel.GetChapterCount();
+    b = Novel.NextPage() || Novel.NextChapter() || Novel.PlayThread('x') || Novel.ChangePage(p)
+        || Novel.IsWaiting() || Novel.GoToLabel('x');
+    Novel.Exit(); Novel['x'] = 1;
+    array<ScreenPage@> screens; Novel.EnumerateScreens(screens); n = Novel.GetScreenCount();
+    ScreenPage@ sp = screens[0]; @s = sp.GetScene(); t = sp.AsString() + sp.name; u = sp.GetUID();
+    b = Novel.OpenScreen(sp) || Novel.OpenScreen('x') || Novel.CloseScreen() || Novel.HasGameState(1)
+        || Novel.SaveGameState(1) || Novel.SaveGameState(1, 'x') || Novel.LoadGameState(1);
+    t = Novel.GetGameStateThumbnail(1);
+    Vector2 v = Camera.pan; Camera.pan = v; float f = Camera.rotation + Camera.zoom; Camera.rotation = f;
+    Camera.zoom = f; Camera.Reset(); Camera.Reset(1); Camera.Reset(1, false); Camera.Pan(v); Camera.Pan(v, 1);
+    Camera.Pan(v, 1, true); Camera.Rotate(f); Camera.Rotate(f, 1); Camera.Rotate(f, 1, false); Camera.Zoom(f);
+    Camera.Zoom(f, 1); Camera.Zoom(f, 1, true); Camera.Transform(v, 1, 0); Camera.Transform(v, 1, 0, 1);
+    Camera.Transform(v, 1, 0, 1, false);
+}
+)"}}));
+}
+
+} // namespace
