@@ -19,13 +19,17 @@
 #include "core/qrXML.h"
 #include "input/qrInputManager.h"
 #include "platform/win32/TickCount.h"
+#include "scene/objects/qrImage.h"
 #include "script/ASVariant.h"
+#include "script/qrScriptEngine.h"
 #include "story/vylApplication.h"
 #include "story/vylChapter.h"
 #include "story/vylObject.h"
 #include "story/vylProjectManager.h"
 #include "story/vylScene.h"
+#include "story/vylSceneLayer.h"
 #include "story/vylScreenPage.h"
+#include "story/vylScriptEngineHolder.h"
 #include "text/qrTextBase.h"
 #include "vylArchivedAssetProvider.h"
 #include "vylContentLoader.h"
@@ -82,8 +86,10 @@ protected:
         root.LeaveChild();
     }
     void ReadResources(qrXML& resources) override { (void)resources; }
+    // The scripts as the host loads them; they build when play starts.
     void FinishContent(qrXML& root) override {
-        (void)root;
+        ASSERT_TRUE(app->CreateScriptEngine());
+        vylScriptEngineHolder::Instance()->GetEngine()->Load(&root);
         app->GetStoryManager().SetCurrentPage(app->GetStoryManager().GetChapter(0)->GetPage(0), 0);
     }
 
@@ -209,6 +215,43 @@ TEST_F(SamplePlay, ASaveSlotShowsThePictureAndDateOfTheGameSavedThere) {
               app->GetGameStateManager().GetProvider()->GetStateInfo(1)->stamp.Format(false));
     EXPECT_FALSE(slot("slot-2", "thumbnail")->IsVisible());
     EXPECT_EQ(dynamic_cast<qrTextBase*>(slot("slot-2", "date"))->GetText(), "");
+}
+
+// The night page's scripts: the camera drifts, the nights are counted, the clicked lantern
+// fades out and scatters sparkles, the star swaps its picture, and a button opens the options.
+TEST_F(SamplePlay, TheNightPageScriptsAnswerTheReader) {
+    Click(400, 304); // "Start" on the title screen
+    app->GetStoryPlayer().GotoPage(Story().ResolveDestination(21), true);
+    Frames(1);
+    ASSERT_EQ(Story().GetCurrentPage()->GetName(), "Stars");
+    const ASVariant* visits = vylProjectManager::Instance()->GetGameMemory().GetVariable("visits", false);
+    ASSERT_NE(visits, nullptr);
+    EXPECT_EQ(visits->GetText(), "1");
+    Frames(50);
+    EXPECT_GT(app->GetCamera()->GetPosition().x, 400.0f); // panning towards (-40, 0)
+
+    qrObject* lantern = Story().GetCurrentScene()->FindObject("lantern")->GetInstance();
+    auto objectCount = [this] {
+        const vylScene* scene = Story().GetCurrentScene();
+        unsigned count = 0;
+        for (unsigned i = 0; i < scene->GetLayerCount(); ++i)
+            count += scene->GetLayerByIndex(i)->GetObjectCount();
+        return count;
+    };
+    const unsigned before = objectCount();
+    Click(400, 364);
+    Frames(40);
+    EXPECT_FALSE(lantern->IsVisible());
+    EXPECT_EQ(objectCount(), before + 6);
+
+    auto* star = dynamic_cast<qrImage*>(Story().GetCurrentScene()->FindObject("star")->GetInstance());
+    ASSERT_NE(star, nullptr);
+    Click(182, 152);
+    EXPECT_EQ(star->GetTextureName(), "glow");
+
+    Click(68, 30); // the night page's "Options"
+    Frames(1);
+    EXPECT_EQ(ScreenName(), "Options");
 }
 
 TEST_F(SamplePlay, TheMenuButtonPrefabKeepsItsDefinition) {
