@@ -28,7 +28,8 @@ public:
     virtual ~vylScene();
     vylScene(const vylScene&) = delete;
     vylScene& operator=(const vylScene&) = delete;
-    // What weak references watch: script handles hold it without owning it.
+    // What weak references watch: holders of the scene's address that may outlive it (script
+    // handles, the agent traits of live objects).
     const qrLifetime& GetLifetime() const { return lifetime_; }
 
     // Deletes the layers that are not shared; forgets the agents, the root and the staging.
@@ -76,9 +77,6 @@ public:
     qrObject* FindAgent(int role, const char* typeName) const;
     void CollectAgents(int role, std::list<qrObject*>& out) const;
     const std::vector<vylSceneAgent>& GetAgents() const { return agents_; }
-    // Expires when the scene is deleted: for holders of the scene's address that may outlive
-    // it (the agent traits of live objects).
-    std::weak_ptr<const void> GetLifetime() const { return lifetime_; }
 
     // ---- the live form
     enum ObjectEvent { kFireCreate = 0, kFireDestroy = 1, kUpdate = 2 };
@@ -111,5 +109,4 @@ private:
     qrObject* root_ = nullptr; // not owned
     vylSceneLayer* defaultLayer_ = nullptr;
     bool staged_ = false;
-    std::shared_ptr<const void> lifetime_ = std::make_shared<char>(0);
 };

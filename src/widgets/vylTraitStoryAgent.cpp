@@ -13,7 +13,7 @@ void vylTraitStoryAgent::OnAttach(qrObject* target, bool) {
     if (!scene) return;
     scene->RegisterAgent(AgentRole(), target);
     scene_ = scene;
-    sceneLifetime_ = scene->GetLifetime();
+    sceneLifetime_ = scene->GetLifetime().Watch();
 }
 
 void vylTraitStoryAgent::OnDetach(qrObject*) {
