@@ -230,6 +230,11 @@ TEST_F(SamplePlay, TheNightPageScriptsAnswerTheReader) {
     Frames(50);
     EXPECT_GT(app->GetCamera()->GetPosition().x, 400.0f); // panning towards (-40, 0)
 
+    auto* star = dynamic_cast<qrImage*>(Story().GetCurrentScene()->FindObject("star")->GetInstance());
+    ASSERT_NE(star, nullptr);
+    Click(150, 120); // the star turns about its centre
+    EXPECT_EQ(star->GetTextureName(), "glow");
+
     qrObject* lantern = Story().GetCurrentScene()->FindObject("lantern")->GetInstance();
     auto objectCount = [this] {
         const vylScene* scene = Story().GetCurrentScene();
@@ -243,11 +248,6 @@ TEST_F(SamplePlay, TheNightPageScriptsAnswerTheReader) {
     Frames(40);
     EXPECT_FALSE(lantern->IsVisible());
     EXPECT_EQ(objectCount(), before + 6);
-
-    auto* star = dynamic_cast<qrImage*>(Story().GetCurrentScene()->FindObject("star")->GetInstance());
-    ASSERT_NE(star, nullptr);
-    Click(182, 152);
-    EXPECT_EQ(star->GetTextureName(), "glow");
 
     Click(68, 30); // the night page's "Options"
     Frames(1);
