@@ -93,6 +93,12 @@ bool qrVideoPlayer::Seek(double seconds) {
     return SUCCEEDED(graph_->put_CurrentPosition(seconds));
 }
 
+double qrVideoPlayer::GetPosition() const {
+    double seconds = 0.0;
+    if (!graph_ || FAILED(graph_->get_CurrentPosition(&seconds))) return 0.0;
+    return seconds;
+}
+
 long qrVideoPlayer::VolumeToAttenuation(float volume) {
     const float level = volume < 0.1f ? 0.0f : 0.6f + 0.4f * volume;
     return TruncateToInt(level * 10000.0f) - 10000L;

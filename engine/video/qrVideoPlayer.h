@@ -34,6 +34,8 @@ public:
     bool Pause();
     bool Stop();
     bool Seek(double seconds);
+    // Seconds into the loaded video; 0 without one.
+    double GetPosition() const;
     // 0..1; below 0.1 is silence. Nothing happens when the video has no sound.
     void SetVolume(float volume);
     void Update();

@@ -103,35 +103,42 @@ TEST_F(ActionRegistry, EveryKeyMakesAnActionOfThatKeyWithTheRegisteredNames) {
     }
 }
 
+// Stands for an action of a later version of the player: the real keys each get their own
+// class in time.
+struct LaterInfo {
+    static constexpr const char* kKey = "t-later";
+    static constexpr const char* kDisplayName = "Later";
+    static constexpr const char* kDescription = "An action this player cannot run yet";
+};
+using LaterAction = vylActPendingAs<LaterInfo>;
+
 TEST_F(ActionRegistry, ActionsThatCannotRunYetKeepTheirElementAndSaySo) {
+    vylActionRegistry* registry = vylActionRegistry::Instance();
+    registry->RegisterAction<LaterAction>("Story", qrColor(), false);
     // Attributes in their own order, children and nested actions come back as they were.
     const std::string elements =
-        "<Action type=\"if\"><Condition type=\"mem\" op=\"&gt;\" variable=\"score\" value=\"10\"/>"
+        "<Action type=\"t-later\"><Condition type=\"mem\" op=\"&gt;\" variable=\"score\" value=\"10\"/>"
         "<Then><Action type=\"goto\" page-uid=\"12\" page-name=\"A, b\"/></Then><Else/></Action>"
-        "<Action type=\"playbgm\" volume=\"50%\" audio=\"theme\" loop=\"true\"/>"
-        "<Action type=\"menu\" style=\"\"><Item caption=\"Left\" action=\"1\"/></Action>";
+        "<Action type=\"t-later\" volume=\"50%\" audio=\"theme\" loop=\"true\"/>"
+        "<Action type=\"t-later\" style=\"\"><Item caption=\"Left\" action=\"1\"/></Action>"
+        "<Action type=\"t-later\"/>";
     EXPECT_EQ(RoundTrip(elements), Printed(elements));
 
     test::LogCapture log;
-    vylActionRegistry* registry = vylActionRegistry::Instance();
-    for (const char* key : {"playbgm", "actor-enter", "menu"}) {
-        std::unique_ptr<vylAction> action(registry->CreateAction(key));
-        ASSERT_NE(dynamic_cast<vylActPending*>(action.get()), nullptr) << key;
-        EXPECT_FALSE(action->IsBlocking());
-        action->Execute();
-        EXPECT_TRUE(action->IsDone());
-        // Never written: only the key.
-        qrXML fresh("Action");
-        fresh.WriteString("type", key);
-        EXPECT_TRUE(action->Save(&fresh));
-        EXPECT_EQ(fresh.ToString(), "<Action type=\"" + std::string(key) + "\"/>\n");
-    }
-    ASSERT_EQ(log.messages.size(), 3u);
+    std::unique_ptr<vylAction> action(registry->CreateAction("t-later"));
+    ASSERT_NE(dynamic_cast<vylActPending*>(action.get()), nullptr);
+    EXPECT_FALSE(action->IsBlocking());
+    action->Execute();
+    EXPECT_TRUE(action->IsDone());
+    // Never written: only the key.
+    qrXML fresh("Action");
+    fresh.WriteString("type", "t-later");
+    EXPECT_TRUE(action->Save(&fresh));
+    EXPECT_EQ(fresh.ToString(), "<Action type=\"t-later\"/>\n");
+    ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_EQ(log.messages[0].first,
-              "Error: Action failed (Play BGM): This action cannot run in this version of the player yet");
+              "Error: Action failed (Later): This action cannot run in this version of the player yet");
     EXPECT_EQ(log.messages[0].second, 2);
-    EXPECT_EQ(log.messages[2].first,
-              "Error: Action failed (Show menu): This action cannot run in this version of the player yet");
 }
 
 } // namespace

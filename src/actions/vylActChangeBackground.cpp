@@ -1,0 +1,110 @@
+// Changing the page background.
+#include "actions/vylActChangeBackground.h"
+
+#include <memory>
+
+#include "assets/qrAssetDependencies.h"
+#include "core/qrXML.h"
+#include "scene/modifiers/qrObjectModAlpha.h"
+#include "scene/modifiers/qrObjectModDestroy.h"
+#include "scene/objects/qrImage.h"
+#include "scene/properties/qrPropertySheet.h"
+#include "story/vylApplicationBase.h"
+#include "story/vylPage.h"
+#include "story/vylPageBackground.h"
+#include "story/vylPropDynamic.h"
+#include "story/vylPropDynamicAssetTreeProvider.h"
+#include "story/vylStoryManager.h"
+
+namespace {
+
+vylPage* CurrentPage() {
+    const vylStoryManager* story = vylStoryManager::Current();
+    return story ? story->GetCurrentPage() : nullptr;
+}
+
+} // namespace
+
+vylActChangeBackground::vylActChangeBackground() : vylWaitAction(1) {
+    time_ = 1.0f;
+    SetWait(true, false);
+}
+
+bool vylActChangeBackground::Load(qrXML* cursor) {
+    if (!vylWaitAction::Load(cursor)) return false;
+    texture_ = cursor->ReadString("texture", "");
+    fade_ = cursor->ReadBool("fade", false);
+    return true;
+}
+
+bool vylActChangeBackground::Save(qrXML* cursor) {
+    if (!vylWaitAction::Save(cursor)) return false;
+    cursor->WriteString("texture", texture_);
+    cursor->WriteBoolIfTrue("fade", fade_);
+    return true;
+}
+
+void vylActChangeBackground::Execute() {
+    if (vylPage* page = CurrentPage()) {
+        vylPageBackground& background = page->GetBackground();
+        if (fade_ && time_ > 0.0f) FadeOut(background.GetTexture());
+        background.SetImage(texture_, true);
+        if (background.GetTexture() && !background.IsCustom()) background.SetCustom(true);
+    }
+    StartTimer();
+}
+
+void vylActChangeBackground::FadeOut(qrTexture* old) const {
+    const vylApplicationBase* application = vylApplicationBase::GetCurrent();
+    qrObject* root = application ? application->GetSceneRoot() : nullptr;
+    qrObject* camera = application ? application->GetCamera() : nullptr;
+    if (!root || !camera || !old) return;
+    auto* picture = new qrImage();
+    picture->SetTexture(old);
+    picture->SetSize(root->GetSize());
+    picture->AddModifier(new qrObjectModAlpha(1.0f, 0.0f, time_), false, true);
+    picture->AddModifier(new qrObjectModDestroy(time_), false, true);
+    // First child of the camera: over the page background, under every layer of the scene.
+    camera->AddChild(picture, true);
+}
+
+bool vylActChangeBackground::ApplyPreview(bool) {
+    if (texture_.empty()) return true;
+    vylPage* page = CurrentPage();
+    if (!page) return false;
+    vylPageBackground& background = page->GetBackground();
+    previewPage_ = page;
+    previewCustom_ = background.IsCustom();
+    previewTexture_ = background.GetTextureName();
+    background.SetImage(texture_, true);
+    background.SetCustom(true);
+    return true;
+}
+
+void vylActChangeBackground::RevertPreview() {
+    if (!previewPage_) return;
+    vylPageBackground& background = previewPage_->GetBackground();
+    background.SetImage(previewTexture_, true);
+    background.SetCustom(previewCustom_);
+    previewPage_ = nullptr;
+}
+
+std::string vylActChangeBackground::GetCaption() const {
+    if (texture_.empty()) return "Change background ...";
+    if (texture_ == "null") return "Change background to nothing";
+    return "Change background to #ICON:Texture##LINE[" + texture_ + "]#END";
+}
+
+void vylActChangeBackground::CollectAssets(qrAssetDependencies& dependencies) {
+    if (!texture_.empty() && texture_ != "null") dependencies.AddAsset("Texture", texture_);
+}
+
+void vylActChangeBackground::BuildPropertySheet(qrPropertySheet* sheet) {
+    vylAction::BuildPropertySheet(sheet);
+    if (!sheet) return;
+    vylPropDynamic::AddTo(sheet, "Background image", &texture_,
+                          std::make_unique<vylPropDynamicAssetTreeProvider>("Texture"),
+                          &vylAction::OnPropertyChangedPreview, this);
+    sheet->AddBool("Fade", &fade_, &vylAction::OnPropertyChangedRefresh, this);
+    if (fade_) AddTimingProperties(sheet);
+}

@@ -1,0 +1,50 @@
+// The action "background": the current page's background takes a new picture (a "Texture"
+// asset, or "null" for none), optionally with the old picture fading out above it over "time"
+// seconds; with "wait" the story waits that long. Leans on the story manager's current page, the
+// story application's camera and the scene modifiers.
+#pragma once
+
+#include <string>
+
+#include "actions/vylWaitAction.h"
+
+class qrTexture;
+class vylPage;
+
+class vylActChangeBackground : public vylWaitAction {
+public:
+    static constexpr const char* kKey = "background";
+    static constexpr const char* kDisplayName = "Change background";
+    static constexpr const char* kDescription = "Change the page background";
+
+    // Timed, not waiting, one second.
+    vylActChangeBackground();
+
+    void BuildPropertySheet(qrPropertySheet* sheet) override;
+    // The wait part, "texture" and "fade".
+    bool Load(qrXML* cursor) override;
+    // The wait part, "texture", and "fade" only when set.
+    bool Save(qrXML* cursor) override;
+    void Execute() override;
+    bool ApplyPreview(bool editing) override;
+    void RevertPreview() override;
+    std::string GetKey() const override { return kKey; }
+    std::string GetDescription() const override { return kDescription; }
+    std::string GetDisplayName() const override { return kDisplayName; }
+    std::string GetCaption() const override;
+    void CollectAssets(qrAssetDependencies& dependencies) override;
+
+    const std::string& GetTextureName() const { return texture_; }
+    bool GetFade() const { return fade_; }
+
+private:
+    // A picture of the old texture over the whole stage, behind every layer, fading out.
+    void FadeOut(qrTexture* old) const;
+
+    std::string texture_;
+    bool fade_ = false;
+    // What the editor preview changed.
+    vylPage* previewPage_ = nullptr;
+    bool previewCustom_ = false;
+    std::string previewTexture_;
+};

@@ -1,0 +1,61 @@
+// Background music from a page.
+#include "actions/vylActPlayMusic.h"
+
+#include <memory>
+
+#include "assets/qrAssetDependencies.h"
+#include "assets/qrAssetManager.h"
+#include "core/qrXML.h"
+#include "scene/properties/qrPropertySheet.h"
+#include "story/vylAudio.h"
+#include "story/vylAudioManager.h"
+#include "story/vylPropDynamic.h"
+#include "story/vylPropDynamicAssetTreeProvider.h"
+
+bool vylActPlayMusic::Load(qrXML* cursor) {
+    if (!cursor) return false;
+    name_ = cursor->ReadString("name", "");
+    volume_ = cursor->ReadFloat("volume", 1.0f);
+    loop_ = cursor->ReadBool("loop", true);
+    crossFade_ = cursor->ReadBool("fade", true);
+    return true;
+}
+
+bool vylActPlayMusic::Save(qrXML* cursor) {
+    if (!cursor) return false;
+    cursor->WriteString("name", name_);
+    cursor->WriteFloat("volume", volume_);
+    cursor->WriteBool("loop", loop_);
+    cursor->WriteBool("fade", crossFade_);
+    return true;
+}
+
+void vylActPlayMusic::Execute() {
+    auto* music = dynamic_cast<vylAudio*>(qrAssetManager::Instance()->GetAsset("Audio", name_));
+    if (!music) {
+        ReportError("Audio asset missing or undefined");
+        return;
+    }
+    const int flags = (loop_ ? vylAudioManager::kLoop : 0) | (crossFade_ ? vylAudioManager::kCrossFade : 0);
+    vylAudioManager::Instance()->Play(music, vylAudioManager::kMusic, volume_, 0.0f, flags);
+}
+
+std::string vylActPlayMusic::GetCaption() const {
+    if (name_.empty()) return "Play BGM ...";
+    return "Play #ICON:playbgm##LINE[" + name_ + "]#END";
+}
+
+void vylActPlayMusic::CollectAssets(qrAssetDependencies& dependencies) {
+    if (!name_.empty()) dependencies.AddAsset("Audio", name_);
+}
+
+void vylActPlayMusic::BuildPropertySheet(qrPropertySheet* sheet) {
+    vylAction::BuildPropertySheet(sheet);
+    if (!sheet) return;
+    vylPropDynamic::AddTo(sheet, "Audio asset", &name_,
+                          std::make_unique<vylPropDynamicAssetTreeProvider>("Audio"),
+                          &vylAction::OnPropertyChanged, this);
+    sheet->AddSlider("Volume", &volume_, 0.0f, 1.0f);
+    sheet->AddBool("Looping", &loop_);
+    sheet->AddBool("Crossfade", &crossFade_);
+}

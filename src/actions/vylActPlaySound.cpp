@@ -1,0 +1,64 @@
+// Sound effects from a page.
+#include "actions/vylActPlaySound.h"
+
+#include <memory>
+
+#include "assets/qrAssetDependencies.h"
+#include "assets/qrAssetManager.h"
+#include "core/qrXML.h"
+#include "scene/properties/qrPropertySheet.h"
+#include "story/vylAudio.h"
+#include "story/vylAudioManager.h"
+#include "story/vylPropDynamic.h"
+#include "story/vylPropDynamicAssetTreeProvider.h"
+
+bool vylActPlaySound::Load(qrXML* cursor) {
+    if (!cursor) return false;
+    name_ = cursor->ReadString("name", "");
+    volume_ = cursor->ReadFloat("volume", 1.0f);
+    balance_ = cursor->ReadFloat("balance", 0.0f);
+    loop_ = cursor->ReadBool("loop", false);
+    return true;
+}
+
+bool vylActPlaySound::Save(qrXML* cursor) {
+    if (!cursor) return false;
+    cursor->WriteString("name", name_);
+    cursor->WriteFloat("volume", volume_);
+    cursor->WriteBool("loop", loop_);
+    cursor->WriteFloat("balance", balance_);
+    return true;
+}
+
+void vylActPlaySound::Execute() {
+    PlayOn(vylAudioManager::kSoundEffects, loop_ ? vylAudioManager::kLoop : 0);
+}
+
+void vylActPlaySound::PlayOn(int channel, int flags) const {
+    auto* sound = dynamic_cast<vylAudio*>(qrAssetManager::Instance()->GetAsset("Audio", name_));
+    if (!sound) {
+        ReportError("Audio asset missing or undefined");
+        return;
+    }
+    vylAudioManager::Instance()->Play(sound, channel, volume_, balance_, flags);
+}
+
+std::string vylActPlaySound::GetCaption() const {
+    if (name_.empty()) return "Play sound ...";
+    return "Play #ICON:playsnd##LINE[" + name_ + "]#END";
+}
+
+void vylActPlaySound::CollectAssets(qrAssetDependencies& dependencies) {
+    if (!name_.empty()) dependencies.AddAsset("Audio", name_);
+}
+
+void vylActPlaySound::BuildPropertySheet(qrPropertySheet* sheet) {
+    vylAction::BuildPropertySheet(sheet);
+    if (!sheet) return;
+    vylPropDynamic::AddTo(sheet, "Audio asset", &name_,
+                          std::make_unique<vylPropDynamicAssetTreeProvider>("Audio"),
+                          &vylAction::OnPropertyChanged, this);
+    sheet->AddSlider("Volume", &volume_, 0.0f, 1.0f);
+    sheet->AddSlider("Balance", &balance_, -1.0f, 1.0f);
+    sheet->AddBool("Looping", &loop_);
+}

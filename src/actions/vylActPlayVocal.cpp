@@ -1,0 +1,45 @@
+// Voice lines from a page.
+#include "actions/vylActPlayVocal.h"
+
+#include <memory>
+
+#include "core/qrXML.h"
+#include "scene/properties/qrPropertySheet.h"
+#include "story/vylAudioManager.h"
+#include "story/vylPropDynamic.h"
+#include "story/vylPropDynamicAssetTreeProvider.h"
+
+bool vylActPlayVocal::Load(qrXML* cursor) {
+    if (!cursor) return false;
+    name_ = cursor->ReadString("name", "");
+    volume_ = cursor->ReadFloat("volume", 1.0f);
+    balance_ = cursor->ReadFloat("balance", 0.0f);
+    return true;
+}
+
+bool vylActPlayVocal::Save(qrXML* cursor) {
+    if (!cursor) return false;
+    cursor->WriteString("name", name_);
+    cursor->WriteFloat("volume", volume_);
+    cursor->WriteFloat("balance", balance_);
+    return true;
+}
+
+void vylActPlayVocal::Execute() {
+    PlayOn(vylAudioManager::kVoice, 0);
+}
+
+std::string vylActPlayVocal::GetCaption() const {
+    if (name_.empty()) return "Play vocal ...";
+    return "Play #ICON:playvocal##LINE[" + name_ + "]#END";
+}
+
+void vylActPlayVocal::BuildPropertySheet(qrPropertySheet* sheet) {
+    vylAction::BuildPropertySheet(sheet);
+    if (!sheet) return;
+    vylPropDynamic::AddTo(sheet, "Audio asset", &name_,
+                          std::make_unique<vylPropDynamicAssetTreeProvider>("Audio"),
+                          &vylAction::OnPropertyChanged, this);
+    sheet->AddSlider("Volume", &volume_, 0.0f, 1.0f);
+    sheet->AddSlider("Balance", &balance_, -1.0f, 1.0f);
+}
