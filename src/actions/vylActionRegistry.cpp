@@ -1,6 +1,9 @@
 // The action registry singleton.
 #include "actions/vylActionRegistry.h"
 
+#include "actions/vylActActorEnter.h"
+#include "actions/vylActActorLeave.h"
+#include "actions/vylActActorRename.h"
 #include "actions/vylActChangeAnimation.h"
 #include "actions/vylActChangeBackground.h"
 #include "actions/vylActChangeState.h"

@@ -5,20 +5,6 @@
 
 #include "actions/vylActPending.h"
 
-struct vylActInfoActorEnter {
-    static constexpr const char* kKey = "actor-enter";
-    static constexpr const char* kDisplayName = "Enter actor";
-    static constexpr const char* kDescription = "Add an actor to the scene";
-};
-using vylActActorEnter = vylActPendingAs<vylActInfoActorEnter>;
-
-struct vylActInfoActorLeave {
-    static constexpr const char* kKey = "actor-leave";
-    static constexpr const char* kDisplayName = "Withdraw actor";
-    static constexpr const char* kDescription = "Withdraw an actor from the scene";
-};
-using vylActActorLeave = vylActPendingAs<vylActInfoActorLeave>;
-
 struct vylActInfoInteractiveMenu {
     static constexpr const char* kKey = "menu";
     static constexpr const char* kDisplayName = "Show menu";
@@ -26,9 +12,3 @@ struct vylActInfoInteractiveMenu {
 };
 using vylActInteractiveMenu = vylActPendingAs<vylActInfoInteractiveMenu>;
 
-struct vylActInfoActorRename {
-    static constexpr const char* kKey = "actor-rename";
-    static constexpr const char* kDisplayName = "Rename actor";
-    static constexpr const char* kDescription = "Rename an actor";
-};
-using vylActActorRename = vylActPendingAs<vylActInfoActorRename>;

@@ -5,6 +5,7 @@
 #include "platform/win32/CRuntime.h"
 #include "story/vylActor.h"
 #include "story/vylObject.h"
+#include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
 
 vylCastManager::vylCastManager() = default;
@@ -73,6 +74,14 @@ vylActor* vylCastManager::GetMember(const std::string& id) const {
 vylObject* vylCastManager::GetActorObject(const std::string& id) const {
     const auto it = actors_.find(id);
     return it == actors_.end() ? nullptr : it->second;
+}
+
+vylObject* vylCastManager::GetActorOnStage(const std::string& id, const vylScene* scene) const {
+    vylObject* object = GetActorObject(id);
+    if (!object || !scene) return nullptr;
+    for (unsigned i = 0; i < scene->GetLayerCount(); ++i)
+        if (scene->GetLayerByIndex(i)->IndexOfObject(object) >= 0) return object;
+    return nullptr;
 }
 
 vylObject* vylCastManager::GetOrCreateActorObject(const std::string& id) {

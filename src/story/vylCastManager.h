@@ -15,6 +15,7 @@ class vylActor;
 class vylCastManager;
 class vylObject;
 class vylPage;
+class vylScene;
 
 template <>
 class qrObserver<vylCastManager> {
@@ -51,6 +52,10 @@ public:
     void ResetNames();
 
     vylObject* GetActorObject(const std::string& id) const;
+    // The live object only while the scene still lists it: a script may have deleted it through
+    // the scene, which the cast is not told of. Null otherwise (the entry is then only compared,
+    // never read).
+    vylObject* GetActorOnStage(const std::string& id, const vylScene* scene) const;
     // The live object, else a new one from the member's template (null without either).
     vylObject* GetOrCreateActorObject(const std::string& id);
     // The object replaces the live object under the id; the old one is deleted (through its

@@ -1,0 +1,352 @@
+// Actors walking on.
+#include "actions/vylActActorEnter.h"
+
+#include <limits>
+#include <memory>
+#include <set>
+
+#include "assets/qrAssetDependencies.h"
+#include "core/qrXML.h"
+#include "platform/win32/CRuntime.h"
+#include "scene/modifiers/qrObjectModAlpha.h"
+#include "scene/modifiers/qrObjectModPointToPoint.h"
+#include "scene/objects/qrFlipable.h"
+#include "scene/objects/qrStateObject.h"
+#include "scene/properties/qrPropEnum.h"
+#include "scene/properties/qrPropFloat.h"
+#include "scene/properties/qrPropStringEnum.h"
+#include "scene/properties/qrPropertySheet.h"
+#include "story/vylActor.h"
+#include "story/vylCastManager.h"
+#include "story/vylObject.h"
+#include "story/vylPage.h"
+#include "story/vylProjectManager.h"
+#include "story/vylScene.h"
+#include "story/vylSceneLayer.h"
+#include "story/vylStoryManager.h"
+
+namespace {
+
+// The point `distance` away from `point` in a slide direction (0 left, 1 right, 2 up, 3 down).
+qrVector2 Moved(qrVector2 point, int direction, float distance) {
+    switch (direction) {
+    case 0:
+        point.x -= distance;
+        break;
+    case 1:
+        point.x += distance;
+        break;
+    case 2:
+        point.y -= distance;
+        break;
+    case 3:
+        point.y += distance;
+        break;
+    default:
+        break;
+    }
+    return point;
+}
+
+bool ScriptsEnabled(const vylStoryManager& story) {
+    const vylPage* page = story.GetCurrentPage();
+    return !page || !page->ScriptsDisabled();
+}
+
+// The "position" of the member's template; 0,0 without member or template.
+qrVector2 TemplatePosition(const std::string& actor) {
+    vylStoryManager* story = vylStoryManager::Current();
+    const vylActor* member = story ? story->GetCast().GetMember(actor) : nullptr;
+    if (!member || !member->HasTemplate()) return qrVector2{0.0f, 0.0f};
+    return member->GetTemplate().ReadVector2("position", qrVector2{0.0f, 0.0f});
+}
+
+} // namespace
+
+vylActActorEnter::vylActActorEnter() : vylActTransform(kPosition) {
+    time_ = 0.5f;
+    SetWait(true, false);
+}
+
+bool vylActActorEnter::Load(qrXML* cursor) {
+    if (!vylWaitAction::Load(cursor)) return false;
+    LoadActor(cursor);
+    location_ = cursor->ReadInt("location", kDefault);
+    custom_ = cursor->ReadVector2("custom", qrVector2{0.0f, 0.0f});
+    layer_ = cursor->ReadString("layer", "");
+    noLayer_ = layer_.empty();
+    top_ = cursor->ReadBool("top", false);
+    fade_ = cursor->ReadBool("fade", false);
+    slide_ = cursor->ReadBool("slide", false);
+    distance_ = cursor->ReadFloat("distance", 0.0f);
+    direction_ = cursor->ReadInt("dir", kFromLeft);
+    mirror_ = cursor->ReadBool("mirror", false);
+    state_ = cursor->ReadString("state", "");
+    layerChoice_ = -1;
+    return true;
+}
+
+bool vylActActorEnter::Save(qrXML* cursor) {
+    if (!cursor) return false;
+    SaveActor(cursor);
+    if (!noLayer_) {
+        cursor->WriteString("layer", layer_);
+        cursor->WriteBool("top", top_);
+    }
+    cursor->WriteInt("location", location_);
+    if (location_ == kCustom) cursor->WriteVector2("custom", custom_);
+    cursor->WriteBoolIfTrue("fade", fade_);
+    if (slide_) {
+        cursor->WriteBool("slide", true);
+        cursor->WriteFloat("distance", distance_);
+        cursor->WriteInt("dir", direction_);
+    }
+    vylWaitAction::Save(cursor);
+    cursor->WriteBoolIfTrue("mirror", mirror_);
+    cursor->WriteString("state", state_);
+    return true;
+}
+
+qrVector2 vylActActorEnter::Target(const qrObject& live) const {
+    const vylProjectManager* project = vylProjectManager::Instance();
+    const float width = static_cast<float>(project->GetCanvasWidth());
+    const float height = static_cast<float>(project->GetCanvasHeight());
+    const qrVector2& size = live.GetSize();
+    const qrVector2& pivot = live.GetPivot();
+    const float scale = live.GetScale();
+    float across = 0.0f;
+    switch (location_) {
+    case kLeft:
+        across = 0.25f;
+        break;
+    case kCenter:
+        across = 0.5f;
+        break;
+    case kRight:
+        across = 0.25f * 3.0f;
+        break;
+    case kCustom:
+        return custom_;
+    default:
+        return live.GetPosition();
+    }
+    // The actor's middle on that fraction of the width, its bottom edge on the canvas bottom.
+    return qrVector2{width * across - (size.x * 0.5f - pivot.x) * scale, height - (size.y - pivot.y) * scale};
+}
+
+vylObject* vylActActorEnter::Place() {
+    vylStoryManager* story = vylStoryManager::Current();
+    vylScene* scene = story ? story->GetCurrentScene() : nullptr;
+    if (!scene) return nullptr;
+    vylCastManager& cast = story->GetCast();
+    if (cast.GetActorOnStage(actor_, scene)) return nullptr;
+    // An entry whose object the scene no longer holds is stale: a fresh object replaces it.
+    cast.RemoveActorObject(actor_, false);
+
+    vylObject* object = cast.GetOrCreateActorObject(actor_);
+    if (!object) return nullptr;
+    qrObject* live = object->GetInstance();
+    vylSceneLayer* layer = noLayer_ ? nullptr : scene->GetLayer(layer_);
+    if (!live || (!layer && !scene->AddObject(object, true))) {
+        cast.RemoveActorObject(actor_, true);
+        return nullptr;
+    }
+    if (layer) {
+        layer->AddObject(object);
+        if (!top_) layer->MoveObjectToBack(object);
+    }
+
+    live->SetPosition(Target(*live));
+    if (mirror_)
+        if (auto* flipable = dynamic_cast<qrFlipable*>(live)) flipable->SetMirror(true);
+    if (!state_.empty())
+        if (qrStateObject* states = qrStateObject::FromObject(live)) states->SetState(state_, false);
+    return object;
+}
+
+void vylActActorEnter::Execute() {
+    vylObject* object = Place();
+    qrObject* live = object ? object->GetInstance() : nullptr;
+    if (live && time_ > 0.0f) {
+        if (fade_) {
+            live->SetOpacity(0.0f);
+            live->AddModifier(new qrObjectModAlpha(0.0f, 1.0f, time_), false, true);
+        }
+        if (slide_) {
+            const qrVector2 target = live->GetPosition();
+            const qrVector2 start = Moved(target, direction_, distance_);
+            live->SetPosition(start);
+            live->AddModifier(new qrObjectModPointToPoint(start, target, time_, true), false, true);
+        }
+    }
+    // Only an entrance that happened waits; an actor already on stage or one that cannot come
+    // must not hold the story for ever.
+    if (object)
+        StartTimer();
+    else
+        SetDone(true);
+    vylStoryManager* story = vylStoryManager::Current();
+    if (object && story && ScriptsEnabled(*story)) object->FireCreate();
+}
+
+bool vylActActorEnter::ApplyPreview(bool editing) {
+    if (!Place()) return false;
+    if (editing && location_ == kCustom) SetEditing(true);
+    return true;
+}
+
+void vylActActorEnter::RevertPreview() {
+    SetEditing(false);
+    vylStoryManager* story = vylStoryManager::Current();
+    if (!story) return;
+    vylScene* scene = story->GetCurrentScene();
+    vylCastManager& cast = story->GetCast();
+    if (vylObject* object = cast.GetActorOnStage(actor_, scene)) scene->RemoveObject(object, true);
+    cast.RemoveActorObject(actor_, false);
+}
+
+void vylActActorEnter::SetPosition(qrVector2 position) {
+    custom_ = position;
+}
+
+void vylActActorEnter::SetActor(const std::string& name) {
+    RevertPreview();
+    actor_ = name;
+    state_.clear();
+    custom_ = TemplatePosition(name);
+}
+
+void vylActActorEnter::OnActorPropertyChanged() {
+    ApplyPreview(true);
+    NotifyPropertyChanged();
+}
+
+std::string vylActActorEnter::GetCaption() const {
+    if (actor_.empty()) return "Enter actor ...";
+    std::string caption = "Enter #ICON:Actor##LINE[" + actor_ + "]#END";
+    switch (location_) {
+    case kLeft:
+        return caption + " on the left";
+    case kCenter:
+        return caption + " in the center";
+    case kRight:
+        return caption + " on the right";
+    case kCustom:
+        return caption +
+               win32::Format(" at (%d, %d)", static_cast<int>(custom_.x), static_cast<int>(custom_.y));
+    default:
+        return caption;
+    }
+}
+
+void vylActActorEnter::CollectAssets(qrAssetDependencies& dependencies) {
+    vylStoryManager* story = vylStoryManager::Current();
+    const vylActor* member = story ? story->GetCast().GetMember(actor_) : nullptr;
+    if (!member || !member->HasTemplate()) return;
+    qrXML definition(member->GetTemplate());
+    dependencies.CollectFromXml(&definition);
+}
+
+void vylActActorEnter::BuildPropertySheet(qrPropertySheet* sheet) {
+    vylAction::BuildPropertySheet(sheet);
+    if (!sheet) return;
+    AddActorProperty(sheet, true);
+    vylActTransform::BuildPropertySheet(sheet);
+    if (actor_.empty()) return;
+
+    qrPropEnum* location = sheet->AddEnum("Location", &location_, &vylActActorEnter::OnLayoutChanged, this);
+    for (const char* choice : {"Default", "Left", "Center", "Right", "Custom position"})
+        location->AddChoice(choice);
+
+    vylStoryManager* story = vylStoryManager::Current();
+    const vylScene* scene = story ? story->GetCurrentScene() : nullptr;
+    layerChoice_ = 0;
+    qrPropEnum* layers =
+        sheet->AddEnum("Target layer", &layerChoice_, &vylActActorEnter::OnLayoutChanged, this);
+    layers->AddChoice("(Default)");
+    for (unsigned i = 0; scene && i < scene->GetLayerCount(); ++i) {
+        const std::string& name = scene->GetLayerByIndex(i)->GetName();
+        layers->AddChoice(name + " (Top)");
+        layers->AddChoice(name + " (Bottom)");
+        if (!noLayer_ && name == layer_) layerChoice_ = static_cast<std::int32_t>(2 * i + (top_ ? 1 : 2));
+    }
+    if (location_ == kCustom) {
+        qrProperty* x =
+            sheet->AddFloat("Position", &custom_.x, -std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::max(), &vylActActorEnter::OnPositionEdited, this);
+        x->SetSameRow(1);
+        sheet->AddFloat("", &custom_.y, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                        &vylActActorEnter::OnPositionEdited, this);
+    }
+
+    sheet->AddTitle("Transition");
+    sheet->AddBool("Fade in", &fade_, &vylAction::OnPropertyChangedRefresh, this);
+    sheet->AddBool("Slide", &slide_, &vylAction::OnPropertyChangedRefresh, this);
+    if (slide_) {
+        sheet->AddFloat("Distance", &distance_, 0.0f, std::numeric_limits<float>::max());
+        qrPropEnum* direction = sheet->AddEnum("Direction", &direction_);
+        for (const char* choice : {"From left", "From right", "From top", "From bottom"})
+            direction->AddChoice(choice);
+    }
+    if (fade_ || slide_) AddTimingProperties(sheet);
+
+    sheet->AddTitle("Appearance");
+    const vylActor* member = story ? story->GetCast().GetMember(actor_) : nullptr;
+    std::set<std::string> states;
+    if (member && member->HasTemplate()) {
+        qrXML definition(member->GetTemplate());
+        if (definition.EnterChild("State")) {
+            do {
+                const std::string name = definition.ReadString("name", "");
+                if (!name.empty()) states.insert(name);
+            } while (definition.NextSibling("State"));
+            definition.LeaveChild();
+        }
+    }
+    if (states.size() >= 2) {
+        stateChoice_ = state_.empty() ? "(Default)" : state_;
+        qrPropStringEnum* choice =
+            sheet->AddStringEnum("Initial state", &stateChoice_, &vylActActorEnter::OnStateChanged, this);
+        choice->AddChoice("(Default)");
+        for (const std::string& name : states)
+            choice->AddChoice(name);
+    }
+    sheet->AddBool("Mirror", &mirror_, &vylActActorEnter::OnLayoutChanged, this);
+}
+
+void vylActActorEnter::OnLayoutChanged(qrProperty* property, void* user) {
+    auto* action = static_cast<vylActActorEnter*>(user);
+    if (!action) return;
+    // Choice 2k+1 is layer k on top, 2k+2 layer k at the bottom, 0 no layer.
+    vylStoryManager* story = vylStoryManager::Current();
+    const vylScene* scene = story ? story->GetCurrentScene() : nullptr;
+    const int choice = action->layerChoice_;
+    if (choice <= 0 || !scene || static_cast<unsigned>((choice - 1) / 2) >= scene->GetLayerCount()) {
+        action->layer_.clear();
+        action->noLayer_ = true;
+        action->top_ = true;
+    } else {
+        action->layer_ = scene->GetLayerByIndex(static_cast<unsigned>((choice - 1) / 2))->GetName();
+        action->noLayer_ = action->layer_.empty();
+        action->top_ = (choice - 1) % 2 == 0;
+    }
+    vylAction::OnPropertyChangedPreview(property, user);
+    if (property && property->GetSheet()) property->GetSheet()->NotifyChanged();
+}
+
+void vylActActorEnter::OnStateChanged(qrProperty* property, void* user) {
+    auto* action = static_cast<vylActActorEnter*>(user);
+    if (!action) return;
+    action->state_ = action->stateChoice_ == "(Default)" ? std::string() : action->stateChoice_;
+    vylAction::OnPropertyChangedPreview(property, user);
+}
+
+void vylActActorEnter::OnPositionEdited(qrProperty*, void* user) {
+    auto* action = static_cast<vylActActorEnter*>(user);
+    if (!action) return;
+    vylStoryManager* story = vylStoryManager::Current();
+    const vylObject* object =
+        story ? story->GetCast().GetActorOnStage(action->actor_, story->GetCurrentScene()) : nullptr;
+    if (object && object->GetInstance()) object->GetInstance()->SetPosition(action->custom_);
+    action->NotifyPropertyChanged();
+}

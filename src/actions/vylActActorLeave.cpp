@@ -1,0 +1,171 @@
+// Actors walking off.
+#include "actions/vylActActorLeave.h"
+
+#include <limits>
+#include <memory>
+
+#include "actions/vylPropMessage.h"
+#include "core/qrXML.h"
+#include "scene/modifiers/qrObjectModAlpha.h"
+#include "scene/modifiers/qrObjectModDestroy.h"
+#include "scene/modifiers/qrObjectModPointToPoint.h"
+#include "scene/properties/qrPropEnum.h"
+#include "scene/properties/qrPropStringEnum.h"
+#include "scene/properties/qrPropertySheet.h"
+#include "story/vylCastManager.h"
+#include "story/vylObject.h"
+#include "story/vylPage.h"
+#include "story/vylScene.h"
+#include "story/vylStoryManager.h"
+
+namespace {
+
+qrVector2 Moved(qrVector2 point, int direction, float distance) {
+    switch (direction) {
+    case 0:
+        point.x -= distance;
+        break;
+    case 1:
+        point.x += distance;
+        break;
+    case 2:
+        point.y -= distance;
+        break;
+    case 3:
+        point.y += distance;
+        break;
+    default:
+        break;
+    }
+    return point;
+}
+
+} // namespace
+
+vylActActorLeave::vylActActorLeave() : vylWaitAction(1) {
+    time_ = 0.5f;
+    SetWait(true, false);
+}
+
+bool vylActActorLeave::Load(qrXML* cursor) {
+    if (!vylWaitAction::Load(cursor)) return false;
+    actor_ = cursor->ReadString("actor", "");
+    fade_ = cursor->ReadBool("fade", false);
+    slide_ = cursor->ReadBool("slide", false);
+    direction_ = cursor->ReadInt("dir", kToLeft);
+    distance_ = cursor->ReadFloat("distance", 0.0f);
+    return true;
+}
+
+bool vylActActorLeave::Save(qrXML* cursor) {
+    if (!cursor) return false;
+    cursor->WriteString("actor", actor_);
+    cursor->WriteBoolIfTrue("fade", fade_);
+    if (slide_) {
+        cursor->WriteBool("slide", true);
+        cursor->WriteFloat("distance", distance_);
+        cursor->WriteInt("dir", direction_);
+    }
+    return vylWaitAction::Save(cursor);
+}
+
+void vylActActorLeave::Execute() {
+    vylStoryManager* story = vylStoryManager::Current();
+    vylScene* scene = story ? story->GetCurrentScene() : nullptr;
+    if (!story) {
+        SetDone(true);
+        return;
+    }
+    vylCastManager& cast = story->GetCast();
+    vylObject* object = cast.GetActorOnStage(actor_, scene);
+    const vylPage* page = story->GetCurrentPage();
+    if (object && (!page || !page->ScriptsDisabled())) {
+        object->FireDestroy();
+        // The handler may have deleted the actor (or the whole page): look it up again.
+        story = vylStoryManager::Current();
+        scene = story ? story->GetCurrentScene() : nullptr;
+        object = story ? story->GetCast().GetActorOnStage(actor_, scene) : nullptr;
+    }
+    bool animating = false;
+    if (object) {
+        qrObject* live = object->GetInstance();
+        if (live && time_ > 0.0f && (fade_ || slide_)) {
+            if (fade_) live->AddModifier(new qrObjectModAlpha(live->GetOpacity(), 0.0f, time_), false, true);
+            if (slide_) {
+                const qrVector2 from = live->GetPosition();
+                live->AddModifier(
+                    new qrObjectModPointToPoint(from, Moved(from, direction_, distance_), time_, true), false,
+                    true);
+            }
+            live->AddModifier(new qrObjectModDestroy(time_), false, true);
+            // The picture stays in its layer, animating, until the destroy modifier takes it.
+            object->AttachInstance(nullptr, false);
+            animating = true;
+        }
+        scene->RemoveObject(object, true);
+    }
+    if (story) story->GetCast().RemoveActorObject(actor_, false);
+    if (animating)
+        StartTimer();
+    else
+        SetDone(true);
+}
+
+void vylActActorLeave::Resume() {
+    SetDone(true);
+}
+
+bool vylActActorLeave::ApplyPreview(bool editing) {
+    if (editing) return false;
+    vylStoryManager* story = vylStoryManager::Current();
+    if (!story) return false;
+    vylScene* scene = story->GetCurrentScene();
+    if (vylObject* object = story->GetCast().GetActorOnStage(actor_, scene))
+        scene->RemoveObject(object, true);
+    story->GetCast().RemoveActorObject(actor_, false);
+    return true;
+}
+
+std::string vylActActorLeave::GetCaption() const {
+    if (actor_.empty()) return "Withdraw actor ...";
+    return "Withdraw #ICON:Actor##LINE[" + actor_ + "]#END";
+}
+
+void vylActActorLeave::NotifyChanged() {
+    NotifyPropertyChanged();
+}
+
+void vylActActorLeave::BuildPropertySheet(qrPropertySheet* sheet) {
+    vylAction::BuildPropertySheet(sheet);
+    if (!sheet) return;
+    vylStoryManager* story = vylStoryManager::Current();
+    const vylScene* scene = story ? story->GetCurrentScene() : nullptr;
+    qrPropStringEnum* actor = sheet->AddStringEnum("Actor", &actor_, &vylActActorLeave::OnActorChosen, this);
+    int onStage = 0;
+    if (story) {
+        for (const auto& [id, member] : story->GetCast().GetMembers()) {
+            (void)member;
+            if (!story->GetCast().GetActorOnStage(id, scene)) continue;
+            actor->AddChoice(id);
+            ++onStage;
+        }
+    }
+    if (onStage == 0)
+        sheet->AddProperty(
+            std::make_unique<vylPropMessage>("No actor has entered the current scene yet", 4, 2));
+
+    sheet->AddTitle("Transition");
+    sheet->AddBool("Fade out", &fade_, &vylAction::OnPropertyChangedRefresh, this);
+    sheet->AddBool("Slide", &slide_, &vylAction::OnPropertyChangedRefresh, this);
+    if (slide_) {
+        sheet->AddFloat("Distance", &distance_, 0.0f, std::numeric_limits<float>::max());
+        qrPropEnum* direction = sheet->AddEnum("Direction", &direction_);
+        for (const char* choice : {"To left", "To right", "To top", "To bottom"})
+            direction->AddChoice(choice);
+    }
+    if (fade_ || slide_) AddTimingProperties(sheet);
+}
+
+void vylActActorLeave::OnActorChosen(qrProperty*, void* user) {
+    if (auto* action = static_cast<vylActActorLeave*>(user)) action->NotifyChanged();
+}

@@ -1,0 +1,293 @@
+// The actor actions in a played story: what their elements read and write, where an actor
+// stands on the canvas, its fade and slide, layers and their order, an actor already on stage,
+// leaving with a picture that fades while the actor already counts as gone, an OnDestroy handler
+// that deletes the actor itself, and renaming.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ScriptEngineFixture.h"
+#include "StoryFixture.h"
+#include "actions/vylActionRegistry.h"
+#include "core/qrXML.h"
+#include "scene/modifiers/qrObjectModPointToPoint.h"
+#include "scene/objects/qrStateObject.h"
+#include "script/vylAngelScriptEngine.h"
+#include "story/vylActionList.h"
+#include "story/vylActor.h"
+#include "story/vylCastManager.h"
+#include "story/vylGraveyard.h"
+#include "story/vylObject.h"
+#include "story/vylScene.h"
+#include "story/vylSceneLayer.h"
+#include "story/vylScriptEngineHolder.h"
+
+namespace {
+
+using Notes = std::vector<std::string>;
+
+std::string N(const std::string& id) {
+    return "<Action type=\"t-note\" id=\"" + id + "\"/>";
+}
+
+// Anna is 200 x 500 (pivot and position given per test), Ben has no template.
+std::string Story(const std::string& actions, const std::string& anna = R"(position="11,22")") {
+    return R"(<Story><Chapter name="One"><Page name="Hall" uid="11"><Scene>
+        <Layer name="Back"><Group name="wall" size="10,10"/></Layer>
+        <Layer name="Front"><Group name="table" size="10,10"/><Group name="lamp" size="10,10"/></Layer>
+        </Scene>)" +
+           actions + N("after") + R"(<Action type="wait"/></Page></Chapter>
+      <Cast><Member id="anna" name="Anna">
+        <Set name="anna" size="200,500" state="calm" OnDestroy="AnnaGone" )" +
+           anna + R"(><State name="calm"/><State name="angry"/></Set></Member>
+        <Member id="ben" name="Ben"/></Cast></Story>)";
+}
+
+class ActorActions : public test::StoryFixture {
+protected:
+    ActorActions() {
+        EXPECT_TRUE(vylScriptEngineHolder::Instance()->SetEngine(std::make_unique<StandInScriptEngine>()));
+        ScriptEngineFixture::firings.clear();
+    }
+    ~ActorActions() override {
+        if (player->IsRunning()) player->EndStory();
+        story.Reset();
+        ScriptEngineFixture::firings.clear();
+        vylScriptEngineHolder::Destroy();
+    }
+    void Play(const std::string& text) {
+        if (player->IsRunning()) player->EndStory();
+        Read(text);
+        Start();
+    }
+    vylCastManager& Cast() { return story.GetCast(); }
+    vylObject* Anna() { return Cast().GetActorOnStage("anna", story.GetCurrentScene()); }
+    qrObject* AnnaLive() {
+        vylObject* anna = Anna();
+        return anna ? anna->GetInstance() : nullptr;
+    }
+    static std::string RoundTrip(const std::string& element) {
+        qrXML in;
+        EXPECT_TRUE(in.Parse("<Page>" + element + "</Page>")) << element;
+        vylActionList list;
+        list.Load(&in);
+        qrXML out("Page");
+        list.Save(&out);
+        return out.ToString();
+    }
+};
+
+TEST_F(ActorActions, ElementsKeepTheirDefaultsAndAreWrittenInOrder) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {R"(<Action type="actor-enter"/>)",
+         R"(<Action type="actor-enter" actor="" location="0" wait="false" time="0.5" state=""/>)"},
+        {R"(<Action type="actor-enter" state="angry" mirror="true" dir="1" slide="true" custom="10,20" location="4" layer="Front" actor="anna" fade="true" time="2" wait="true"/>)",
+         R"(<Action type="actor-enter" actor="anna" layer="Front" top="false" location="4" custom="10,20" fade="true" slide="true" distance="0" dir="1" wait="true" time="2" mirror="true" state="angry"/>)"},
+        {R"(<Action type="actor-leave"/>)",
+         R"(<Action type="actor-leave" actor="" wait="false" time="0.5"/>)"},
+        {R"(<Action type="actor-leave" dir="3" distance="40" slide="true" fade="true" actor="anna"/>)",
+         R"(<Action type="actor-leave" actor="anna" fade="true" slide="true" distance="40" dir="3" wait="false" time="0.5"/>)"},
+        {R"(<Action type="actor-rename" name="Annie" actor="anna"/>)",
+         R"(<Action type="actor-rename" actor="anna" name="Annie"/>)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RoundTrip(c.in), "<Page>\n\t" + std::string(c.out) + "\n</Page>\n") << c.in;
+
+    // New actions stand in the centre, slide 100 pixels when asked, and do not wait.
+    vylActionRegistry* registry = vylActionRegistry::Instance();
+    for (const char* key : {"actor-enter", "actor-leave", "actor-rename"}) {
+        std::unique_ptr<vylAction> action(registry->CreateAction(key));
+        qrXML out("Action");
+        ASSERT_TRUE(action->Save(&out));
+        EXPECT_FALSE(action->IsBlocking()) << key;
+        if (std::string(key) != "actor-enter") continue;
+        EXPECT_EQ(out.ToString(),
+                  "<Action actor=\"\" location=\"2\" wait=\"false\" time=\"0.5\" state=\"\"/>\n");
+    }
+}
+
+TEST_F(ActorActions, ActorsStandWhereTheirLocationSaysOnTheCanvas) {
+    struct Case {
+        const char* attributes;
+        const char* anna;
+        qrVector2 expected;
+    };
+    const Case cases[] = {
+        {R"(location="2")", R"(position="11,22")", {300, 100}}, // the middle at 400, the feet at 600
+        {R"(location="1")", R"(position="11,22")", {100, 100}},
+        {R"(location="3")", R"(position="11,22")", {500, 100}},
+        {R"(location="4" custom="40,50")", R"(position="11,22")", {40, 50}},
+        {"", R"(position="11,22")", {11, 22}}, // the template's own
+        {R"(location="2")", R"(pivot="100,500")", {400, 600}},
+        {R"(location="2")", R"(pivot="100,500" scale="0.5")", {400, 600}},
+        {R"(location="1")", R"(scale="0.5")", {150, 350}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.attributes) + " " + c.anna);
+        Play(Story(R"(<Action type="actor-enter" actor="anna" )" + std::string(c.attributes) + "/>", c.anna));
+        Frame();
+        EXPECT_EQ(TakeNotes(), Notes{"after"});
+        ASSERT_NE(AnnaLive(), nullptr);
+        EXPECT_EQ(AnnaLive()->GetName(), "Actor: anna");
+        EXPECT_EQ(AnnaLive()->GetPosition(), c.expected);
+    }
+}
+
+TEST_F(ActorActions, AnEntranceFadesAndSlidesOverItsTimeAndATimeOfZeroPlacesAtOnce) {
+    Play(Story(R"(<Action type="actor-enter" actor="anna" location="2" fade="true" slide="true" dir="1")"
+               R"( distance="100" time="1" state="angry" wait="true"/>)"));
+    Frame();
+    EXPECT_TRUE(TakeNotes().empty()); // it waits
+    qrObject* live = AnnaLive();
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->GetPosition(), (qrVector2{400, 100}));
+    EXPECT_FLOAT_EQ(live->GetOpacity(), 0.0f);
+    EXPECT_EQ(qrStateObject::FromObject(live)->GetCurrentState(), "angry");
+    Frames(26, 0.04f);
+    EXPECT_EQ(TakeNotes(), Notes{"after"});
+    EXPECT_EQ(live->GetPosition(), (qrVector2{300, 100}));
+    EXPECT_FLOAT_EQ(live->GetOpacity(), 1.0f);
+
+    Play(Story(
+        R"(<Action type="actor-enter" actor="anna" slide="true" dir="0" distance="100" fade="true" time="0"/>)"));
+    Frame();
+    EXPECT_EQ(TakeNotes(), Notes{"after"});
+    ASSERT_NE(AnnaLive(), nullptr);
+    EXPECT_EQ(AnnaLive()->GetPosition(), (qrVector2{11, 22}));
+    EXPECT_FLOAT_EQ(AnnaLive()->GetOpacity(), 1.0f);
+    EXPECT_EQ(AnnaLive()->FindModifier(qrObjectModPointToPoint::kKey), nullptr);
+}
+
+TEST_F(ActorActions, LayersTakeTheActorOnTopOrBehindAndAnUnknownOneFallsBackToTheDefault) {
+    struct Case {
+        const char* attributes;
+        const char* layer;
+        int index;
+    };
+    const Case cases[] = {
+        {R"(layer="Front" top="true")", "Front", 2},
+        {R"(layer="Front")", "Front", 0}, // "top" missing is false: behind the table and the lamp
+        {R"(layer="Back" top="false")", "Back", 0},
+        {R"(layer="Nowhere")", "Back", 1}, // the scene's default layer, on top
+        {"", "Back", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        Play(Story(R"(<Action type="actor-enter" actor="anna" )" + std::string(c.attributes) + "/>"));
+        Frame();
+        vylObject* anna = Anna();
+        ASSERT_NE(anna, nullptr);
+        ASSERT_NE(anna->GetLayer(), nullptr);
+        EXPECT_EQ(anna->GetLayer()->GetName(), c.layer);
+        EXPECT_EQ(anna->GetLayer()->IndexOfObject(anna), c.index);
+        EXPECT_EQ(anna->GetLayer()->GetRoot()->GetChild(static_cast<unsigned>(c.index)), anna->GetInstance());
+    }
+}
+
+TEST_F(ActorActions, AnActorOnStageStaysAsItIsAndMembersWithoutTemplateDoNotWaitForEver) {
+    Play(Story(
+        R"(<Action type="actor-enter" actor="anna" location="1"/>)" + N("first") +
+        R"(<Action type="wait" mode="user"/><Action type="actor-enter" actor="anna" location="3")"
+        R"( state="angry" wait="true" time="5"/>)"
+        R"(<Action type="actor-enter" actor="ben" wait="true"/><Action type="actor-enter" actor="nobody" wait="true"/>)"));
+    Frame();
+    EXPECT_EQ(TakeNotes(), Notes{"first"});
+    vylObject* first = Anna();
+    ASSERT_NE(first, nullptr);
+    first->GetInstance()->SetPosition(qrVector2{7, 8});
+    Click();
+    Frames(4); // each waiting entrance that did nothing ends in the next frame
+    EXPECT_EQ(TakeNotes(), Notes{"after"});
+    EXPECT_EQ(Anna(), first);
+    EXPECT_EQ(first->GetInstance()->GetPosition(), (qrVector2{7, 8}));
+    EXPECT_EQ(qrStateObject::FromObject(first->GetInstance())->GetCurrentState(), "calm");
+    EXPECT_EQ(Cast().GetActorObject("ben"), nullptr);
+}
+
+TEST_F(ActorActions, ALeavingActorIsGoneAtOnceWhileItsPictureFadesAndANewEntranceBuildsAFreshOne) {
+    Play(Story(
+        R"(<Action type="actor-enter" actor="anna" location="2"/>)"
+        R"(<Action type="actor-leave" actor="anna" fade="true" slide="true" dir="2" distance="50" time="0.5"/>)"
+        R"(<Action type="actor-enter" actor="anna" location="1"/>)"
+        R"(<Action type="actor-leave" actor="nobody" wait="true"/>)"));
+    vylSceneLayer* back = story.GetCurrentScene()->GetLayer("Back");
+    Frame();
+    vylObject* fresh = Anna();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetInstance()->GetPosition(), (qrVector2{100, 100}));
+    // The old picture: still in the layer, no longer a story object, fading and rising.
+    EXPECT_EQ(back->GetObjectCount(), 2u);
+    ASSERT_EQ(back->GetRoot()->GetChildCount(), 3u);
+    qrObject* old = back->GetRoot()->GetChild(1);
+    EXPECT_NE(old, fresh->GetInstance());
+    EXPECT_EQ(old->GetName(), "Actor: anna");
+    Frames(5, 0.05f);
+    EXPECT_EQ(TakeNotes(), Notes{"after"});
+    EXPECT_NEAR(old->GetOpacity(), 0.5f, 0.06f);
+    EXPECT_LT(old->GetPosition().y, 100.0f);
+    Frames(6, 0.05f);
+    EXPECT_EQ(back->GetRoot()->GetChildCount(), 2u);
+}
+
+// A handler that deletes the actor while it leaves: the action must not touch it afterwards.
+TEST_F(ActorActions, AnOnDestroyHandlerThatDeletesTheActorEndsTheLeaveQuietly) {
+    auto* engine = static_cast<vylAngelScriptEngine*>(vylScriptEngineHolder::Instance()->GetEngine());
+    engine->AddScript(
+        std::make_unique<qrScriptEntry>("actors", "event AnnaGone.OnDestroy { fire('kill'); }"));
+    ASSERT_TRUE(engine->Build());
+    Play(Story(R"(<Action type="actor-enter" actor="anna"/>)"
+               R"(<Action type="actor-leave" actor="anna" fade="true" time="0.5" wait="true"/>)"));
+    int killed = 0;
+    // As a script deletes an object: out of the scene and off the stage at once, the object
+    // itself when the frame is over (its handler is still running).
+    ScriptEngineFixture::firings["kill"] = [this, &killed] {
+        ++killed;
+        vylObject* anna = Cast().GetActorObject("anna");
+        story.GetCurrentScene()->RemoveObject(anna, false);
+        anna->DestroyInstance();
+        vylGraveyard::Bury(std::unique_ptr<vylObject>(anna));
+    };
+    Frame();
+    EXPECT_EQ(killed, 1);
+    EXPECT_EQ(Cast().GetActorObject("anna"), nullptr);
+    EXPECT_EQ(story.GetCurrentScene()->GetLayer("Front")->GetObjectCount(), 2u);
+    Frame();
+    EXPECT_EQ(TakeNotes(), Notes{"after"});
+}
+
+TEST_F(ActorActions, ARenameChangesTheShownNameAndPagesStillNameTheActorById) {
+    Play(Story(
+        R"(<Action type="actor-enter" actor="anna"/><Action type="actor-rename" actor="anna" name="Annie"/>)"
+        R"(<Action type="actor-rename" actor="nobody" name="X"/>)" +
+        N("renamed") + R"(<Action type="wait" mode="user"/><Action type="actor-leave" actor="anna"/>)"));
+    Frame();
+    EXPECT_EQ(TakeNotes(), Notes{"renamed"});
+    EXPECT_EQ(Cast().GetMember("anna")->GetName(), "Annie");
+    EXPECT_TRUE(Cast().GetMember("anna")->IsRenamed());
+    ASSERT_NE(AnnaLive(), nullptr);
+    EXPECT_EQ(AnnaLive()->GetName(), "Actor: anna");
+    Click();
+    Frame();
+    EXPECT_EQ(TakeNotes(), Notes{"after"});
+    EXPECT_EQ(Anna(), nullptr);
+    EXPECT_EQ(story.GetCurrentScene()->FindObject("Actor: anna"), nullptr);
+}
+
+TEST_F(ActorActions, AWaitingLeaveRestoredFromASavedGameIsOver) {
+    Play(Story(""));
+    qrXML saved;
+    ASSERT_TRUE(saved.Parse(R"(<Actions><Context index="0"><CurrentAction/><List>)"
+                            R"(<Action type="actor-leave" actor="anna" fade="true" wait="true" time="5"/>)"
+                            R"(<Action type="t-note" id="restored"/></List></Context></Actions>)"));
+    player->GetActionRunner()->Load(&saved);
+    Frame();
+    EXPECT_EQ(TakeNotes(), Notes{"restored"});
+}
+
+} // namespace
