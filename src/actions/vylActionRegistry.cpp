@@ -15,6 +15,7 @@
 #include "actions/vylActFlip.h"
 #include "actions/vylActGoto.h"
 #include "actions/vylActGotoLabel.h"
+#include "actions/vylActInteractiveMenu.h"
 #include "actions/vylActLabel.h"
 #include "actions/vylActMirror.h"
 #include "actions/vylActMove.h"
@@ -45,7 +46,6 @@
 #include "actions/vylActThread.h"
 #include "actions/vylActTransformCamera.h"
 #include "actions/vylActWait.h"
-#include "actions/vylPendingActions.h"
 
 namespace {
 vylActionRegistry* gRegistry = nullptr;

@@ -106,6 +106,7 @@ bool vylChoiceMenuManager::Show() {
         buttons_.push_back(button);
     }
     shown_ = true;
+    ++serial_;
     return true;
 }
 

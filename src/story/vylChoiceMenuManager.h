@@ -37,6 +37,9 @@ public:
     // The click handler of every button of a shown menu (user: the manager).
     static void OnChoiceClicked(qrButton* button, void* user);
 
+    // Counts the menus shown so far (0 before the first): a menu's number tells it apart from
+    // the menus that replaced it, so the one who showed it can close it and no other.
+    unsigned GetMenuSerial() const { return serial_; }
     bool IsReady() const { return ready_; }
     bool IsShown() const { return shown_; }
     const std::list<vylChoiceMenuItem>& GetItems() const { return items_; }
@@ -52,6 +55,7 @@ private:
 
     bool ready_ = false;
     bool shown_ = false;
+    unsigned serial_ = 0;
     std::list<vylChoiceMenuItem> items_;
     std::string templateName_;
     // In the scene tree under the camera, which owns it; null when no menu is open.
