@@ -92,8 +92,13 @@ void vylActionRunner::Update(float dt) {
         vylActionContext& context = contexts_.front();
         vylAction* action = context.current;
         if (action) {
-            action->Update(dt);
-            if (generation_ != generation || !action->IsDone()) return;
+            // A non-blocking action is current here only when its Execute pushed a context (a
+            // branch that opened a screen) or a restore put it there: it was carried out, and
+            // it never reports done.
+            if (action->IsBlocking()) {
+                action->Update(dt);
+                if (generation_ != generation || !action->IsDone()) return;
+            }
             AdvanceTop();
             continue; // the next action, or the context below, in this same update
         }

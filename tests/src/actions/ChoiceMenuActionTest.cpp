@@ -123,9 +123,15 @@ TEST_F(ChoiceMenuAction, ElementsHoldEightOptionsAtMostWithTheirEventsAndConditi
 }
 
 TEST_F(ChoiceMenuAction, OptionsWhoseConditionsHoldAreOfferedAndTheChosenOneRuns) {
-    Play(R"(<Action type="menu" menu="">)" + Option("Left", "left") + Option("Right", "right", kHolds) +
-         Option("Secret", "secret", std::string(kHolds) + kFails) + "</Action>");
+    Play(R"(<Action type="say" phrase="Which way?"/><Action type="menu" menu="">)" + Option("Left", "left") +
+         Option("Right", "right", kHolds) + Option("Secret", "secret", std::string(kHolds) + kFails) +
+         "</Action>");
     Frame();
+    Click();
+    Click();
+    Frame();
+    // The paragraph before it is over: the story does not look as if it waited for a click.
+    EXPECT_FALSE(player->IsWaiting());
     EXPECT_EQ(Buttons(), (std::vector<std::string>{"Left", "Right"}));
     // A click elsewhere and the advance key do not end it.
     Click();

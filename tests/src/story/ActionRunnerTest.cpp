@@ -292,6 +292,20 @@ TEST_F(ActionRunner, AnActionThatPlaysAThreadOrJumpsLetsTheNewPlaceRunNextUpdate
     EXPECT_EQ(Take(), (Lines{"hook jump", "run landed"}));
 }
 
+// A branch that opens a screen pushes the screen's list from inside Execute without passing
+// itself: once the screen's list is done the page goes on after it (it never reports done).
+TEST_F(ActionRunner, AnInstantActionThatPushedAListIsPassedWhenTheListEnds) {
+    auto page = List(H("screen") + I("after"));
+    auto screen = List(B("s", 1));
+    test::HookAction::Hooks()["screen"] = [&] { runner.PushContext(screen.get(), 50); };
+    runner.PushContext(page.get(), 1);
+    runner.Update(0);
+    EXPECT_EQ(Take(), (Lines{"hook screen"}));
+    runner.Update(0);
+    runner.Update(0);
+    EXPECT_EQ(Take(), (Lines{"start s", "tick s", "run after"}));
+}
+
 TEST_F(ActionRunner, AnActionThatRestoresAGameDoesNotPassTheRestoredAction) {
     auto page = List(I("p0") + B("p1", 2) + I("p2"));
     runner.PushContext(page.get(), 1);
