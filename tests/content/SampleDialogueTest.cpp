@@ -22,6 +22,7 @@
 #include "render/qrDirectXDevice.h"
 #include "story/vylApplication.h"
 #include "story/vylChapter.h"
+#include "story/vylChoiceMenuManager.h"
 #include "story/vylObject.h"
 #include "story/vylPage.h"
 #include "story/vylProjectManager.h"
@@ -71,6 +72,12 @@ protected:
         ASSERT_TRUE(loader.LoadFile(VYL_SAMPLE_ARCHIVE));
         app->FitStageToScreen();
         ASSERT_TRUE(app->StartPlay());
+        // The title screen opens over the first page; "Start", in the middle, closes it.
+        Frames(40);
+        qrInputManager::Instance()->DispatchEvent(qrInputManager::kMouseMove, 0, 0);
+        Click();
+        Frames(40);
+        EXPECT_EQ(app->GetStoryManager().GetCurrentScreen(), nullptr);
     }
     void TearDown() override {
         app.reset();
@@ -97,13 +104,25 @@ protected:
         const auto* text = dynamic_cast<const qrTextBase*>(Live(name));
         return text ? text->GetText() : "<none>";
     }
-    // Waits (on frames) until the paragraph is shown whole.
+    // Waits (on frames) until the paragraph is shown whole; a choice menu on the way is answered
+    // with its first option.
     bool ReadParagraph() {
         for (int i = 0; i < 600 && Player().IsRunning(); ++i) {
             if (Player().IsWaiting()) return true;
+            if (vylChoiceMenuManager::Exists() && vylChoiceMenuManager::Instance()->GetOpenMenu())
+                ChooseFirst();
             Frames(1);
         }
         return false;
+    }
+    // A click on the first button of the sample's two-option menu (stage 400, 267), the pointer
+    // then back in the middle.
+    void ChooseFirst() {
+        qrInputManager::Instance()->DispatchEvent(qrInputManager::kMouseMove, 0, -33);
+        Frames(1);
+        Click();
+        Frames(1);
+        qrInputManager::Instance()->DispatchEvent(qrInputManager::kMouseMove, 0, 0);
     }
 
     // Reads on (a click whenever the story waits for one) until the current action has the key.
@@ -111,6 +130,8 @@ protected:
         for (int i = 0; i < 3000 && Player().IsRunning(); ++i) {
             const vylAction* current = Player().GetActionRunner()->GetCurrentAction();
             if (current && current->GetKey() == key) return true;
+            if (vylChoiceMenuManager::Exists() && vylChoiceMenuManager::Instance()->GetOpenMenu())
+                ChooseFirst();
             if (Player().IsWaiting()) Click();
             Frames(1);
         }
@@ -150,7 +171,7 @@ TEST_F(SampleDialogue, EveryPageSpeaksAndTheStoryWaitsForEachClick) {
         std::string page, speaker;
     };
     std::vector<Paragraph> read;
-    for (int guard = 0; guard < 40 && Player().IsRunning(); ++guard) {
+    for (int guard = 0; guard < 60 && Player().IsRunning(); ++guard) {
         if (!ReadParagraph()) break;
         const vylPage* page = app->GetStoryManager().GetCurrentPage();
         ASSERT_NE(page, nullptr);
@@ -187,15 +208,21 @@ TEST_F(SampleDialogue, EveryPageSpeaksAndTheStoryWaitsForEachClick) {
         narration |= p.speaker.empty();
         mira |= p.speaker.find("Mira") != std::string::npos;
     }
-    EXPECT_EQ(pages, (std::vector<std::string>{"Arrival", "The lantern", "The path", "The spark", "Nightfall",
-                                               "The sky", "Stars"}));
+    EXPECT_EQ(pages, (std::vector<std::string>{"Arrival", "The fork", "The lantern", "The path", "The spark",
+                                               "Nightfall", "The sky", "Stars"}));
     EXPECT_TRUE(narration);
     EXPECT_TRUE(mira);
+    // The stranger speaks under the new name once renamed.
+    std::vector<std::string> stranger;
+    for (const Paragraph& p : read)
+        if (p.speaker.find("Stranger") != std::string::npos || p.speaker.find("Wren") != std::string::npos)
+            stranger.push_back(p.speaker.find("Wren") != std::string::npos ? "Wren" : "Stranger");
+    EXPECT_EQ(stranger, (std::vector<std::string>{"Stranger", "Wren", "Wren"}));
 }
 
 TEST_F(SampleDialogue, TheLastPageListsItsParagraphsInTheStoryLog) {
     vylStoryManager& story = app->GetStoryManager();
-    for (int guard = 0; guard < 40 && Player().IsRunning(); ++guard) {
+    for (int guard = 0; guard < 60 && Player().IsRunning(); ++guard) {
         if (story.GetCurrentPage() && story.GetCurrentPage()->GetName() == "Stars") break;
         ASSERT_TRUE(ReadParagraph());
         Click();

@@ -19,12 +19,17 @@
 #include "core/qrXML.h"
 #include "input/qrInputManager.h"
 #include "platform/win32/TickCount.h"
+#include "render/qrDirectXDevice.h"
 #include "scene/objects/qrImage.h"
 #include "script/ASVariant.h"
 #include "script/qrScriptEngine.h"
+#include "story/vylActor.h"
 #include "story/vylApplication.h"
+#include "story/vylCastManager.h"
 #include "story/vylChapter.h"
+#include "story/vylChoiceMenuManager.h"
 #include "story/vylObject.h"
+#include "story/vylPage.h"
 #include "story/vylProjectManager.h"
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
@@ -94,6 +99,11 @@ protected:
     }
 
     vylStoryManager& Story() { return app->GetStoryManager(); }
+    vylStoryPlayer& Player() { return app->GetStoryPlayer(); }
+    static std::string Variable(const std::string& name) {
+        const ASVariant* variable = vylProjectManager::Instance()->GetGameMemory().GetVariable(name, false);
+        return variable ? variable->GetText() : "<none>";
+    }
     void Frames(int count, unsigned milliseconds = 20) {
         for (int i = 0; i < count; ++i) {
             win32::AdvanceTickCount(milliseconds);
@@ -166,9 +176,13 @@ TEST_F(SamplePlay, TheOptionsSliderWritesTheVolumeItsTextShows) {
 }
 
 TEST_F(SamplePlay, CloudsScrollAndStarsTurnAndGlimmerWhileTheStoryPlays) {
+    Frames(40);
+    Click(400, 304); // "Start" closes the title screen that opens over the first page
+    ASSERT_EQ(ScreenName(), "(none)");
     qrObject* clouds = Story().GetCurrentScene()->FindObject("clouds")->GetInstance();
+    const float drifted = clouds->GetGeometry().GetUVOffsetU();
     Frames(50); // a second of a minute-long drift
-    EXPECT_NEAR(clouds->GetGeometry().GetUVOffsetU(), 1.0f / 60.0f, 0.002f);
+    EXPECT_NEAR(clouds->GetGeometry().GetUVOffsetU() - drifted, 1.0f / 60.0f, 0.002f);
 
     app->GetStoryPlayer().GotoPage(Story().ResolveDestination(21), true);
     Frames(1);
@@ -260,6 +274,33 @@ TEST_F(SamplePlay, TheMenuButtonPrefabKeepsItsDefinition) {
     qrXML definition(*prefab->GetDefinition());
     EXPECT_TRUE(definition.EnterChild("Button"));
     EXPECT_EQ(definition.ReadString("click-sound", ""), "click");
+}
+
+// The fork in the way: both actors walk on, the stranger is renamed, and a click on the menu's
+// first button takes the river route, whose background fades to the night sky.
+TEST_F(SamplePlay, TheMenuAtTheForkFollowsTheRouteClicked) {
+    Player().GotoPage(Story().ResolveDestination(16), true);
+    vylChoiceMenuManager* menus = vylChoiceMenuManager::Instance();
+    for (int i = 0; i < 400 && !menus->GetOpenMenu(); ++i) {
+        Frames(5);
+        Click(400, 560); // in the dialogue box
+    }
+    ASSERT_NE(menus->GetOpenMenu(), nullptr);
+    EXPECT_EQ(Story().GetCast().GetMember("stranger")->GetName(), "Wren");
+    for (const char* actor : {"mira", "stranger"})
+        EXPECT_NE(Story().GetCast().GetActorOnStage(actor, Story().GetCurrentScene()), nullptr) << actor;
+    Frames(20); // the buttons come to rest
+    const test::Pixels shown = test::ReadRenderTarget(qrDirectXDevice::Instance()->GetDevice());
+
+    Click(400, 267); // "Follow the river"
+    EXPECT_EQ(menus->GetOpenMenu(), nullptr);
+    EXPECT_EQ(Variable("route"), "river");
+    Frames(100); // the old sky fades out over 1.5 seconds
+    EXPECT_EQ(Story().GetCurrentPage()->GetBackground().GetTextureName(), "sky-night");
+    const test::Pixels after = test::ReadRenderTarget(qrDirectXDevice::Instance()->GetDevice());
+    // The menu's buttons are gone from the middle, and the sky above the hills is the night's.
+    EXPECT_NE(shown.At(400, 267), after.At(400, 267));
+    EXPECT_NE(shown.At(400, 10), after.At(400, 10));
 }
 
 } // namespace

@@ -46,6 +46,42 @@ std::vector<std::int16_t> Tone(double seconds, double attack, std::initializer_l
     return samples;
 }
 
+// Notes one after another, each `beat` seconds apart and ringing on under the next; a note of 0
+// is a rest. The sum fades in and out at its ends, so a loop of it never clicks.
+std::vector<std::int16_t> Melody(double beat, double ring, std::initializer_list<double> notes,
+                                 double level) {
+    const int step = static_cast<int>(beat * kRate);
+    std::vector<double> mix(static_cast<std::size_t>(step) * notes.size(), 0.0);
+    std::size_t start = 0;
+    for (double frequency : notes) {
+        if (frequency > 0.0) {
+            const std::vector<std::int16_t> note = Tone(ring, 0.02,
+                                                        {{frequency, level, 2.0},
+                                                         {frequency * 2.0, level * 0.3, 3.0},
+                                                         {frequency * 0.5, level * 0.4, 1.5}});
+            for (std::size_t i = 0; i < note.size(); ++i)
+                mix[(start + i) % mix.size()] += note[i] / 32000.0;
+        }
+        start += static_cast<std::size_t>(step);
+    }
+    std::vector<std::int16_t> samples(mix.size());
+    for (std::size_t i = 0; i < mix.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(std::clamp(mix[i], -1.0, 1.0) * 32000.0);
+    return samples;
+}
+
+// A voice's murmur: short vowel-like syllables (a low pitch with two formant partials) and pauses.
+std::vector<std::int16_t> Murmur(std::initializer_list<double> pitches) {
+    std::vector<std::int16_t> samples;
+    for (double pitch : pitches) {
+        const std::vector<std::int16_t> syllable =
+            Tone(0.16, 0.02, {{pitch, 0.30, 6}, {pitch * 3.0, 0.20, 9}, {pitch * 5.0, 0.12, 12}});
+        samples.insert(samples.end(), syllable.begin(), syllable.end());
+        samples.insert(samples.end(), static_cast<std::size_t>(0.05 * kRate), std::int16_t{0});
+    }
+    return samples;
+}
+
 void Put(std::ofstream& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
         out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -89,6 +125,15 @@ int main(int argc, char** argv) {
         // A small bell for the lantern.
         {"chime.wav",
          Tone(1.2, 0.004, {{880, 0.35, 3.5}, {1760, 0.18, 5}, {2640, 0.10, 7}, {1320, 0.12, 4}})},
+        // The dusk theme: an A minor walk that loops every 6.4 seconds.
+        {"dusk.wav", Melody(0.4, 1.6,
+                            {220, 261.63, 329.63, 261.63, 293.66, 349.23, 440, 349.23, 329.63, 261.63, 246.94,
+                             293.66, 220, 0, 164.81, 0},
+                            0.16)},
+        // The night theme: slower and lower, in C major, looping every 7.2 seconds.
+        {"night.wav", Melody(0.9, 2.4, {130.81, 196, 164.81, 261.63, 174.61, 220, 196, 0}, 0.18)},
+        // The stranger's greeting.
+        {"wren-hello.wav", Murmur({180, 210, 170, 200, 160, 190})},
     };
     for (const auto& [name, samples] : sounds) {
         if (!WriteWav(folder / name, samples)) {

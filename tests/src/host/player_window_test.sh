@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The player as a user starts it, under a virtual X server (run through xvfb-run).
-#   story:   `vyloria` plays the sample story compiled into it: a click, once its dialogue box
-#            is at rest, changes what the box shows; clicked on to its end (its "Text entry"
-#            question answered with Return), it exits with 0; its
-#            log has the start-up lines, no error (but for actions it says it cannot run yet)
-#            and no toolkit assertion.
+#   story:   `vyloria` plays the sample story compiled into it: "Start" closes its title screen;
+#            a click, once its dialogue box is at rest, changes what the box shows; clicked on to
+#            its end (through its choice menu, whose first button the clicks hit, and its "Text
+#            entry" question answered with Return), it exits with 0; the disk audio driver
+#            recorded its music; its log has the start-up lines, no error (but for actions it
+#            says it cannot run yet) and no toolkit assertion.
 #   missing: `vyloria missing.vyp` shows the box captioned "Error", then the one captioned "Load"
 #            (each answered here as a reader would, with Return), and exits with a failure.
 # Usage: player_window_test.sh <path of vyloria> story|missing
@@ -53,7 +54,7 @@ answer_box() {
 
 case "$mode" in
 story)
-  "$player" > out.txt 2>&1 &
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$player" > out.txt 2>&1 &
   pid=$!
   win=
   find_window() {
@@ -63,6 +64,9 @@ story)
   poll 120 find_window || fail "no window titled after the sample story"
   # Clicks inside the dialogue box (away from the page's hotspots and buttons).
   click() { xdotool mousemove --window "$win" 400 520 click 1 2>/dev/null; }
+  # Clicks where the choice menu's first button stands (the menu bar is 25 pixels high); elsewhere
+  # it only passes a paragraph.
+  choose() { xdotool mousemove --window "$win" 400 292 click 1 2>/dev/null; }
   # The dialogue box of the 800 x 600 stage, as the window shows it.
   box() { import -window "$win" -crop 760x140+20+446 +repage "$1" 2>/dev/null; }
   # The box at rest: two looks half a second apart agree (no paragraph is being typed).
@@ -70,6 +74,11 @@ story)
     box a.png && sleep 0.5 && box b.png &&
       [ "$(compare -metric AE a.png b.png null: 2>&1)" = "0" ]
   }
+  # The title screen opens over the first page once the engine runs, and zooms in.
+  poll 120 grep -qx "Engine is running" log.txt || fail "the engine never ran"
+  sleep 2
+  xdotool mousemove --window "$win" 400 329 click 1 2>/dev/null # "Start", under the menu bar
+  sleep 1
   click # the story waits for the reader before it speaks
   sleep 1
   poll 60 settled || fail "the dialogue box never came to rest"
@@ -92,7 +101,7 @@ story)
       sleep 0.5
       continue
     fi
-    click
+    if [ $((clicks % 2)) -eq 0 ]; then click; else choose; fi
     clicks=$((clicks + 1))
     sleep 0.2
   done
@@ -106,7 +115,10 @@ story)
   grep '^\[Error\]' log.txt | grep -v "This action cannot run in this version of the player yet" &&
     fail "an error on a clean start"
   grep -q "assertion failed" log.txt && fail "toolkit assertion"
-  echo "PASS: the sample story spoke, changed its dialogue box on a click, asked for a name, played to its end, exit 0"
+  # The music was mixed: the disk driver's file holds sound, not only silence.
+  [ -s audio.raw ] || fail "the disk audio driver recorded nothing"
+  [ "$(tr -d '\000' < audio.raw | head -c 4096 | wc -c)" -gt 0 ] || fail "only silence was recorded"
+  echo "PASS: the sample story spoke, changed its dialogue box on a click, asked for a name, took a route at its menu, played its music and reached its end, exit 0"
   ;;
 missing)
   "$player" missing.vyp > out.txt 2>&1 &

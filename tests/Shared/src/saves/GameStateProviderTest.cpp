@@ -18,6 +18,7 @@
 #include "TestActions.h"
 #include "TestSupport.h"
 #include "ZipBuilder.h"
+#include "actions/vylActionRegistry.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrTexture.h"
 #include "audio/SetUpAudio.h"
@@ -87,6 +88,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(context.Ok());
         test::RegisterTestActions();
+        StartPlayer();
+    }
+    // The player as it starts: the application, the sample archive and the save provider.
+    void StartPlayer() {
         app = std::make_unique<RecordingApplication>();
         qrDisplaySettings settings;
         ASSERT_TRUE(app->Init(nullptr, settings, false, false));
@@ -142,7 +147,7 @@ TEST_F(GameStateProviderTest, ASaveGivesBackTheWholeGameWhenLoaded) {
     qrXML catalog = storytest::Parse("<Resources><Audio name='theme' src='theme.wav'/></Resources>");
     app->RegisterResources(&catalog);
     Play();
-    vylPage* lantern = Page(0, 1);
+    vylPage* lantern = Story().ResolveDestination(12); // "The lantern"
     Player().GotoPage(lantern, true);
     ASSERT_EQ(Story().GetCurrentPage(), lantern);
 
@@ -226,6 +231,36 @@ TEST_F(GameStateProviderTest, ASaveGivesBackTheWholeGameWhenLoaded) {
     EXPECT_EQ(music->name, "theme");
     EXPECT_FLOAT_EQ(music->volume, 0.5f);
     EXPECT_TRUE(music->loop);
+}
+
+// A member renamed by an action keeps the name in a player started afresh on the save, and
+// the actor it brought on stage can still leave by its id.
+TEST_F(GameStateProviderTest, ARenamedActorKeepsItsNameInANewPlayerAndStillLeaves) {
+    Play();
+    Player().GotoPage(Story().ResolveDestination(16), true); // "The fork"
+    const auto run = [](const std::string& element) {
+        qrXML xml = storytest::Parse(element);
+        std::unique_ptr<vylAction> action(
+            vylActionRegistry::Instance()->CreateAction(xml.ReadString("type", "")));
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->Load(&xml));
+        action->Execute();
+    };
+    run(R"(<Action type="actor-enter" actor="stranger" layer="Characters" location="3"/>)");
+    run(R"(<Action type="actor-rename" actor="stranger" name="Wren"/>)");
+    ASSERT_NE(Story().GetCast().GetActorOnStage("stranger", Story().GetCurrentScene()), nullptr);
+    ASSERT_TRUE(app->GetGameStateManager().SaveState(6, ""));
+
+    app.reset();
+    StartPlayer();
+    Play();
+    ASSERT_TRUE(app->GetGameStateManager().LoadState(6));
+    EXPECT_EQ(Story().GetCast().GetMember("stranger")->GetName(), "Wren");
+    EXPECT_EQ(Story().GetCast().GetMember("mira")->GetName(), "Mira");
+    ASSERT_NE(Story().GetCast().GetActorOnStage("stranger", Story().GetCurrentScene()), nullptr);
+    run(R"(<Action type="actor-leave" actor="stranger"/>)");
+    EXPECT_EQ(Story().GetCast().GetActorObject("stranger"), nullptr);
+    EXPECT_EQ(Story().GetCurrentScene()->FindObject("Actor: stranger"), nullptr);
 }
 
 TEST_F(GameStateProviderTest, TheIndexHoldsItsPartsInOrderAndTheFileItsEntries) {
