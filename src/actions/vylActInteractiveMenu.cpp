@@ -15,7 +15,7 @@
 #include "story/vylPlayerSettings.h"
 #include "story/vylProjectManager.h"
 #include "story/vylPropDynamic.h"
-#include "story/vylPropDynamicAssetTreeProvider.h"
+#include "story/vylPropDynamicAssetProvider.h"
 
 vylActInteractiveMenu::vylActInteractiveMenu() : vylAction(2) {}
 
@@ -136,7 +136,7 @@ void vylActInteractiveMenu::BuildPropertySheet(qrPropertySheet* sheet) {
     vylAction::BuildPropertySheet(sheet);
     if (!sheet) return;
     vylPropDynamic::AddTo(sheet, "Menu style", &style_,
-                          std::make_unique<vylPropDynamicAssetTreeProvider>("Menu"),
+                          std::make_unique<vylPropDynamicAssetProvider>("Menu", std::string()),
                           &vylAction::OnPropertyChangedPreview, this);
     qrPropEnum* count =
         sheet->AddEnum("Number of options", &count_, &vylActInteractiveMenu::OnCountChanged, this);

@@ -10,7 +10,7 @@
 #include "story/vylAudio.h"
 #include "story/vylAudioManager.h"
 #include "story/vylPropDynamic.h"
-#include "story/vylPropDynamicAssetTreeProvider.h"
+#include "story/vylPropDynamicAudioProvider.h"
 
 bool vylActPlayMusic::Load(qrXML* cursor) {
     if (!cursor) return false;
@@ -53,7 +53,7 @@ void vylActPlayMusic::BuildPropertySheet(qrPropertySheet* sheet) {
     vylAction::BuildPropertySheet(sheet);
     if (!sheet) return;
     vylPropDynamic::AddTo(sheet, "Audio asset", &name_,
-                          std::make_unique<vylPropDynamicAssetTreeProvider>("Audio"),
+                          std::make_unique<vylPropDynamicAudioProvider>(vylPropDynamicAudioProvider::kMusic),
                           &vylAction::OnPropertyChanged, this);
     sheet->AddSlider("Volume", &volume_, 0.0f, 1.0f);
     sheet->AddBool("Looping", &loop_);

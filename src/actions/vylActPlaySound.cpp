@@ -10,7 +10,7 @@
 #include "story/vylAudio.h"
 #include "story/vylAudioManager.h"
 #include "story/vylPropDynamic.h"
-#include "story/vylPropDynamicAssetTreeProvider.h"
+#include "story/vylPropDynamicAudioProvider.h"
 
 bool vylActPlaySound::Load(qrXML* cursor) {
     if (!cursor) return false;
@@ -56,7 +56,7 @@ void vylActPlaySound::BuildPropertySheet(qrPropertySheet* sheet) {
     vylAction::BuildPropertySheet(sheet);
     if (!sheet) return;
     vylPropDynamic::AddTo(sheet, "Audio asset", &name_,
-                          std::make_unique<vylPropDynamicAssetTreeProvider>("Audio"),
+                          std::make_unique<vylPropDynamicAudioProvider>(vylPropDynamicAudioProvider::kEffect),
                           &vylAction::OnPropertyChanged, this);
     sheet->AddSlider("Volume", &volume_, 0.0f, 1.0f);
     sheet->AddSlider("Balance", &balance_, -1.0f, 1.0f);

@@ -1,10 +1,14 @@
 // Videos from a page.
 #include "actions/vylActPlayVideo.h"
 
+#include <memory>
+
 #include "assets/qrAssetDependencies.h"
 #include "core/ContentPath.h"
 #include "core/qrXML.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/vylPropDynamic.h"
+#include "story/vylPropDynamicFileProvider.h"
 #include "video/qrVideoPlayer.h"
 #include "video/qrVideoPlayerBank.h"
 
@@ -53,7 +57,12 @@ void vylActPlayVideo::CollectAssets(qrAssetDependencies& dependencies) {
 void vylActPlayVideo::BuildPropertySheet(qrPropertySheet* sheet) {
     vylAction::BuildPropertySheet(sheet);
     if (!sheet) return;
-    sheet->AddString("Video source", &fileName_, &vylAction::OnPropertyChanged, this);
+    vylPropDynamic::AddTo(
+        sheet, "Video source", &fileName_,
+        std::make_unique<vylPropDynamicFileProvider>(
+            "Video Files (*.avi;*.mpg;*.mpeg;*.m1v;*.wmv)|*.avi;*.mpg;*.mpeg;*.m1v;*.wmv|All files "
+            "(*.*)|*.*"),
+        &vylAction::OnPropertyChanged, this);
     sheet->AddSlider("Volume", &volume_, 0.0f, 1.0f);
     sheet->AddBool("Looping", &loop_);
 }

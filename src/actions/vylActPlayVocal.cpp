@@ -7,7 +7,7 @@
 #include "scene/properties/qrPropertySheet.h"
 #include "story/vylAudioManager.h"
 #include "story/vylPropDynamic.h"
-#include "story/vylPropDynamicAssetTreeProvider.h"
+#include "story/vylPropDynamicAudioProvider.h"
 
 bool vylActPlayVocal::Load(qrXML* cursor) {
     if (!cursor) return false;
@@ -38,7 +38,7 @@ void vylActPlayVocal::BuildPropertySheet(qrPropertySheet* sheet) {
     vylAction::BuildPropertySheet(sheet);
     if (!sheet) return;
     vylPropDynamic::AddTo(sheet, "Audio asset", &name_,
-                          std::make_unique<vylPropDynamicAssetTreeProvider>("Audio"),
+                          std::make_unique<vylPropDynamicAudioProvider>(vylPropDynamicAudioProvider::kVoice),
                           &vylAction::OnPropertyChanged, this);
     sheet->AddSlider("Volume", &volume_, 0.0f, 1.0f);
     sheet->AddSlider("Balance", &balance_, -1.0f, 1.0f);
