@@ -37,6 +37,9 @@ void PostMix(void*, Uint8* stream, int length) {
 }
 
 bool TryOpen(std::string* error) {
+    // Audio brings up SDL's event subsystem, which would catch Ctrl+C and SIGTERM to queue a
+    // quit event that nothing here reads: the player could then not be stopped by either.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         *error = SDL_GetError();
         return false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -240,6 +242,30 @@ TEST(FmodOutputTest, WithoutASoundDeviceFallsBackToTheDummyDriverAndSaysSo) {
     EXPECT_EQ(system->createStream("x.wav", 0, nullptr, &sound), FMOD::ERR_UNINITIALIZED);
     system->release();
     sdl::SoundOutput::SetFallbackDriver("dummy");
+}
+
+// Ctrl+C and SIGTERM still end the program once the sound output is open (SDL would catch
+// them for a quit event nobody reads).
+TEST(FmodOutputTest, LeavesTheStopSignalsToTheProgram) {
+    test::ScopedWorkDir dir;
+    struct sigaction saved[2] = {};
+    const int signals[2] = {SIGINT, SIGTERM};
+    for (int i = 0; i < 2; ++i) {
+        struct sigaction byDefault = {};
+        byDefault.sa_handler = SIG_DFL;
+        sigaction(signals[i], &byDefault, &saved[i]);
+    }
+    FMOD::System* system = nullptr;
+    FMOD::System_Create(&system);
+    EXPECT_EQ(system->init(8, 0, nullptr), FMOD::OK);
+    for (int i = 0; i < 2; ++i) {
+        struct sigaction now = {};
+        sigaction(signals[i], nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << signals[i];
+    }
+    system->release();
+    for (int i = 0; i < 2; ++i)
+        sigaction(signals[i], &saved[i], nullptr);
 }
 
 } // namespace
