@@ -150,17 +150,16 @@ void vylSceneManipulator::SetEditing(bool editing) {
 }
 
 void vylSceneManipulator::RestoreFilledText() {
-    if (!filledText_) return;
-    qrTextBase* text = filledText_;
-    filledText_ = nullptr;
-    text->SetText(savedText_, true);
+    qrTextBase* text = filledText_.Get();
+    filledText_.Reset();
+    if (text) text->SetText(savedText_, true);
     savedText_.clear();
 }
 
 void vylSceneManipulator::OnObjectRemoved(qrObject* object) {
     if (!object) return;
-    if (filledText_ && static_cast<qrObject*>(filledText_) == object) {
-        filledText_ = nullptr;
+    if (filledText_.Get() && static_cast<qrObject*>(filledText_.Get()) == object) {
+        filledText_.Reset();
         savedText_.clear();
     }
     for (vylObject* selected : selection_) {
@@ -325,7 +324,7 @@ void vylSceneManipulator::StartHandleDrag(qrObject* object, const qrVector2& poi
         SaveSingleTransform(object, pointer);
         dragMode_ = kResize;
         handle_ = handle;
-        if (object->IsA("TextBase") && static_cast<qrObject*>(filledText_) != object) {
+        if (object->IsA("TextBase") && static_cast<qrObject*>(filledText_.Get()) != object) {
             RestoreFilledText();
             auto* text = static_cast<qrTextBase*>(object);
             filledText_ = text;

@@ -14,14 +14,15 @@
 
 #include "core/qrMath.h"
 #include "core/qrObservable.h"
+#include "core/qrWeakRef.h"
 #include "input/qrKeyboardListener.h"
 #include "input/qrMouseListener.h"
 #include "render/qrMatrix.h"
 #include "story/vylObjectTransform.h"
+#include "text/qrTextBase.h"
 
 class qrObject;
 class qrPrimitiveBatch;
-class qrTextBase;
 class vylApplication;
 class vylObject;
 class vylScene;
@@ -182,7 +183,8 @@ private:
     vylObjectTransform savedTransform_;
     vylApplication* application_;
     qrObject* stageRoot_ = nullptr;
-    qrTextBase* filledText_ = nullptr;
+    // Weak: the text may go with its page while it shows the filler.
+    qrWeakRef<qrTextBase> filledText_;
     std::string savedText_;
     bool enabled_ = true;
     int locks_ = 0;

@@ -13,7 +13,7 @@ vylUndoMultiMove::vylUndoMultiMove(const std::list<vylObject*>& objects,
 void vylUndoMultiMove::Swap() {
     const std::size_t n = std::min(objects_.size(), positions_.size());
     for (std::size_t i = 0; i < n; ++i) {
-        vylObject* object = objects_[i];
+        vylObject* object = objects_[i].Get();
         if (!object) continue;
         vylObjectTransform transform = object->GetTransform();
         std::swap(transform.position, positions_[i]);

@@ -1,11 +1,13 @@
 // The undo record of a move of several objects: each object with the other position of a swap
-// (at first its position before the move). Undo and redo are the same swap.
+// (at first its position before the move). Undo and redo are the same swap. The objects are
+// held weakly: one that is gone is passed over.
 #pragma once
 
 #include <list>
 #include <vector>
 
 #include "core/qrMath.h"
+#include "core/qrWeakRef.h"
 #include "story/vylUndo.h"
 
 class vylObject;
@@ -22,6 +24,6 @@ private:
     // As many pairs as the shorter list holds.
     void Swap();
 
-    std::vector<vylObject*> objects_;
+    std::vector<qrWeakRef<vylObject>> objects_;
     std::vector<qrVector2> positions_;
 };

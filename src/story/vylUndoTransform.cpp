@@ -8,12 +8,12 @@ vylUndoTransform::vylUndoTransform(vylObject* target, float x, float y, float wi
     : target_(target), old_{{x, y}, {width, height}, {pivotX, pivotY}, scale, rotation} {}
 
 void vylUndoTransform::Undo() {
-    if (!target_) return;
-    new_ = target_->GetTransform();
-    target_->SetTransform(old_);
+    vylObject* target = target_.Get();
+    if (!target) return;
+    new_ = target->GetTransform();
+    target->SetTransform(old_);
 }
 
 void vylUndoTransform::Redo() {
-    if (!target_) return;
-    target_->SetTransform(new_);
+    if (vylObject* target = target_.Get()) target->SetTransform(new_);
 }

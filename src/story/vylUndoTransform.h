@@ -1,7 +1,10 @@
 // The undo record of one object's finished drag (moved, resized, scaled, rotated or its pivot
-// moved): the transform before the edit, and the one after it, taken when it is undone.
+// moved): the transform before the edit, and the one after it, taken when it is undone. The
+// object is held weakly: once it is gone (its page rebuilt, the object deleted) the record
+// does nothing.
 #pragma once
 
+#include "core/qrWeakRef.h"
 #include "story/vylObjectTransform.h"
 #include "story/vylUndo.h"
 
@@ -20,7 +23,7 @@ public:
     const vylObjectTransform& GetNewTransform() const { return new_; }
 
 private:
-    vylObject* target_;
+    qrWeakRef<vylObject> target_;
     vylObjectTransform old_;
     vylObjectTransform new_{{0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, 1.0f, 0.0f};
 };

@@ -15,6 +15,7 @@
 #include "StoryTestSupport.h"
 #include "TestActions.h"
 #include "actions/vylActTransform.h"
+#include "core/qrWeakRef.h"
 #include "core/vylCursorNotifier.h"
 #include "input/qrInputManager.h"
 #include "render/qrDirectXDevice.h"
@@ -445,6 +446,19 @@ TEST_F(SceneManipulatorTest, RecordsSwapAndUndoTheirObjects) {
     vylUndoTransform nobody(nullptr, 5, 6, 70, 80, 1, 2, 2.0f, 0.25f);
     nobody.Undo();
     nobody.Redo();
+
+    // Records outlive their objects: a deleted object is passed over (ASan: no freed memory
+    // reached), the others still swap.
+    vylUndoTransform gone(box, 5, 6, 70, 80, 1, 2, 2.0f, 0.25f);
+    vylUndoMultiMove both({box, crate}, {{7, 8}, {9, 10}});
+    const qrWeakRef<vylObject> watch(box);
+    app->GetStoryManager().GetCurrentScene()->RemoveObject(box, true);
+    ASSERT_EQ(Object("Box"), nullptr);
+    ASSERT_FALSE(watch); // deleted, not kept aside
+    gone.Undo();
+    gone.Redo();
+    both.Undo();
+    EXPECT_EQ(Live("Crate")->GetPosition(), (qrVector2{9, 10}));
 }
 
 TEST_F(SceneManipulatorTest, TheStoryEndEmptiesTheHistory) {
