@@ -5,39 +5,25 @@
 
 #include <string>
 
-#include "actions/vylActTransform.h"
+#include "actions/vylActTransformTo.h"
 
-class qrObject;
-
-class vylActScale : public vylActTransform {
+class vylActScale : public vylActTransformTo {
 public:
     static constexpr const char* kKey = "scale";
     static constexpr const char* kDisplayName = "Scale object";
     static constexpr const char* kDescription = "Scale an object";
 
-    vylActScale();
+    vylActScale() : vylActTransformTo(kScale) {}
 
-    void BuildPropertySheet(qrPropertySheet* sheet) override;
-    // "object", "wait", "time", "to", "smooth".
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor) override;
-    void Execute() override;
-    bool ApplyPreview(bool editing) override;
-    void RevertPreview() override;
-    void CaptureTargetState(vylObject* target) override;
-    void SetScale(float scale) override;
+    void SetScale(float scale) override { to_ = scale; }
     std::string GetKey() const override { return kKey; }
     std::string GetDescription() const override { return kDescription; }
     std::string GetDisplayName() const override { return kDisplayName; }
-    std::string GetCaption() const override;
-
-    float GetTo() const { return to_; }
 
 private:
-    static void Put(qrObject* live, float value);
-    static void OnEdited(qrProperty* property, void* user);
-
-    bool smooth_ = false;
-    float to_ = 0.0f;
-    float preview_ = 0.0f;
+    float Get(const qrObject* live) const override;
+    void Put(qrObject* live, float value) const override;
+    qrObjectModifier* NewModifier(float from) const override;
+    void AddValueProperty(qrPropertySheet* sheet, void* user) override;
+    const char* Verb() const override { return "Scale"; }
 };
