@@ -5,11 +5,7 @@
 
 #include "assets/qrAssetDependencies.h"
 #include "core/qrXML.h"
-#include "scene/modifiers/qrObjectModAlpha.h"
-#include "scene/modifiers/qrObjectModDestroy.h"
-#include "scene/objects/qrImage.h"
 #include "scene/properties/qrPropertySheet.h"
-#include "story/vylApplicationBase.h"
 #include "story/vylPage.h"
 #include "story/vylPageBackground.h"
 #include "story/vylPropDynamic.h"
@@ -47,25 +43,10 @@ bool vylActChangeBackground::Save(qrXML* cursor) {
 void vylActChangeBackground::Execute() {
     if (vylPage* page = CurrentPage()) {
         vylPageBackground& background = page->GetBackground();
-        if (fade_ && time_ > 0.0f) FadeOut(background.GetTexture());
-        background.SetImage(texture_, true);
+        background.FadeToImage(texture_, fade_ ? time_ : 0.0f);
         if (background.GetTexture() && !background.IsCustom()) background.SetCustom(true);
     }
     StartTimer();
-}
-
-void vylActChangeBackground::FadeOut(qrTexture* old) const {
-    const vylApplicationBase* application = vylApplicationBase::GetCurrent();
-    qrObject* root = application ? application->GetSceneRoot() : nullptr;
-    qrObject* camera = application ? application->GetCamera() : nullptr;
-    if (!root || !camera || !old) return;
-    auto* picture = new qrImage();
-    picture->SetTexture(old);
-    picture->SetSize(root->GetSize());
-    picture->AddModifier(new qrObjectModAlpha(1.0f, 0.0f, time_), false, true);
-    picture->AddModifier(new qrObjectModDestroy(time_), false, true);
-    // First child of the camera: over the page background, under every layer of the scene.
-    camera->AddChild(picture, true);
 }
 
 bool vylActChangeBackground::ApplyPreview(bool) {

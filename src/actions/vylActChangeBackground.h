@@ -1,14 +1,13 @@
 // The action "background": the current page's background takes a new picture (a "Texture"
 // asset, or "null" for none), optionally with the old picture fading out above it over "time"
 // seconds; with "wait" the story waits that long. Leans on the story manager's current page, the
-// story application's camera and the scene modifiers.
+// page background's fade.
 #pragma once
 
 #include <string>
 
 #include "actions/vylWaitAction.h"
 
-class qrTexture;
 class vylPage;
 
 class vylActChangeBackground : public vylWaitAction {
@@ -38,9 +37,6 @@ public:
     bool GetFade() const { return fade_; }
 
 private:
-    // A picture of the old texture over the whole stage, behind every layer, fading out.
-    void FadeOut(qrTexture* old) const;
-
     std::string texture_;
     bool fade_ = false;
     // What the editor preview changed.

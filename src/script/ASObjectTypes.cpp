@@ -448,6 +448,8 @@ bool TextSetFont(const std::string& name, ASObject* self) {
                          : nullptr;
         if (!font) return false;
         smart->SetBitmapFont(font);
+        // The glyphs laid out so far belong to the old font.
+        smart->OnTextChanged(true);
         return true;
     }
     if (!self->GetStoryObject()) return false;

@@ -125,21 +125,23 @@ std::string PageBackgroundImage(const ASPageHandle* self) {
     return page ? page->GetBackground().GetTextureName() : std::string();
 }
 
-bool PageSetBackgroundImage(const std::string& name, ASPageHandle* self) {
+bool PageSetBackgroundImageOver(const std::string& name, float seconds, ASPageHandle* self) {
     vylPage* page = self->Use(kPage);
     if (!page || !qrAssetManager::Exists() ||
         !qrAssetManager::Instance()->HasEntry("Texture", name, qrAssetManager::kAnyCatalog))
         return false;
     const vylStoryManager* structure = Structure();
-    const bool current = structure && structure->GetCurrentPage() == page;
-    page->GetBackground().SetImage(name, current);
+    vylPageBackground& background = page->GetBackground();
+    // Only the page on the stage has a picture to fade from.
+    if (structure && structure->GetCurrentPage() == page)
+        background.FadeToImage(name, seconds);
+    else
+        background.SetImage(name, false);
     return true;
 }
 
-bool PageSetBackgroundImageOver(const std::string& name, float seconds, ASPageHandle* self) {
-    // The new image is set at once; the cross-fade from the old one is not drawn here.
-    (void)seconds;
-    return PageSetBackgroundImage(name, self);
+bool PageSetBackgroundImage(const std::string& name, ASPageHandle* self) {
+    return PageSetBackgroundImageOver(name, 0.0f, self);
 }
 
 bool PageCanSave(const ASPageHandle* self) {

@@ -6,8 +6,12 @@
 #include "core/qrXML.h"
 #include "render/qrDirectXDevice.h"
 #include "render/qrPrimitiveBatch.h"
+#include "scene/modifiers/qrObjectModAlpha.h"
+#include "scene/modifiers/qrObjectModDestroy.h"
+#include "scene/objects/qrImage.h"
 #include "scene/properties/qrProperty.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/vylApplicationBase.h"
 #include "story/vylPropDynamic.h"
 #include "story/vylPropDynamicAssetTreeProvider.h"
 
@@ -64,6 +68,26 @@ void vylPageBackground::SetImage(const std::string& name, bool resolve) {
         ResolveTexture();
     else
         SetTexture(nullptr);
+}
+
+void vylPageBackground::FadeToImage(const std::string& name, float seconds) {
+    // The picture takes its own use of the old texture before the background lets it go.
+    FadeOut(texture_, seconds);
+    SetImage(name, true);
+}
+
+void vylPageBackground::FadeOut(qrTexture* old, float seconds) {
+    const vylApplicationBase* application = vylApplicationBase::GetCurrent();
+    qrObject* root = application ? application->GetSceneRoot() : nullptr;
+    qrObject* camera = application ? application->GetCamera() : nullptr;
+    if (!root || !camera || !old || !(seconds > 0.0f)) return;
+    auto* picture = new qrImage();
+    picture->SetTexture(old);
+    picture->SetSize(root->GetSize());
+    picture->AddModifier(new qrObjectModAlpha(1.0f, 0.0f, seconds), false, true);
+    picture->AddModifier(new qrObjectModDestroy(seconds), false, true);
+    // First child of the camera: over the page background, under every layer of the scene.
+    camera->AddChild(picture, true);
 }
 
 void vylPageBackground::Load(qrXML* cursor) {

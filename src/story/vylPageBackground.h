@@ -3,7 +3,8 @@
 // band along the bottom. It has no element of its own: it reads and writes two attributes of
 // its page's element. The texture is found by name only when asked (ResolveTexture), and each
 // copy of a background holds its own use count on it. Leans on the asset manager, the
-// primitive batch and the device.
+// primitive batch and the device; a fade from one picture to another on the story
+// application's camera and the scene modifiers.
 #pragma once
 
 #include <string>
@@ -35,6 +36,12 @@ public:
     void ResolveTexture();
     // Stores the name; without resolve the held texture is let go until the next resolve.
     void SetImage(const std::string& name, bool resolve);
+    // SetImage with resolve, the picture held so far staying over the new one and fading out
+    // over the seconds (see FadeOut).
+    void FadeToImage(const std::string& name, float seconds);
+    // A picture of the texture over the whole stage, behind every layer, fading out over the
+    // seconds and then removed. Nothing without a texture, a positive time, or a stage camera.
+    static void FadeOut(qrTexture* old, float seconds);
 
     // Reads "color" and "background" from the page element; either makes the background
     // custom. The texture is not resolved here.

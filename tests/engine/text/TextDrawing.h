@@ -21,6 +21,33 @@
 
 namespace test {
 
+// A page picture of 64 x 32: a red 6 x 8 cell at (0, 0) for "A", a green one at (8, 0)
+// for "B". The font "Tiny" (line height 10) has A and B on that page (B kerned after A by
+// -2) and C on a second page whose texture does not exist.
+inline void MakeTinyFontAsset() {
+    std::vector<std::uint32_t> page(64 * 32, 0x00000000);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 6; ++x) {
+            page[y * 64 + x] = 0xFFFF0000;
+            page[y * 64 + 8 + x] = 0xFF00FF00;
+        }
+    WriteFile("tiny_0.png", EncodePng(64, 32, page));
+    qrXML cursor;
+    ASSERT_TRUE(cursor.Parse(R"(<R>
+        <Texture name="tiny_0" source="tiny_0.png"/>
+        <Font name="Tiny">
+            <common lineHeight="10" base="8" scaleW="64" scaleH="32"/>
+            <pages><page id="0" texture="tiny_0"/><page id="1" texture="tiny_missing"/></pages>
+            <chars>
+                <char id="65" x="0" y="0" width="6" height="8" xoffset="1" yoffset="1" xadvance="8" page="0"/>
+                <char id="66" x="8" y="0" width="6" height="8" xoffset="1" yoffset="1" xadvance="8" page="0"/>
+                <char id="67" x="16" y="0" width="6" height="8" xoffset="1" yoffset="1" xadvance="8" page="1"/>
+            </chars>
+            <kernings><kerning first="65" second="66" amount="-2"/></kernings>
+        </Font></R>)"));
+    qrAssetManager::Instance()->LoadCatalog(cursor, "", true, 0, 0);
+}
+
 class TextDrawingFixture : public ::testing::Test {
 protected:
     static constexpr int kWidth = 160;
@@ -55,32 +82,7 @@ protected:
     }
     Pixels Read() const { return ReadRenderTarget(Device()); }
 
-    // A page picture of 64 x 32: a red 6 x 8 cell at (0, 0) for "A", a green one at (8, 0)
-    // for "B". The font "Tiny" (line height 10) has A and B on that page (B kerned after A by
-    // -2) and C on a second page whose texture does not exist.
-    void MakeTinyFont() {
-        std::vector<std::uint32_t> page(64 * 32, 0x00000000);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 6; ++x) {
-                page[y * 64 + x] = 0xFFFF0000;
-                page[y * 64 + 8 + x] = 0xFF00FF00;
-            }
-        WriteFile("tiny_0.png", EncodePng(64, 32, page));
-        qrXML cursor;
-        ASSERT_TRUE(cursor.Parse(R"(<R>
-            <Texture name="tiny_0" source="tiny_0.png"/>
-            <Font name="Tiny">
-                <common lineHeight="10" base="8" scaleW="64" scaleH="32"/>
-                <pages><page id="0" texture="tiny_0"/><page id="1" texture="tiny_missing"/></pages>
-                <chars>
-                    <char id="65" x="0" y="0" width="6" height="8" xoffset="1" yoffset="1" xadvance="8" page="0"/>
-                    <char id="66" x="8" y="0" width="6" height="8" xoffset="1" yoffset="1" xadvance="8" page="0"/>
-                    <char id="67" x="16" y="0" width="6" height="8" xoffset="1" yoffset="1" xadvance="8" page="1"/>
-                </chars>
-                <kernings><kerning first="65" second="66" amount="-2"/></kernings>
-            </Font></R>)"));
-        qrAssetManager::Instance()->LoadCatalog(cursor, "", true, 0, 0);
-    }
+    void MakeTinyFont() { MakeTinyFontAsset(); }
 
     ScopedWorkDir dir_;
     ScopedDevice device_{kWidth, kHeight};

@@ -9,22 +9,29 @@
 #include <string>
 #include <vector>
 
+#include "../../engine/text/TextDrawing.h"
 #include "GraphicsFixture.h"
 #include "ScriptEngineFixture.h"
 #include "StoryTestSupport.h"
 #include "TestActions.h"
+#include "assets/qrAssetManager.h"
+#include "assets/qrTexture.h"
 #include "core/qrWeakRef.h"
 #include "core/qrXML.h"
 #include "platform/win32/TickCount.h"
+#include "render/qrDirectXDevice.h"
+#include "scene/objects/qrImage.h"
 #include "scene/qrObject.h"
 #include "story/vylApplication.h"
 #include "story/vylChapter.h"
 #include "story/vylGameStateProvider.h"
+#include "story/vylObject.h"
 #include "story/vylPage.h"
 #include "story/vylProjectManager.h"
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
 #include "story/vylStoryManager.h"
+#include "text/qrSmartText.h"
 
 namespace {
 
@@ -225,6 +232,71 @@ TEST_F(StoryScriptTest, ObjectsMadeDuringPlayAreNotSaved) {
     const vylSceneLayer* layer = Story().GetCurrentScene()->GetLayerByIndex(0);
     EXPECT_FALSE(layer->GetObjects()[2]->IsNotSaved()); // made before play
     EXPECT_TRUE(layer->GetObjects()[3]->IsNotSaved());
+}
+
+// The current page's picture changed from a script over a second: the old picture stays over
+// the new one, fading out, and is gone after the time; other pages and no time change at once.
+TEST_F(StoryScriptTest, ABackgroundSetWithATimeCrossFadesFromTheOldPicture) {
+    Start();
+    // Pictures in the catalog, of one colour each.
+    qrXML catalog =
+        Parse(R"(<R><Texture name="red" source="red.png"/><Texture name="blue" source="blue.png"/></R>)");
+    for (const auto& [name, colour] : {std::pair{"red", 0xFFFF0000u}, std::pair{"blue", 0xFF0000FFu}})
+        test::WriteFile(std::string(name) + ".png", test::EncodePng(2, 2, {colour, colour, colour, colour}));
+    qrAssetManager::Instance()->LoadCatalog(catalog, "", true, 0, 0);
+    ASSERT_TRUE(app->StartPlay());
+    qrObject* camera = app->GetCamera();
+    const unsigned children = camera->GetChildCount();
+    ASSERT_TRUE(Run("Page@ p = Novel.GetCurrentPage(); p.EnableBackground(true); "
+                    "log(p.SetBackgroundImage('red') + ' ' + p.SetBackgroundImage('sky', 1));"));
+    EXPECT_EQ(lines.back(), "true false");
+    EXPECT_EQ(camera->GetChildCount(), children); // nothing to fade from the first time
+    const auto centre = [this] {
+        app->Render();
+        return test::ReadRenderTarget(qrDirectXDevice::Instance()->GetDevice()).At(400, 300);
+    };
+    EXPECT_TRUE(test::ColorNear(centre(), 0xFFFF0000u)) << test::ColorText(centre());
+
+    ASSERT_TRUE(Run("log('' + Novel.GetCurrentPage().SetBackgroundImage('blue', 1));"));
+    EXPECT_EQ(lines.back(), "true");
+    EXPECT_EQ(Story().GetCurrentPage()->GetBackground().GetTextureName(), "blue");
+    ASSERT_EQ(camera->GetChildCount(), children + 1);
+    auto* picture = dynamic_cast<qrImage*>(camera->GetChild(0));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetTexture()->GetName(), "red");
+    app->OnUpdate(0.5f);
+    EXPECT_TRUE(test::ColorNear(centre(), 0xFF800080u, 8)) << test::ColorText(centre()); // half and half
+    app->OnUpdate(0.6f);
+    Frame();
+    EXPECT_EQ(camera->GetChildCount(), children);
+    EXPECT_TRUE(test::ColorNear(centre(), 0xFF0000FFu)) << test::ColorText(centre());
+
+    // At once without a time, and on a page off the stage (which keeps only the name).
+    ASSERT_TRUE(Run("Novel.GetCurrentPage().SetBackgroundImage('red', 0); "
+                    "Novel.GetNextPage().SetBackgroundImage('blue', 1);"));
+    EXPECT_EQ(camera->GetChildCount(), children);
+    EXPECT_TRUE(test::ColorNear(centre(), 0xFFFF0000u)) << test::ColorText(centre());
+    const vylPageBackground& yard = Story().GetChapter(0)->GetPage(1)->GetBackground();
+    EXPECT_EQ(yard.GetTextureName(), "blue");
+    EXPECT_EQ(yard.GetTexture(), nullptr);
+}
+
+// A text given a font asset from a script draws with it at once; a name that is no font asset
+// leaves it as it was.
+TEST_F(StoryScriptTest, ATextTakesAFontAssetFromAScript) {
+    Start();
+    test::MakeTinyFontAsset();
+    ASSERT_TRUE(app->StartPlay());
+    ASSERT_TRUE(Run("Text@ t = cast<Text>(Scene.CreateObjectByType('Text')); t.SetText('AB'); "
+                    "log(t.SetFont('Missing') + ' ' + t.SetFont('Tiny') + ' ' + t.GetFont());"));
+    EXPECT_EQ(lines.back(), "false true Tiny");
+    const vylSceneLayer* layer = Story().GetCurrentScene()->GetLayerByIndex(0);
+    auto* text = dynamic_cast<qrSmartText*>(layer->GetObjects().back()->GetInstance());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetFontKind(), qrSmartText::kBitmapFont);
+    EXPECT_NE(text->GetBitmapFont(), nullptr);
+    // Laid out again with the font's glyphs: B (kerned) ends at 13, both glyphs at 9.
+    EXPECT_EQ(text->GetSize(), (qrVector2{13, 9}));
 }
 
 // Every member of these types, as scripts call them: a misspelt or missing declaration fails.
