@@ -52,3 +52,23 @@ void vylActActorBase::OnActorChanged(qrProperty* property, void* user) {
     action->OnActorPropertyChanged();
     if (property && property->GetSheet()) property->GetSheet()->NotifyChanged();
 }
+
+qrVector2 vylActActorBase::Moved(qrVector2 point, int direction, float distance) {
+    switch (direction) {
+    case 0:
+        point.x -= distance;
+        break;
+    case 1:
+        point.x += distance;
+        break;
+    case 2:
+        point.y -= distance;
+        break;
+    case 3:
+        point.y += distance;
+        break;
+    default:
+        break;
+    }
+    return point;
+}

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/qrMath.h"
+
 class qrProperty;
 class qrPropertySheet;
 class qrXML;
@@ -20,6 +22,10 @@ public:
     virtual void OnActorPropertyChanged();
 
     const std::string& GetActor() const { return actor_; }
+
+    // The point `distance` away from `point` in a slide direction (0 left, 1 right, 2 up,
+    // 3 down; any other stays put): where an actor slides in from or out to.
+    static qrVector2 Moved(qrVector2 point, int direction, float distance);
 
 protected:
     vylActActorBase() = default;

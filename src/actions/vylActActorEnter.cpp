@@ -27,27 +27,6 @@
 
 namespace {
 
-// The point `distance` away from `point` in a slide direction (0 left, 1 right, 2 up, 3 down).
-qrVector2 Moved(qrVector2 point, int direction, float distance) {
-    switch (direction) {
-    case 0:
-        point.x -= distance;
-        break;
-    case 1:
-        point.x += distance;
-        break;
-    case 2:
-        point.y -= distance;
-        break;
-    case 3:
-        point.y += distance;
-        break;
-    default:
-        break;
-    }
-    return point;
-}
-
 bool ScriptsEnabled(const vylStoryManager& story) {
     const vylPage* page = story.GetCurrentPage();
     return !page || !page->ScriptsDisabled();

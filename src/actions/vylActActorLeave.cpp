@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "actions/vylActActorBase.h"
 #include "actions/vylPropMessage.h"
 #include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModAlpha.h"
@@ -17,30 +18,6 @@
 #include "story/vylPage.h"
 #include "story/vylScene.h"
 #include "story/vylStoryManager.h"
-
-namespace {
-
-qrVector2 Moved(qrVector2 point, int direction, float distance) {
-    switch (direction) {
-    case 0:
-        point.x -= distance;
-        break;
-    case 1:
-        point.x += distance;
-        break;
-    case 2:
-        point.y -= distance;
-        break;
-    case 3:
-        point.y += distance;
-        break;
-    default:
-        break;
-    }
-    return point;
-}
-
-} // namespace
 
 vylActActorLeave::vylActActorLeave() : vylWaitAction(1) {
     time_ = 0.5f;
@@ -93,9 +70,9 @@ void vylActActorLeave::Execute() {
             if (fade_) live->AddModifier(new qrObjectModAlpha(live->GetOpacity(), 0.0f, time_), false, true);
             if (slide_) {
                 const qrVector2 from = live->GetPosition();
-                live->AddModifier(
-                    new qrObjectModPointToPoint(from, Moved(from, direction_, distance_), time_, true), false,
-                    true);
+                live->AddModifier(new qrObjectModPointToPoint(
+                                      from, vylActActorBase::Moved(from, direction_, distance_), time_, true),
+                                  false, true);
             }
             live->AddModifier(new qrObjectModDestroy(time_), false, true);
             // The picture stays in its layer, animating, until the destroy modifier takes it.
