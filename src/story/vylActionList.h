@@ -1,7 +1,8 @@
 // The ordered story actions of a page, a page thread or a restored runner context. The list
 // owns its actions, reads and writes them as "Action" elements whose "type" names the action
 // (created through the action registry), and lists the labels it holds. Observers are told
-// when the list is destroyed, so a runner never keeps running a list that is gone.
+// when the list is destroyed, so a runner never keeps running a list that is gone. A list that
+// stops at its end (a screen's) holds the runner there instead of leaving it.
 #pragma once
 
 #include <list>
@@ -46,9 +47,15 @@ public:
     vylAction* GetAction(int index) const;
     void Append(std::unique_ptr<vylAction> action);
 
+    // Whether a runner that reaches the end stays on this list (until its owner takes it off)
+    // rather than going on with the list below.
+    bool StopsAtEnd() const { return stopAtEnd_; }
+    void SetStopAtEnd(bool stop) { stopAtEnd_ = stop; }
+
     // One "Action" element to a new action; null for an unknown key or a refused element.
     static std::unique_ptr<vylAction> CreateFrom(qrXML* cursor);
 
 private:
     Actions actions_;
+    bool stopAtEnd_ = false;
 };

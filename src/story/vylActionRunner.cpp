@@ -49,6 +49,19 @@ void vylActionRunner::PopContext(int owner) {
     RemoveContext(contexts_.begin());
 }
 
+void vylActionRunner::RemoveContexts(int owner) {
+    for (auto it = contexts_.begin(); it != contexts_.end();) {
+        if (it->owner != owner) {
+            ++it;
+            continue;
+        }
+        Changed();
+        const auto next = std::next(it);
+        RemoveContext(it);
+        it = next;
+    }
+}
+
 void vylActionRunner::OnActionListDestroyed(vylActionList* list) {
     Changed();
     for (auto it = contexts_.begin(); it != contexts_.end();)
@@ -68,6 +81,12 @@ bool vylActionRunner::AdvanceTop() {
     if (count > 0 && top.index < count) {
         ++top.index;
         if (top.index < count) return false;
+    }
+    // A list that stops at its end (an open screen's) keeps the runner there: the lists below
+    // it, and the reader's skips, wait until its owner takes it off.
+    if (top.list->StopsAtEnd()) {
+        top.index = count;
+        return true;
     }
     RemoveContext(contexts_.begin());
     return true;

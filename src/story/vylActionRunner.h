@@ -36,8 +36,11 @@ public:
     void PushContext(vylActionList* list, int owner);
     // Removes the top context when owner is -1 or its owner.
     void PopContext(int owner);
+    // Removes every context of that owner, wherever it stands.
+    void RemoveContexts(int owner);
     vylAction* GetCurrentAction() const;
-    // Moves the top context past its action; a list that ends leaves the stack.
+    // Moves the top context past its action; a list that ends leaves the stack, unless it
+    // stops at its end.
     void Advance();
     // true: Advance. false: the current action's Skip.
     void Skip(bool advance);
@@ -62,7 +65,8 @@ private:
     // Removes the context and stops watching its list.
     void RemoveContext(std::list<vylActionContext>::iterator context);
     void PushRestored(vylActionList* list, int index);
-    // Advance without counting as a change; true when the top context left the stack.
+    // Advance without counting as a change; true when the top context's list is over (it left
+    // the stack or stops at its end).
     bool AdvanceTop();
 
     // Front is the top.

@@ -32,8 +32,9 @@ enum vylScreenTransitionType : std::int32_t {
 
 class vylScreenPage : public vylPage {
 public:
-    // No animation, 0.5 seconds, not exclusive.
-    vylScreenPage() = default;
+    // No animation, 0.5 seconds, not exclusive. The screen's actions stop at their end: the
+    // story under an open screen waits until the screen closes.
+    vylScreenPage() { GetActionList().SetStopAtEnd(true); }
 
     // The page, then "transition", "transition-time" (0 when missing) and "exclusive".
     bool Load(qrXML* cursor) override;

@@ -353,14 +353,19 @@ vylScreenPage* vylStoryManager::CloseTopScreen() {
     }
     openScreens_.pop_front();
     currentScreen_ = openScreens_.empty() ? nullptr : openScreens_.front().screen;
-    if (vylActionRunner* runner = PlayerRunner()) runner->PopContext(top.screen->GetUID());
+    // Its actions go wherever they stand: a thread it started may run above them, and a
+    // screen's list left behind would hold the story at its end for good.
+    if (vylActionRunner* runner = PlayerRunner()) runner->RemoveContexts(top.screen->GetUID());
     return top.screen;
 }
 
 void vylStoryManager::CloseAllScreens() {
+    vylActionRunner* runner = openScreens_.empty() ? nullptr : PlayerRunner();
     // The open screens' objects let go of the live objects deleted below.
-    for (const vylOpenScreen& open : openScreens_)
+    for (const vylOpenScreen& open : openScreens_) {
         open.screen->GetScene().DetachObjectInstances();
+        if (runner) runner->RemoveContexts(open.screen->GetUID());
+    }
     if (screenContainer_) {
         if (qrObject* parent = screenContainer_->GetParent())
             parent->RemoveChild(screenContainer_, true);

@@ -81,9 +81,13 @@ public:
     bool BuildCurrentStage(qrObject* container);
     // While a story plays, a new container for open screens under the parent.
     void CreateScreenContainer(qrObject* parent);
+    // The screen's actions go on top of the story player's runner: the story under it waits
+    // until the screen closes.
     void OpenScreen(vylScreenPage* screen);
+    // The closed screen's actions leave the runner.
     vylScreenPage* CloseTopScreen();
-    // Deletes the open-screens container with everything under it; no events, no animations.
+    // Deletes the open-screens container with everything under it, and takes the screens'
+    // actions off the runner; no events, no animations.
     void CloseAllScreens();
     const vylOpenScreen* GetTopScreen() const;
     vylScreenPage* GetCurrentScreen() const { return currentScreen_; }

@@ -79,7 +79,7 @@ story)
   sleep 2
   xdotool mousemove --window "$win" 400 329 click 1 2>/dev/null # "Start", under the menu bar
   sleep 1
-  click # the story waits for the reader before it speaks
+  click # a click on the first paragraph as it is typed
   sleep 1
   poll 60 settled || fail "the dialogue box never came to rest"
   click

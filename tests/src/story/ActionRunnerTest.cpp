@@ -306,6 +306,42 @@ TEST_F(ActionRunner, AnInstantActionThatPushedAListIsPassedWhenTheListEnds) {
     EXPECT_EQ(Take(), (Lines{"start s", "tick s", "run after"}));
 }
 
+// A screen's list stops at its end: neither updates, skips nor advances reach the page under
+// it until the screen's owner takes it off, wherever it stands by then.
+TEST_F(ActionRunner, AListThatStopsAtItsEndHoldsTheRunnerUntilItsOwnerTakesItOff) {
+    auto page = List(H("screen") + B("after", 1000));
+    auto screen = List(I("s"));
+    auto empty = List("");
+    auto thread = List(B("t", 1000));
+    screen->SetStopAtEnd(true);
+    empty->SetStopAtEnd(true);
+    test::HookAction::Hooks()["screen"] = [&] { runner.PushContext(screen.get(), 50); };
+    runner.PushContext(page.get(), 1);
+    runner.Update(0);
+    for (int i = 0; i < 3; ++i) {
+        runner.Update(0);
+        runner.Skip(false);
+        runner.Advance();
+    }
+    EXPECT_EQ(Take(), (Lines{"hook screen", "run s"}));
+    ASSERT_EQ(runner.GetContexts().size(), 2u);
+    EXPECT_EQ(runner.GetCurrentAction(), nullptr);
+
+    // A second screen over the first, and a thread over both.
+    runner.PushContext(empty.get(), 60);
+    runner.Update(0);
+    runner.PushContext(thread.get(), 70);
+    runner.Update(0);
+    EXPECT_EQ(Take(), (Lines{"start t"}));
+    runner.RemoveContexts(50);
+    runner.RemoveContexts(60);
+    ASSERT_EQ(runner.GetContexts().size(), 2u);
+    EXPECT_EQ(runner.GetContexts().front().list, thread.get());
+    runner.Skip(false);
+    runner.Update(0);
+    EXPECT_EQ(Take(), (Lines{"skip t", "tick t", "start after"}));
+}
+
 TEST_F(ActionRunner, AnActionThatRestoresAGameDoesNotPassTheRestoredAction) {
     auto page = List(I("p0") + B("p1", 2) + I("p2"));
     runner.PushContext(page.get(), 1);

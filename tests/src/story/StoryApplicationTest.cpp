@@ -334,6 +334,58 @@ TEST_F(StoryApplicationTest, ScreensOpenAndCloseByCommand) {
     EXPECT_EQ(Story().GetCurrentScreen(), nullptr);
 }
 
+// The title screen opens over the first page, which then waits for a click. While the screen
+// is open a click on it beside its button, and the step key, leave the page where it stands
+// under the screen; the button closes the screen, and only then does the page go on.
+TEST_F(StoryApplicationTest, AnOpenScreenTakesTheInputThatWouldMoveThePageUnderIt) {
+    Start();
+    qrXML story = Parse(R"(<Story>
+      <Chapter name="One"><Page name="Hall" uid="11">
+        <Action type="if"><Else action="open-screen" screen="Title"/></Action>
+        <Action type="wait" mode="user"/>
+        <Action type="t-block" id="spoken" ticks="100000"/></Page></Chapter>
+      <Screens><Screen name="Title" uid="50"><Scene><Layer>
+        <Button name="Start" position="400,300" pivot="50,20" size="100,40" action="close-screen"><Pressed/></Button>
+      </Layer></Scene></Screen></Screens>
+    </Story>)");
+    Story().ReadStructure(&story);
+    Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
+    ASSERT_TRUE(app->StartPlay());
+    auto frames = [this](int count) {
+        for (int i = 0; i < count; ++i) {
+            win32::AdvanceTickCount(16);
+            app->Tick();
+        }
+    };
+    // Window points are relative to the window's centre, where the button stands.
+    auto clickAt = [](int x, int y) {
+        Dispatch(qrInputManager::kMouseMove, x, y);
+        Dispatch(qrInputManager::kLeftDown);
+        Dispatch(qrInputManager::kLeftUp);
+    };
+    auto spoken = [] {
+        const Lines& journal = test::Journal();
+        return std::find(journal.begin(), journal.end(), "start spoken") != journal.end();
+    };
+    frames(5);
+    ASSERT_NE(Story().GetCurrentScreen(), nullptr);
+    clickAt(-300, -200);
+    frames(3);
+    Dispatch(qrInputManager::kKeyDown, 32);
+    Dispatch(qrInputManager::kKeyUp, 32);
+    frames(3);
+    EXPECT_NE(Story().GetCurrentScreen(), nullptr);
+    EXPECT_FALSE(spoken());
+
+    clickAt(0, 0);
+    frames(3);
+    EXPECT_EQ(Story().GetCurrentScreen(), nullptr);
+    EXPECT_FALSE(spoken()); // the page's wait is for a click of its own
+    clickAt(-300, -200);
+    frames(2);
+    EXPECT_TRUE(spoken());
+}
+
 // Records what the saved-game manager hands over.
 class RecordingProvider : public vylGameStateProvider {
 public:
