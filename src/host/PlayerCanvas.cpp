@@ -4,6 +4,8 @@
 #include <wx/dcclient.h>
 #include <wx/display.h>
 
+#include <utility>
+
 #include "platform/d3d9/GLSwapInterval.h"
 
 namespace {
@@ -51,6 +53,7 @@ public:
 
     unsigned GetWindowFramebuffer() override { return 0; }
     bool WindowHasDepthStencil() override { return canvas_.depthStencil_; }
+    bool TakeWindowDamage() override { return std::exchange(canvas_.damaged_, false); }
     void SwapBuffers() override { canvas_.SwapBuffers(); }
     void SetSwapInterval(int interval) override {
         if (MakeCurrent()) d3d9::SetCurrentSwapInterval(interval);
@@ -78,10 +81,12 @@ PlayerCanvas::PlayerCanvas(wxWindow* parent, bool depthStencil)
 
 PlayerCanvas::~PlayerCanvas() = default;
 
-// Frames are drawn from the idle loop; a paint only has to be acknowledged.
+// Frames are drawn from the idle loop; a paint only has to be acknowledged, and tells the
+// graphics layer that a still picture has to be shown again.
 void PlayerCanvas::OnPaint(wxPaintEvent& event) {
     (void)event;
     wxPaintDC dc(this);
+    damaged_ = true;
 }
 
 d3d9::GLContextProvider& PlayerCanvas::Provider() {

@@ -28,6 +28,8 @@ private:
     void OnEraseBackground(wxEraseEvent& event) { (void)event; }
 
     bool depthStencil_ = false;
+    // Painted since the last frame was shown (uncovered, resized, first shown).
+    bool damaged_ = true;
     std::unique_ptr<wxGLContext> context_;
     std::unique_ptr<ContextProvider> provider_;
 };

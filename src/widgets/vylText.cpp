@@ -81,9 +81,10 @@ bool vylText::BuildExposedProperties(qrPropertySheet* sheet) {
     for (const auto& [attribute, field] : alignments) {
         if (!IsExposed(attribute)) continue;
         qrPropEnum* choice = sheet->AddEnum(label(attribute), field, &OnLayoutPropertyChanged, self);
-        const bool across = field == &horizontalAlignment_;
-        for (const char* text : across ? std::initializer_list<const char*>{"Left", "Center", "Right"}
-                                       : std::initializer_list<const char*>{"Top", "Center", "Bottom"})
+        // Named arrays: a list made inside the loop's range would be gone before the loop ran.
+        static constexpr const char* kAcross[] = {"Left", "Center", "Right"};
+        static constexpr const char* kDown[] = {"Top", "Center", "Bottom"};
+        for (const char* text : field == &horizontalAlignment_ ? kAcross : kDown)
             choice->AddChoice(text);
         added = true;
     }

@@ -65,6 +65,7 @@ void WindowedProvider::Blank() {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, window);
     const GLfloat black[4] = {0, 0, 0, 1};
     glClearBufferfv(GL_COLOR, 0, black);
+    damaged = true;
 }
 
 std::vector<std::uint32_t> WindowedProvider::ReadWindow() {

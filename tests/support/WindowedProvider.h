@@ -29,10 +29,15 @@ public:
     }
     unsigned GetWindowFramebuffer() override;
     bool WindowHasDepthStencil() override { return depthStencil_; }
+    bool TakeWindowDamage() override {
+        const bool was = damaged;
+        damaged = false;
+        return was;
+    }
     void SwapBuffers() override { ++swaps; }
     void SetSwapInterval(int interval) override { swapInterval = interval; }
 
-    // The window black again.
+    // The window black again (which damages it).
     void Blank();
     // The window's rows as a window system shows them (GL's last row is the top), opaque.
     std::vector<std::uint32_t> ReadWindow();
@@ -40,6 +45,8 @@ public:
     std::uint32_t Shown(int x, int y);
 
     int swaps = 0;
+    // Lost what it showed: the next Present shows its frame even when it is like the last.
+    bool damaged = true;
     int swapInterval = -1;
 
 private:

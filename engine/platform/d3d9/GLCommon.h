@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 #include "platform/d3d9/d3d9.h"
 
@@ -47,6 +48,11 @@ inline std::array<float, 4> ColorComponents(D3DCOLOR color) {
     return {((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
             ((color >> 24) & 0xFF) / 255.0f};
 }
+
+// A number no texture or surface content had before: what a texture holds is known by its
+// address and this, so a frame that reads a texture written since reads as a new frame. Any
+// thread.
+std::uint64_t NextContentVersion();
 
 // Levels of a full mip chain down to 1 x 1.
 inline UINT MipChainLength(UINT width, UINT height) {

@@ -25,6 +25,10 @@ public:
     // A device that needs them and finds none draws its back buffer offscreen and copies it
     // into the window at Present.
     virtual bool WindowHasDepthStencil() { return false; }
+    // Whether the window may have lost what it showed since the last call (uncovered, resized):
+    // a frame like the one before is then drawn and shown again instead of being left out. A
+    // provider that cannot tell answers yes every time.
+    virtual bool TakeWindowDamage() { return true; }
     // Shows what has been drawn into the window's drawable.
     virtual void SwapBuffers() = 0;
     // 1 waits for the vertical retrace, 0 presents at once.

@@ -271,6 +271,9 @@ ULONG GLDevice9::Release() {
 
 void GLDevice9::Shutdown() {
     shuttingDown_ = true;
+    DropFrames();
+    if (replayBuffer_) glDeleteBuffers(1, &replayBuffer_);
+    replayBuffer_ = 0;
     for (auto& texture : textures_)
         SafeRelease(texture);
     SafeRelease(stream_);
@@ -483,6 +486,7 @@ HRESULT GLDevice9::Reset(D3DPRESENT_PARAMETERS* params) {
     // engine's release-before-reset code honest. What is only bound to the device (the last
     // texture of a stage, the vertex stream, a render target) is state the reset clears, and
     // Direct3D does not count it: let go of it first, or every reset after a draw would fail.
+    DropFrames();
     ReleaseBindings();
     if (defaultPoolResources_ > 0) return D3DERR_INVALIDCALL;
     D3DPRESENT_PARAMETERS next = *params;
@@ -501,11 +505,20 @@ HRESULT GLDevice9::Reset(D3DPRESENT_PARAMETERS* params) {
 
 HRESULT GLDevice9::Present(const RECT* source, const RECT* dest, HWND, const void*) {
     const HRESULT injected = faults::TakePresentResult();
-    if (injected != S_OK) return injected;
+    if (injected != S_OK) {
+        DropFrames();
+        return injected;
+    }
     if (inScene_) return D3DERR_INVALIDCALL;
     GLContextProvider* provider = d3d_->Provider();
     if (!backBuffer_) return D3D_OK;
     if (!provider->HasWindow()) {
+        // The back buffer still holds the frame drawn last, which is this one.
+        if (frameHeld_) {
+            frame_.Clear();
+            frameHeld_ = false;
+            ++framesReused_;
+        }
         ChooseBackBufferHome();
         return D3D_OK;
     }
@@ -517,15 +530,31 @@ HRESULT GLDevice9::Present(const RECT* source, const RECT* dest, HWND, const voi
     provider->GetWindowSize(windowWidth, windowHeight);
     RECT to{0, 0, windowWidth, windowHeight};
     if (dest) to = *dest;
+    const auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    // Asked every time, so that damage is not left over for a later frame.
+    const bool damaged = provider->TakeWindowDamage();
+    if (frameHeld_) {
+        if (!damaged && shownValid_ && same(from, shownFrom_) && same(to, shownTo_) &&
+            shownInWindow_ == backBufferInWindow_) {
+            frame_.Clear();
+            frameHeld_ = false;
+            ++framesReused_;
+            return D3D_OK;
+        }
+        DrawHeldFrame();
+    }
 
     // A back buffer drawn in the window is shown as it stands. Should this Present ask for
     // another part or place, the frame goes out as drawn and the next ones are drawn offscreen.
     if (!backBufferInWindow_) CopyBackBufferToWindow(from, to, windowHeight);
     provider->SwapBuffers();
+    shownValid_ = true;
+    shownFrom_ = from;
+    shownTo_ = to;
+    shownInWindow_ = backBufferInWindow_;
     const RECT whole{0, 0, static_cast<LONG>(backBuffer_->Width()), static_cast<LONG>(backBuffer_->Height())};
-    const auto same = [](const RECT& a, const RECT& b) {
-        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-    };
     lastPresentWhole_ = same(from, whole) && same(to, RECT{0, 0, windowWidth, windowHeight});
     ChooseBackBufferHome();
     return D3D_OK;
@@ -638,6 +667,9 @@ void GLDevice9::ForgetBuffer(GLuint name) {
 bool GLDevice9::ReadPixels(GLSurface9* surface, std::uint32_t* pixels) {
     const GLuint color = surface ? surface->ColorTexture() : 0;
     if (!color) return false;
+    // After a swap the window's back buffer holds nothing known: a held frame is drawn to be read.
+    if (recording_) StopRecording();
+    if (frameHeld_) DrawHeldFrame();
     const bool backBuffer = surface == backBuffer_;
     if (backBuffer && backBufferInWindow_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, windowFramebuffer_);
@@ -702,14 +734,140 @@ HRESULT GLDevice9::GetDepthStencilSurface(IDirect3DSurface9** surface) {
 
 HRESULT GLDevice9::BeginScene() {
     if (inScene_) return D3DERR_INVALIDCALL;
+    // A second scene before the Present draws over the held frame: it has to be there.
+    if (frameHeld_) DrawHeldFrame();
     inScene_ = true;
+    frame_.Clear();
+    recording_ = ReusesFrames();
     return D3D_OK;
 }
 
 HRESULT GLDevice9::EndScene() {
     if (!inScene_) return D3DERR_INVALIDCALL;
     inScene_ = false;
+    if (!recording_) return D3D_OK;
+    recording_ = false;
+    if (drawnValid_ && frame_.SameAs(drawn_)) {
+        frameHeld_ = true;
+        return D3D_OK;
+    }
+    Replay(frame_);
+    frame_.ReleaseReferences();
+    drawn_.Swap(frame_);
+    frame_.Clear();
+    drawnValid_ = true;
     return D3D_OK;
+}
+
+bool GLDevice9::ReusesFrames() const {
+    if (reuseOverride_ >= 0) return reuseOverride_ != 0;
+    return d3d_->Provider()->HasWindow();
+}
+
+void GLDevice9::StopRecording() {
+    recording_ = false;
+    drawnValid_ = false;
+    Replay(frame_);
+    frame_.Clear();
+}
+
+void GLDevice9::DrawHeldFrame() {
+    frameHeld_ = false;
+    Replay(frame_);
+    frame_.Clear();
+}
+
+void GLDevice9::DropFrames() {
+    recording_ = false;
+    frameHeld_ = false;
+    drawnValid_ = false;
+    shownValid_ = false;
+    frame_.Clear();
+    drawn_.Clear();
+}
+
+void GLDevice9::TextureWritten() {
+    if (recording_ && !frame_.Empty()) StopRecording();
+}
+
+void GLDevice9::CaptureState(GLDrawState& state) const {
+    std::memcpy(state.renderStates, renderStates_, sizeof state.renderStates);
+    for (int s = 0; s < kShaderStages; ++s) {
+        std::memcpy(state.stageStates[s], stageStates_[s], sizeof state.stageStates[s]);
+        std::memcpy(state.samplerStates[s], samplerStates_[s], sizeof state.samplerStates[s]);
+        state.textures[s] = textures_[s];
+        state.textureVersions[s] =
+            textures_[s]
+                ? static_cast<GLTexture9*>(static_cast<IDirect3DTexture9*>(textures_[s]))->ContentVersion()
+                : 0;
+    }
+    state.renderTarget = renderTarget_;
+    state.renderTargetVersion = renderTarget_ ? renderTarget_->ContentVersion() : 0;
+    state.depthStencil = depthStencil_;
+    state.depthStencilVersion = depthStencil_ ? depthStencil_->ContentVersion() : 0;
+    state.world = world_;
+    state.view = view_;
+    state.projection = projection_;
+    state.viewport = viewport_;
+}
+
+void GLDevice9::RestoreState(const GLDrawState& state) {
+    std::memcpy(renderStates_, state.renderStates, sizeof renderStates_);
+    for (int s = 0; s < kShaderStages; ++s) {
+        std::memcpy(stageStates_[s], state.stageStates[s], sizeof state.stageStates[s]);
+        std::memcpy(samplerStates_[s], state.samplerStates[s], sizeof state.samplerStates[s]);
+        AssignReference(textures_[s], state.textures[s]);
+    }
+    AssignReference(renderTarget_, state.renderTarget);
+    AssignReference(depthStencil_, state.depthStencil);
+    world_ = state.world;
+    view_ = state.view;
+    projection_ = state.projection;
+    viewport_ = state.viewport;
+    combinedDirty_ = true;
+    ++factorVersion_;
+    ++alphaRefVersion_;
+    dirty_ = kAll;
+}
+
+void GLDevice9::Replay(const GLFrameRecord& record) {
+    if (record.Empty()) return;
+    replaying_ = true;
+    // The states the caller set stay the caller's: kept (with references, as replaying lets go
+    // of the device's) and put back at the end.
+    GLDrawState live;
+    CaptureState(live);
+    live.AddReferences();
+    const std::vector<std::uint8_t>& vertices = record.Vertices();
+    if (!vertices.empty()) {
+        if (!replayBuffer_) glGenBuffers(1, &replayBuffer_);
+        glBindBuffer(GL_ARRAY_BUFFER, replayBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size()), vertices.data(),
+                     GL_STREAM_DRAW);
+    }
+    std::uint32_t current = ~0u;
+    for (const GLFrameRecord::Command& command : record.Commands()) {
+        if (command.state != current) {
+            RestoreState(record.State(command));
+            current = command.state;
+        }
+        if (command.kind == GLFrameRecord::Command::Kind::Clear) {
+            ClearNow(command.rectCount, record.Rects(command), command.flags, command.color, command.z,
+                     command.stencil);
+            continue;
+        }
+        GLenum mode = 0;
+        UINT count = 0;
+        VertexCount(command.type, command.primitives, mode, count);
+        AttachVertices(replayBuffer_, command.firstByte);
+        dirty_ &= ~kVertexStream;
+        DrawNow(mode, 0, static_cast<GLsizei>(count));
+    }
+    RestoreState(live);
+    live.ReleaseReferences();
+    // The next draw attaches the caller's vertex stream again.
+    attachedStream_ = 0;
+    replaying_ = false;
 }
 
 HRESULT GLDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
@@ -717,6 +875,19 @@ HRESULT GLDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLO
     if (count > 0 && !rects) return D3DERR_INVALIDCALL;
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depthStencil_) return D3DERR_INVALIDCALL;
     if ((flags & D3DCLEAR_STENCIL) && !depthStencil_->HasStencil()) return D3DERR_INVALIDCALL;
+    if (recording_) {
+        GLDrawState state;
+        CaptureState(state);
+        frame_.AddClear(state, count, rects, flags, color, z, stencil);
+        return D3D_OK;
+    }
+    return ClearNow(count, rects, flags, color, z, stencil);
+}
+
+HRESULT GLDevice9::ClearNow(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                            DWORD stencil) {
+    // Drawn past the record: the back buffer no longer holds the frame drawn last.
+    if (!replaying_) drawnValid_ = false;
     if (dirty_ & kFramebuffer) ApplyFramebuffer();
     GLbitfield bits = 0;
     if (flags & D3DCLEAR_TARGET) bits |= GL_COLOR_BUFFER_BIT;
@@ -957,6 +1128,27 @@ HRESULT GLDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT p
         streamOffset_ + (static_cast<unsigned long long>(startVertex) + count) * streamStride_;
     if (end > stream_->Length()) return D3DERR_INVALIDCALL;
 
+    if (recording_) {
+        // A frame another thread unlocked reaches GL before this draw, which must not come
+        // before the recorded ones that read the texture's previous content.
+        for (int s = 0; s < kShaderStages && recording_; ++s) {
+            auto* texture = static_cast<GLTexture9*>(static_cast<IDirect3DTexture9*>(textures_[s]));
+            if (texture && texture->HasPendingUpload()) StopRecording();
+        }
+    }
+    if (recording_) {
+        GLDrawState state;
+        CaptureState(state);
+        const std::size_t first = streamOffset_ + static_cast<std::size_t>(startVertex) * streamStride_;
+        frame_.AddDraw(state, type, primitiveCount, stream_->Bytes() + first,
+                       static_cast<std::size_t>(count) * streamStride_);
+        return D3D_OK;
+    }
+    if (!replaying_) drawnValid_ = false;
+    return DrawNow(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
+}
+
+HRESULT GLDevice9::DrawNow(GLenum mode, GLint first, GLsizei count) {
     // The framebuffer goes first: attaching a depth buffer changes what depth testing needs.
     if (dirty_ & kFramebuffer) ApplyFramebuffer();
     const std::uint32_t dirty = dirty_;
@@ -976,7 +1168,7 @@ HRESULT GLDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT p
     if (dirty & kProgram) program_ = nullptr;
     if (!ApplyProgram()) return D3DERR_DRIVERINTERNALERROR;
     if (dirty & kVertexStream) ApplyVertexStream();
-    glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
+    glDrawArrays(mode, first, count);
     return D3D_OK;
 }
 
@@ -1206,16 +1398,20 @@ void GLDevice9::UpdateCombinedMatrix() {
 void GLDevice9::ApplyVertexStream() {
     const GLuint name = stream_ ? stream_->Name() : 0;
     if (name == attachedStream_ && streamOffset_ == attachedStreamOffset_) return;
-    glBindBuffer(GL_ARRAY_BUFFER, name);
-    const auto at = [this](UINT offset) {
-        return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(streamOffset_ + offset));
+    AttachVertices(name, streamOffset_);
+}
+
+void GLDevice9::AttachVertices(GLuint buffer, std::size_t offset) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const auto at = [offset](std::size_t field) {
+        return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset + field));
     };
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kDeviceVertexStride, at(0));
     glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, kDeviceVertexStride, at(12));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kDeviceVertexStride, at(16));
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, kDeviceVertexStride, at(24));
-    attachedStream_ = name;
-    attachedStreamOffset_ = streamOffset_;
+    attachedStream_ = buffer;
+    attachedStreamOffset_ = static_cast<UINT>(offset);
 }
 
 } // namespace d3d9

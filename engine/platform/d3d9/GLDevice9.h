@@ -6,12 +6,20 @@
 // (another size, no depth-stencil), the back buffer is a texture drawn the same way and Present
 // copies it. Render, texture-stage and sampler states live in a cache (Get answers from it) and
 // reach GL lazily, group by group, at the next draw or clear.
+//
+// Where frames are shown in a window, a scene's clears and draws are recorded and drawn at its
+// end, and only when they differ from the last frame drawn: a still page is then neither drawn
+// nor swapped again (see GLFrameRecord), which spares a software rasteriser redrawing it sixty
+// times a second. Anything that must see the scene's pixels before its end (a read, a texture
+// written after a draw that used it) draws what was recorded first and the rest of the scene
+// goes straight to GL.
 #pragma once
 
 #include <cstdint>
 #include <thread>
 
 #include "platform/d3d9/GLCommon.h"
+#include "platform/d3d9/GLFrameRecord.h"
 #include "platform/d3d9/GLSamplerCache.h"
 #include "platform/d3d9/GLShaderCache.h"
 
@@ -94,6 +102,14 @@ public:
     void ForgetBuffer(GLuint name);
     // Reads a colour surface back (rows top first, 0xAARRGGBB).
     bool ReadPixels(GLSurface9* surface, std::uint32_t* pixels);
+    // A texture is about to be written on the device's thread: recorded calls that read it
+    // are drawn first, with what it held when they were made.
+    void TextureWritten();
+    // Whether frames like the one before are left out: by default where there is a window to
+    // show them; tests turn it on without one.
+    void SetFrameReuse(bool on) { reuseOverride_ = on ? 1 : 0; }
+    // Frames left out so far.
+    std::uint64_t FramesReused() const { return framesReused_; }
 
 private:
     explicit GLDevice9(GLDirect3D9* d3d);
@@ -125,6 +141,22 @@ private:
     void ApplyTextures();
     bool ApplyProgram();
     void ApplyVertexStream();
+    void AttachVertices(GLuint buffer, std::size_t offset);
+
+    HRESULT ClearNow(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
+    HRESULT DrawNow(GLenum mode, GLint first, GLsizei count);
+    void CaptureState(GLDrawState& state) const;
+    // Sets the states a recorded call was made under (the textures and targets with references).
+    void RestoreState(const GLDrawState& state);
+    // Draws what the record holds, then puts the device's states back as they were.
+    void Replay(const GLFrameRecord& record);
+    // Draws what this scene recorded so far; the rest of it goes straight to GL.
+    void StopRecording();
+    // Draws the frame held back at the end of its scene.
+    void DrawHeldFrame();
+    // Forgets recorded and drawn frames (a reset, shutdown or a lost Present).
+    void DropFrames();
+    bool ReusesFrames() const;
     void UpdateCombinedMatrix();
     // The matrix a transform state names; null for states the device does not keep.
     D3DMATRIX* Transform(D3DTRANSFORMSTATETYPE state);
@@ -208,6 +240,24 @@ private:
     bool inScene_ = false;
     int defaultPoolResources_ = 0;
     std::uint64_t textureBytes_ = 0;
+
+    // Frame reuse: the scene being recorded, the last frame drawn (its references let go; only
+    // compared with), and where the last shown frame went.
+    int reuseOverride_ = -1;
+    bool recording_ = false;
+    GLFrameRecord frame_;
+    GLFrameRecord drawn_;
+    // drawn_ is what the back buffer holds: nothing has been drawn past the record since.
+    bool drawnValid_ = false;
+    // frame_ is the same as drawn_ and has not been drawn: Present shows it again or not.
+    bool frameHeld_ = false;
+    bool replaying_ = false;
+    GLuint replayBuffer_ = 0;
+    bool shownValid_ = false;
+    RECT shownFrom_{};
+    RECT shownTo_{};
+    bool shownInWindow_ = false;
+    std::uint64_t framesReused_ = 0;
 };
 
 } // namespace d3d9

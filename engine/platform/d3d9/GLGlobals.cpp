@@ -18,7 +18,12 @@ std::atomic<HRESULT> g_presentResult{S_OK};
 std::atomic<HRESULT> g_textureResult{S_OK};
 std::atomic<HRESULT> g_fontResult{S_OK};
 std::atomic<UINT> g_maxTextureSize{0};
+std::atomic<std::uint64_t> g_contentVersion{0};
 } // namespace
+
+std::uint64_t NextContentVersion() {
+    return ++g_contentVersion;
+}
 
 void SetContextProvider(GLContextProvider* provider) {
     g_provider = provider;
@@ -65,6 +70,14 @@ UINT MaxTextureSizeLimit() {
     return g_maxTextureSize;
 }
 } // namespace faults
+
+void SetFrameReuse(IDirect3DDevice9* device, bool on) {
+    static_cast<GLDevice9*>(device)->SetFrameReuse(on);
+}
+
+std::uint64_t FramesReused(IDirect3DDevice9* device) {
+    return static_cast<GLDevice9*>(device)->FramesReused();
+}
 
 bool ReadSurfacePixels(IDirect3DSurface9* surface, std::vector<std::uint32_t>& pixels, UINT& width,
                        UINT& height) {

@@ -44,6 +44,10 @@ GLSurface9::~GLSurface9() {
     if (ownsDeviceReference_) device_->ResourceDestroyed(D3DPOOL_DEFAULT, 0);
 }
 
+std::uint64_t GLSurface9::ContentVersion() const {
+    return container_ ? container_->ContentVersion() : version_;
+}
+
 ULONG GLSurface9::AddRef() {
     if (container_) return container_->AddRef();
     return ++references_;

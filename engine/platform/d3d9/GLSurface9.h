@@ -40,6 +40,9 @@ public:
     UINT Height() const;
     D3DFORMAT Format() const;
     GLTexture9* Container() const { return container_; }
+    // A texture level has its texture's version; a surface of its own keeps the one it was
+    // made with (what is drawn into it is drawn by the frames that use it).
+    std::uint64_t ContentVersion() const;
 
 private:
     GLSurface9(GLDevice9* device, Kind kind, UINT width, UINT height, D3DFORMAT format,
@@ -55,6 +58,7 @@ private:
     D3DFORMAT format_ = D3DFMT_UNKNOWN;
     GLuint texture_ = 0;
     GLuint renderbuffer_ = 0;
+    std::uint64_t version_ = NextContentVersion();
 };
 
 } // namespace d3d9

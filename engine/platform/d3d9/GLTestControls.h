@@ -23,6 +23,11 @@ void SetMaxTextureSizeLimit(UINT size);
 // Clears every injected fault and limit.
 void ClearInjectedFaults();
 
+// Whether the device leaves out frames like the one before (on by default where there is a
+// window), and how many it has left out.
+void SetFrameReuse(IDirect3DDevice9* device, bool on);
+std::uint64_t FramesReused(IDirect3DDevice9* device);
+
 // The pixels of a render-target surface (a texture level or the back buffer), top row first,
 // as 0xAARRGGBB. False for surfaces that hold no colour.
 bool ReadSurfacePixels(IDirect3DSurface9* surface, std::vector<std::uint32_t>& pixels, UINT& width,

@@ -86,6 +86,7 @@ HRESULT GLTexture9::UnlockRect(UINT level) {
     if (device_->OnDeviceThread()) {
         UploadRows(static_cast<UINT>(lockedRect_.top), static_cast<UINT>(lockedRect_.bottom));
     } else {
+        version_.store(NextContentVersion(), std::memory_order_release);
         pending_.store(true, std::memory_order_release);
     }
     lockMutex_.unlock();
@@ -99,7 +100,13 @@ void GLTexture9::UploadPending() {
     lockMutex_.unlock();
 }
 
+void GLTexture9::ContentWritten() {
+    version_.store(NextContentVersion(), std::memory_order_release);
+    device_->TextureWritten();
+}
+
 void GLTexture9::UploadRows(UINT top, UINT bottom) {
+    ContentWritten();
     device_->BindTextureForUpload(name_);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(top), static_cast<GLsizei>(width_),
                     static_cast<GLsizei>(bottom - top), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
@@ -107,6 +114,7 @@ void GLTexture9::UploadRows(UINT top, UINT bottom) {
 }
 
 void GLTexture9::Fill(const std::uint32_t* pixels) {
+    ContentWritten();
     if (!shadow_.empty()) {
         std::lock_guard<std::mutex> guard(lockMutex_);
         std::copy_n(reinterpret_cast<const std::uint8_t*>(pixels), shadow_.size(), shadow_.data());
@@ -117,6 +125,7 @@ void GLTexture9::Fill(const std::uint32_t* pixels) {
 }
 
 void GLTexture9::FillRGBA(const std::uint8_t* rgba) {
+    ContentWritten();
     if (!shadow_.empty()) {
         std::lock_guard<std::mutex> guard(lockMutex_);
         for (std::size_t i = 0; i < shadow_.size(); i += 4) {

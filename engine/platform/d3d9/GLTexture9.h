@@ -36,6 +36,8 @@ public:
     DWORD Usage() const { return usage_; }
     D3DPOOL Pool() const { return pool_; }
     GLDevice9* Device() const { return device_; }
+    // Any thread: changes whenever the texture is written (see NextContentVersion).
+    std::uint64_t ContentVersion() const { return version_.load(std::memory_order_acquire); }
 
     // Window thread: uploads what another thread unlocked since the last upload.
     void UploadPending();
@@ -48,6 +50,9 @@ public:
 private:
     bool Lockable() const { return (usage_ & D3DUSAGE_DYNAMIC) || pool_ != D3DPOOL_DEFAULT; }
     void UploadRows(UINT top, UINT bottom);
+    // Window thread, before GL storage is written: a new version, and the device draws what it
+    // holds back that reads the old content.
+    void ContentWritten();
 
     GLDevice9* device_;
     UINT width_;
@@ -64,6 +69,7 @@ private:
     bool locked_ = false;
     RECT lockedRect_;
     std::atomic<bool> pending_{false};
+    std::atomic<std::uint64_t> version_{NextContentVersion()};
 };
 
 } // namespace d3d9

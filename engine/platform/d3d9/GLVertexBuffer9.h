@@ -23,6 +23,8 @@ public:
 
     GLuint Name() const { return name_; }
     UINT Length() const { return length_; }
+    // What was last written into the buffer (the GL buffer holds the same).
+    const std::uint8_t* Bytes() const { return shadow_.data(); }
 
 private:
     GLDevice9* device_;

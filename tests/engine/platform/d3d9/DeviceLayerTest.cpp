@@ -2,7 +2,9 @@
 // read back and compared with what the Direct3D rules imply.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "GraphicsFixture.h"
@@ -813,6 +815,166 @@ TEST(DeviceLayer, TargetsRunningEitherWayShowTheSamePicture) {
         }
         EXPECT_EQ(differences, 0);
     }
+}
+
+// Writes every texel of a lockable texture.
+void FillTexture(IDirect3DTexture9* texture, UINT width, UINT height, D3DCOLOR color) {
+    D3DLOCKED_RECT locked;
+    if (FAILED(texture->LockRect(0, &locked, nullptr, 0))) return;
+    for (UINT y = 0; y < height; ++y) {
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
+        std::fill(row, row + width, color);
+    }
+    texture->UnlockRect(0);
+}
+
+// A still picture is drawn and shown once: a frame asked for exactly like the last one leaves
+// the window as it is, until the window loses its picture or anything the frame reads changes,
+// a vertex or the content of a texture at the same address.
+TEST(DeviceLayer, AFrameLikeTheLastIsNeitherDrawnNorShownAgain) {
+    WindowedDevice device;
+    ASSERT_TRUE(device.Ok());
+    UsePixelCoordinates(device.Get(), 16, 8);
+    IDirect3DTexture9* texture = MakeTexture(device.Get(), 2, 2, std::vector<std::uint32_t>(4, 0xFFFFFFFF));
+    ASSERT_NE(texture, nullptr);
+    D3DCOLOR tint = 0xFFFFFFFF;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        int swaps;
+        D3DCOLOR left;
+    };
+    const Step steps[] = {
+        {"the first frame", [] {}, 1, 0xFFFFFFFF},
+        {"the same again", [] {}, 1, 0xFFFFFFFF},
+        {"the window lost its picture", [&] { device.window.Blank(); }, 2, 0xFFFFFFFF},
+        {"the same again", [] {}, 2, 0xFFFFFFFF},
+        {"a vertex colour changed", [&] { tint = 0xFFFFFF00; }, 3, 0xFFFFFF00},
+        {"the texture written again", [&] { FillTexture(texture, 2, 2, 0xFF00FFFF); }, 4, 0xFF00FF00},
+        {"the same again", [] {}, 4, 0xFF00FF00},
+    };
+    int reused = 0;
+    for (const Step& step : steps) {
+        step.change();
+        device->BeginScene();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+        device->SetTexture(0, texture);
+        DrawRect(device.Get(), 0, 0, 8, 8, tint);
+        device->SetTexture(0, nullptr);
+        device->EndScene();
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK) << step.name;
+        if (device.window.swaps != step.swaps) ++reused;
+        EXPECT_EQ(device.window.swaps, step.swaps) << step.name;
+        EXPECT_COLOR(device.window.Shown(3, 3), step.left) << step.name;
+        EXPECT_COLOR(device.window.Shown(12, 3), 0xFF0000FF) << step.name;
+    }
+    EXPECT_EQ(d3d9::FramesReused(device.Get()), 3u);
+    texture->Release();
+}
+
+// Everything a recorded scene has to draw as it was asked for, in 16-pixel cells of a 64 x 64
+// target: one vertex buffer written again between two draws (green, blue), a render target
+// cleared and then drawn with (cyan), a texture drawn (yellow) and then written again in the
+// same scene and drawn (magenta), over a dark red background.
+void DrawRecordedScene(IDirect3DDevice9* device, IDirect3DTexture9* texture, IDirect3DTexture9* target) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF800000, 1.0f, 0);
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    if (FAILED(device->CreateVertexBuffer(4 * sizeof(Vertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0x242,
+                                          D3DPOOL_DEFAULT, &buffer, nullptr)))
+        return;
+    device->SetFVF(0x242);
+    device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
+    const auto quad = [&](float x0, float y0, D3DCOLOR color) {
+        const float x1 = x0 + 16.0f - 0.5f, y1 = y0 + 16.0f - 0.5f;
+        x0 -= 0.5f, y0 -= 0.5f;
+        const Vertex vertices[] = {{x0, y0, 0, color, 0, 0, 0, 0},
+                                   {x1, y0, 0, color, 1, 0, 1, 0},
+                                   {x1, y1, 0, color, 1, 1, 1, 1},
+                                   {x0, y1, 0, color, 0, 1, 0, 1}};
+        void* data = nullptr;
+        buffer->Lock(0, 0, &data, D3DLOCK_DISCARD);
+        std::memcpy(data, vertices, sizeof vertices);
+        buffer->Unlock();
+        device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2);
+    };
+    quad(0, 0, 0xFF00FF00);
+    quad(16, 0, 0xFF0000FF);
+    IDirect3DSurface9* back = nullptr;
+    IDirect3DSurface9* level = nullptr;
+    device->GetRenderTarget(0, &back);
+    target->GetSurfaceLevel(0, &level);
+    device->SetRenderTarget(0, level);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FFFF, 1.0f, 0);
+    device->SetRenderTarget(0, back);
+    level->Release();
+    back->Release();
+    UsePixelCoordinates(device, 64, 64);
+    device->SetTexture(0, target);
+    quad(0, 16, 0xFFFFFFFF);
+    device->SetTexture(0, texture);
+    quad(16, 16, 0xFFFFFFFF);
+    FillTexture(texture, 2, 2, 0xFFFF00FF);
+    quad(32, 16, 0xFFFFFFFF);
+    device->SetTexture(0, nullptr);
+    device->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
+}
+
+TEST(DeviceLayer, RecordedScenesDrawWhatWasAskedForInItsOrder) {
+    for (const bool reuse : {false, true}) {
+        RawDevice device;
+        ASSERT_TRUE(device.Ok());
+        d3d9::SetFrameReuse(device.Get(), reuse);
+        device->EndScene(); // the fixture's scene was begun before reuse was set
+        IDirect3DTexture9* texture = device.Texture(2, 2, std::vector<std::uint32_t>(4, 0xFFFFFF00));
+        IDirect3DTexture9* target = nullptr;
+        ASSERT_EQ(device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                        &target, nullptr),
+                  D3D_OK);
+        device->BeginScene();
+        DrawRecordedScene(device.Get(), texture, target);
+        device->EndScene();
+        const test::Pixels pixels = device.Read();
+        struct Point {
+            unsigned x, y;
+            D3DCOLOR colour;
+        };
+        for (const Point& p :
+             {Point{8, 8, 0xFF00FF00}, Point{24, 8, 0xFF0000FF}, Point{8, 24, 0xFF00FFFF},
+              Point{24, 24, 0xFFFFFF00}, Point{40, 24, 0xFFFF00FF}, Point{56, 56, 0xFF800000}})
+            EXPECT_COLOR(pixels.At(p.x, p.y), p.colour) << "reuse " << reuse << " at " << p.x << "," << p.y;
+        // The device's states are the caller's after the recorded calls were drawn.
+        IDirect3DBaseTexture9* bound = nullptr;
+        device->GetTexture(0, &bound);
+        EXPECT_EQ(bound, nullptr);
+        texture->Release();
+        target->Release();
+        device->BeginScene(); // the fixture ends with a scene begun
+    }
+}
+
+// A frame held back at the end of its scene is drawn when something reads the back buffer
+// before the Present, which then shows it.
+TEST(DeviceLayer, AHeldFrameIsDrawnForAReadBeforeItsPresent) {
+    WindowedDevice device;
+    ASSERT_TRUE(device.Ok());
+    const auto frame = [&] {
+        device->BeginScene();
+        device.DrawHalves();
+        device->EndScene();
+    };
+    frame();
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    frame();
+    device.window.Blank(); // what a swap may leave in a window's back buffer
+    device.window.damaged = false;
+    const test::Pixels read = test::ReadRenderTarget(device.Get());
+    EXPECT_EQ(read.At(3, 1), 0xFFFF0000u);
+    EXPECT_EQ(read.At(3, 6), 0xFF0000FFu);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(device.window.swaps, 2);
+    EXPECT_EQ(device.window.Shown(3, 1), 0xFFFF0000u);
 }
 
 TEST(DeviceLayer, SpriteDrawsTexelsAtPixelsAndRestoresStates) {
