@@ -7,7 +7,9 @@
 // the canvas size, with a depth-stencil buffer, standing in for the window's drawable: the
 // device draws its back buffer straight into it and Present only swaps, as on screen. The floor
 // draws straight into its own window-sized framebuffer, as a program that draws straight to GL
-// draws into its window. At the end both windows must show the same picture.
+// draws into its window. At the end both windows must show the same picture. The bench's window
+// cannot tell whether it lost its picture, so the device draws and shows every frame, even one
+// like the last, as it does every frame of a scene that moves.
 //
 // Each side has a GL context of its own (see FloorContext.h). Rounds alternate so both see the
 // same machine state.

@@ -4,8 +4,10 @@
 // the first page's pictures (its background, the pictures of its scene and of the shared
 // layers). Both are this program started anew (the same libraries to load), timed by the parent
 // from the start of the child to the line the child writes at its goal; rounds alternate and the
-// medians count. Then, in one more player round, the resident memory after 5 s on the still
-// first page and the share of one core the player used over those 5 s.
+// medians count. Then, in one more player round, the resident memory after 5 s on the sample's
+// first page and the share of one core the player used over those 5 s; that page moves (clouds
+// drift, the title screen pulses), so every frame is drawn, and the same is measured on a still
+// page made of the sample's pictures, where nothing has to be drawn again.
 //
 // The player needs an X display: without DISPLAY the bench runs itself again under xvfb-run.
 #include <spawn.h>
@@ -217,6 +219,21 @@ Child RunChild(const std::string& self, const std::vector<std::string>& argument
     return child;
 }
 
+// Resident memory and CPU share of the player after 5 s on the archive's first page.
+std::string StayOn(const std::string& self, const std::string& archive) {
+    const Child still = RunChild(self, {"--player-still", archive});
+    long kib = 0;
+    double cpu = 0.0;
+    for (const std::string& line : still.lines) {
+        if (std::sscanf(line.c_str(), "still %ld %lf", &kib, &cpu) != 2) continue;
+        char text[160];
+        std::snprintf(text, sizeof text, "resident memory after %d s %.1f MiB, CPU %.1f%% of one core",
+                      kStillSeconds, static_cast<double>(kib) / 1024.0, cpu);
+        return text;
+    }
+    return "(the story ended before 5 s)";
+}
+
 int RunParent(const std::string& self) {
     const std::string archive = VYL_SAMPLE_ARCHIVE;
     // No sound card is probed: the benches run on the dummy output.
@@ -233,19 +250,8 @@ int RunParent(const std::string& self) {
         floor.push_back(f.goalMs);
         player.push_back(p.goalMs);
     }
-    const Child still = RunChild(self, {"--player-still", archive});
-    std::string stillText = "no still page: the story ended before 5 s";
-    long kib = 0;
-    double cpu = 0.0;
-    for (const std::string& line : still.lines) {
-        if (std::sscanf(line.c_str(), "still %ld %lf", &kib, &cpu) == 2) {
-            char text[160];
-            std::snprintf(text, sizeof text,
-                          "resident memory after %d s on a still page %.1f MiB, CPU %.1f%% of one core",
-                          kStillSeconds, static_cast<double>(kib) / 1024.0, cpu);
-            stillText = text;
-        }
-    }
+    const std::string stillText = "on the sample's first page " + StayOn(self, archive) +
+                                  "; on a still page " + StayOn(self, VYL_STILL_ARCHIVE);
     const double playerMs = Median(player);
     const double floorMs = Median(floor);
     std::printf("bench startup: ratio %.2f (process start to the first presented frame of the sample story "

@@ -315,6 +315,7 @@ HRESULT GLDevice9::Initialise(D3DPRESENT_PARAMETERS* params) {
 }
 
 HRESULT GLDevice9::CreateSwapChain(const D3DPRESENT_PARAMETERS& params) {
+    capturedCurrent_ = false;
     backBuffer_ = GLSurface9::CreateOwned(this, GLSurface9::Kind::BackBuffer, params.BackBufferWidth,
                                           params.BackBufferHeight, params.BackBufferFormat, false);
     if (params.EnableAutoDepthStencil) {
@@ -357,6 +358,7 @@ void GLDevice9::ChooseBackBufferHome() {
 }
 
 void GLDevice9::ReleaseBindings() {
+    capturedCurrent_ = false;
     for (auto& texture : textures_)
         SafeRelease(texture);
     SafeRelease(stream_);
@@ -367,6 +369,7 @@ void GLDevice9::ReleaseBindings() {
 }
 
 void GLDevice9::ReleaseSwapChain() {
+    capturedCurrent_ = false;
     SafeRelease(renderTarget_);
     SafeRelease(depthStencil_);
     SafeRelease(backBuffer_);
@@ -379,6 +382,7 @@ UINT GLDevice9::SwapInterval() const {
 }
 
 void GLDevice9::ResetStates() {
+    capturedCurrent_ = false;
     std::fill(std::begin(renderStates_), std::end(renderStates_), 0u);
     DWORD* rs = renderStates_;
     rs[D3DRS_ZENABLE] = params_.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
@@ -694,6 +698,7 @@ bool GLDevice9::ReadPixels(GLSurface9* surface, std::uint32_t* pixels) {
 // ---------------------------------------------------------------- targets
 
 HRESULT GLDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
+    capturedCurrent_ = false;
     if (index != 0 || !surface) return D3DERR_INVALIDCALL;
     auto* target = static_cast<GLSurface9*>(surface);
     if (target->ColorTexture() == 0) return D3DERR_INVALIDCALL;
@@ -715,6 +720,7 @@ HRESULT GLDevice9::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
 }
 
 HRESULT GLDevice9::SetDepthStencilSurface(IDirect3DSurface9* surface) {
+    capturedCurrent_ = false;
     auto* depth = static_cast<GLSurface9*>(surface);
     if (depth && depth->GetKind() != GLSurface9::Kind::DepthStencil) return D3DERR_INVALIDCALL;
     AssignReference(depthStencil_, depth);
@@ -811,7 +817,25 @@ void GLDevice9::CaptureState(GLDrawState& state) const {
     state.viewport = viewport_;
 }
 
+const GLDrawState& GLDevice9::CurrentState() {
+    bool current = capturedCurrent_;
+    for (int s = 0; s < kShaderStages && current; ++s) {
+        if (textures_[s] &&
+            static_cast<GLTexture9*>(static_cast<IDirect3DTexture9*>(textures_[s]))->ContentVersion() !=
+                captured_.textureVersions[s])
+            current = false;
+    }
+    if (current && renderTarget_ && renderTarget_->ContentVersion() != captured_.renderTargetVersion)
+        current = false;
+    if (!current) {
+        CaptureState(captured_);
+        capturedCurrent_ = true;
+    }
+    return captured_;
+}
+
 void GLDevice9::RestoreState(const GLDrawState& state) {
+    capturedCurrent_ = false;
     std::memcpy(renderStates_, state.renderStates, sizeof renderStates_);
     for (int s = 0; s < kShaderStages; ++s) {
         std::memcpy(stageStates_[s], state.stageStates[s], sizeof state.stageStates[s]);
@@ -838,17 +862,20 @@ void GLDevice9::Replay(const GLFrameRecord& record) {
     GLDrawState live;
     CaptureState(live);
     live.AddReferences();
+    // Every recorded vertex goes up at once; each draw reads its part.
     const std::vector<std::uint8_t>& vertices = record.Vertices();
     if (!vertices.empty()) {
         if (!replayBuffer_) glGenBuffers(1, &replayBuffer_);
         glBindBuffer(GL_ARRAY_BUFFER, replayBuffer_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size()), vertices.data(),
                      GL_STREAM_DRAW);
+        AttachVertices(replayBuffer_, 0);
     }
     std::uint32_t current = ~0u;
     for (const GLFrameRecord::Command& command : record.Commands()) {
         if (command.state != current) {
             RestoreState(record.State(command));
+            dirty_ &= ~kVertexStream;
             current = command.state;
         }
         if (command.kind == GLFrameRecord::Command::Kind::Clear) {
@@ -859,9 +886,8 @@ void GLDevice9::Replay(const GLFrameRecord& record) {
         GLenum mode = 0;
         UINT count = 0;
         VertexCount(command.type, command.primitives, mode, count);
-        AttachVertices(replayBuffer_, command.firstByte);
-        dirty_ &= ~kVertexStream;
-        DrawNow(mode, 0, static_cast<GLsizei>(count));
+        DrawNow(mode, static_cast<GLint>(command.firstByte / kDeviceVertexStride),
+                static_cast<GLsizei>(count));
     }
     RestoreState(live);
     live.ReleaseReferences();
@@ -876,9 +902,7 @@ HRESULT GLDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLO
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depthStencil_) return D3DERR_INVALIDCALL;
     if ((flags & D3DCLEAR_STENCIL) && !depthStencil_->HasStencil()) return D3DERR_INVALIDCALL;
     if (recording_) {
-        GLDrawState state;
-        CaptureState(state);
-        frame_.AddClear(state, count, rects, flags, color, z, stencil);
+        frame_.AddClear(CurrentState(), count, rects, flags, color, z, stencil);
         return D3D_OK;
     }
     return ClearNow(count, rects, flags, color, z, stencil);
@@ -946,6 +970,7 @@ D3DMATRIX* GLDevice9::Transform(D3DTRANSFORMSTATETYPE state) {
 }
 
 HRESULT GLDevice9::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
+    capturedCurrent_ = false;
     D3DMATRIX* slot = Transform(state);
     if (!matrix || !slot) return D3DERR_INVALIDCALL;
     *slot = *matrix;
@@ -961,6 +986,7 @@ HRESULT GLDevice9::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) 
 }
 
 HRESULT GLDevice9::SetViewport(const D3DVIEWPORT9* viewport) {
+    capturedCurrent_ = false;
     if (!viewport || !renderTarget_) return D3DERR_INVALIDCALL;
     // Direct3D refuses a viewport that leaves the render target.
     if (static_cast<unsigned long long>(viewport->X) + viewport->Width > renderTarget_->Width() ||
@@ -1020,6 +1046,7 @@ std::uint32_t GLDevice9::RenderStateGroups(D3DRENDERSTATETYPE state) {
 }
 
 HRESULT GLDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+    capturedCurrent_ = false;
     if (state < 0 || state >= kD3DRenderStateCount) return D3DERR_INVALIDCALL;
     if (renderStates_[state] == value) return D3D_OK;
     renderStates_[state] = value;
@@ -1043,6 +1070,7 @@ HRESULT GLDevice9::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) {
 }
 
 HRESULT GLDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
+    capturedCurrent_ = false;
     if (stage >= kD3DMaxTextureStages) return D3DERR_INVALIDCALL;
     if (textures_[stage] == texture) return D3D_OK;
     if (stage < static_cast<DWORD>(kShaderStages)) {
@@ -1061,6 +1089,7 @@ HRESULT GLDevice9::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE ty
 }
 
 HRESULT GLDevice9::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+    capturedCurrent_ = false;
     if (stage >= kD3DMaxTextureStages || type < 0 || type >= kD3DTextureStageStateCount)
         return D3DERR_INVALIDCALL;
     if (stageStates_[stage][type] == value) return D3D_OK;
@@ -1077,6 +1106,7 @@ HRESULT GLDevice9::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWOR
 }
 
 HRESULT GLDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
+    capturedCurrent_ = false;
     if (sampler >= kD3DMaxTextureStages || type < 0 || type >= kD3DSamplerStateCount)
         return D3DERR_INVALIDCALL;
     if (samplerStates_[sampler][type] == value) return D3D_OK;
@@ -1137,8 +1167,7 @@ HRESULT GLDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT p
         }
     }
     if (recording_) {
-        GLDrawState state;
-        CaptureState(state);
+        const GLDrawState& state = CurrentState();
         const std::size_t first = streamOffset_ + static_cast<std::size_t>(startVertex) * streamStride_;
         frame_.AddDraw(state, type, primitiveCount, stream_->Bytes() + first,
                        static_cast<std::size_t>(count) * streamStride_);

@@ -146,6 +146,8 @@ private:
     HRESULT ClearNow(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
     HRESULT DrawNow(GLenum mode, GLint first, GLsizei count);
     void CaptureState(GLDrawState& state) const;
+    // The states now, captured again only after a setter ran or a texture was written.
+    const GLDrawState& CurrentState();
     // Sets the states a recorded call was made under (the textures and targets with references).
     void RestoreState(const GLDrawState& state);
     // Draws what the record holds, then puts the device's states back as they were.
@@ -244,6 +246,8 @@ private:
     // Frame reuse: the scene being recorded, the last frame drawn (its references let go; only
     // compared with), and where the last shown frame went.
     int reuseOverride_ = -1;
+    GLDrawState captured_;
+    bool capturedCurrent_ = false;
     bool recording_ = false;
     GLFrameRecord frame_;
     GLFrameRecord drawn_;
