@@ -196,6 +196,10 @@ bool MainFrame::Init() {
         // The canvas must exist on the screen before a context can be made current on it.
         SetClientSize(settings_.width, settings_.height);
         Show();
+        // The canvas takes the size it is given now, not when the toolkit lays the frame out: the
+        // engine draws its first frame straight into a window of the back buffer's size instead
+        // of copying it there.
+        canvas_->SetSize(settings_.width, settings_.height);
         engineStarted_ =
             application_->Init(reinterpret_cast<HWND>(static_cast<wxWindow*>(this)), settings_, false, false);
     }
