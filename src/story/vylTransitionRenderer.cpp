@@ -27,23 +27,28 @@ vylTransitionRenderer::~vylTransitionRenderer() {
     vylTransitionRegistry::Destroy();
 }
 
+// Made when first asked for: two canvas-sized surfaces (colour and depth) are held only by a
+// story that has run a transition, not by every story from its start.
 vylRenderTarget* vylTransitionRenderer::GetTarget(int index) const {
-    return index == kOutgoing || index == kIncoming ? targets_[static_cast<std::size_t>(index)].get()
-                                                    : nullptr;
+    if (index != kOutgoing && index != kIncoming) return nullptr;
+    std::unique_ptr<vylRenderTarget>& target = targets_[static_cast<std::size_t>(index)];
+    if (!target && targetsWanted_)
+        target = std::make_unique<vylRenderTarget>(targetWidth_, targetHeight_, targetClearColor_);
+    return target.get();
 }
 
 void vylTransitionRenderer::CreateTargets(const qrColor& clearColor) {
     const vylProjectManager* project = vylProjectManager::Instance();
-    const auto width = static_cast<unsigned>(std::max(project->GetCanvasWidth(), 0));
-    const auto height = static_cast<unsigned>(std::max(project->GetCanvasHeight(), 0));
-    for (auto& target : targets_) {
-        target.reset();
-        target = std::make_unique<vylRenderTarget>(width, height, clearColor.ToARGB());
-    }
+    DestroyTargets();
+    targetWidth_ = static_cast<unsigned>(std::max(project->GetCanvasWidth(), 0));
+    targetHeight_ = static_cast<unsigned>(std::max(project->GetCanvasHeight(), 0));
+    targetClearColor_ = clearColor.ToARGB();
+    targetsWanted_ = true;
     if (transition_) transition_->Layout();
 }
 
 void vylTransitionRenderer::DestroyTargets() {
+    targetsWanted_ = false;
     for (auto& target : targets_)
         target.reset();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "core/qrObservable.h"
@@ -54,7 +55,8 @@ public:
     // A snapshot of the live scene root with the page's background, queued for the target.
     void RenderPageInto(int index, qrObject* sceneRoot, vylPage* page) override;
     void FlushQueue() override { Flush(); }
-    // Both targets made anew at the canvas size; a running transition lays itself out again.
+    // Both targets made anew at the canvas size (each when first asked for); a running
+    // transition lays itself out again.
     void CreateTargets(const qrColor& clearColor) override;
     void DestroyTargets() override;
 
@@ -75,6 +77,11 @@ private:
 
     vylApplication* application_;
     std::unique_ptr<vylPageTransition> transition_;
-    std::array<std::unique_ptr<vylRenderTarget>, 2> targets_;
+    // Made by GetTarget once CreateTargets asked for them, until DestroyTargets.
+    mutable std::array<std::unique_ptr<vylRenderTarget>, 2> targets_;
+    bool targetsWanted_ = false;
+    unsigned targetWidth_ = 0;
+    unsigned targetHeight_ = 0;
+    std::uint32_t targetClearColor_ = 0;
     bool keepUpdating_ = true;
 };
