@@ -1,17 +1,27 @@
 // fontconfig chooses the file, FreeType opens it (with the collection index, so the right face
 // of a .ttc is used) and renders 8-bit coverage. One FreeType library serves the process; the
 // window's thread is the only one that uses fonts. Tables a face derives (coverage, kerning,
-// advances, fallback faces) are built on first need and kept with the face.
+// advances, fallback faces) are built on first need and kept with the face. Faces opened on one
+// file share one mapping of it (FreeType would map the file again for every face, that is for
+// every text's font, and each mapping's pages count again in the player's memory) and the
+// kerning tables read from it, which every text of a font and size would otherwise build anew.
 #include "platform/win32/FontFace.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -63,18 +73,108 @@ bool MatchFile(const std::string& family, int weight, bool italic, std::string& 
     return found;
 }
 
+// A font file mapped read-only, for as long as a face opened on it lives.
+struct MappedFile {
+    MappedFile(void* bytes, std::size_t length) : data(bytes), size(length) {}
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile() { munmap(data, size); }
+    void* data;
+    std::size_t size;
+    // Kerning tables read from the file, by face index and horizontal scale: the texts of one
+    // font and size share one (window's thread only).
+    mutable std::map<std::pair<int, FT_Fixed>, std::shared_ptr<const std::vector<FaceKerningPair>>> kerning;
+};
+
+// The mapping of the file at `path` that the open faces share, or null when it cannot be read.
+std::shared_ptr<const MappedFile> MapFontFile(const std::string& path) {
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<const MappedFile>> mapped;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (auto file = mapped[path].lock()) return file;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat status {};
+    void* data = MAP_FAILED;
+    // FreeType addresses a face's bytes with an FT_Long.
+    if (fstat(fd, &status) == 0 && status.st_size > 0 &&
+        status.st_size <= std::numeric_limits<FT_Long>::max())
+        data = mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (data == MAP_FAILED) return nullptr;
+    auto file = std::make_shared<const MappedFile>(data, static_cast<std::size_t>(status.st_size));
+    mapped[path] = file;
+    return file;
+}
+
 std::uint16_t ReadU16(const std::vector<FT_Byte>& data, std::size_t at) {
     return static_cast<std::uint16_t>((data[at] << 8) | data[at + 1]);
+}
+
+// Format 0 subtables of the Microsoft kerning table (horizontal, not minimum values, not
+// cross-stream), glyph pairs turned into character pairs through the character map.
+std::vector<FaceKerningPair> ReadKerningPairs(FT_Face face) {
+    std::vector<FaceKerningPair> result;
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face, TTAG_kern, 0, nullptr, &length) != 0 || length < 4) return result;
+    std::vector<FT_Byte> table(length);
+    if (FT_Load_Sfnt_Table(face, TTAG_kern, 0, table.data(), &length) != 0) return result;
+    if (ReadU16(table, 0) != 0) return result; // only the Microsoft layout
+
+    std::map<unsigned, std::vector<char16_t>> characters;
+    FT_UInt glyph = 0;
+    for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0 && c <= 0xFFFF;
+         c = FT_Get_Next_Char(face, c, &glyph))
+        characters[glyph].push_back(static_cast<char16_t>(c));
+
+    const unsigned tables = ReadU16(table, 2);
+    std::size_t at = 4;
+    std::map<std::pair<char16_t, char16_t>, int> pairs;
+    for (unsigned t = 0; t < tables && at + 6 <= table.size(); ++t) {
+        const std::size_t declared = ReadU16(table, at + 2);
+        const unsigned coverage = ReadU16(table, at + 4);
+        const bool usable = (coverage >> 8) == 0 && (coverage & 0x1) && !(coverage & 0x6);
+        std::size_t size = declared;
+        if ((coverage >> 8) == 0 && at + 8 <= table.size()) {
+            const std::size_t count = ReadU16(table, at + 6);
+            size = 14 + 6 * count; // the declared length is 16 bits and wraps on large tables
+            for (std::size_t i = 0; usable && i < count; ++i) {
+                const std::size_t entry = at + 14 + 6 * i;
+                if (entry + 6 > table.size()) break;
+                const unsigned left = ReadU16(table, entry);
+                const unsigned right = ReadU16(table, entry + 2);
+                const auto value = static_cast<std::int16_t>(ReadU16(table, entry + 4));
+                const int amount =
+                    static_cast<int>((FT_MulFix(value, face->size->metrics.x_scale) + 32) >> 6);
+                if (amount == 0) continue;
+                const auto firsts = characters.find(left);
+                const auto seconds = characters.find(right);
+                if (firsts == characters.end() || seconds == characters.end()) continue;
+                for (char16_t a : firsts->second)
+                    for (char16_t b : seconds->second)
+                        pairs.emplace(std::make_pair(a, b), amount);
+            }
+        }
+        if (size < 6) break;
+        at += size;
+    }
+    result.reserve(pairs.size());
+    for (const auto& [key, amount] : pairs)
+        result.push_back({key.first, key.second, amount});
+    return result;
 }
 
 } // namespace
 
 struct FontFace::Impl {
+    // Outlives the face (FontFace's destructor closes the face first).
+    std::shared_ptr<const MappedFile> file;
+    int index = 0;
     FT_Face face = nullptr;
     HDC__ dc;
     mutable std::map<unsigned, int> advances;
     mutable std::optional<std::vector<FaceUnicodeRange>> ranges;
-    mutable std::optional<std::vector<FaceKerningPair>> kerning;
+    mutable std::shared_ptr<const std::vector<FaceKerningPair>> kerning;
     // Fallback faces opened so far, by linked family (null: that family could not be opened).
     std::vector<std::pair<std::string, std::unique_ptr<FontFace>>> fallbacks;
 };
@@ -98,7 +198,12 @@ std::unique_ptr<FontFace> FontFace::Open(const std::string& family, int weight, 
         return nullptr;
     }
     FT_Library library = Library();
-    if (!library || FT_New_Face(library, font->filePath_.c_str(), index, &font->impl_->face) != 0) {
+    font->impl_->file = MapFontFile(font->filePath_);
+    font->impl_->index = index;
+    const MappedFile* file = font->impl_->file.get();
+    if (!library || !file ||
+        FT_New_Memory_Face(library, static_cast<const FT_Byte*>(file->data), static_cast<FT_Long>(file->size),
+                           index, &font->impl_->face) != 0) {
         font->impl_->face = nullptr;
         if (error) *error = "cannot read font file " + font->filePath_;
         return nullptr;
@@ -194,59 +299,15 @@ const std::vector<FaceUnicodeRange>& FontFace::UnicodeRanges() const {
     return *impl_->ranges;
 }
 
-// Format 0 subtables of the Microsoft kerning table (horizontal, not minimum values, not
-// cross-stream), glyph pairs turned into character pairs through the character map.
 const std::vector<FaceKerningPair>& FontFace::KerningPairs() const {
     if (impl_->kerning) return *impl_->kerning;
-    impl_->kerning.emplace();
-    FT_Face face = impl_->face;
-    FT_ULong length = 0;
-    if (IsEmptySize() || FT_Load_Sfnt_Table(face, TTAG_kern, 0, nullptr, &length) != 0 || length < 4)
+    if (IsEmptySize()) {
+        impl_->kerning = std::make_shared<const std::vector<FaceKerningPair>>();
         return *impl_->kerning;
-    std::vector<FT_Byte> table(length);
-    if (FT_Load_Sfnt_Table(face, TTAG_kern, 0, table.data(), &length) != 0) return *impl_->kerning;
-    if (ReadU16(table, 0) != 0) return *impl_->kerning; // only the Microsoft layout
-
-    std::map<unsigned, std::vector<char16_t>> characters;
-    FT_UInt glyph = 0;
-    for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0 && c <= 0xFFFF;
-         c = FT_Get_Next_Char(face, c, &glyph))
-        characters[glyph].push_back(static_cast<char16_t>(c));
-
-    const unsigned tables = ReadU16(table, 2);
-    std::size_t at = 4;
-    std::map<std::pair<char16_t, char16_t>, int> pairs;
-    for (unsigned t = 0; t < tables && at + 6 <= table.size(); ++t) {
-        const std::size_t declared = ReadU16(table, at + 2);
-        const unsigned coverage = ReadU16(table, at + 4);
-        const bool usable = (coverage >> 8) == 0 && (coverage & 0x1) && !(coverage & 0x6);
-        std::size_t size = declared;
-        if ((coverage >> 8) == 0 && at + 8 <= table.size()) {
-            const std::size_t count = ReadU16(table, at + 6);
-            size = 14 + 6 * count; // the declared length is 16 bits and wraps on large tables
-            for (std::size_t i = 0; usable && i < count; ++i) {
-                const std::size_t entry = at + 14 + 6 * i;
-                if (entry + 6 > table.size()) break;
-                const unsigned left = ReadU16(table, entry);
-                const unsigned right = ReadU16(table, entry + 2);
-                const auto value = static_cast<std::int16_t>(ReadU16(table, entry + 4));
-                const int amount =
-                    static_cast<int>((FT_MulFix(value, face->size->metrics.x_scale) + 32) >> 6);
-                if (amount == 0) continue;
-                const auto firsts = characters.find(left);
-                const auto seconds = characters.find(right);
-                if (firsts == characters.end() || seconds == characters.end()) continue;
-                for (char16_t a : firsts->second)
-                    for (char16_t b : seconds->second)
-                        pairs.emplace(std::make_pair(a, b), amount);
-            }
-        }
-        if (size < 6) break;
-        at += size;
     }
-    impl_->kerning->reserve(pairs.size());
-    for (const auto& [key, amount] : pairs)
-        impl_->kerning->push_back({key.first, key.second, amount});
+    auto& shared = impl_->file->kerning[{impl_->index, impl_->face->size->metrics.x_scale}];
+    if (!shared) shared = std::make_shared<const std::vector<FaceKerningPair>>(ReadKerningPairs(impl_->face));
+    impl_->kerning = shared;
     return *impl_->kerning;
 }
 
