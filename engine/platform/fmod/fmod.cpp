@@ -241,6 +241,11 @@ Result System::createStream(const char* nameOrData, Mode mode, CreateSoundExInfo
     if (!source) return ERR_INVALID_PARAM;
     Mix_Chunk* chunk = Mix_LoadWAV_RW(source, 1);
     if (!chunk) return ERR_FORMAT;
+    // The mixer hands over its whole conversion buffer, several times the size of the sound it
+    // holds (four times for 22 kHz mono); only the sound is kept.
+    if (chunk->allocated && chunk->alen > 0) {
+        if (auto* fitted = static_cast<Uint8*>(SDL_realloc(chunk->abuf, chunk->alen))) chunk->abuf = fitted;
+    }
     Sound* created = new Sound();
     created->chunk_ = chunk;
     created->mode_ = mode;
