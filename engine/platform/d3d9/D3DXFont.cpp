@@ -11,6 +11,7 @@
 #include "core/StringUtils.h"
 #include "core/TextConversion.h"
 #include "platform/d3d9/GLCommon.h"
+#include "platform/d3d9/GLTexture9.h"
 #include "platform/d3d9/d3dx9.h"
 #include "platform/win32/FontFace.h"
 
@@ -364,21 +365,19 @@ private:
             sheets_.push_back(sheet);
             penX_ = penY_ = rowHeight_ = 0;
         }
-        IDirect3DTexture9* sheet = sheets_.back();
-        RECT area{penX_, penY_, penX_ + image.width, penY_ + image.height};
-        D3DLOCKED_RECT locked;
-        if (FAILED(sheet->LockRect(0, &locked, &area, 0))) return false;
+        // The glyph goes up with its padding, clear, so that filtering beside it reads nothing;
+        // straight into the sheet, which keeps no CPU copy.
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h, 0u);
         for (int y = 0; y < image.height; ++y) {
-            auto* row =
-                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
             for (int x = 0; x < image.width; ++x)
-                row[x] =
+                pixels[static_cast<std::size_t>(y) * w + x] =
                     (std::uint32_t(image.coverage[static_cast<std::size_t>(y) * image.width + x]) << 24) |
                     0x00FFFFFFu;
         }
-        sheet->UnlockRect(0);
+        static_cast<GLTexture9*>(sheets_.back())
+            ->FillRect(RECT{penX_, penY_, penX_ + w, penY_ + h}, pixels.data());
         entry.sheet = sheets_.size() - 1;
-        entry.box = area;
+        entry.box = RECT{penX_, penY_, penX_ + image.width, penY_ + image.height};
         penX_ += w;
         rowHeight_ = std::max(rowHeight_, h);
         return true;

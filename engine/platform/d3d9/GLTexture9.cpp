@@ -3,7 +3,9 @@
 // the storage to the driver (an unsized internal format), so it can keep the bytes in the order
 // they are uploaded in: Mesa then copies a frame instead of swizzling every texel, a tenth of
 // the time for a video frame. Locks work on a CPU copy guarded by a mutex, so the video
-// thread can fill a frame while the window's thread draws the previous one.
+// thread can fill a frame while the window's thread draws the previous one. Only dynamic
+// textures have that copy from the start; a managed one gets it at its first lock: pictures and
+// glyph sheets are filled without a lock, and a copy kept of each would double what they take.
 #include "platform/d3d9/GLTexture9.h"
 
 #include <algorithm>
@@ -23,7 +25,7 @@ GLTexture9::GLTexture9(GLDevice9* device, UINT width, UINT height, UINT levels, 
                  GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     if (format == D3DFMT_X8R8G8B8) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-    if (Lockable()) shadow_.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    if (usage & D3DUSAGE_DYNAMIC) shadow_.assign(ShadowSize(), 0);
     device_->ResourceCreated(pool_, static_cast<std::uint64_t>(width) * height * 4);
 }
 
@@ -69,7 +71,7 @@ HRESULT GLTexture9::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rec
         area = *rect;
     }
     lockMutex_.lock();
-    if (locked_) {
+    if (locked_ || !MakeShadow()) {
         lockMutex_.unlock();
         return D3DERR_INVALIDCALL;
     }
@@ -91,6 +93,21 @@ HRESULT GLTexture9::UnlockRect(UINT level) {
     }
     lockMutex_.unlock();
     return D3D_OK;
+}
+
+// Under the lock mutex. The copy starts as the texture's bytes: zero for one nothing has filled
+// yet, else read back from GL, which only the window's thread may do.
+bool GLTexture9::MakeShadow() {
+    if (!shadow_.empty()) return true;
+    if (!filled_) {
+        shadow_.assign(ShadowSize(), 0);
+        return true;
+    }
+    if (!device_->OnDeviceThread()) return false;
+    shadow_.resize(ShadowSize());
+    device_->BindTextureForUpload(name_);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, shadow_.data());
+    return true;
 }
 
 void GLTexture9::UploadPending() {
@@ -115,19 +132,38 @@ void GLTexture9::UploadRows(UINT top, UINT bottom) {
 
 void GLTexture9::Fill(const std::uint32_t* pixels) {
     ContentWritten();
-    if (!shadow_.empty()) {
+    {
         std::lock_guard<std::mutex> guard(lockMutex_);
-        std::copy_n(reinterpret_cast<const std::uint8_t*>(pixels), shadow_.size(), shadow_.data());
+        filled_ = true;
+        if (!shadow_.empty())
+            std::copy_n(reinterpret_cast<const std::uint8_t*>(pixels), shadow_.size(), shadow_.data());
     }
     device_->BindTextureForUpload(name_);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_),
                     GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
 }
 
+void GLTexture9::FillRect(const RECT& area, const std::uint32_t* pixels) {
+    ContentWritten();
+    const auto width = static_cast<std::size_t>(area.right - area.left);
+    const auto height = static_cast<std::size_t>(area.bottom - area.top);
+    {
+        std::lock_guard<std::mutex> guard(lockMutex_);
+        filled_ = true;
+        for (std::size_t y = 0; y < height && !shadow_.empty(); ++y)
+            std::copy_n(reinterpret_cast<const std::uint8_t*>(pixels + y * width), width * 4,
+                        shadow_.data() + ((static_cast<std::size_t>(area.top) + y) * width_ + area.left) * 4);
+    }
+    device_->BindTextureForUpload(name_);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, area.left, area.top, static_cast<GLsizei>(width),
+                    static_cast<GLsizei>(height), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+}
+
 void GLTexture9::FillRGBA(const std::uint8_t* rgba) {
     ContentWritten();
-    if (!shadow_.empty()) {
+    {
         std::lock_guard<std::mutex> guard(lockMutex_);
+        filled_ = true;
         for (std::size_t i = 0; i < shadow_.size(); i += 4) {
             shadow_[i + 0] = rgba[i + 2];
             shadow_[i + 1] = rgba[i + 1];

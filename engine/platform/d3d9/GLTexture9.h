@@ -2,7 +2,9 @@
 // in as they are; X8R8G8B8 reads alpha as 1). Only level 0 has storage: the engine samples no
 // mip levels. Dynamic and managed textures can be locked; their bytes live in a CPU copy that
 // is uploaded on unlock, or, when another thread (the video decoder) unlocked it, the next time
-// the window's thread binds the texture.
+// the window's thread binds the texture. A managed texture has that copy from its first lock
+// on; one that was filled can be locked first on the window's thread only (the copy is read
+// back from GL).
 #pragma once
 
 #include <mutex>
@@ -46,10 +48,15 @@ public:
     void Fill(const std::uint32_t* pixels);
     // The same from bytes R, G, B, A per pixel (as image decoders give them), uploaded as they are.
     void FillRGBA(const std::uint8_t* rgba);
+    // Window thread: replaces the part `area` (inside level 0) with `pixels` (0xAARRGGBB, rows
+    // top first, as wide as the area).
+    void FillRect(const RECT& area, const std::uint32_t* pixels);
 
 private:
     bool Lockable() const { return (usage_ & D3DUSAGE_DYNAMIC) || pool_ != D3DPOOL_DEFAULT; }
     void UploadRows(UINT top, UINT bottom);
+    std::size_t ShadowSize() const { return static_cast<std::size_t>(width_) * height_ * 4; }
+    bool MakeShadow();
     // Window thread, before GL storage is written: a new version, and the device draws what it
     // holds back that reads the old content.
     void ContentWritten();
@@ -64,7 +71,9 @@ private:
     GLuint name_ = 0;
     GLSurface9 level0_;
 
+    // Both guarded by lockMutex_.
     std::vector<std::uint8_t> shadow_;
+    bool filled_ = false;
     std::mutex lockMutex_;
     bool locked_ = false;
     RECT lockedRect_;

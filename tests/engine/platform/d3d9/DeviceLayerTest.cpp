@@ -468,6 +468,37 @@ TEST(DeviceLayer, TextureUnlockedByAnotherThreadReachesTheNextDraw) {
     texture->Release();
 }
 
+// A managed texture keeps no copy of its bytes until locked: a filled one is read back at its
+// first lock, which only the window's thread can do; one nothing filled starts as zeros anywhere.
+TEST(DeviceLayer, ManagedTexturesGetTheirLockCopyAtTheFirstLock) {
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    const std::string png = test::EncodePng(2, 1, {0xFF102030, 0x80405060});
+    IDirect3DTexture9* filled = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device.Get(), png.data(), static_cast<UINT>(png.size()),
+                                                  D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, 1, 0,
+                                                  D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
+                                                  D3DX_DEFAULT, 0, nullptr, nullptr, &filled),
+              D3D_OK);
+    IDirect3DTexture9* blank = nullptr;
+    ASSERT_EQ(device->CreateTexture(2, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &blank, nullptr), D3D_OK);
+    std::thread other([filled, blank] {
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(filled->LockRect(0, &locked, nullptr, 0), D3DERR_INVALIDCALL);
+        ASSERT_EQ(blank->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        EXPECT_EQ(static_cast<const std::uint32_t*>(locked.pBits)[1], 0u);
+        blank->UnlockRect(0);
+    });
+    other.join();
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(filled->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    EXPECT_EQ(static_cast<const std::uint32_t*>(locked.pBits)[0], 0xFF102030u);
+    EXPECT_EQ(static_cast<const std::uint32_t*>(locked.pBits)[1], 0x80405060u);
+    filled->UnlockRect(0);
+    filled->Release();
+    blank->Release();
+}
+
 TEST(DeviceLayer, InjectedFaultsAnswerOnce) {
     RawDevice device;
     ASSERT_TRUE(device.Ok());
