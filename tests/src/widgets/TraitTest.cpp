@@ -303,7 +303,6 @@ TEST_F(Agents, AnAgentLeavesTheSceneItJoinedAndAScreenOpenedAgainForgetsItsOldAg
     story.OpenScreen(screen);
     const vylScene& menu = screen->GetScene();
     ASSERT_EQ(Role(menu, 1).size(), 1u);
-    qrObject* first = Role(menu, 1).front();
 
     // A page object going while the screen is current leaves the page's list, not the screen's.
     vylObject* box = page->GetScene().FindObject("box");
@@ -313,8 +312,9 @@ TEST_F(Agents, AnAgentLeavesTheSceneItJoinedAndAScreenOpenedAgainForgetsItsOldAg
 
     // Built again into the same root, the screen lists only its new objects.
     screen->GetScene().Instantiate(story.GetTopScreen()->root, true);
+    // The new instance, not the old one (whose memory a new object may well take over).
     ASSERT_EQ(Role(menu, 1).size(), 1u);
-    EXPECT_NE(Role(menu, 1).front(), first);
+    EXPECT_EQ(Role(menu, 1).front(), screen->GetScene().FindObject("line")->GetInstance());
     story.CloseTopScreen();
 }
 
