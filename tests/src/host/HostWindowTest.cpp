@@ -259,26 +259,34 @@ TEST_F(HostWindow, PlaysAStoryInAWindowOfItsOwnUntilTheStoryEnds) {
 
     // A burst of sizes (a border being dragged) switches the display mode once, after the sizes
     // stop coming: the stage, fitted to the last client area and centred, is shown whole with
-    // black above and below. The sizes come faster than the wait, with no frame between them.
+    // black above and below. The sizes come faster than the wait, with no frame between them:
+    // each resize of the shown window tells the frame at once, so nothing runs in between (a
+    // yield would draw a frame, and let the X server answer each size late and out of step:
+    // the window would go back to an earlier size after the last one).
     const auto sizeEvents = std::make_shared<int>(0);
     frame->Bind(wxEVT_SIZE, [sizeEvents](wxSizeEvent& event) { // bound last, so told first
         ++*sizeEvents;
         event.Skip();
     });
-    for (const int side : {340, 360, 380, 400}) {
+    for (const int side : {340, 360, 380, 400})
         frame->SetClientSize(side, side);
-        wxTheApp->Yield(true);
-    }
+    EXPECT_EQ(*sizeEvents, 4);
     const std::vector<Spot> fitted = {
         {200, 20, kBlack}, {200, 60, kRed}, {200, 340, kBlue}, {200, 380, kBlack}};
     EXPECT_TRUE(PumpUntil([&] { return Shows(window, fitted); })) << Describe(window, fitted);
     EXPECT_EQ(frame->Application().GetWidth(), 400);
     EXPECT_GE(*sizeEvents, 2);
 
-    // A click ends the first page's wait; the second page shows.
+    // A click ends the first page's wait; the second page shows. The click follows the pointer
+    // once the canvas has seen it arrive.
+    const auto moved = std::make_shared<bool>(false);
+    canvas->Bind(wxEVT_MOTION, [moved](wxMouseEvent& event) { // bound last, so told first
+        *moved = true;
+        event.Skip();
+    });
     wxUIActionSimulator simulator;
     simulator.MouseMove(canvas->ClientToScreen(wxPoint(200, 200)));
-    PumpUntil([] { return false; }, 1);
+    EXPECT_TRUE(PumpUntil([moved] { return *moved; }));
     simulator.MouseClick();
     const std::vector<Spot> second = {{200, 60, kGreen}, {200, 340, kGreen}};
     EXPECT_TRUE(PumpUntil([&] { return Shows(window, second); })) << Describe(window, second);
