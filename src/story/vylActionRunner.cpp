@@ -162,6 +162,9 @@ bool vylActionRunner::GotoLabel(const std::string& name) {
 void vylActionRunner::Save(qrXML* cursor) const {
     if (!cursor) return;
     for (auto context = contexts_.rbegin(); context != contexts_.rend(); ++context) {
+        // A game loads with its screens closed: an open screen's actions would run without it,
+        // and the page's own action would start again instead of going on.
+        if (context->list->StopsAtEnd()) continue;
         cursor->AddChild("Context");
         cursor->WriteInt("index", context->index);
         if (context->current) {

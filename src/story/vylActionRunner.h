@@ -48,6 +48,7 @@ public:
     // The first "label" of that exact name, from the top context down; the contexts above the
     // one holding it are removed and the label runs next. False, changing nothing, when none.
     bool GotoLabel(const std::string& name);
+    // Lists that stop at their end (open screens') are left out.
     void Save(qrXML* cursor) const;
     // Rebuilds the stack from what Save wrote; the top action is made current and resumed,
     // not executed. Unknown actions and contexts without "List" are skipped.

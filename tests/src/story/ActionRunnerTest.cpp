@@ -307,7 +307,8 @@ TEST_F(ActionRunner, AnInstantActionThatPushedAListIsPassedWhenTheListEnds) {
 }
 
 // A screen's list stops at its end: neither updates, skips nor advances reach the page under
-// it until the screen's owner takes it off, wherever it stands by then.
+// it until the screen's owner takes it off, wherever it stands by then; a saved game leaves it
+// out.
 TEST_F(ActionRunner, AListThatStopsAtItsEndHoldsTheRunnerUntilItsOwnerTakesItOff) {
     auto page = List(H("screen") + B("after", 1000));
     auto screen = List(I("s"));
@@ -326,6 +327,14 @@ TEST_F(ActionRunner, AListThatStopsAtItsEndHoldsTheRunnerUntilItsOwnerTakesItOff
     EXPECT_EQ(Take(), (Lines{"hook screen", "run s"}));
     ASSERT_EQ(runner.GetContexts().size(), 2u);
     EXPECT_EQ(runner.GetCurrentAction(), nullptr);
+
+    // A game saved meanwhile loads with its screens closed: the page goes on from where it
+    // stood, its branch not run again.
+    vylActionRunner restored;
+    Restore(restored, Saved(runner));
+    ASSERT_EQ(restored.GetContexts().size(), 1u);
+    restored.Update(0);
+    EXPECT_EQ(Take(), (Lines{"start after"}));
 
     // A second screen over the first, and a thread over both.
     runner.PushContext(empty.get(), 60);
