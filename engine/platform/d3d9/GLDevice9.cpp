@@ -32,6 +32,12 @@ constexpr GLenum kUploadUnit = GL_TEXTURE0 + kShaderStages;
 // of a pixel higher (more than any rasteriser's snapping), and the fragment shader reads texture
 // coordinates where they were before the move, so filtered texels stay sharp.
 constexpr float kTieNudgePixels = 1.0f / 64.0f;
+// Recording a frame pays only when frames are left out; while the picture moves (or the window
+// cannot keep what it shows) the frames after one that had to be drawn go straight to GL, and
+// then two are recorded again to see whether the picture has come to rest: a page that stops
+// moving is left alone within a fifth of a second at 60 Hz, and a moving one pays for recording
+// one frame in six.
+constexpr int kFramesStraightWhileMoving = 10;
 // A name no framebuffer has: whatever GL has bound, the next bind reaches GL.
 constexpr GLuint kUnknownFramebuffer = ~0u;
 
@@ -744,7 +750,8 @@ HRESULT GLDevice9::BeginScene() {
     if (frameHeld_) DrawHeldFrame();
     inScene_ = true;
     frame_.Clear();
-    recording_ = ReusesFrames();
+    recording_ = ReusesFrames() && framesStraight_ == 0;
+    if (framesStraight_ > 0) --framesStraight_;
     return D3D_OK;
 }
 
@@ -757,6 +764,8 @@ HRESULT GLDevice9::EndScene() {
         frameHeld_ = true;
         return D3D_OK;
     }
+    // A frame unlike a valid last one: the picture moves.
+    if (drawnValid_) framesStraight_ = kFramesStraightWhileMoving;
     Replay(frame_);
     frame_.ReleaseReferences();
     drawn_.Swap(frame_);
@@ -771,6 +780,7 @@ bool GLDevice9::ReusesFrames() const {
 }
 
 void GLDevice9::StopRecording() {
+    framesStraight_ = kFramesStraightWhileMoving;
     recording_ = false;
     drawnValid_ = false;
     Replay(frame_);
@@ -778,12 +788,14 @@ void GLDevice9::StopRecording() {
 }
 
 void GLDevice9::DrawHeldFrame() {
+    framesStraight_ = kFramesStraightWhileMoving;
     frameHeld_ = false;
     Replay(frame_);
     frame_.Clear();
 }
 
 void GLDevice9::DropFrames() {
+    framesStraight_ = 0;
     recording_ = false;
     frameHeld_ = false;
     drawnValid_ = false;
@@ -796,7 +808,7 @@ void GLDevice9::TextureWritten() {
     if (recording_ && !frame_.Empty()) StopRecording();
 }
 
-void GLDevice9::CaptureState(GLDrawState& state) const {
+void GLDevice9::CaptureState(GLDrawState& state) {
     std::memcpy(state.renderStates, renderStates_, sizeof state.renderStates);
     for (int s = 0; s < kShaderStages; ++s) {
         std::memcpy(state.stageStates[s], stageStates_[s], sizeof state.stageStates[s]);
@@ -815,6 +827,7 @@ void GLDevice9::CaptureState(GLDrawState& state) const {
     state.view = view_;
     state.projection = projection_;
     state.viewport = viewport_;
+    state.serial = ++captureSerial_;
 }
 
 const GLDrawState& GLDevice9::CurrentState() {

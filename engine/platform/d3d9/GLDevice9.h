@@ -145,7 +145,7 @@ private:
 
     HRESULT ClearNow(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
     HRESULT DrawNow(GLenum mode, GLint first, GLsizei count);
-    void CaptureState(GLDrawState& state) const;
+    void CaptureState(GLDrawState& state);
     // The states now, captured again only after a setter ran or a texture was written.
     const GLDrawState& CurrentState();
     // Sets the states a recorded call was made under (the textures and targets with references).
@@ -246,8 +246,11 @@ private:
     // Frame reuse: the scene being recorded, the last frame drawn (its references let go; only
     // compared with), and where the last shown frame went.
     int reuseOverride_ = -1;
+    // Scenes still to go straight to GL before recording again (see the device's source).
+    int framesStraight_ = 0;
     GLDrawState captured_;
     bool capturedCurrent_ = false;
+    std::uint64_t captureSerial_ = 0;
     bool recording_ = false;
     GLFrameRecord frame_;
     GLFrameRecord drawn_;

@@ -56,7 +56,7 @@ GLFrameRecord::~GLFrameRecord() {
 
 // Consecutive calls mostly share their states: each new state is kept once.
 std::uint32_t GLFrameRecord::AddState(const GLDrawState& state) {
-    if (!states_.empty() && states_.back().SameAs(state))
+    if (!states_.empty() && (states_.back().serial == state.serial || states_.back().SameAs(state)))
         return static_cast<std::uint32_t>(states_.size() - 1);
     states_.push_back(state);
     state.AddReferences();

@@ -38,6 +38,9 @@ struct GLDrawState {
     D3DMATRIX view{};
     D3DMATRIX projection{};
     D3DVIEWPORT9 viewport{};
+    // Which capture of the device's states this is: two with one serial are the same without
+    // comparing them (not part of SameAs).
+    std::uint64_t serial = 0;
 
     bool SameAs(const GLDrawState& other) const;
     // A reference on each texture and target the state names, and letting go of them.

@@ -862,7 +862,9 @@ void FillTexture(IDirect3DTexture9* texture, UINT width, UINT height, D3DCOLOR c
 
 // A still picture is drawn and shown once: a frame asked for exactly like the last one leaves
 // the window as it is, until the window loses its picture or anything the frame reads changes,
-// a vertex or the content of a texture at the same address.
+// a vertex or the content of a texture at the same address. After a frame that had to be drawn
+// the next ones go straight to GL for a while, so a picture comes to rest within a bounded
+// number of frames.
 TEST(DeviceLayer, AFrameLikeTheLastIsNeitherDrawnNorShownAgain) {
     WindowedDevice device;
     ASSERT_TRUE(device.Ok());
@@ -870,37 +872,45 @@ TEST(DeviceLayer, AFrameLikeTheLastIsNeitherDrawnNorShownAgain) {
     IDirect3DTexture9* texture = MakeTexture(device.Get(), 2, 2, std::vector<std::uint32_t>(4, 0xFFFFFFFF));
     ASSERT_NE(texture, nullptr);
     D3DCOLOR tint = 0xFFFFFFFF;
-    struct Step {
-        const char* name;
-        std::function<void()> change;
-        int swaps;
-        D3DCOLOR left;
-    };
-    const Step steps[] = {
-        {"the first frame", [] {}, 1, 0xFFFFFFFF},
-        {"the same again", [] {}, 1, 0xFFFFFFFF},
-        {"the window lost its picture", [&] { device.window.Blank(); }, 2, 0xFFFFFFFF},
-        {"the same again", [] {}, 2, 0xFFFFFFFF},
-        {"a vertex colour changed", [&] { tint = 0xFFFFFF00; }, 3, 0xFFFFFF00},
-        {"the texture written again", [&] { FillTexture(texture, 2, 2, 0xFF00FFFF); }, 4, 0xFF00FF00},
-        {"the same again", [] {}, 4, 0xFF00FF00},
-    };
-    int reused = 0;
-    for (const Step& step : steps) {
-        step.change();
+    const auto frame = [&] {
         device->BeginScene();
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
         device->SetTexture(0, texture);
         DrawRect(device.Get(), 0, 0, 8, 8, tint);
         device->SetTexture(0, nullptr);
         device->EndScene();
-        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK) << step.name;
-        if (device.window.swaps != step.swaps) ++reused;
-        EXPECT_EQ(device.window.swaps, step.swaps) << step.name;
+        return device->Present(nullptr, nullptr, nullptr, nullptr);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        D3DCOLOR left;
+    };
+    const Step steps[] = {
+        {"the first frames", [] {}, 0xFFFFFFFF},
+        {"the window lost its picture", [&] { device.window.Blank(); }, 0xFFFFFFFF},
+        {"a vertex colour changed", [&] { tint = 0xFFFFFF00; }, 0xFFFFFF00},
+        {"the texture written again", [&] { FillTexture(texture, 2, 2, 0xFF00FFFF); }, 0xFF00FF00},
+    };
+    constexpr int kRestWithin = 40;
+    for (const Step& step : steps) {
+        step.change();
+        const std::uint64_t reused = d3d9::FramesReused(device.Get());
+        int frames = 0;
+        while (d3d9::FramesReused(device.Get()) == reused && frames < kRestWithin) {
+            ASSERT_EQ(frame(), D3D_OK) << step.name;
+            ++frames;
+        }
+        EXPECT_LT(frames, kRestWithin) << step.name << ": the picture never came to rest";
+        EXPECT_GT(frames, 1) << step.name << ": the change was never shown";
         EXPECT_COLOR(device.window.Shown(3, 3), step.left) << step.name;
         EXPECT_COLOR(device.window.Shown(12, 3), 0xFF0000FF) << step.name;
+        // At rest, the same frame again is left out: nothing is swapped.
+        const int swaps = device.window.swaps;
+        ASSERT_EQ(frame(), D3D_OK);
+        EXPECT_EQ(device.window.swaps, swaps) << step.name;
+        EXPECT_EQ(d3d9::FramesReused(device.Get()), reused + 2) << step.name;
     }
-    EXPECT_EQ(d3d9::FramesReused(device.Get()), 3u);
     texture->Release();
 }
 
