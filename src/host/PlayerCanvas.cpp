@@ -4,8 +4,6 @@
 #include <wx/dcclient.h>
 #include <wx/display.h>
 
-#include <utility>
-
 #include "platform/d3d9/GLSwapInterval.h"
 
 namespace {
@@ -53,7 +51,11 @@ public:
 
     unsigned GetWindowFramebuffer() override { return 0; }
     bool WindowHasDepthStencil() override { return canvas_.depthStencil_; }
-    bool TakeWindowDamage() override { return std::exchange(canvas_.damaged_, false); }
+    bool TakeWindowDamage() override {
+        if (canvas_.framesToShow_ == 0) return false;
+        --canvas_.framesToShow_;
+        return true;
+    }
     void SwapBuffers() override { canvas_.SwapBuffers(); }
     void SetSwapInterval(int interval) override {
         if (MakeCurrent()) d3d9::SetCurrentSwapInterval(interval);
@@ -86,7 +88,7 @@ PlayerCanvas::~PlayerCanvas() = default;
 void PlayerCanvas::OnPaint(wxPaintEvent& event) {
     (void)event;
     wxPaintDC dc(this);
-    damaged_ = true;
+    framesToShow_ = kFramesAfterPaint;
 }
 
 d3d9::GLContextProvider& PlayerCanvas::Provider() {

@@ -28,8 +28,11 @@ private:
     void OnEraseBackground(wxEraseEvent& event) { (void)event; }
 
     bool depthStencil_ = false;
-    // Painted since the last frame was shown (uncovered, resized, first shown).
-    bool damaged_ = true;
+    // Frames to show again after a paint (uncovered, resized, first shown). Two: the drawable
+    // takes a new size of the window only at the swap after it, so the first frame shown once
+    // the window was resized may still be drawn at the old size.
+    static constexpr int kFramesAfterPaint = 2;
+    int framesToShow_ = kFramesAfterPaint;
     std::unique_ptr<wxGLContext> context_;
     std::unique_ptr<ContextProvider> provider_;
 };
