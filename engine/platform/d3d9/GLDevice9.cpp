@@ -814,10 +814,7 @@ void GLDevice9::CaptureState(GLDrawState& state) {
         std::memcpy(state.stageStates[s], stageStates_[s], sizeof state.stageStates[s]);
         std::memcpy(state.samplerStates[s], samplerStates_[s], sizeof state.samplerStates[s]);
         state.textures[s] = textures_[s];
-        state.textureVersions[s] =
-            textures_[s]
-                ? static_cast<GLTexture9*>(static_cast<IDirect3DTexture9*>(textures_[s]))->ContentVersion()
-                : 0;
+        state.textureVersions[s] = StageTextureVersion(s);
     }
     state.renderTarget = renderTarget_;
     state.renderTargetVersion = renderTarget_ ? renderTarget_->ContentVersion() : 0;
@@ -830,13 +827,20 @@ void GLDevice9::CaptureState(GLDrawState& state) {
     state.serial = ++captureSerial_;
 }
 
+GLTexture9* GLDevice9::StageTexture(int stage) const {
+    // Every texture of this device is a GLTexture9 (null stays null).
+    return static_cast<GLTexture9*>(static_cast<IDirect3DTexture9*>(textures_[stage]));
+}
+
+std::uint64_t GLDevice9::StageTextureVersion(int stage) const {
+    const GLTexture9* texture = StageTexture(stage);
+    return texture ? texture->ContentVersion() : 0;
+}
+
 const GLDrawState& GLDevice9::CurrentState() {
     bool current = capturedCurrent_;
     for (int s = 0; s < kShaderStages && current; ++s) {
-        if (textures_[s] &&
-            static_cast<GLTexture9*>(static_cast<IDirect3DTexture9*>(textures_[s]))->ContentVersion() !=
-                captured_.textureVersions[s])
-            current = false;
+        if (StageTextureVersion(s) != captured_.textureVersions[s]) current = false;
     }
     if (current && renderTarget_ && renderTarget_->ContentVersion() != captured_.renderTargetVersion)
         current = false;
@@ -1175,7 +1179,7 @@ HRESULT GLDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT p
         // A frame another thread unlocked reaches GL before this draw, which must not come
         // before the recorded ones that read the texture's previous content.
         for (int s = 0; s < kShaderStages && recording_; ++s) {
-            auto* texture = static_cast<GLTexture9*>(static_cast<IDirect3DTexture9*>(textures_[s]));
+            const GLTexture9* texture = StageTexture(s);
             if (texture && texture->HasPendingUpload()) StopRecording();
         }
     }
@@ -1203,9 +1207,8 @@ HRESULT GLDevice9::DrawNow(GLenum mode, GLint first, GLsizei count) {
     if (dirty & kTextures) ApplyTextures();
     // Frames unlocked by another thread reach GL here (on a unit of their own).
     for (int s = 0; s < kShaderStages; ++s) {
-        if (!textures_[s]) continue;
-        auto* texture = static_cast<GLTexture9*>(static_cast<IDirect3DTexture9*>(textures_[s]));
-        if (texture->HasPendingUpload()) texture->UploadPending();
+        GLTexture9* texture = StageTexture(s);
+        if (texture && texture->HasPendingUpload()) texture->UploadPending();
     }
     if (dirty & kProgram) program_ = nullptr;
     if (!ApplyProgram()) return D3DERR_DRIVERINTERNALERROR;
@@ -1361,9 +1364,8 @@ void GLDevice9::ApplySamplers() {
 void GLDevice9::ApplyTextures() {
     dirty_ &= ~kTextures;
     for (int s = 0; s < kShaderStages; ++s) {
-        GLuint name = 0;
-        if (textures_[s])
-            name = static_cast<GLTexture9*>(static_cast<IDirect3DTexture9*>(textures_[s]))->Name();
+        const GLTexture9* texture = StageTexture(s);
+        const GLuint name = texture ? texture->Name() : 0;
         if (boundTextures_[s] == name) continue;
         glActiveTexture(GL_TEXTURE0 + s);
         glBindTexture(GL_TEXTURE_2D, name);

@@ -145,6 +145,9 @@ private:
 
     HRESULT ClearNow(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
     HRESULT DrawNow(GLenum mode, GLint first, GLsizei count);
+    // The texture set on a shader stage, and its content version (0 without one).
+    GLTexture9* StageTexture(int stage) const;
+    std::uint64_t StageTextureVersion(int stage) const;
     void CaptureState(GLDrawState& state);
     // The states now, captured again only after a setter ran or a texture was written.
     const GLDrawState& CurrentState();

@@ -131,16 +131,7 @@ void GLTexture9::UploadRows(UINT top, UINT bottom) {
 }
 
 void GLTexture9::Fill(const std::uint32_t* pixels) {
-    ContentWritten();
-    {
-        std::lock_guard<std::mutex> guard(lockMutex_);
-        filled_ = true;
-        if (!shadow_.empty())
-            std::copy_n(reinterpret_cast<const std::uint8_t*>(pixels), shadow_.size(), shadow_.data());
-    }
-    device_->BindTextureForUpload(name_);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_),
-                    GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    FillRect(RECT{0, 0, static_cast<LONG>(width_), static_cast<LONG>(height_)}, pixels);
 }
 
 void GLTexture9::FillRect(const RECT& area, const std::uint32_t* pixels) {
