@@ -181,12 +181,7 @@ void vylActDialogue::SetDialogueText(qrTextBase* text, const std::string& value,
     std::string shown = value;
     if (member && colours) {
         if (text->IsA("SystemText")) {
-            // One speaker colour at a time: the list must not grow with every paragraph.
-            std::list<qrColor>& list = static_cast<qrSystemText*>(text)->GetColorList();
-            if (list.empty())
-                list.push_front(member->GetColor());
-            else
-                list.front() = member->GetColor();
+            static_cast<qrSystemText*>(text)->GetColorList().push_front(member->GetColor());
         } else {
             shown = "[" + member->GetColor().AsString() + "]" + value + "[/#]";
         }
@@ -274,12 +269,13 @@ void vylActDialogue::Execute() {
         actorStateObject_->SetState(actorState_, true);
     }
 
-    voicePlaying_ = false;
+    // A paragraph with a voice owns the voice channel until it is dismissed, whether or not its
+    // own voice started: a voice still speaking from before must not run on under it.
+    voicePlaying_ = !vocal_.empty();
     if (!vocal_.empty()) {
         auto* voice = dynamic_cast<vylAudio*>(qrAssetManager::Instance()->GetAsset("Audio", vocal_));
         if (voice)
-            voicePlaying_ =
-                vylAudioManager::Instance()->Play(voice, vylAudioManager::kVoice, volume_, balance_, 0);
+            vylAudioManager::Instance()->Play(voice, vylAudioManager::kVoice, volume_, balance_, 0);
         else
             ReportError("Audio asset missing or undefined: " + vocal_);
     }

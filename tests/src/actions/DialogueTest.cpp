@@ -139,8 +139,8 @@ TEST_F(Dialogue, AppendingFollowsTheNewLineRuleAndNamesAreReplaced) {
     }
 }
 
-TEST_F(Dialogue, ASystemTextTakesTheSpeakersColourOnceAndLosesItForNarration) {
-    Read(Story(R"(<Action type="say" who="anna" phrase="One"/><Action type="say" who="anna" phrase="Two"/>)"
+TEST_F(Dialogue, ASystemTextTakesEachSpeakersColourInFrontAndLosesThemForNarration) {
+    Read(Story(R"(<Action type="say" who="anna" phrase="One"/><Action type="say" who="ben" phrase="Two"/>)"
                R"(<Action type="say" who="Nobody" phrase="Three"/>)",
                R"(<SystemText name="sys"><Traits><ShowDialogue/></Traits></SystemText>)"));
     Start();
@@ -148,13 +148,13 @@ TEST_F(Dialogue, ASystemTextTakesTheSpeakersColourOnceAndLosesItForNarration) {
     auto* sys = dynamic_cast<qrSystemText*>(Live("sys"));
     ASSERT_NE(sys, nullptr);
     EXPECT_EQ(sys->GetText(), "One");
-    ASSERT_EQ(sys->GetColorList().size(), 1u);
-    EXPECT_EQ(sys->GetColorList().front(), qrColor(1, 0, 0, 1));
+    EXPECT_EQ(sys->GetColorList(), (std::list<qrColor>{qrColor(1, 0, 0, 1)}));
     Click();
     Click();
     Frame();
     EXPECT_EQ(sys->GetText(), "Two");
-    EXPECT_EQ(sys->GetColorList().size(), 1u); // replaced, not grown
+    // The new speaker's colour goes in front, the one before stays beneath it.
+    EXPECT_EQ(sys->GetColorList(), (std::list<qrColor>{qrColor(0, 0, 1, 1), qrColor(1, 0, 0, 1)}));
     Click();
     Click();
     Frame();
@@ -283,36 +283,44 @@ TEST_F(Dialogue, ARestoredParagraphIsShownAgainFromItsBeginning) {
 }
 
 // The voice on the voice channel, stopped by the click that finishes the typing; a missing
-// voice is reported and the paragraph still waits.
+// voice is reported, the paragraph still waits, and it silences a voice begun before it.
 TEST_F(Dialogue, TheVoicePlaysOnItsChannelUntilTheFirstClick) {
     RegisterEngineAssetTypes();
     RegisterAssetType("Audio", vylAudio::Create, true);
-    test::WriteFile("hello.wav", test::SquareWav(44100, 8000));
+    test::WriteFile("hello.wav", test::SquareWav(10 * 44100, 8000)); // long enough to outlast the test
     qrXML catalog;
     ASSERT_TRUE(catalog.Parse("<Assets><Audio name='hello' src='hello.wav'/></Assets>"));
     qrAssetManager::Instance()->LoadCatalog(catalog, "", true, 0, 0);
     ASSERT_TRUE(SetUpPlayerAudio());
     Read(Story(R"(<Action type="say" who="anna" phrase="Listen" vocal="hello" volume="0.5"/>)"
+               R"(<Action type="playvocal" name="hello"/>)"
                R"(<Action type="say" who="anna" phrase="Quiet" vocal="nothing"/>)"));
     Start();
     Frame();
     ASSERT_NE(Say(), nullptr);
     EXPECT_TRUE(Say()->IsVoicePlaying());
     qrAudioDevice* device = qrAudioDeviceRegistry::Instance()->GetDevice();
-    qrAudioStreamBase* voice = device->GetStream(vylAudioManager::Instance()->GetVoiceHandle());
-    ASSERT_NE(voice, nullptr);
-    EXPECT_TRUE(voice->IsPlaying());
+    const auto voice = [&] { return device->GetStream(vylAudioManager::Instance()->GetVoiceHandle()); };
+    ASSERT_NE(voice(), nullptr);
+    EXPECT_TRUE(voice()->IsPlaying());
     Click();
     qrAudioDeviceRegistry::Instance()->Update(0.0f); // the device stops what its groups stopped
-    EXPECT_FALSE(voice->IsPlaying());
+    EXPECT_FALSE(voice()->IsPlaying());
     EXPECT_FALSE(Say()->IsVoicePlaying());
     Click();
     Frame();
     EXPECT_TRUE(log.Contains(
         "Error: Action failed (Dialogue / Paragraph): Audio asset missing or undefined: nothing"));
     ASSERT_NE(Say(), nullptr);
-    EXPECT_FALSE(Say()->IsVoicePlaying()); // nothing started
     EXPECT_FALSE(Say()->IsDone());
+    ASSERT_NE(voice(), nullptr); // the voice the "playvocal" began
+    EXPECT_TRUE(voice()->IsPlaying());
+    Text("line")->FinishAnimation();
+    Frame();
+    ASSERT_TRUE(player->IsWaiting());
+    Click(); // ends the paragraph
+    qrAudioDeviceRegistry::Instance()->Update(0.0f);
+    EXPECT_FALSE(voice()->IsPlaying());
 }
 
 TEST_F(Dialogue, TheElementRoundTripsWithItsDefaults) {
