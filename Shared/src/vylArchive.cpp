@@ -31,6 +31,7 @@ bool vylArchive::OpenFile(const std::string& path, const std::string& entry) {
     if (path.empty() || !std::filesystem::is_regular_file(path, error)) return false;
     const std::filesystem::path full = std::filesystem::absolute(path, error);
     path_ = error ? path : full.lexically_normal().string();
+    givenPath_ = path;
     fromResource_ = false;
     resource_ = nullptr;
 
@@ -51,6 +52,7 @@ bool vylArchive::OpenResource(HRSRC resource, const std::string& entry) {
     failure_ = Failure::kUnreadable;
     if (!resource) return false;
     path_.clear();
+    givenPath_.clear();
     fromResource_ = true;
     resource_ = resource;
 

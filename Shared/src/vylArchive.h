@@ -49,6 +49,9 @@ public:
 
     // The archive file's full path; empty for the embedded archive.
     const std::string& GetPath() const { return path_; }
+    // The path as it was given to OpenFile: how the log names the archive to its author, without
+    // the machine's folders.
+    const std::string& GetGivenPath() const { return givenPath_; }
     bool IsFromResource() const { return fromResource_; }
     // The parsed index, cursor on its root.
     qrXML& GetIndex() { return index_; }
@@ -60,6 +63,7 @@ private:
     qrExternalAsset* MakeAsset(const std::string& entry) const;
 
     std::string path_;
+    std::string givenPath_;
     qrXML index_;
     std::map<std::string, std::string> entries_;    // asset name -> entry with its bytes
     std::map<std::string, std::string> thumbnails_; // asset name -> entry with its thumbnail

@@ -35,7 +35,7 @@ void vylArchivedAssetProvider::AddArchive(std::unique_ptr<vylArchive> archive, i
     if (archive->IsFromResource())
         qrDebug::Instance()->Print("Loading assets from resources", qrDebug::kVerbose, true);
     else
-        qrDebug::Instance()->Verbose("Loading assets from %s", archive->GetPath().c_str());
+        qrDebug::Instance()->Verbose("Loading assets from %s", archive->GetGivenPath().c_str());
     vylArchive& added = *archives_.emplace_back(std::move(archive));
     RegisterAssets(&added.GetIndex(), added.GetPath(), group);
 }

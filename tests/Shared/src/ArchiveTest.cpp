@@ -164,7 +164,7 @@ TEST_F(ArchiveProvider, SearchesArchivesInLoadOrder) {
     EXPECT_EQ(provider.GetArchiveCount(), 2u);
     EXPECT_EQ(ReadAsset(provider.OpenAsset("hero")), "first hero");
     EXPECT_EQ(ReadAsset(provider.OpenAsset("moon")), "moon");
-    EXPECT_TRUE(log_.Contains("Loading assets from " + dir_.Path() + "/first.vyp"));
+    EXPECT_TRUE(log_.Contains("Loading assets from first.vyp")); // as given, no machine folders
     EXPECT_TRUE(log_.Contains("Loading assets from resources"));
 }
 
