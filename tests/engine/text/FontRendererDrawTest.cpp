@@ -3,6 +3,8 @@
 // bounding box of lit pixels against the glyph quads the layout reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TextDrawing.h"
 #include "assets/qrBitmapFont.h"
 #include "assets/qrTexture.h"
@@ -161,26 +163,31 @@ TEST_F(FontRendererDraw, MissingCharactersComeFromLinkedFaces) {
     const test::LitBox lit = test::FindLit(DrawAt(renderer, 10, 10));
     EXPECT_GT(lit.right, 10 + glyphs[1].left + 5);
 
-    // A character of another script that the remembered face lacks is looked up anew.
+    // A character of another script that the remembered face lacks is looked up anew, in the
+    // links' order: the first linked face that maps it serves it. The character is one that face
+    // draws; some faces map characters (even unassigned ones) to empty glyphs.
     auto remembered_face = win32::FontFace::Open(remembered, 400, false, -24, nullptr);
     auto primary = win32::FontFace::Open("DejaVu Sans", 400, false, -24, nullptr);
     ASSERT_TRUE(remembered_face && primary);
     std::vector<std::pair<std::string, std::unique_ptr<win32::FontFace>>> linked;
     for (const std::string& family : win32::LinkedFamilies("DejaVu Sans"))
         linked.emplace_back(family, win32::FontFace::Open(family, 400, false, -24, nullptr));
+    const auto draws = [](const win32::FontFace& face, char32_t c) {
+        win32::GlyphImage image;
+        return face.RenderGlyph(face.GlyphIndex(c), image) && image.width > 0 && image.height > 0;
+    };
     char16_t other = 0;
     std::string otherFace;
     for (char32_t c = 0x0370; c < 0xD800 && !other; ++c) {
         if (primary->GlyphIndex(c) || remembered_face->GlyphIndex(c)) continue;
-        for (const auto& [family, face] : linked) {
-            if (face && face->GlyphIndex(c)) {
-                other = static_cast<char16_t>(c);
-                otherFace = family;
-                break;
-            }
-        }
+        const auto serving = std::find_if(linked.begin(), linked.end(), [&](const auto& link) {
+            return link.second && link.second->GlyphIndex(c);
+        });
+        if (serving == linked.end() || !draws(*serving->second, c)) continue;
+        other = static_cast<char16_t>(c);
+        otherFace = serving->first;
     }
-    if (!other) GTEST_SKIP() << "no linked face holds a character the first two lack";
+    if (!other) GTEST_SKIP() << "no linked face draws a character the first two lack";
     renderer.SetText(WString(u"\u3042") + other);
     EXPECT_TRUE(renderer.GetGlyphs()[1].hasImage);
     EXPECT_EQ(renderer.GetLastFallbackFace(), otherFace);
