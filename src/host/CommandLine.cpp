@@ -1,9 +1,10 @@
-// The kept command line and the default archive name.
+// The kept command line, the content argument and the default archive name.
 #include "host/CommandLine.h"
 
 #include <cstring>
 #include <filesystem>
 
+#include "host/InputFeed.h"
 #include "platform/win32/Resources.h"
 
 namespace host {
@@ -36,6 +37,12 @@ void CommandLine::Set(int argc, const char* const* argv) {
 
 const std::vector<std::string>& CommandLine::Get() {
     return Arguments();
+}
+
+const std::string* ContentArgument(const std::vector<std::string>& arguments) {
+    for (std::size_t i = 1; i < arguments.size(); ++i)
+        if (!IsDebugSwitch(arguments[i])) return &arguments[i];
+    return nullptr;
 }
 
 std::string DefaultArchiveName(const std::string& programPath) {

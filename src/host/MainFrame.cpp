@@ -227,9 +227,9 @@ bool MainFrame::Init() {
 bool MainFrame::LoadContent() {
     const std::vector<std::string>& arguments = host::CommandLine::Get();
     qrDebug* log = qrDebug::Instance();
-    if (arguments.size() > 1) {
+    if (const std::string* content = host::ContentArgument(arguments)) {
         log->Print("Commandline", qrDebug::kLog, true);
-        const std::string& path = arguments[1];
+        const std::string& path = *content;
         log->Log("Loading content from file: %s", path.c_str());
         if (application_->LoadContentFile(path)) return true;
         const std::string message = host::ToUtf8(

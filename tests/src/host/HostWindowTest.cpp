@@ -389,6 +389,7 @@ TEST_F(HostWindow, TakesItsContentFromTheCommandLineTheResourceOrTheFileItIsName
         bool starts;
         const char* logLine;
         std::vector<Box> boxes;
+        bool debug = false;
     };
     const std::string missingMessage = "Failed to load 'missing.vyp'\nFile is missing or invalid.";
     const Case cases[] = {
@@ -423,6 +424,28 @@ TEST_F(HostWindow, TakesItsContentFromTheCommandLineTheResourceOrTheFileItIsName
          false,
          "Unable to open Saga.vyp",
          {{"Unable to open Saga.vyp", "Error", false}}},
+        // The debug switch never names the content, wherever it stands.
+        {"debug switch alone, compiled in",
+         {"vyloria", "/debug"},
+         &archive,
+         true,
+         "Loading compiled content",
+         {},
+         true},
+        {"debug switch alone, named after the program",
+         {"/opt/games/Tale.exe", "-DEBUG"},
+         nullptr,
+         true,
+         "Loading content from file: Tale.vyp",
+         {},
+         true},
+        {"debug switch before the archive",
+         {"vyloria", "/Debug", "story.vyp"},
+         nullptr,
+         true,
+         "Loading content from file: story.vyp",
+         {},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -432,6 +455,7 @@ TEST_F(HostWindow, TakesItsContentFromTheCommandLineTheResourceOrTheFileItIsName
         if (c.starts) {
             ASSERT_NE(app->Frame(), nullptr);
             EXPECT_EQ(host::ToUtf8(app->Frame()->GetTitle()), kStoryName);
+            EXPECT_EQ(app->Frame()->IsDebug(), c.debug);
             Close();
         } else {
             EXPECT_EQ(app->Frame(), nullptr);
