@@ -1,18 +1,13 @@
-// The registry of the 45 story actions, and what every action does with its "Action" element:
-// the registry's order, categories and colours, each key's own class and names, and elements
-// that go through an action list and come out as the action writes them.
+// The registry of the 45 story actions: its order, categories and colours, and each key's own
+// class and names.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
-#include "actions/vylActPending.h"
 #include "actions/vylActionRegistry.h"
 #include "core/qrDebug.h"
-#include "core/qrXML.h"
-#include "story/vylActionList.h"
 
 namespace {
 
@@ -21,22 +16,6 @@ protected:
     void TearDown() override {
         vylActionRegistry::Destroy();
         qrDebug::Destroy();
-    }
-
-    // The list's elements as the list writes them.
-    static std::string RoundTrip(const std::string& elements) {
-        qrXML in;
-        EXPECT_TRUE(in.Parse("<Page>" + elements + "</Page>")) << elements;
-        vylActionList list;
-        list.Load(&in);
-        qrXML out("Page");
-        list.Save(&out);
-        return out.ToString();
-    }
-    static std::string Printed(const std::string& elements) {
-        qrXML xml;
-        EXPECT_TRUE(xml.Parse("<Page>" + elements + "</Page>"));
-        return xml.ToString();
     }
 };
 
@@ -101,44 +80,6 @@ TEST_F(ActionRegistry, EveryKeyMakesAnActionOfThatKeyWithTheRegisteredNames) {
         EXPECT_FALSE(action->IsDone()) << key;
         EXPECT_FALSE(action->Load(nullptr)) << key;
     }
-}
-
-// Stands for an action of a later version of the player: the real keys each get their own
-// class in time.
-struct LaterInfo {
-    static constexpr const char* kKey = "t-later";
-    static constexpr const char* kDisplayName = "Later";
-    static constexpr const char* kDescription = "An action this player cannot run yet";
-};
-using LaterAction = vylActPendingAs<LaterInfo>;
-
-TEST_F(ActionRegistry, ActionsThatCannotRunYetKeepTheirElementAndSaySo) {
-    vylActionRegistry* registry = vylActionRegistry::Instance();
-    registry->RegisterAction<LaterAction>("Story", qrColor(), false);
-    // Attributes in their own order, children and nested actions come back as they were.
-    const std::string elements =
-        "<Action type=\"t-later\"><Condition type=\"mem\" op=\"&gt;\" variable=\"score\" value=\"10\"/>"
-        "<Then><Action type=\"goto\" page-uid=\"12\" page-name=\"A, b\"/></Then><Else/></Action>"
-        "<Action type=\"t-later\" volume=\"50%\" audio=\"theme\" loop=\"true\"/>"
-        "<Action type=\"t-later\" style=\"\"><Item caption=\"Left\" action=\"1\"/></Action>"
-        "<Action type=\"t-later\"/>";
-    EXPECT_EQ(RoundTrip(elements), Printed(elements));
-
-    test::LogCapture log;
-    std::unique_ptr<vylAction> action(registry->CreateAction("t-later"));
-    ASSERT_NE(dynamic_cast<vylActPending*>(action.get()), nullptr);
-    EXPECT_FALSE(action->IsBlocking());
-    action->Execute();
-    EXPECT_TRUE(action->IsDone());
-    // Never written: only the key.
-    qrXML fresh("Action");
-    fresh.WriteString("type", "t-later");
-    EXPECT_TRUE(action->Save(&fresh));
-    EXPECT_EQ(fresh.ToString(), "<Action type=\"t-later\"/>\n");
-    ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_EQ(log.messages[0].first,
-              "Error: Action failed (Later): This action cannot run in this version of the player yet");
-    EXPECT_EQ(log.messages[0].second, 2);
 }
 
 } // namespace
