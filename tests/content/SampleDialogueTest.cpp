@@ -248,7 +248,7 @@ TEST_F(SampleDialogue, TheViewClosesInOnMiraAndThePurseFadesIn) {
     Frames(1);
     const test::Pixels after = Shot("camera-after");
     // The landscape and the characters moved together; the dialogue box stayed.
-    const auto end = vylActTransformCamera::ComputeEndState({800, 600}, {180, -80}, 1.6f, 0.0f);
+    const auto end = vylActTransformCamera::ComputeEndState({800, 600}, {140, -80}, 1.6f, 0.0f);
     for (const char* name : {"Landscape", "Characters"}) {
         EXPECT_EQ(Layer(name)->GetPosition(), end.position) << name;
         EXPECT_FLOAT_EQ(Layer(name)->GetScale(), 1.6f) << name;

@@ -1,8 +1,8 @@
 // The sample story played as the build packs it, on the offscreen device with pointer events as
 // the window sends them: the title screen comes in with its fade and zoom, "Start" leaves it
 // for the story, and dragging the options screen's slider changes the value its text shows.
-// Its clouds scroll and its stars turn and glimmer as the story plays, and a save slot shows
-// the picture and date of the game saved there.
+// Its clouds scroll, and still fill the view when the camera closes in; its stars turn and
+// glimmer as the story plays, and a save slot shows the picture and date of the game saved there.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -274,6 +274,31 @@ TEST_F(SamplePlay, TheMenuButtonPrefabKeepsItsDefinition) {
     qrXML definition(*prefab->GetDefinition());
     EXPECT_TRUE(definition.EnterChild("Button"));
     EXPECT_EQ(definition.ReadString("click-sound", ""), "click");
+}
+
+// The view closes in on Mira ("I carry the matches"): the landscape still fills the frame, its
+// clouds reaching the right edge instead of ending short of it over the bare sky.
+TEST_F(SamplePlay, TheCloudsFillTheViewWhileTheCameraClosesInOnMira) {
+    Frames(40);
+    Click(400, 304); // "Start" on the title screen
+    auto* line = OnScreen<qrTextBase>("line");
+    ASSERT_NE(line, nullptr);
+    for (int i = 0; i < 200 && line->GetText().rfind("I carry", 0) != 0; ++i) {
+        Frames(5);
+        Click(400, 560); // in the dialogue box
+    }
+    ASSERT_EQ(line->GetText().rfind("I carry", 0), 0u) << line->GetText();
+    Frames(100); // the camera at rest
+    const test::Pixels withClouds = test::ReadRenderTarget(qrDirectXDevice::Instance()->GetDevice());
+    OnScreen<qrObject>("clouds")->SetVisible(false);
+    Frames(1);
+    const test::Pixels bare = test::ReadRenderTarget(qrDirectXDevice::Instance()->GetDevice());
+    // The clouds' band: some of the last columns show cloud, not the sky behind it.
+    int clouded = 0;
+    for (unsigned y = 20; y < 200; ++y)
+        for (unsigned x = 784; x < 800; ++x)
+            clouded += withClouds.At(x, y) != bare.At(x, y);
+    EXPECT_GT(clouded, 0);
 }
 
 // The fork in the way: both actors walk on, the stranger is renamed, and a click on the menu's
