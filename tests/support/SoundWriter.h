@@ -1,16 +1,31 @@
-// Sounds for the audio tests, made in memory so no sound fixture is committed, the choice of
-// SDL's audio driver for a test, and a reader of what SDL's disk driver wrote (raw signed
-// 16-bit stereo at 44.1 kHz).
+// Sounds for the audio tests, made at test time so no sound fixture is committed (WAV, tracker
+// modules and MIDI files written here, the compressed formats by the ffmpeg command-line tool),
+// the choice of SDL's audio driver for a test, and a reader of what SDL's disk driver wrote
+// (raw signed 16-bit stereo at 44.1 kHz).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace test {
 
 // A 44.1 kHz stereo 16-bit WAV file of a square wave (+amplitude / -amplitude, 100 frames a
 // period) lasting `frames` frames.
 std::string SquareWav(int frames, std::int16_t amplitude);
+
+// Writes "tone.<extension>" into the working folder for each extension, a 440 Hz tone of
+// `seconds` at 22.05 kHz mono encoded by the ffmpeg tool as that extension says ("wav", "aiff",
+// "ogg", "mp3", "flac", "mp2", "wma"); false, with the tool's words in `error`, when it failed.
+bool EncodeTones(const std::vector<std::string>& extensions, double seconds, std::string& error);
+
+// A tracker module ("mod", "s3m", "xm" or "it") of one pattern that plays a square-wave note on
+// its first row and breaks out of the song on its fourth (about half a second).
+std::string TrackerModule(const std::string& format);
+
+// A standard MIDI file of `notes` quarter notes of middle C on a piano at 120 beats a minute,
+// with `restTicks` ticks of rest (96 a quarter note) before its end.
+std::string MidiFile(int notes, std::uint32_t restTicks = 0);
 
 struct MixedSound {
     int peakLeft = 0;

@@ -1,25 +1,26 @@
-// The FMOD stand-in over SDL2_mixer. One table of channel slots for the process (SDL_mixer
-// has one set of channels); slot i is SDL channel i. The window's thread owns every field
-// except the few the audio thread reads or writes, which are atomics:
-// - `finished` and the callback: set and called by SDL's channel-finished hook;
-// - the two gains: read by the per-channel effect that applies volume, pan and group volume
-//   (float precision instead of SDL's 128 volume steps).
-// A slot is taken only on the window's thread and only once its previous playback has
-// finished, so the audio thread never sees a slot change under a playing sound.
+// The FMOD stand-in: one table of channel slots for the process, mixed by our own source in
+// the sound output (the audio thread adds each sounding channel's frames with its gains), fed
+// by one feeder thread that decodes ahead into each playback's ring. The window's thread owns
+// every slot field except:
+// - `mixing`, the playback the audio thread mixes: changed only under the mixer's mutex, which
+//   the audio thread holds for its whole pass, so a detached playback is never touched again;
+// - `finished`, the callback and its user data: set and called when the playback ends, on the
+//   audio thread or inside stop;
+// - the gains and the `held` flag: read by the audio thread as it mixes.
+// A slot is taken again only on the window's thread, once its playback is detached and closed.
 #include "platform/fmod/fmod.h"
-
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <string>
-#include <vector>
+#include <memory>
+#include <mutex>
 
-#include "core/ContentFile.h"
+#include "platform/fmod/SoundOrigin.h"
+#include "platform/fmod/StreamFeeder.h"
+#include "platform/fmod/StreamVoice.h"
 #include "platform/sdl/SoundOutput.h"
 
 namespace FMOD {
@@ -30,15 +31,18 @@ struct Slot {
     // Window's thread only.
     Sound* sound = nullptr;
     ChannelGroup* group = nullptr;
+    std::shared_ptr<detail::StreamVoice> voice;
     float volume = 1.0f;
     float pan = 0.0f;
     int loops = 0;
     bool paused = false;
-    bool started = false; // handed to SDL; until then a paused channel only exists here
+    bool started = false; // unpaused once: decoding and mixing run
     bool active = false;
     // Shared with the audio thread.
     std::atomic<std::uint32_t> generation{0};
+    detail::StreamVoice* mixing = nullptr; // under the mixer's mutex
     std::atomic<bool> finished{false};
+    std::atomic<bool> held{false};
     std::atomic<float> gainLeft{1.0f};
     std::atomic<float> gainRight{1.0f};
     std::atomic<ChannelCallback> callback{nullptr};
@@ -49,34 +53,20 @@ std::array<Slot, kMaxChannels> g_slots;
 int g_channelCount = 0;
 System* g_system = nullptr;
 
-void ApplyGains(int, void* stream, int length, void* userData) {
-    const Slot& slot = *static_cast<const Slot*>(userData);
-    const float left = slot.gainLeft.load(std::memory_order_relaxed);
-    const float right = slot.gainRight.load(std::memory_order_relaxed);
-    if (left == 1.0f && right == 1.0f) return;
-    auto* samples = static_cast<std::int16_t*>(stream);
-    const int count = length / static_cast<int>(sizeof(std::int16_t));
-    for (int i = 0; i + 1 < count; i += 2) {
-        samples[i] = static_cast<std::int16_t>(std::lrintf(samples[i] * left));
-        samples[i + 1] = static_cast<std::int16_t>(std::lrintf(samples[i + 1] * right));
-    }
-}
+class ChannelMixer;
+std::unique_ptr<ChannelMixer> g_mixer;
+std::unique_ptr<detail::StreamFeeder> g_feeder;
 
 } // namespace
 
 // Reaches the private parts of the handle classes for the slot table.
 struct Internal {
-    // Marks a playback finished and calls its end callback once.
+    // Marks a playback finished and calls its end callback, once whatever the thread.
     static void FireEnd(int index) {
         Slot& slot = g_slots[index];
-        slot.finished.store(true, std::memory_order_release);
+        if (slot.finished.exchange(true)) return;
         if (ChannelCallback callback = slot.callback.exchange(nullptr))
             callback(MakeChannel(index), ChannelCallbackType::End, slot.userData.load());
-    }
-
-    // SDL_mixer's hook: audio thread, or inside Mix_HaltChannel on the caller's thread.
-    static void OnMixChannelFinished(int index) {
-        if (index >= 0 && index < kMaxChannels) FireEnd(index);
     }
 
     static Channel MakeChannel(int index) { return Channel(index, g_slots[index].generation.load()); }
@@ -87,13 +77,23 @@ struct Internal {
         Slot& slot = g_slots[channel.index_];
         if (!slot.active || slot.generation.load() != channel.generation_) return nullptr;
         if (slot.finished.load(std::memory_order_acquire)) {
-            Reap(slot);
+            Reap(channel.index_);
             return nullptr;
         }
         return &slot;
     }
 
-    static void Reap(Slot& slot) {
+    static void Detach(Slot& slot);
+
+    // Frees what an ended playback holds, so the slot can be taken again.
+    static void Reap(int index) {
+        Slot& slot = g_slots[index];
+        Detach(slot);
+        if (slot.voice) {
+            if (g_feeder) g_feeder->Remove(slot.voice.get());
+            slot.voice->Close();
+            slot.voice.reset();
+        }
         slot.active = false;
         slot.sound = nullptr;
         slot.group = nullptr;
@@ -107,37 +107,19 @@ struct Internal {
         slot.gainRight.store(gain * std::min(1.0f, 1.0f + slot.pan));
     }
 
-    static Result Start(int index) {
-        Slot& slot = g_slots[index];
-        Mix_RegisterEffect(index, ApplyGains, nullptr, &slot); // SDL drops effects when a channel ends
-        if (Mix_PlayChannel(index, static_cast<Mix_Chunk*>(slot.sound->chunk_), slot.loops) < 0) {
-            Mix_UnregisterAllEffects(index);
-            FireEnd(index);
-            Reap(slot);
-            return ERR_CHANNEL_ALLOC;
-        }
-        slot.started = true;
-        return OK;
-    }
+    static Result Start(int index);
 
     static Result ApplyPause(int index) {
         Slot& slot = g_slots[index];
         const bool held = slot.paused || (slot.group && slot.group->paused_);
-        if (!slot.started) return held ? OK : Start(index);
-        if (held)
-            Mix_Pause(index);
-        else
-            Mix_Resume(index);
-        return OK;
+        slot.held.store(held);
+        return slot.started || held ? OK : Start(index);
     }
 
     static Result Stop(int index) {
-        Slot& slot = g_slots[index];
-        if (slot.started)
-            Mix_HaltChannel(index); // calls OnMixChannelFinished before it returns
-        else
-            FireEnd(index);
-        Reap(slot);
+        Detach(g_slots[index]);
+        FireEnd(index);
+        Reap(index);
         return OK;
     }
 
@@ -151,10 +133,12 @@ struct Internal {
         for (int i = 0; i < g_channelCount; ++i) {
             Slot& slot = g_slots[i];
             if (slot.active && !slot.finished.load(std::memory_order_acquire)) continue;
+            if (slot.active) Reap(i);
             std::uint32_t generation = slot.generation.load() + 1;
             if (generation == 0) generation = 1;
             slot.generation.store(generation);
             slot.finished.store(false);
+            slot.held.store(true);
             slot.callback.store(nullptr);
             slot.userData.store(nullptr);
             slot.active = true;
@@ -163,7 +147,81 @@ struct Internal {
         }
         return -1;
     }
+
+    static detail::SoundOrigin* Origin(Sound* sound) { return sound->origin_.get(); }
+    static Mode ModeOf(const Sound* sound) { return sound->mode_; }
 };
+
+namespace {
+
+// Our channels' part of every mixer pass, on the audio thread.
+class ChannelMixer : public sdl::SoundSource {
+public:
+    void MixInto(std::int16_t* samples, int frames) override {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (int index = 0; index < g_channelCount; ++index) {
+            Slot& slot = g_slots[index];
+            detail::StreamVoice* voice = slot.mixing;
+            if (!voice || slot.held.load(std::memory_order_relaxed)) continue;
+            const float left = slot.gainLeft.load(std::memory_order_relaxed);
+            const float right = slot.gainRight.load(std::memory_order_relaxed);
+            bool ended = false;
+            for (int done = 0; done < frames && !ended;) {
+                const int want = std::min(frames - done, kChunkFrames);
+                const int got = voice->Take(chunk_, want, ended);
+                Add(samples + static_cast<std::ptrdiff_t>(done) * 2, got, left, right);
+                done += got;
+                if (got < want) break; // the end, or the feeder is behind: silence until it catches up
+            }
+            if (ended) {
+                slot.mixing = nullptr;
+                Internal::FireEnd(index);
+            } else if (voice->Hungry()) {
+                g_feeder->Poke();
+            }
+        }
+    }
+
+    // Hands a playback to the audio thread, or takes it back (null): once this returns the audio
+    // thread no longer touches the one taken back.
+    void SetMixing(Slot& slot, detail::StreamVoice* voice) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        slot.mixing = voice;
+    }
+
+private:
+    static constexpr int kChunkFrames = 512;
+
+    void Add(std::int16_t* out, int frames, float left, float right) {
+        for (int i = 0; i < frames; ++i) {
+            const long mixedLeft = out[i * 2] + std::lrintf(chunk_[i * 2] * left);
+            const long mixedRight = out[i * 2 + 1] + std::lrintf(chunk_[i * 2 + 1] * right);
+            out[i * 2] = static_cast<std::int16_t>(std::clamp(mixedLeft, -32768L, 32767L));
+            out[i * 2 + 1] = static_cast<std::int16_t>(std::clamp(mixedRight, -32768L, 32767L));
+        }
+    }
+
+    std::mutex mutex_;
+    std::int16_t chunk_[kChunkFrames * 2] = {};
+};
+
+} // namespace
+
+void Internal::Detach(Slot& slot) {
+    if (g_mixer) g_mixer->SetMixing(slot, nullptr);
+}
+
+// The first unpause: the loop count is final, so the ring gets its first block here (the mixer's
+// next pass has something to play) and the feeder the rest.
+Result Internal::Start(int index) {
+    Slot& slot = g_slots[index];
+    slot.started = true;
+    slot.voice->SetLoops(slot.loops);
+    slot.voice->Fill(detail::StreamVoice::kBlockFrames);
+    g_mixer->SetMixing(slot, slot.voice.get());
+    g_feeder->Add(slot.voice);
+    return OK;
+}
 
 const char* ErrorString(Result result) {
     switch (result) {
@@ -181,6 +239,10 @@ const char* ErrorString(Result result) {
         return "File not found.";
     case ERR_FORMAT:
         return "Unsupported file or audio format.";
+    case ERR_FILE_EOF:
+        return "End of file unexpectedly reached while trying to read essential data (truncated?).";
+    case ERR_MEMORY:
+        return "Not enough memory or resources.";
     case ERR_OUTPUT_INIT:
         return "Error initializing the sound output.";
     case ERR_CHANNEL_ALLOC:
@@ -201,9 +263,10 @@ Result System::init(int maxChannels, unsigned, void*) {
     if (initialised_ || g_system) return ERR_INITIALIZED;
     if (maxChannels <= 0 || maxChannels > kMaxChannels) return ERR_INVALID_PARAM;
     if (!sdl::SoundOutput::Open(nullptr)) return ERR_OUTPUT_INIT;
-    Mix_AllocateChannels(maxChannels);
-    Mix_ChannelFinished(Internal::OnMixChannelFinished);
     g_channelCount = maxChannels;
+    g_feeder = std::make_unique<detail::StreamFeeder>();
+    g_mixer = std::make_unique<ChannelMixer>();
+    sdl::SoundOutput::AddSource(g_mixer.get());
     g_system = this;
     initialised_ = true;
     return OK;
@@ -212,7 +275,9 @@ Result System::init(int maxChannels, unsigned, void*) {
 Result System::release() {
     if (initialised_) {
         Internal::ForEachLive([](int index, Slot&) { Internal::Stop(index); });
-        Mix_ChannelFinished(nullptr);
+        sdl::SoundOutput::RemoveSource(g_mixer.get());
+        g_mixer.reset();
+        g_feeder.reset();
         g_channelCount = 0;
         g_system = nullptr;
         sdl::SoundOutput::Close();
@@ -224,30 +289,19 @@ Result System::release() {
 Result System::createStream(const char* nameOrData, Mode mode, CreateSoundExInfo* exinfo, Sound** sound) {
     if (!sound || !nameOrData) return ERR_INVALID_PARAM;
     if (!initialised_) return ERR_UNINITIALIZED;
-    SDL_RWops* source = nullptr;
-    std::vector<std::uint8_t> bytes;
+    Result result = OK;
+    std::unique_ptr<detail::SoundOrigin> origin;
     if (mode & OPENMEMORY) {
         if (!exinfo || exinfo->cbsize != static_cast<int>(sizeof(CreateSoundExInfo)) || exinfo->length == 0)
             return ERR_INVALID_PARAM;
-        source =
-            SDL_RWFromConstMem(nameOrData, static_cast<int>(std::min<unsigned>(exinfo->length, INT32_MAX)));
+        origin = detail::SoundOrigin::OpenMemory(reinterpret_cast<const std::uint8_t*>(nameOrData),
+                                                 exinfo->length, result);
     } else {
-        // Read whole as a regular file of bounded size: a named pipe or a device never reaches
-        // the decoder. The chunk is decoded completely before the bytes go.
-        std::string why;
-        if (!ReadContentFile(nameOrData, bytes, why)) return ERR_FILE_NOTFOUND;
-        source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        origin = detail::SoundOrigin::OpenFile(nameOrData, result);
     }
-    if (!source) return ERR_INVALID_PARAM;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(source, 1);
-    if (!chunk) return ERR_FORMAT;
-    // The mixer hands over its whole conversion buffer, several times the size of the sound it
-    // holds (four times for 22 kHz mono); only the sound is kept.
-    if (chunk->allocated && chunk->alen > 0) {
-        if (auto* fitted = static_cast<Uint8*>(SDL_realloc(chunk->abuf, chunk->alen))) chunk->abuf = fitted;
-    }
+    if (!origin) return result;
     Sound* created = new Sound();
-    created->chunk_ = chunk;
+    created->origin_ = std::move(origin);
     created->mode_ = mode;
     *sound = created;
     return OK;
@@ -262,26 +316,30 @@ Result System::createChannelGroup(const char*, ChannelGroup** group) {
 Result System::playSound(int channelId, Sound* sound, bool paused, Channel* channel) {
     if (channel) *channel = Channel();
     if (!initialised_) return ERR_UNINITIALIZED;
-    if (channelId != CHANNEL_FREE || !sound || !sound->chunk_) return ERR_INVALID_PARAM;
+    if (channelId != CHANNEL_FREE || !sound || !Internal::Origin(sound)) return ERR_INVALID_PARAM;
+    Result result = OK;
+    std::unique_ptr<detail::SoundDecoder> decoder = Internal::Origin(sound)->NewDecoder(result);
+    if (!decoder) return result;
     const int index = Internal::TakeFreeSlot();
     if (index < 0) return ERR_CHANNEL_ALLOC;
     Slot& slot = g_slots[index];
     slot.sound = sound;
     slot.group = nullptr;
+    slot.voice = std::make_shared<detail::StreamVoice>(std::move(decoder));
     slot.volume = 1.0f;
     slot.pan = 0.0f;
-    slot.loops = (sound->mode_ & LOOP_NORMAL) ? -1 : 0;
+    slot.loops = (Internal::ModeOf(sound) & LOOP_NORMAL) ? -1 : 0;
     slot.paused = paused;
     Internal::UpdateGains(slot);
-    const Result result = Internal::ApplyPause(index);
+    result = Internal::ApplyPause(index);
     if (result != OK) return result;
     if (channel) *channel = Internal::MakeChannel(index);
     return OK;
 }
 
-Sound::~Sound() {
-    Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));
-}
+Sound::Sound() = default;
+
+Sound::~Sound() = default;
 
 Result Sound::release() {
     Internal::ForEachLive([this](int index, Slot& slot) {
@@ -354,9 +412,9 @@ Result Channel::setLoopCount(int count) {
     Slot* slot = Internal::Live(*this);
     if (!slot) return ERR_INVALID_HANDLE;
     if (count < -1) return ERR_INVALID_PARAM;
-    // SDL fixes the loop count when a sound starts.
+    // The decoder is told its loops when the sound starts.
     if (slot->started) return ERR_UNSUPPORTED;
-    slot->loops = (slot->sound->mode_ & LOOP_NORMAL) ? count : 0;
+    slot->loops = (Internal::ModeOf(slot->sound) & LOOP_NORMAL) ? count : 0;
     return OK;
 }
 

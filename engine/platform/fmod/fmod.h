@@ -1,24 +1,31 @@
-// Our stand-in for the FMOD Ex calls the audio back-end makes, over SDL2_mixer (through the
-// shared sdl::SoundOutput). Shaped like FMOD: a system opens the output; sounds come from
-// files or memory; each playback is a channel with volume, pan, loop count, pause, stop and
-// an end callback; channels may join a channel group whose volume multiplies theirs and
-// whose pause holds them. What callers can rely on beyond the shape:
-// - A sound is decoded whole when it is created (two music streams must sound together
-//   during a cross-fade); a memory block is not read again once createStream returns.
-// - A channel is a small handle that carries a generation. SDL reuses channel numbers, so
-//   a handle whose sound ended or was stopped is stale: every call on it returns
+// Our stand-in for the FMOD Ex calls the audio back-end makes, mixed into the shared sound output
+// (sdl::SoundOutput). Shaped like FMOD: a system opens the output; sounds come from files or
+// memory; each playback is a channel with volume, pan, loop count, pause, stop and an end
+// callback; channels may join a channel group whose volume multiplies theirs and whose pause
+// holds them. What callers can rely on beyond the shape:
+// - A sound streams: each playback decodes as it plays, a fraction of a second ahead of the
+//   mixer (FFmpeg for every format it reads; MIDI is rendered by SDL2_mixer when loaded).
+//   createStream decodes the first samples, so a sound that cannot be decoded is refused
+//   then. A sound from memory reads its block while it exists: the block must outlive it.
+// - A channel is a small handle that carries a generation. Channel numbers are reused, so a
+//   handle whose sound ended or was stopped is stale: every call on it returns
 //   ERR_INVALID_HANDLE and can never reach the sound that took its number.
-// - The end callback fires once per playback, when the sound ends, is stopped or its
-//   sound released. It runs on the audio thread (or inside stop, on the caller's thread)
-//   with the mixer locked, so it must only set flags.
-// - Sounds and channel groups stay usable after the system is released: calls on them
-//   then act on nothing, so owners may release them in any order.
+// - The end callback fires once per playback, when the sound ends, is stopped or its sound
+//   released. It runs on the audio thread (or inside stop, on the caller's thread) with the
+//   mixer locked, so it must only set flags.
+// - Sounds and channel groups stay usable after the system is released: calls on them then
+//   act on nothing, so owners may release them in any order.
 // All calls except the end callback are made on one thread, the window's.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace FMOD {
+
+namespace detail {
+class SoundOrigin;
+} // namespace detail
 
 enum Result {
     OK = 0,
@@ -28,6 +35,8 @@ enum Result {
     ERR_INVALID_HANDLE,
     ERR_FILE_NOTFOUND,
     ERR_FORMAT,
+    ERR_FILE_EOF,
+    ERR_MEMORY,
     ERR_OUTPUT_INIT,
     ERR_CHANNEL_ALLOC,
     ERR_UNSUPPORTED,
@@ -39,7 +48,7 @@ const char* ErrorString(Result result);
 using Mode = unsigned;
 constexpr Mode LOOP_OFF = 0x1;
 constexpr Mode LOOP_NORMAL = 0x2; // the sound may loop; a new channel loops forever until told a count
-constexpr Mode HARDWARE = 0x20;   // accepted and ignored: SDL mixes in software
+constexpr Mode HARDWARE = 0x20;   // accepted and ignored: the stand-in mixes in software
 constexpr Mode OPENMEMORY = 0x800;
 
 constexpr int CHANNEL_FREE = -1;
@@ -71,7 +80,8 @@ public:
     Result release();
     Result createStream(const char* nameOrData, Mode mode, CreateSoundExInfo* exinfo, Sound** sound);
     Result createChannelGroup(const char* name, ChannelGroup** group);
-    // Only CHANNEL_FREE is supported: the lowest free channel number is taken.
+    // Only CHANNEL_FREE is supported: the lowest free channel number is taken. The playback's
+    // decoder is opened here; it starts decoding when the channel is first unpaused.
     Result playSound(int channelId, Sound* sound, bool paused, Channel* channel);
 
 private:
@@ -90,9 +100,9 @@ private:
     friend class System;
     friend class Channel;
     friend struct Internal;
-    Sound() = default;
+    Sound();
     ~Sound();
-    void* chunk_ = nullptr; // Mix_Chunk
+    std::unique_ptr<detail::SoundOrigin> origin_;
     Mode mode_ = 0;
 };
 

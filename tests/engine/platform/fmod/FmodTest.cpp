@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,14 +47,14 @@ protected:
         if (system) system->release();
     }
     FMOD::Sound* Load(int frames, FMOD::Mode mode = FMOD::LOOP_NORMAL | FMOD::HARDWARE) {
-        const std::string wav = SquareWav(frames);
+        const std::string& wav = blocks.emplace_back(SquareWav(frames));
         FMOD::CreateSoundExInfo info;
         info.cbsize = sizeof(info);
         info.length = static_cast<unsigned>(wav.size());
         FMOD::Sound* sound = nullptr;
         EXPECT_EQ(system->createStream(wav.data(), mode | FMOD::OPENMEMORY, &info, &sound), FMOD::OK);
         if (sound) sounds.push_back(sound);
-        return sound; // the block is gone now: the sound must not need it
+        return sound;
     }
     FMOD::Channel Play(FMOD::Sound* sound, EndLog* log, int loops = 0) {
         FMOD::Channel channel;
@@ -65,6 +66,7 @@ protected:
     }
     test::ScopedWorkDir dir;
     FMOD::System* system = nullptr;
+    std::deque<std::string> blocks; // a sound reads its block while it exists
     std::vector<FMOD::Sound*> sounds;
 };
 

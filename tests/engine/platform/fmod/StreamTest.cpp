@@ -1,0 +1,275 @@
+// Sounds of every format the back-end accepts, streamed through the stand-in and heard in what
+// SDL's disk driver wrote; damaged files refused when loaded; loops and ends of streams longer
+// than their ring; and playbacks started, changed and stopped while the mixer and the feeder run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "SoundWriter.h"
+#include "TestSupport.h"
+#include "platform/fmod/fmod.h"
+#include "platform/sdl/SoundOutput.h"
+
+namespace {
+
+using test::WaitFor;
+
+const std::vector<std::string> kEncoded = {"wav", "aiff", "ogg", "mp3", "flac", "mp2", "wma"};
+const std::vector<std::string> kWritten = {"mod", "s3m", "xm", "it", "mid"};
+
+struct EndLog {
+    std::atomic<int> ends{0};
+};
+
+FMOD::Result CountEnd(FMOD::Channel, FMOD::ChannelCallbackType, void* userData) {
+    ++static_cast<EndLog*>(userData)->ends;
+    return FMOD::OK;
+}
+
+// The fixtures of every format, in the working folder and in memory.
+class SoundFiles {
+public:
+    explicit SoundFiles(double seconds) {
+        std::string error;
+        encoded_ = test::EncodeTones(kEncoded, seconds, error);
+        EXPECT_TRUE(encoded_) << "the ffmpeg tool could not make the fixtures: " << error;
+        for (const std::string& format : kWritten)
+            test::WriteFile("tone." + format,
+                            format == "mid" ? test::MidiFile(1) : test::TrackerModule(format));
+    }
+    bool Ready() const { return encoded_; }
+    static std::vector<std::string> Formats() {
+        std::vector<std::string> all = kEncoded;
+        all.insert(all.end(), kWritten.begin(), kWritten.end());
+        return all;
+    }
+    static std::string Bytes(const std::string& format) { return test::ReadFile("tone." + format); }
+
+private:
+    bool encoded_ = false;
+};
+
+FMOD::Result LoadMemory(FMOD::System* system, const std::string& block, FMOD::Sound** sound) {
+    FMOD::CreateSoundExInfo info;
+    info.cbsize = sizeof(info);
+    info.length = static_cast<unsigned>(block.size());
+    return system->createStream(block.data(), FMOD::LOOP_NORMAL | FMOD::HARDWARE | FMOD::OPENMEMORY, &info,
+                                sound);
+}
+
+struct Heard {
+    FMOD::Result loaded = FMOD::ERR_UNINITIALIZED;
+    int ends = 0;
+    test::MixedSound mixed;
+};
+
+// Plays a sound from a file (empty `block`) or from memory to its end with the disk driver.
+Heard PlayToTheEnd(const std::string& path, const std::string& block, int loops, const std::string& out) {
+    Heard heard;
+    const test::ScopedAudioDriver driver("disk", out);
+    FMOD::System* system = nullptr;
+    FMOD::System_Create(&system);
+    if (system->init(4, 0, nullptr) != FMOD::OK) {
+        system->release();
+        return heard;
+    }
+    FMOD::Sound* sound = nullptr;
+    heard.loaded = block.empty() ? system->createStream(path.c_str(), FMOD::LOOP_NORMAL | FMOD::HARDWARE,
+                                                        nullptr, &sound)
+                                 : LoadMemory(system, block, &sound);
+    EndLog log;
+    FMOD::Channel channel;
+    if (heard.loaded == FMOD::OK &&
+        system->playSound(FMOD::CHANNEL_FREE, sound, true, &channel) == FMOD::OK) {
+        channel.setLoopCount(loops);
+        channel.setCallback(FMOD::ChannelCallbackType::End, CountEnd, &log);
+        channel.setPaused(false);
+        WaitFor([&] { return log.ends > 0; }, 20000);
+    }
+    system->release();
+    if (sound) sound->release();
+    heard.ends = log.ends;
+    heard.mixed = test::ReadMixedSound(out);
+    return heard;
+}
+
+// What the mixer put out, as the sound output's last source sees it.
+class MixCapture : public sdl::SoundSource {
+public:
+    MixCapture() { sdl::SoundOutput::AddSource(this); }
+    ~MixCapture() override { sdl::SoundOutput::RemoveSource(this); }
+    void MixInto(std::int16_t* samples, int frames) override {
+        int peak = peak_.load();
+        for (int i = 0; i < frames * 2; ++i)
+            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        peak_.store(peak);
+    }
+    int TakePeak() { return peak_.exchange(0); }
+
+private:
+    std::atomic<int> peak_{0};
+};
+
+TEST(StreamTest, EveryFormatIsHeardFromAFileAndFromMemory) {
+    test::ScopedWorkDir dir;
+    const SoundFiles files(0.2);
+    ASSERT_TRUE(files.Ready());
+    const test::ScopedAudioDriver driver("disk", "/dev/null");
+    FMOD::System* system = nullptr;
+    FMOD::System_Create(&system);
+    ASSERT_EQ(system->init(4, 0, nullptr), FMOD::OK);
+    {
+        MixCapture capture;
+        for (const std::string& format : SoundFiles::Formats()) {
+            const std::string block = SoundFiles::Bytes(format);
+            for (bool fromMemory : {false, true}) {
+                SCOPED_TRACE(format + (fromMemory ? " from memory" : " from a file"));
+                FMOD::Sound* sound = nullptr;
+                const FMOD::Result loaded = fromMemory
+                                                ? LoadMemory(system, block, &sound)
+                                                : system->createStream(("tone." + format).c_str(),
+                                                                       FMOD::LOOP_NORMAL, nullptr, &sound);
+                ASSERT_EQ(loaded, FMOD::OK) << FMOD::ErrorString(loaded);
+                capture.TakePeak();
+                EndLog log;
+                FMOD::Channel channel;
+                ASSERT_EQ(system->playSound(FMOD::CHANNEL_FREE, sound, true, &channel), FMOD::OK);
+                channel.setLoopCount(0);
+                channel.setCallback(FMOD::ChannelCallbackType::End, CountEnd, &log);
+                channel.setPaused(false);
+                EXPECT_TRUE(WaitFor([&] { return log.ends > 0; }, 20000));
+                // Far above FluidSynth's dither, which is all a MIDI file without its sound font gives.
+                EXPECT_GT(capture.TakePeak(), 200);
+                sound->release();
+                EXPECT_EQ(log.ends, 1);
+            }
+        }
+    }
+    system->release();
+}
+
+// The sizes of what a damaged file stops at: inside the header, or right after the format's own
+// opening bytes with noise from there on.
+std::vector<std::pair<std::string, std::string>> DamagedVersions(const std::string& whole) {
+    std::mt19937 random(35);
+    std::string noise = whole.substr(0, 4);
+    while (noise.size() < 4096)
+        noise += static_cast<char>(random());
+    return {{"cut short", whole.substr(0, 32)}, {"noise after its opening bytes", noise}};
+}
+
+TEST(StreamTest, DamagedFilesAreRefusedWhenLoaded) {
+    test::ScopedWorkDir dir;
+    const SoundFiles files(0.2);
+    ASSERT_TRUE(files.Ready());
+    std::deque<std::pair<std::string, std::string>> cases;
+    for (const std::string& format : SoundFiles::Formats())
+        for (const auto& [damage, bytes] : DamagedVersions(SoundFiles::Bytes(format)))
+            cases.emplace_back(format + ", " + damage, bytes);
+    // Samples without a header: nothing says what they are.
+    cases.emplace_back("headerless samples", SoundFiles::Bytes("wav").substr(44));
+    const std::string midi = test::MidiFile(8);
+    cases.emplace_back("MIDI cut inside its track", midi.substr(0, midi.size() - 6));
+
+    FMOD::System* system = nullptr;
+    FMOD::System_Create(&system);
+    ASSERT_EQ(system->init(4, 0, nullptr), FMOD::OK);
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        test::WriteFile("damaged", bytes);
+        FMOD::Sound* sound = nullptr;
+        const FMOD::Result fromFile = system->createStream("damaged", FMOD::LOOP_NORMAL, nullptr, &sound);
+        EXPECT_TRUE(fromFile == FMOD::ERR_FORMAT || fromFile == FMOD::ERR_FILE_EOF)
+            << FMOD::ErrorString(fromFile);
+        const FMOD::Result fromMemory = LoadMemory(system, bytes, &sound);
+        EXPECT_EQ(fromMemory, fromFile);
+        EXPECT_EQ(sound, nullptr);
+    }
+    // A MIDI file of a few bytes that would render for days is refused before it is rendered.
+    FMOD::Sound* sound = nullptr;
+    EXPECT_EQ(LoadMemory(system, test::MidiFile(1, 0x0FFFFFFF), &sound), FMOD::ERR_MEMORY);
+    system->release();
+}
+
+// Sounds longer than a ring: the feeder refills it while they play, and every loop is whole.
+TEST(StreamTest, ALongStreamLoopsWholeAndEndsOnce) {
+    test::ScopedWorkDir dir;
+    constexpr int kFrames = 44100;
+    test::WriteFile("long.wav", test::SquareWav(kFrames, 8000));
+    const Heard wav = PlayToTheEnd("long.wav", "", 2, "wav.raw");
+    EXPECT_EQ(wav.ends, 1);
+    EXPECT_EQ(wav.mixed.soundingFrames, 3 * kFrames);
+
+    std::string error;
+    ASSERT_TRUE(test::EncodeTones({"ogg"}, 1.0, error)) << error;
+    const Heard once = PlayToTheEnd("tone.ogg", "", 0, "ogg-once.raw");
+    const Heard thrice = PlayToTheEnd("tone.ogg", "", 2, "ogg-thrice.raw");
+    EXPECT_EQ(thrice.ends, 1);
+    EXPECT_GT(once.mixed.soundingFrames, kFrames * 9 / 10);
+    EXPECT_NEAR(thrice.mixed.soundingFrames, 3 * once.mixed.soundingFrames, 30);
+}
+
+// Playbacks start, change and stop on this thread while the audio thread mixes as fast as it
+// can and the feeder decodes: every playback ends exactly once (run under ThreadSanitizer too).
+TEST(StreamTest, PlaybacksChangeWhileTheMixerAndTheFeederRun) {
+    test::ScopedWorkDir dir;
+    const test::ScopedAudioDriver driver("disk", "/dev/null");
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    const std::string block = test::SquareWav(30000, 4000);
+    FMOD::System* system = nullptr;
+    FMOD::System_Create(&system);
+    ASSERT_EQ(system->init(8, 0, nullptr), FMOD::OK);
+    test::WriteFile("tone.wav", block);
+    FMOD::Sound* fromFile = nullptr;
+    FMOD::Sound* fromMemory = nullptr;
+    ASSERT_EQ(system->createStream("tone.wav", FMOD::LOOP_NORMAL, nullptr, &fromFile), FMOD::OK);
+    ASSERT_EQ(LoadMemory(system, block, &fromMemory), FMOD::OK);
+    FMOD::ChannelGroup* group = nullptr;
+    system->createChannelGroup("sfx", &group);
+    std::deque<EndLog> logs;
+    std::vector<FMOD::Channel> channels(8);
+    std::mt19937 random(35);
+    for (int step = 0; step < 400; ++step) {
+        FMOD::Channel& channel = channels[random() % channels.size()];
+        switch (random() % 5) {
+        case 0:
+            channel.stop();
+            if (system->playSound(FMOD::CHANNEL_FREE, step % 2 ? fromFile : fromMemory, true, &channel) !=
+                FMOD::OK)
+                break;
+            channel.setLoopCount(static_cast<int>(random() % 3) - 1);
+            channel.setCallback(FMOD::ChannelCallbackType::End, CountEnd, &logs.emplace_back());
+            if (random() % 2) channel.setChannelGroup(group);
+            channel.setPaused(false);
+            break;
+        case 1:
+            channel.setVolume(static_cast<float>(random() % 100) / 100.0f);
+            break;
+        case 2:
+            channel.setPaused(random() % 2);
+            break;
+        case 3:
+            group->setPaused(step % 3 == 0);
+            break;
+        default:
+            channel.stop();
+            break;
+        }
+        if (step % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    group->release();
+    fromFile->release();
+    fromMemory->release();
+    system->release();
+    for (const EndLog& log : logs)
+        EXPECT_EQ(log.ends, 1);
+}
+
+} // namespace
