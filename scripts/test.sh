@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every test with AddressSanitizer + UndefinedBehaviorSanitizer
-# and runs them all with CTest (arguments go to that ctest), and checks that every C++ file is
-# formatted by the committed .clang-format. Where clang is installed it also builds the fuzz
+# and runs them all with CTest (arguments go to that ctest), runs the sound stand-in's threads
+# under ThreadSanitizer (a small build of its own), and checks that every C++ file is formatted
+# by the committed .clang-format. Where clang is installed it also builds the fuzz
 # targets with libFuzzer and fuzzes each for VYL_FUZZ_SECONDS (default 30; 0 skips). Prints
 # the build and test times at the end. Works as root or as a user who may sudo.
 set -euo pipefail
@@ -9,6 +10,7 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$top/build-asan"
 fuzz_build="$top/build-fuzz"
+tsan_build="$top/build-tsan"
 fuzz_seconds=${VYL_FUZZ_SECONDS:-30}
 
 times=()
@@ -43,6 +45,13 @@ build_sanitized() {
     cmake --build "$build"
 }
 
+# Only the stand-in and the floors under it: a few dozen files.
+build_tsan() {
+  cmake -S "$top" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+    -DVYL_TSAN=ON -DVYL_BUILD_BENCH=OFF &&
+    cmake --build "$tsan_build" --target test_fmod_tsan
+}
+
 build_fuzz() {
   CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DVYL_FUZZ=ON -DVYL_FUZZ_SECONDS="$fuzz_seconds" \
@@ -67,12 +76,20 @@ run_tests() (
   cd "$build" && ctest --output-on-failure -j "$(nproc)" "$@"
 )
 
+# The tests where the window's thread, the feeder and the audio thread meet most.
+run_tsan() (
+  cd "$tsan_build" &&
+    SDL_AUDIODRIVER=dummy TSAN_OPTIONS="halt_on_error=1 suppressions=$top/tests/tsan.supp" \
+      tests/test_fmod_tsan --gtest_filter='FmodTest.*:FmodMixTest.*:StreamTest.ALong*:StreamTest.Playbacks*'
+)
+
 run_fuzzers() (
   cd "$fuzz_build" && ctest --output-on-failure -L fuzz
 )
 
 step setup "$top/scripts/setup.sh" --tests
 step "build (sanitizers)" build_sanitized
+step "build (threads)" build_tsan
 fuzz=false
 if [ "$fuzz_seconds" -gt 0 ]; then
   if can_fuzz; then
@@ -86,6 +103,7 @@ fi
 status=0
 step format check_format || status=$?
 step tests run_tests "$@" || status=$?
+step "threads (tsan)" run_tsan || status=$?
 if $fuzz; then
   step fuzzing run_fuzzers || status=$?
 fi

@@ -216,12 +216,12 @@ TEST(StreamTest, ALongStreamLoopsWholeAndEndsOnce) {
     EXPECT_NEAR(thrice.mixed.soundingFrames, 3 * once.mixed.soundingFrames, 30);
 }
 
-// Playbacks start, change and stop on this thread while the audio thread mixes as fast as it
-// can and the feeder decodes: every playback ends exactly once (run under ThreadSanitizer too).
+// Playbacks start, change and stop on this thread while the audio thread mixes many times faster
+// than real time and the feeder decodes and rewinds: every playback ends exactly once (also run
+// under ThreadSanitizer).
 TEST(StreamTest, PlaybacksChangeWhileTheMixerAndTheFeederRun) {
     test::ScopedWorkDir dir;
     const test::ScopedAudioDriver driver("disk", "/dev/null");
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
     const std::string block = test::SquareWav(30000, 4000);
     FMOD::System* system = nullptr;
     FMOD::System_Create(&system);
