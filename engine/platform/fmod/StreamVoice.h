@@ -17,9 +17,10 @@ namespace FMOD::detail {
 
 class StreamVoice {
 public:
-    // The mixer's block is 1024 frames; the ring holds eight blocks of 2048 (about 0.37 s).
+    // The mixer's block is 1024 frames; the ring holds sixteen blocks of 2048 (about 0.74 s), which
+    // rides out a busy moment of the machine without a gap.
     static constexpr int kBlockFrames = 2048;
-    static constexpr int kRingFrames = kBlockFrames * 8;
+    static constexpr int kRingFrames = kBlockFrames * 16;
 
     explicit StreamVoice(std::unique_ptr<SoundDecoder> decoder);
 
