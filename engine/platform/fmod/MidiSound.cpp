@@ -52,7 +52,8 @@ public:
             if (isTrack) { // other chunks are skipped
                 std::uint64_t ticks = 0;
                 if (!WalkTrack(end, ticks)) return -1.0;
-                longestTicks = std::max(longestTicks, ticks);
+                // Tracks sound together, except in a file of independent sequences (format 2).
+                longestTicks = format == 2 ? longestTicks + ticks : std::max(longestTicks, ticks);
                 ++found;
             }
             at_ = end;
