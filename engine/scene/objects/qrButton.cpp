@@ -46,17 +46,23 @@ void qrButton::SetVisualState(qrButtonState requested) {
         state = kButtonDisabled;
     else if (pressed_)
         state = kButtonPressed;
-    if (state < kButtonDefault || state > kButtonDisabled || !defined_[state]) state = kButtonDefault;
+    if (state < kButtonDefault || state > kButtonDisabled) state = kButtonDefault;
+    // The state itself is kept even when it has no look of its own: a release must still see
+    // that the button was pressed, or a button drawn without a pressed look never clicks.
+    visualState_ = state;
     for (qrActiveContainer* appearance : appearances_)
         appearance->SetVisible(false);
-    appearances_[state]->SetVisible(true);
-    visualState_ = state;
+    appearances_[GetShownState()]->SetVisible(true);
     SetCaption(caption_);
+}
+
+qrButtonState qrButton::GetShownState() const {
+    return defined_[visualState_] ? static_cast<qrButtonState>(visualState_) : kButtonDefault;
 }
 
 void qrButton::SetCaption(const std::string& text) {
     // Only direct children: a text nested deeper belongs to some other part of the look.
-    for (qrObject* child : appearances_[visualState_]->GetChildren()) {
+    for (qrObject* child : appearances_[GetShownState()]->GetChildren()) {
         auto* holder = child->IsA("TextBase") ? dynamic_cast<qrTextHolder*>(child) : nullptr;
         if (!holder) continue;
         holder->SetText(text, true);
@@ -123,7 +129,7 @@ void qrButton::Update(float dt) {
 }
 
 void qrButton::DrawSelf() {
-    appearances_[visualState_]->Render();
+    appearances_[GetShownState()]->Render();
 }
 
 void qrButton::OnResized(const qrVector2& size) {

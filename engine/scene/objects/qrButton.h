@@ -58,7 +58,10 @@ public:
     // Disabled when not enabled, pressed while pressed, else the request; a state without an
     // appearance of its own shows the default one. The caption is written again.
     void SetVisualState(qrButtonState requested);
+    // The state the button is in, whether or not it has a look of its own.
     qrButtonState GetVisualState() const { return static_cast<qrButtonState>(visualState_); }
+    // The state whose look is shown: the visual state's, else the default one.
+    qrButtonState GetShownState() const;
     // Written into the first direct text child of the shown appearance.
     void SetCaption(const std::string& text);
     const std::string& GetCaption() const { return caption_; }

@@ -165,11 +165,42 @@ TEST_F(ButtonTest, StatesWithoutTheirOwnLookShowTheDefaultOne) {
     EXPECT_EQ(plain.GetAppearance(kButtonDefault)->GetSize(), (qrVector2{20, 10}));
     EXPECT_EQ(plain.GetAppearance(kButtonDefault)->FindChild("d")->GetSize(), (qrVector2{20, 10}));
     Send(qrInputManager::kLeftDown, 5, 5);
-    EXPECT_EQ(plain.GetVisualState(), kButtonDefault);
+    EXPECT_EQ(plain.GetVisualState(), kButtonPressed);
+    EXPECT_EQ(plain.GetShownState(), kButtonDefault);
+    EXPECT_TRUE(plain.GetAppearance(kButtonDefault)->IsVisible());
     EXPECT_TRUE(plain.IsPressed());
     plain.SetEnabled(false);
-    EXPECT_EQ(plain.GetVisualState(), kButtonDefault);
+    EXPECT_EQ(plain.GetVisualState(), kButtonDisabled);
+    EXPECT_EQ(plain.GetShownState(), kButtonDefault);
     Send(qrInputManager::kLeftUp, 5, 5);
+}
+
+// Many buttons are drawn without a pressed look: they click all the same, since the click
+// follows the state the button is in, not the look it shows.
+TEST_F(ButtonTest, AButtonWithoutAPressedLookStillClicksUnlessDisabled) {
+    struct Case {
+        const char* looks;
+        bool enabled;
+        int clicks;
+    };
+    const Case cases[] = {
+        {R"(<Default><Group name="d"/></Default><Hover><Group name="h"/></Hover>)", true, 1},
+        {R"(<Default><Group name="d"/></Default>)", true, 1},
+        {R"(<Default><Group name="d"/></Default>)", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.looks);
+        CountingButton plain;
+        Load(plain, std::string(R"(<Button position="100,100" size="20,10">)") + c.looks + "</Button>");
+        plain.SetEnabled(c.enabled);
+        plain.Update(0.0f);
+        Move(105, 105);
+        Move(106, 106);
+        EXPECT_EQ(plain.hovers, c.enabled ? 1 : 0); // once, though no look changes
+        Send(qrInputManager::kLeftDown, 106, 106);
+        EXPECT_EQ(Send(qrInputManager::kLeftUp, 106, 106), c.clicks == 1);
+        EXPECT_EQ(plain.clicks, c.clicks);
+    }
 }
 
 TEST_F(ButtonTest, SaveWritesEveryLookTheCaptionAndTheEnabledFlag) {

@@ -1,6 +1,7 @@
 // The "menu" action in a played story: its element (eight options at most), the options its
 // conditions offer, the default menu style, the chosen option's event, what does not end it,
-// a restored menu shown again, and deleting actions that must not close a menu they did not show.
+// buttons drawn without a pressed look answered by the pointer, a restored menu shown again,
+// and deleting actions that must not close a menu they did not show.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -50,7 +51,11 @@ protected:
         EXPECT_TRUE(
             catalog.Parse(R"(<Resources><Menu name="Choices"><Buttons size="200,40" button="Pill"/></Menu>)"
                           R"(<Menu name="Broken"><Buttons button="Nothing"/></Menu>)"
-                          R"(<Button name="Pill"><Default/><Pressed/></Button></Resources>)"));
+                          R"(<Menu name="Flat"><Buttons size="200,40" button="NoPress"/></Menu>)"
+                          R"(<Menu name="Plain"><Buttons size="200,40" button="OneLook"/></Menu>)"
+                          R"(<Button name="Pill"><Default/><Pressed/></Button>)"
+                          R"(<Button name="NoPress"><Default/><Hover/></Button>)"
+                          R"(<Button name="OneLook"><Default/></Button></Resources>)"));
         EXPECT_TRUE(qrAssetManager::Instance()->LoadCatalog(catalog, "", true, 0, 0));
     }
     ~ChoiceMenuAction() override {
@@ -77,6 +82,20 @@ protected:
     static void Choose(unsigned index) {
         vylChoiceMenuManager::OnChoiceClicked(
             dynamic_cast<qrButton*>(Menus()->GetOpenMenu()->GetChild(index)), Menus());
+    }
+    // Presses and releases the pointer on the middle of the open menu's button.
+    static void PressAndRelease(unsigned index) {
+        const auto* button = dynamic_cast<const qrButton*>(Menus()->GetOpenMenu()->GetChild(index));
+        ASSERT_NE(button, nullptr);
+        qrMatrix world;
+        button->GetWorldMatrix(world);
+        const qrVector2 half{button->GetSize().x / 2.0f, button->GetSize().y / 2.0f};
+        const int x = static_cast<int>(half.x * world._11 + half.y * world._21 + world._41);
+        const int y = static_cast<int>(half.x * world._12 + half.y * world._22 + world._42);
+        qrInputManager* input = qrInputManager::Instance();
+        input->DispatchEvent(qrInputManager::kMouseMove, x, y);
+        input->DispatchEvent(qrInputManager::kLeftDown, x, y);
+        input->DispatchEvent(qrInputManager::kLeftUp, x, y);
     }
     static std::string Variable(const std::string& name) {
         const ASVariant* variable = vylProjectManager::Instance()->GetGameMemory().GetVariable(name, false);
@@ -146,6 +165,23 @@ TEST_F(ChoiceMenuAction, OptionsWhoseConditionsHoldAreOfferedAndTheChosenOneRuns
     EXPECT_EQ(Menus()->GetOpenMenu(), nullptr);
     Frame();
     EXPECT_EQ(TakeNotes(), Notes{"after"});
+}
+
+// Many authors draw no pressed look: the menu is answered all the same.
+TEST_F(ChoiceMenuAction, AMenuOfButtonsWithoutAPressedLookIsAnsweredByAPressAndRelease) {
+    for (const char* style : {"Flat", "Plain"}) {
+        SCOPED_TRACE(style);
+        Play(std::string(R"(<Action type="menu" menu=")") + style + "\">" + Option("Left", "left") +
+             Option("Right", "right") + "</Action>");
+        Frame();
+        ASSERT_EQ(Buttons(), (std::vector<std::string>{"Left", "Right"}));
+        app.GetCamera()->Update(0.02f); // the buttons take the mouse once they were updated
+        PressAndRelease(1);
+        EXPECT_EQ(Variable("route"), "right");
+        EXPECT_EQ(Menus()->GetOpenMenu(), nullptr);
+        Frame();
+        EXPECT_EQ(TakeNotes(), Notes{"after"});
+    }
 }
 
 TEST_F(ChoiceMenuAction, NothingToOfferIsAnErrorAndAMissingTemplateEndsSilently) {
