@@ -1,7 +1,8 @@
 // The story's cast: its members by id (read from and written to the "Cast" element of the
 // story), and the live story objects of the actors on the current page, made from the
 // members' templates when the actor actions ask for them. The live objects belong to the page's
-// scene; the cast forgets them when the player leaves a page or the story ends.
+// scene; the cast hears the story player and forgets them when it leaves a page or ends the
+// story, as the objects go with the page.
 #pragma once
 
 #include <map>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "core/qrObservable.h"
+#include "story/vylStoryPlayer.h"
 
 class qrXML;
 class vylActor;
@@ -25,13 +27,13 @@ public:
     virtual void OnCastChanged(vylActor* member) { (void)member; }
 };
 
-class vylCastManager : public qrObservable<vylCastManager> {
+class vylCastManager : public qrObservable<vylCastManager>, public qrObserver<vylStoryPlayer> {
 public:
     // Ids are cut to this length.
     static constexpr std::size_t kMaxIdLength = 255;
 
     vylCastManager();
-    virtual ~vylCastManager();
+    ~vylCastManager() override;
     vylCastManager(const vylCastManager&) = delete;
     vylCastManager& operator=(const vylCastManager&) = delete;
 
@@ -69,9 +71,10 @@ public:
     // The live objects by member id.
     const std::map<std::string, vylObject*>& GetActorObjects() const { return actors_; }
 
-    // The story player's page leaving and story end: the live actor objects are forgotten.
-    void OnPageLeaving(vylPage* page);
-    void OnStoryEnded();
+    // qrObserver<vylStoryPlayer>: the live actor objects are forgotten, not deleted (they go
+    // with the page's scene).
+    void OnPageLeaving(vylPage* page) override;
+    void OnStoryEnded() override;
 
 private:
     // Deletes a live actor object that the cast no longer lists.

@@ -47,6 +47,9 @@ const unsigned vylStoryPlayer::kNovelEventIds[kNovelEventCount] = {
 };
 
 vylStoryPlayer::vylStoryPlayer(vylStoryManager& story) : story_(story) {
+    // The story's live actors go with the page they stand on: the cast must hear first when a
+    // page is left or the story ends, before anyone reads the actors again.
+    AddObserver(&story_.GetCast());
     qrInputManager* input = qrInputManager::Instance();
     input->AddMouseListener(this);
     input->AddKeyboardListener(this);
@@ -54,6 +57,7 @@ vylStoryPlayer::vylStoryPlayer(vylStoryManager& story) : story_(story) {
 }
 
 vylStoryPlayer::~vylStoryPlayer() {
+    RemoveObserver(&story_.GetCast());
     if (qrInputManager::Exists()) {
         qrInputManager::Instance()->RemoveMouseListener(this);
         qrInputManager::Instance()->RemoveKeyboardListener(this);

@@ -60,7 +60,8 @@ public:
     static constexpr std::int32_t kSlowKey = 348;
     static constexpr float kSlowSpeed = 0.1f;
 
-    // Listens to the mouse and the keyboard and becomes the current player.
+    // Listens to the mouse and the keyboard, becomes the current player, and has the story's
+    // cast hear it (the story outlives its player).
     explicit vylStoryPlayer(vylStoryManager& story);
     // Stops listening and is no longer the current player.
     ~vylStoryPlayer() override;

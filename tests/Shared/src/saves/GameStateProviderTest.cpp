@@ -25,6 +25,7 @@
 #include "core/ContentPath.h"
 #include "core/WholeFile.h"
 #include "core/qrXML.h"
+#include "input/qrInputManager.h"
 #include "scene/modifiers/qrObjectModRotate.h"
 #include "script/ASVariant.h"
 #include "story/vylActionList.h"
@@ -32,6 +33,7 @@
 #include "story/vylApplication.h"
 #include "story/vylAudio.h"
 #include "story/vylAudioManager.h"
+#include "story/vylCastManager.h"
 #include "story/vylChapter.h"
 #include "story/vylGameMemoryManager.h"
 #include "story/vylObject.h"
@@ -261,6 +263,65 @@ TEST_F(GameStateProviderTest, ARenamedActorKeepsItsNameInANewPlayerAndStillLeave
     run(R"(<Action type="actor-leave" actor="stranger"/>)");
     EXPECT_EQ(Story().GetCast().GetActorObject("stranger"), nullptr);
     EXPECT_EQ(Story().GetCurrentScene()->FindObject("Actor: stranger"), nullptr);
+}
+
+// An actor still on stage when its page is left goes with that page's scene; the cast lets go
+// of it too, so what comes after never reaches the freed object: the actor speaking on the
+// next page, a save and a load there, the actor entering again, and the story played again.
+TEST_F(GameStateProviderTest, AnActorLeftOnStageGoesWithItsPageAndTheCastForgetsIt) {
+    qrXML story = storytest::Parse(R"(<Story><Chapter name="Stage">
+      <Page name="Arrives" uid="41">
+        <Scene><Layer name="Characters" uid="401"/></Scene>
+        <Action type="actor-enter" actor="mira" layer="Characters" location="1"/>
+      </Page>
+      <Page name="Stays" uid="42">
+        <Scene><Layer name="Characters" uid="402"/><Layer name="Box" uid="403">
+          <Text name="line" font="DejaVu Sans" font-size="20" size="700,90" uid="404">
+            <Traits><ShowDialogue/></Traits></Text></Layer></Scene>
+        <Action type="say" who="mira" phrase="Still here?"/>
+        <Action type="actor-enter" actor="mira" layer="Characters" location="2"/>
+        <Action type="say" who="mira" phrase="Here again."/>
+      </Page></Chapter>
+      <Cast><Member id="mira" name="Mira"><Image name="mira" texture="mira" size="220,400"/></Member></Cast>
+    </Story>)");
+    Story().ReadStructure(&story);
+    vylPage* arrives = Story().ResolveDestination(41);
+    vylPage* stays = Story().ResolveDestination(42);
+    vylCastManager& cast = Story().GetCast();
+    const auto frames = [this](int count) {
+        for (int i = 0; i < count; ++i)
+            app->OnUpdate(0.02f);
+    };
+    const auto click = [] {
+        qrInputManager::Instance()->DispatchEvent(qrInputManager::kLeftDown, 0, 0);
+        qrInputManager::Instance()->DispatchEvent(qrInputManager::kLeftUp, 0, 0);
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "played" : "played again");
+        Story().SetCurrentPage(arrives, 0);
+        Play();
+        frames(3); // the actor enters, the page ends and the next one speaks
+        ASSERT_EQ(Story().GetCurrentPage(), stays);
+        EXPECT_EQ(cast.GetActorObject("mira"), nullptr);
+
+        ASSERT_TRUE(app->GetGameStateManager().SaveState(5, ""));
+        ASSERT_TRUE(app->GetGameStateManager().LoadState(5));
+        EXPECT_EQ(cast.GetActorObject("mira"), nullptr);
+        frames(1);
+        click();
+        frames(2);
+        vylObject* mira = cast.GetActorOnStage("mira", Story().GetCurrentScene());
+        ASSERT_NE(mira, nullptr);
+        EXPECT_EQ(stays->GetScene().GetLayer("Characters")->IndexOfObject(mira), 0);
+
+        click();
+        frames(2);
+        EXPECT_FALSE(Player().IsRunning());
+        EXPECT_EQ(cast.GetActorObject("mira"), nullptr);
+        arrives = Story().ResolveDestination(41); // the story read back as it was
+        stays = Story().ResolveDestination(42);
+    }
 }
 
 TEST_F(GameStateProviderTest, TheIndexHoldsItsPartsInOrderAndTheFileItsEntries) {
