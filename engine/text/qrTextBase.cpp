@@ -90,22 +90,23 @@ void qrTextBase::Update(float dt) {
 
 bool qrTextBase::Load(qrXML* cursor) {
     if (!cursor) return false;
-    const bool fit = cursor->HasAttribute("fit");
-    if (fit) {
+    // The layout comes before the common attributes: a trait loaded with them may set the text
+    // (a saved game's caption), and laid out without them it would take the text's own extent
+    // as its size and wrap its last word out of the box.
+    if (cursor->HasAttribute("fit")) {
         wrap_ = cursor->ReadBool("fit", false);
         trim_ = wrap_;
-    }
-    sourceText_ = cursor->ReadString("text", "");
-    if (!qrObject::Load(cursor)) return false;
-    if (!fit) {
+    } else {
         wrap_ = cursor->ReadBool("wrap", false);
         trim_ = cursor->ReadBool("trim", true);
     }
-    if (!IsSizeUnset()) wrap_ = true;
+    if (cursor->HasAttribute("size")) wrap_ = true;
     static const char* horizontal[3] = {"left", "center", "right"};
     static const char* vertical[3] = {"top", "center", "bottom"};
     horizontalAlignment_ = AlignmentFrom(cursor->ReadString("align-x", ""), horizontal, horizontalAlignment_);
     verticalAlignment_ = AlignmentFrom(cursor->ReadString("align-y", ""), vertical, verticalAlignment_);
+    sourceText_ = cursor->ReadString("text", "");
+    if (!qrObject::Load(cursor)) return false;
     animation_ = cursor->ReadInt("animation", 0);
     speed_ = cursor->ReadFloat("speed", 0.0f);
     SetText(sourceText_, true);

@@ -1,7 +1,7 @@
 // The saved-game traits over a provider kept in memory: the thumbnail of a slot shown, hidden or
-// left alone, and following the generated textures; the caption's title, description and date;
-// a save refreshing the captions of its own slot only; nothing outside play; their XML; and an
-// application shut down with a save screen open.
+// left alone, and following the generated textures; the caption's title, description and date,
+// drawn whole in its box; a save refreshing the captions of its own slot only; nothing outside
+// play; their XML; and an application shut down with a save screen open.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -15,6 +15,7 @@
 #include "assets/qrAssetManager.h"
 #include "assets/qrTexture.h"
 #include "core/qrDebug.h"
+#include "platform/d3d9/d3dx9.h"
 #include "scene/objects/qrImage.h"
 #include "story/vylApplication.h"
 #include "story/vylGameStateInfo.h"
@@ -85,6 +86,22 @@ protected:
             Make(R"(<Text text="?" font-size="12"><Traits><GameStateInfo slot=")" + std::to_string(slot) +
                  R"(" type=")" + std::to_string(type) + (hide ? R"(" hide="true)" : "") +
                  R"("/></Traits></Text>)"));
+    }
+    // The object drawn alone on black, a world unit a window pixel, and the frame read back.
+    test::Pixels Draw(qrObject& object) {
+        IDirect3DDevice9* d3d = device.Device();
+        d3d->BeginScene();
+        d3d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        D3DXMATRIX projection, identity;
+        D3DXMatrixOrthoOffCenterLH(&projection, 0.0f, 800.0f, 600.0f, 0.0f, 0.0f, 1.0f);
+        D3DXMatrixIdentity(&identity);
+        d3d->SetTransform(D3DTS_PROJECTION, &projection);
+        d3d->SetTransform(D3DTS_VIEW, &identity);
+        d3d->SetTransform(D3DTS_WORLD, &identity);
+        d3d->SetRenderState(D3DRS_ZENABLE, FALSE);
+        object.Render();
+        d3d->EndScene();
+        return test::ReadRenderTarget(d3d);
     }
     static qrTexture* AddThumbnail(int slot) {
         return qrAssetManager::Instance()->AddGeneratedTexture("GameStateThumbnail#" + std::to_string(slot),
@@ -193,6 +210,21 @@ TEST_F(SavedGameTraits, ACaptionShowsTheTitleDescriptionOrDateOfItsSlot) {
     // Outside play a caption keeps what the author wrote.
     vylPlayMode = false;
     EXPECT_EQ(Caption(2, 0)->GetText(), "?");
+}
+
+// The caption is set while its text loads; it is laid out in the box the author gave, as the
+// same title written into the text is.
+TEST_F(SavedGameTraits, ACaptionIsDrawnWholeInItsOwnBox) {
+    provider->Save(1, "Saved game #1");
+    const std::string text = R"(<Text font="DejaVu Sans" font-size="20" position="10,10" size="300,40")";
+    qrObject* caption = Make(text + R"(><Traits><GameStateInfo slot="1"/></Traits></Text>)");
+    qrObject* written = Make(text + R"( text="Saved game #1"/>)");
+    EXPECT_EQ(caption->GetSize(), (qrVector2{300, 40}));
+    const test::LitBox whole = test::FindLit(Draw(*written));
+    const test::LitBox drawn = test::FindLit(Draw(*caption));
+    ASSERT_FALSE(whole.empty);
+    EXPECT_EQ(drawn.right, whole.right); // "#1" at the end is drawn
+    EXPECT_EQ(drawn.Height(), whole.Height());
 }
 
 TEST_F(SavedGameTraits, ASaveRefreshesTheCaptionsOfItsOwnSlotOnly) {
