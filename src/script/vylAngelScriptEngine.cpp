@@ -27,6 +27,7 @@
 #include "script/ASVector4.h"
 #include "script/vylAngelScriptContext.h"
 #include "script/vylScriptPreprocessor.h"
+#include "story/vylApplication.h"
 #include "story/vylProjectManager.h"
 
 using namespace AngelScript;
@@ -392,18 +393,16 @@ bool vylAngelScriptEngine::Save(qrXML* cursor) {
 }
 
 void vylAngelScriptEngine::OnMouseMove(qrMouseEvent& event) {
-    // The window position (relative to the window's centre) in scene coordinates. The stage's
-    // view offset and scale are the story application's; until it hands them in here the stage
-    // is taken as unscaled and centred.
-    const float offsetX = 0.0f;
-    const float offsetY = 0.0f;
-    const float scale = 1.0f;
-    (void)application_;
+    // The window position (relative to the window's centre) in scene coordinates, through the
+    // stage's fit to the window and the view's offset; without an application the stage is
+    // taken as unscaled and centred.
+    const qrVector2 offset = application_ ? application_->GetViewOffset() : qrVector2{0.0f, 0.0f};
+    const float scale = application_ ? application_->GetStageScale() : 1.0f;
     const vylProjectManager* project = vylProjectManager::Instance();
     const int canvasWidth = project->GetCanvasWidth();
     const int canvasHeight = project->GetCanvasHeight();
-    mouseX_ = static_cast<int>((static_cast<float>(event.x) - offsetX) / scale +
+    mouseX_ = static_cast<int>((static_cast<float>(event.x) - offset.x) / scale +
                                static_cast<float>(canvasWidth / 2));
-    mouseY_ = static_cast<int>((static_cast<float>(event.y) - offsetY) / scale +
+    mouseY_ = static_cast<int>((static_cast<float>(event.y) - offset.y) / scale +
                                static_cast<float>(canvasHeight / 2));
 }

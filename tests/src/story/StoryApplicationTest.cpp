@@ -1,9 +1,9 @@
 // The story application on an offscreen device: the story's registrations, the stage fitted to
-// several window sizes, the frame drawn with the black frame around the stage, play started
-// from the project's game memory, the page and story script events in order with their
-// arguments (a handler that cannot be prepared is reported and the page change goes on),
-// screens opened and closed by commands, and a choice menu made from a template whose chosen
-// option runs its event.
+// several window sizes, scripts reading the mouse on a scaled or shifted stage, the frame drawn
+// with the black frame around the stage, play started from the project's game memory, the page
+// and story script events in order with their arguments (a handler that cannot be prepared is
+// reported and the page change goes on), screens opened and closed by commands, and a choice
+// menu made from a template whose chosen option runs its event.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,6 +23,7 @@
 #include "render/qrDirectXDevice.h"
 #include "scene/objects/qrButton.h"
 #include "script/ASVariant.h"
+#include "script/qrScriptEngine.h"
 #include "story/vylActionEvent.h"
 #include "story/vylApplication.h"
 #include "story/vylAudio.h"
@@ -35,6 +36,7 @@
 #include "story/vylProjectManager.h"
 #include "story/vylScene.h"
 #include "story/vylScreenPage.h"
+#include "story/vylScriptEngineHolder.h"
 #include "text/qrTextBase.h"
 #include "widgets/vylButton.h"
 #include "widgets/vylClickableRegion.h"
@@ -212,6 +214,40 @@ TEST_F(StoryApplicationTest, TheStageFitsTheWindowWholeAndAZeroViewChangesNothin
     qrDirectXDevice::Instance()->SetViewSize(0, 0);
     app->FitStageToScreen();
     EXPECT_FLOAT_EQ(root->GetScale(), 0.5f);
+}
+
+// A script that follows the pointer puts things under it, however the stage is scaled into
+// the window and wherever the view has shifted it.
+TEST_F(StoryApplicationTest, ScriptsReadTheMouseAtTheScenePointUnderThePointer) {
+    struct Case {
+        int width, height;
+        qrVector2 offset;
+        int x, y; // relative to the window's centre, as the window sends them
+        qrVector2 scene;
+    };
+    const Case cases[] = {
+        {800, 600, {0, 0}, -277, -255, {123, 45}},   // the stage fills the window
+        {1600, 1200, {0, 0}, -200, 100, {300, 350}}, // twice as large
+        {1280, 720, {0, 0}, 120, -60, {500, 250}},   // wider: bars beside the stage
+        {800, 600, {30, -20}, 130, 80, {500, 400}},  // the view shifted
+    };
+    Start();
+    ASSERT_TRUE(app->CreateScriptEngine());
+    ASSERT_TRUE(app->StartPlay());
+    qrScriptEngine* engine = vylScriptEngineHolder::Instance()->GetEngine();
+    qrObject* door = Story().GetCurrentScene()->FindObject("Door")->GetInstance();
+    ASSERT_NE(door, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        app->SetResolution(c.width, c.height);
+        app->FitStageToScreen();
+        app->SetViewOffset(c.offset);
+        app->OnUpdate(0.0f);
+        ASSERT_EQ(app->WindowToScene(c.x, c.y), c.scene);
+        Dispatch(qrInputManager::kMouseMove, c.x, c.y);
+        ASSERT_TRUE(engine->ExecuteString("GetObject('Door').position = GetMousePosition();"));
+        EXPECT_EQ(door->GetPosition(), c.scene);
+    }
 }
 
 TEST_F(StoryApplicationTest, AFrameShowsThePageInTheStageAndBlackAroundIt) {
