@@ -29,6 +29,8 @@ extern "C" {
 #include <thread>
 
 #include "core/ContentFile.h"
+#include "platform/ffmpeg/ByteSource.h"
+#include "platform/ffmpeg/MediaInput.h"
 #include "platform/sdl/SoundOutput.h"
 
 namespace dshow {
@@ -47,74 +49,6 @@ std::string AvError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     return text;
-}
-
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    virtual int Read(std::uint8_t* buffer, int size) = 0; // bytes read, 0 at the end, < 0 on error
-    virtual std::int64_t Seek(std::int64_t offset, int whence) = 0;
-};
-
-class FileSource : public ByteSource {
-public:
-    explicit FileSource(std::FILE* file, std::int64_t size) : file_(file), size_(size) {}
-    ~FileSource() override { std::fclose(file_); }
-    int Read(std::uint8_t* buffer, int size) override {
-        const std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(size), file_);
-        if (got == 0 && std::ferror(file_)) return -1;
-        return static_cast<int>(got);
-    }
-    std::int64_t Seek(std::int64_t offset, int whence) override {
-        if (whence == AVSEEK_SIZE) return size_;
-        if (fseeko(file_, offset, whence) != 0) return -1;
-        return ftello(file_);
-    }
-
-private:
-    std::FILE* file_;
-    std::int64_t size_;
-};
-
-class MemorySource : public ByteSource {
-public:
-    explicit MemorySource(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-    int Read(std::uint8_t* buffer, int size) override {
-        const std::size_t left = bytes_.size() - position_;
-        const std::size_t count = std::min(left, static_cast<std::size_t>(size));
-        std::memcpy(buffer, bytes_.data() + position_, count);
-        position_ += count;
-        return static_cast<int>(count);
-    }
-    std::int64_t Seek(std::int64_t offset, int whence) override {
-        const auto size = static_cast<std::int64_t>(bytes_.size());
-        if (whence == AVSEEK_SIZE) return size;
-        std::int64_t target = offset;
-        if (whence == SEEK_CUR) target += static_cast<std::int64_t>(position_);
-        if (whence == SEEK_END) target += size;
-        if (target < 0 || target > size) return -1;
-        position_ = static_cast<std::size_t>(target);
-        return target;
-    }
-
-private:
-    std::vector<std::uint8_t> bytes_;
-    std::size_t position_ = 0;
-};
-
-int ReadPacket(void* opaque, std::uint8_t* buffer, int size) {
-    const int got = static_cast<ByteSource*>(opaque)->Read(buffer, size);
-    if (got < 0) return AVERROR(EIO);
-    return got == 0 ? AVERROR_EOF : got;
-}
-
-std::int64_t SeekPacket(void* opaque, std::int64_t offset, int whence) {
-    return static_cast<ByteSource*>(opaque)->Seek(offset, whence & ~AVSEEK_FORCE);
-}
-
-// Playlists and concat scripts name further inputs: none is ever opened.
-int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
-    return AVERROR(EPERM);
 }
 
 // The video's sound between the decoder thread and the audio thread.
@@ -197,10 +131,10 @@ struct FilterGraph::Impl {
     void FailStream(int code);
 
     std::shared_ptr<VideoRenderer> renderer;
-    std::unique_ptr<ByteSource> source;
+    std::unique_ptr<ffmpeg::ByteSource> source;
     std::string probeName; // the file's name as a hint for the container probe; empty for memory
-    AVIOContext* io = nullptr;
-    AVFormatContext* format = nullptr;
+    ffmpeg::MediaInput input;
+    AVFormatContext* format = nullptr; // input's, once open
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
     int videoIndex = -1;
@@ -256,38 +190,23 @@ FilterGraph::Impl::~Impl() {
     swr_free(&resampler);
     avcodec_free_context(&video);
     avcodec_free_context(&audio);
-    avformat_close_input(&format);
-    if (io) av_freep(&io->buffer);
-    avio_context_free(&io);
     av_packet_free(&packet);
     av_frame_free(&frame);
 }
 
 HRESULT FilterGraph::Impl::Open(std::string* error) {
-    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
-    io = buffer ? avio_alloc_context(buffer, kIoBufferSize, 0, source.get(), ReadPacket, nullptr, SeekPacket)
-                : nullptr;
-    format = avformat_alloc_context();
     packet = av_packet_alloc();
     frame = av_frame_alloc();
-    if (!io || !format || !packet || !frame) {
-        if (!io) av_free(buffer);
+    int rc = packet && frame ? input.Open(*source, probeName.c_str(), kIoBufferSize) : AVERROR(ENOMEM);
+    if (rc == AVERROR(ENOMEM)) {
         *error = "out of memory";
         return E_FAIL;
     }
-    format->pb = io;
-    format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    format->io_open = RefuseNestedOpen;
-    // Demuxers that open inputs of their own (concat) inherit this list instead of io_open:
-    // it names no protocol, so they can open nothing.
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "none", 0);
-    int rc = avformat_open_input(&format, probeName.c_str(), nullptr, &options); // frees format on failure
-    av_dict_free(&options);
     if (rc < 0) {
         *error = "not a media file FFmpeg can read (" + AvError(rc) + ")";
         return VFW_E_INVALID_FILE_FORMAT;
     }
+    format = input.Format();
     rc = avformat_find_stream_info(format, nullptr);
     if (rc < 0) {
         *error = "cannot read the streams (" + AvError(rc) + ")";
@@ -608,7 +527,7 @@ HRESULT FilterGraph::AddSourceFilter(const std::string& path) {
         lastError_ = "cannot open '" + path + "' (" + std::strerror(errno) + ")";
         return VFW_E_NOT_FOUND;
     }
-    impl_->source = std::make_unique<FileSource>(file, size);
+    impl_->source = ffmpeg::ByteSource::FromFile(file, size);
     impl_->probeName = path;
     return S_OK;
 }
@@ -619,7 +538,7 @@ HRESULT FilterGraph::AddMemorySource(std::vector<std::uint8_t> bytes) {
         lastError_ = "the media block is empty";
         return E_INVALIDARG;
     }
-    impl_->source = std::make_unique<MemorySource>(std::move(bytes));
+    impl_->source = ffmpeg::ByteSource::FromBytes(std::move(bytes));
     return S_OK;
 }
 

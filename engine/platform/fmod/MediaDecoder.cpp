@@ -17,96 +17,15 @@ extern "C" {
 #include <mutex>
 
 #include "core/ContentFile.h"
+#include "platform/ffmpeg/ByteSource.h"
 #include "platform/sdl/SoundOutput.h"
 
 namespace FMOD::detail {
-
-// The bytes of one sound, read in order with seeks for the demuxer.
-class ByteReader {
-public:
-    virtual ~ByteReader() = default;
-    virtual int Read(std::uint8_t* buffer, int size) = 0; // bytes read, 0 at the end, < 0 on error
-    virtual std::int64_t Size() const = 0;
-    virtual std::int64_t Position() const = 0;
-    virtual bool SeekTo(std::int64_t position) = 0;
-};
 
 namespace {
 
 constexpr int kIoBufferSize = 32 * 1024;
 constexpr int kStreamInfoBytes = 8 * 1024;
-
-// A regular file, read up to the size it had when opened.
-class FileReader : public ByteReader {
-public:
-    FileReader(std::FILE* file, std::int64_t size) : file_(file), size_(size) {}
-    ~FileReader() override { std::fclose(file_); }
-    int Read(std::uint8_t* buffer, int size) override {
-        const auto count = static_cast<std::size_t>(std::min<std::int64_t>(size, size_ - position_));
-        const std::size_t got = count ? std::fread(buffer, 1, count, file_) : 0;
-        if (got == 0 && std::ferror(file_)) return -1;
-        position_ += static_cast<std::int64_t>(got);
-        return static_cast<int>(got);
-    }
-    std::int64_t Size() const override { return size_; }
-    std::int64_t Position() const override { return position_; }
-    bool SeekTo(std::int64_t position) override {
-        if (fseeko(file_, position, SEEK_SET) != 0) return false;
-        position_ = position;
-        return true;
-    }
-
-private:
-    std::FILE* file_;
-    std::int64_t size_;
-    std::int64_t position_ = 0;
-};
-
-// A block the decoder's owner keeps alive.
-class MemoryReader : public ByteReader {
-public:
-    MemoryReader(const std::uint8_t* data, std::size_t size)
-        : data_(data), size_(static_cast<std::int64_t>(size)) {}
-    int Read(std::uint8_t* buffer, int size) override {
-        const auto count = static_cast<std::size_t>(std::min<std::int64_t>(size, size_ - position_));
-        std::memcpy(buffer, data_ + position_, count);
-        position_ += static_cast<std::int64_t>(count);
-        return static_cast<int>(count);
-    }
-    std::int64_t Size() const override { return size_; }
-    std::int64_t Position() const override { return position_; }
-    bool SeekTo(std::int64_t position) override {
-        position_ = position;
-        return true;
-    }
-
-private:
-    const std::uint8_t* data_;
-    std::int64_t size_;
-    std::int64_t position_ = 0;
-};
-
-int ReadPacket(void* opaque, std::uint8_t* buffer, int size) {
-    const int got = static_cast<ByteReader*>(opaque)->Read(buffer, size);
-    if (got < 0) return AVERROR(EIO);
-    return got == 0 ? AVERROR_EOF : got;
-}
-
-std::int64_t SeekPacket(void* opaque, std::int64_t offset, int whence) {
-    auto* reader = static_cast<ByteReader*>(opaque);
-    whence &= ~AVSEEK_FORCE;
-    if (whence == AVSEEK_SIZE) return reader->Size();
-    std::int64_t target = offset;
-    if (whence == SEEK_CUR) target += reader->Position();
-    if (whence == SEEK_END) target += reader->Size();
-    if (target < 0 || target > reader->Size() || !reader->SeekTo(target)) return -1;
-    return target;
-}
-
-// Playlists and concat scripts name further inputs: none is ever opened.
-int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
-    return AVERROR(EPERM);
-}
 
 } // namespace
 
@@ -119,19 +38,19 @@ std::unique_ptr<MediaDecoder> MediaDecoder::OpenFile(const std::string& path, Re
         return nullptr;
     }
     std::unique_ptr<MediaDecoder> decoder(
-        new MediaDecoder(std::make_unique<FileReader>(file, static_cast<std::int64_t>(opened.Size()))));
+        new MediaDecoder(ffmpeg::ByteSource::FromFile(file, static_cast<std::int64_t>(opened.Size()))));
     result = decoder->Open();
     return result == OK ? std::move(decoder) : nullptr;
 }
 
 std::unique_ptr<MediaDecoder> MediaDecoder::OpenMemory(const std::uint8_t* data, std::size_t size,
                                                        Result& result) {
-    std::unique_ptr<MediaDecoder> decoder(new MediaDecoder(std::make_unique<MemoryReader>(data, size)));
+    std::unique_ptr<MediaDecoder> decoder(new MediaDecoder(ffmpeg::ByteSource::FromMemory(data, size)));
     result = decoder->Open();
     return result == OK ? std::move(decoder) : nullptr;
 }
 
-MediaDecoder::MediaDecoder(std::unique_ptr<ByteReader> reader) : reader_(std::move(reader)) {}
+MediaDecoder::MediaDecoder(std::unique_ptr<ffmpeg::ByteSource> reader) : reader_(std::move(reader)) {}
 
 MediaDecoder::~MediaDecoder() {
     Close();
@@ -141,43 +60,32 @@ Result MediaDecoder::Open() {
     // FFmpeg's warnings about damaged content stay off the console: the caller logs the refusal.
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
-    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
-    io_ = buffer
-              ? avio_alloc_context(buffer, kIoBufferSize, 0, reader_.get(), ReadPacket, nullptr, SeekPacket)
-              : nullptr;
-    if (!io_) av_free(buffer);
-    format_ = avformat_alloc_context();
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
-    if (!io_ || !format_ || !packet_ || !frame_) return ERR_MEMORY;
-    format_->pb = io_;
-    format_->flags |= AVFMT_FLAG_CUSTOM_IO;
-    format_->io_open = RefuseNestedOpen;
-    // Demuxers that open inputs of their own (concat) inherit this list instead of io_open.
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "none", 0);
+    if (!packet_ || !frame_) return ERR_MEMORY;
     // The content alone names the format, from a file as from memory.
-    const int opened = avformat_open_input(&format_, "", nullptr, &options); // frees format_ on failure
-    av_dict_free(&options);
+    const int opened = input_.Open(*reader_, "", kIoBufferSize);
+    if (opened == AVERROR(ENOMEM)) return ERR_MEMORY;
     if (opened < 0) return ERR_FORMAT;
+    AVFormatContext* format = input_.Format();
     // A format recognised only weakly is mostly FFmpeg's guess at bytes it does not know
     // (headerless samples come out as noise in some obscure format). MPEG audio has no file
     // header, and a short file of it is recognised weakly too: it is kept when its first packets
     // decode without a fault.
-    const bool weak = format_->probe_score <= AVPROBE_SCORE_RETRY;
-    if (weak && std::strcmp(format_->iformat->name, "mp3") != 0) return ERR_FORMAT;
+    const bool weak = format->probe_score <= AVPROBE_SCORE_RETRY;
+    if (weak && std::strcmp(format->iformat->name, "mp3") != 0) return ERR_FORMAT;
     // The formats played here say what they hold in their first packets; reading further in
     // (megabytes of a long WAV, probed for other codecs hidden in it) only slows every start.
-    format_->probesize = kStreamInfoBytes;
-    if (avformat_find_stream_info(format_, nullptr) < 0) return ERR_FORMAT;
+    format->probesize = kStreamInfoBytes;
+    if (avformat_find_stream_info(format, nullptr) < 0) return ERR_FORMAT;
     const AVCodec* codec = nullptr;
-    stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    stream_ = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (stream_ < 0 || !codec) return ERR_FORMAT;
-    for (unsigned i = 0; i < format_->nb_streams; ++i)
-        if (static_cast<int>(i) != stream_) format_->streams[i]->discard = AVDISCARD_ALL;
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        if (static_cast<int>(i) != stream_) format->streams[i]->discard = AVDISCARD_ALL;
     codec_ = avcodec_alloc_context3(codec);
     if (!codec_) return ERR_MEMORY;
-    if (avcodec_parameters_to_context(codec_, format_->streams[stream_]->codecpar) < 0) return ERR_FORMAT;
+    if (avcodec_parameters_to_context(codec_, format->streams[stream_]->codecpar) < 0) return ERR_FORMAT;
     codec_->thread_count = 1;
     if (avcodec_open2(codec_, codec, nullptr) < 0) return ERR_FORMAT;
     if (!DecodeMore()) return ERR_FILE_EOF;
@@ -187,9 +95,7 @@ Result MediaDecoder::Open() {
 void MediaDecoder::Close() {
     swr_free(&resampler_);
     avcodec_free_context(&codec_);
-    avformat_close_input(&format_);
-    if (io_) av_freep(&io_->buffer);
-    avio_context_free(&io_);
+    input_.Close();
     av_packet_free(&packet_);
     av_frame_free(&frame_);
     stream_ = -1;
@@ -235,7 +141,7 @@ bool MediaDecoder::DecodeMore() {
             FlushResampler();
             return pendingFrames_ > 0;
         }
-        if (av_read_frame(format_, packet_) < 0) {
+        if (av_read_frame(input_.Format(), packet_) < 0) {
             avcodec_send_packet(codec_, nullptr);
             draining_ = true;
             continue;

@@ -14,19 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/ffmpeg/MediaInput.h"
 #include "platform/fmod/SoundDecoder.h"
 #include "platform/fmod/fmod.h"
 
 struct AVCodecContext;
-struct AVFormatContext;
 struct AVFrame;
-struct AVIOContext;
 struct AVPacket;
 struct SwrContext;
 
-namespace FMOD::detail {
+namespace ffmpeg {
+class ByteSource;
+}
 
-class ByteReader;
+namespace FMOD::detail {
 
 class MediaDecoder : public SoundDecoder {
 public:
@@ -43,7 +44,7 @@ public:
     bool Rewind() override;
 
 private:
-    explicit MediaDecoder(std::unique_ptr<ByteReader> reader);
+    explicit MediaDecoder(std::unique_ptr<ffmpeg::ByteSource> reader);
     Result Open();
     void Close();
     bool DecodeMore();
@@ -51,9 +52,8 @@ private:
     void FlushResampler();
     bool MatchResampler(const AVFrame* frame);
 
-    std::unique_ptr<ByteReader> reader_;
-    AVIOContext* io_ = nullptr;
-    AVFormatContext* format_ = nullptr;
+    std::unique_ptr<ffmpeg::ByteSource> reader_;
+    ffmpeg::MediaInput input_;
     AVCodecContext* codec_ = nullptr;
     SwrContext* resampler_ = nullptr;
     AVPacket* packet_ = nullptr;
