@@ -171,7 +171,9 @@ void vylScriptPreprocessor::ExpandForeach(std::string& text, std::size_t first) 
         if (pos == npos || IsInsideScriptString(text, pos)) return;
         const std::size_t open = text.find('(', pos);
         const std::size_t close = text.find(')', pos);
-        if (open == npos || close == npos || close < open) continue;
+        // The header stays on its line: a header copied across lines would be read again as
+        // lines of its own, each copy rewritten and copied once more.
+        if (open == npos || close == npos || close < open || close >= lineEnd) continue;
 
         // A block body opens before the statement's first ";"; a "{" further on belongs to
         // code after a single-statement body.
@@ -214,6 +216,9 @@ void vylScriptPreprocessor::ExpandForeach(std::string& text, std::size_t first) 
 
 void vylScriptPreprocessor::ExpandCasts(std::string& text, std::size_t first) {
     std::size_t pos = first;
+    // Where the last rewrite ended: its output is never an operand again, so every rewrite
+    // moves on through the line.
+    std::size_t written = first;
     for (;;) {
         const std::size_t lineEnd = LineEnd(text, first);
         const std::size_t as = FindBefore(text, "as", pos, lineEnd);
@@ -224,22 +229,25 @@ void vylScriptPreprocessor::ExpandCasts(std::string& text, std::size_t first) {
             continue;
         std::size_t statementEnd = text.find(';', as);
         if (statementEnd == npos) statementEnd = text.size();
+        // The type is on the line of its "as".
         const std::size_t typeStart = text.find_first_not_of(kBlanks, as + 2);
-        if (typeStart == npos || typeStart >= statementEnd) return;
-        const std::size_t typeEnd = FindDelimiter(text, kTypeDelimiters, typeStart, text.size());
+        if (typeStart == npos || typeStart >= std::min(statementEnd, lineEnd)) return;
+        const std::size_t typeEnd = FindDelimiter(text, kTypeDelimiters, typeStart, lineEnd);
 
         std::size_t operandEnd = 0;
-        const std::size_t operandStart = FindCastOperand(text, as - 1, first, operandEnd);
+        const std::size_t operandStart = FindCastOperand(text, as - 1, written, operandEnd);
         if (operandStart == operandEnd) continue;
         const std::string replacement = "(cast<" + text.substr(typeStart, typeEnd - typeStart) + ">(" +
                                         text.substr(operandStart, operandEnd - operandStart) + "))";
         text.replace(operandStart, typeEnd - operandStart, replacement);
-        pos = operandStart + replacement.size();
+        pos = written = operandStart + replacement.size();
     }
 }
 
 std::size_t vylScriptPreprocessor::FindCastOperand(const std::string& text, std::size_t blank,
                                                    std::size_t rangeStart, std::size_t& end) {
+    end = rangeStart;
+    if (blank <= rangeStart) return rangeStart;
     std::size_t i = blank;
     while (i > rangeStart && IsBlank(text[i - 1]))
         --i;

@@ -74,6 +74,23 @@ TEST(ScriptPreprocessor, EventDeclarationsFillTheTablesWithKeyDeclarations) {
     EXPECT_EQ(tables[kScriptOnKeyDown].at("Novel"), "void event_Novel_OnKeyDown(const KeyCode)");
 }
 
+// Forms a story may hold by mistake or on purpose: every rewrite moves on through its line and
+// never reads what it wrote, so the text ends, and not much longer than it began.
+TEST(ScriptPreprocessor, EveryRewriteMovesOnAndNeverReadsItsOwnOutput) {
+    std::string headers;
+    for (int i = 0; i < 40; ++i)
+        headers += "foreach (a in x\n";
+    headers += "x) y;";
+    const RewriteCase cases[] = {
+        {"as at the start of its line", " as t\n as \"\"", " as t\n as \"\""},
+        {"a cast is not cast again", "x as T as U;", "(cast<T>(x)) as U;"},
+        {"the type is on the line of its as", "x as \nT;", "x as \nT;"},
+        {"a loop header across lines", headers.c_str(), headers.c_str()},
+    };
+    for (const RewriteCase& c : cases)
+        EXPECT_EQ(Rewrite(c.in), c.out) << c.what;
+}
+
 std::string Loop(char letter) {
     const std::string v = std::string("__i") + letter;
     return "for (uint " + v + " = 0; " + v + " < (objs).Length(); ++" + v + ")";
