@@ -1,10 +1,17 @@
-// The script preprocessor's rules. Positions are indexes into the whole text; every rule finds
-// the end of its line again after each rewrite, since a rewrite moves it.
+// The script preprocessor's rules. The text is read once, line by line: each line is taken into
+// a buffer of its own, every rule rewrites that buffer from its start to its end into a new one
+// (so a rule never reads its own output), and the line is appended to the result. Beyond its
+// line a rule looks only for the inside-string test (the quotes up to the next ";", known for
+// the whole input from one pass) and, for a foreach, for its body a few lines ahead.
 #include "script/vylScriptPreprocessor.h"
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,221 +38,303 @@ bool IsSpaceOrTab(char c) {
     return c == ' ' || c == '\t';
 }
 
-// The index of the line feed that ends the line holding `pos`, or the text's length.
-std::size_t LineEnd(const std::string& text, std::size_t pos) {
-    const std::size_t end = text.find('\n', pos);
-    return end == npos ? text.size() : end;
+// The first character of `set` at or after `pos`, or the text's length.
+std::size_t FindOrEnd(std::string_view text, const char* set, std::size_t pos) {
+    return std::min(text.find_first_of(set, pos), text.size());
 }
 
-// The first character of `set` at or after `pos`, but not beyond `limit`.
-std::size_t FindDelimiter(const std::string& text, const char* set, std::size_t pos, std::size_t limit) {
-    return std::min(text.find_first_of(set, pos), limit);
-}
+// One line of the text, without its line feed.
+struct Line {
+    std::string text;
+    std::size_t first = 0; // its first character that is neither a space nor a tab
+    bool feed = false;     // a line feed ends it
+};
 
-// Wholly before `limit`, or npos; the search stops at the limit, so a keyword missing from a
-// line costs that line only.
-std::size_t FindBefore(const std::string& text, const char* what, std::size_t pos, std::size_t limit) {
-    return std::string_view(text).substr(0, limit).find(what, pos);
-}
-
-} // namespace
-
-bool vylScriptPreprocessor::IsInsideScriptString(const std::string& text, std::size_t pos) {
-    if (pos >= text.size()) return false;
-    std::size_t end = text.find(';', pos);
-    if (end == npos) end = text.size();
-    const auto quotes = std::count(text.begin() + static_cast<std::ptrdiff_t>(pos),
-                                   text.begin() + static_cast<std::ptrdiff_t>(end), '"');
-    return quotes % 2 == 1;
-}
-
-char vylScriptPreprocessor::NextLoopLetter() {
-    return static_cast<char>('A' + g_loopCounter.load() % 26);
-}
-
-void vylScriptPreprocessor::Preprocess(std::string& text) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t lineEnd = LineEnd(text, pos);
-        std::size_t first = pos;
-        while (first < lineEnd && IsSpaceOrTab(text[first]))
-            ++first;
-        if (first < lineEnd) {
-            ExpandVariables(text, first);
-            ReplaceToken(text, first, "Scene", "__SCENE()");
-            ReplaceToken(text, first, "Scene@", "__Scene@");
-            ReplaceToken(text, first, "self", "sender");
-            ExpandEventDeclarations(text, first);
-            ExpandForeach(text, first);
-            ExpandCasts(text, first);
-        }
-        pos = LineEnd(text, first) + 1;
+// The text around the line being rewritten: the input not read yet and, before it, the lines a
+// foreach took out of it to look for its body (which may now hold what it inserted).
+class Source {
+public:
+    explicit Source(std::string text) : in_(std::move(text)), oddToSemicolon_(in_.size() + 1, false) {
+        for (std::size_t i = in_.size(); i-- > 0;)
+            oddToSemicolon_[i] = in_[i] != ';' && (oddToSemicolon_[i + 1] != (in_[i] == '"'));
+        lastClosingBrace_ = in_.rfind('}');
     }
-}
 
-void vylScriptPreprocessor::ExpandVariables(std::string& text, std::size_t first) {
-    std::size_t pos = first;
+    // The next line; false at the end of the text.
+    bool NextLine(Line& line) {
+        tailInsideString_.reset();
+        if (!ahead_.empty()) {
+            const std::size_t end = ahead_.find('\n');
+            line.feed = end != npos;
+            const std::size_t length = line.feed ? end : ahead_.size();
+            line.text.assign(ahead_, 0, length);
+            ahead_.erase(0, line.feed ? length + 1 : length);
+            if (line.feed) --aheadLines_;
+            return true;
+        }
+        if (next_ >= in_.size()) return false;
+        const std::size_t end = in_.find('\n', next_);
+        line.feed = end != npos;
+        const std::size_t stop = line.feed ? end : in_.size();
+        line.text.assign(in_, next_, stop - next_);
+        next_ = line.feed ? stop + 1 : stop;
+        return true;
+    }
+
+    // Takes the next `lines` lines (fewer at the end of the text) into the look-ahead and
+    // returns the length they have there, line feeds included.
+    std::size_t LookAhead(std::size_t lines) {
+        while (aheadLines_ < lines && next_ < in_.size()) {
+            const std::size_t end = in_.find('\n', next_);
+            const std::size_t stop = end == npos ? in_.size() : end + 1;
+            ahead_.append(in_, next_, stop - next_);
+            next_ = stop;
+            if (end != npos) ++aheadLines_;
+        }
+        std::size_t length = 0;
+        for (std::size_t i = 0; i < lines && length < ahead_.size(); ++i)
+            length = std::min(ahead_.find('\n', length), ahead_.size() - 1) + 1;
+        return length;
+    }
+    const std::string& Ahead() const { return ahead_; }
+    // A foreach rewrote the first `length` characters of the look-ahead; no line feed came or
+    // went.
+    void RewriteAhead(std::size_t length, std::string_view text) {
+        ahead_.replace(0, length, text);
+        tailInsideString_.reset();
+    }
+
+    // Whether the double quotes after the line, up to the next ";", are odd in number.
+    bool TailInsideString() {
+        if (!tailInsideString_) {
+            const std::size_t semicolon = ahead_.find(';');
+            const auto quotes = std::count(
+                ahead_.begin(), semicolon == npos ? ahead_.end() : ahead_.begin() + semicolon, '"');
+            tailInsideString_ = (quotes % 2 == 1) != (semicolon == npos && oddToSemicolon_[next_]);
+        }
+        return *tailInsideString_;
+    }
+
+    // Whether a "}" stands in the look-ahead from `pos` on or in the input not read yet.
+    bool HasClosingBraceFrom(std::size_t pos) const {
+        return ahead_.find('}', pos) != npos || (lastClosingBrace_ != npos && lastClosingBrace_ >= next_);
+    }
+
+private:
+    std::string in_;
+    std::size_t next_ = 0;
+    // Whether the double quotes from a position of the input up to the next ";" are odd.
+    std::vector<bool> oddToSemicolon_;
+    std::size_t lastClosingBrace_ = npos;
+    std::string ahead_;
+    std::size_t aheadLines_ = 0; // the line feeds in ahead_
+    std::optional<bool> tailInsideString_;
+};
+
+// The inside-string test at every position of a line: an odd number of double quotes from the
+// position up to the next ";", on the line or after it.
+class QuoteParity {
+public:
+    QuoteParity(std::string_view line, bool tailInsideString) : odd_(line.size() + 1, false) {
+        odd_[line.size()] = tailInsideString;
+        for (std::size_t i = line.size(); i-- > 0;)
+            odd_[i] = line[i] != ';' && (odd_[i + 1] != (line[i] == '"'));
+    }
+    bool IsInsideScriptString(std::size_t pos) const { return odd_[pos]; }
+
+private:
+    std::vector<bool> odd_;
+};
+
+// The first match at or after a position, asked with positions that never go back: what it
+// passed over it does not look at again, however many keywords of a line ask.
+template <typename Match>
+class ForwardSearch {
+public:
+    explicit ForwardSearch(Match match) : match_(std::move(match)) {}
+    std::size_t From(std::size_t from) {
+        if (!searched_ || (found_ != npos && found_ < from)) {
+            found_ = match_(from);
+            searched_ = true;
+        }
+        return found_;
+    }
+
+private:
+    Match match_;
+    std::size_t found_ = npos;
+    bool searched_ = false;
+};
+
+// Rule 1: "$name" -> _VAR("name"), "object.$name" -> _VAR(object,"name").
+void ExpandVariables(Line& line, Source& source) {
+    const std::string& in = line.text;
+    if (in.find('$', line.first) == npos) return;
+    const QuoteParity quotes(in, source.TailInsideString());
+    std::string out(in, 0, line.first);
+    std::size_t pos = line.first;
     for (;;) {
-        const std::size_t lineEnd = LineEnd(text, first);
-        const std::size_t dollar = FindBefore(text, "$", pos, lineEnd);
-        if (dollar == npos || dollar + 1 == lineEnd) return;
-        if (IsInsideScriptString(text, dollar)) {
-            pos = dollar + 1;
+        const std::size_t dollar = in.find('$', pos);
+        if (dollar == npos || dollar + 1 == in.size()) break;
+        out.append(in, pos, dollar - pos);
+        pos = dollar + 1;
+        if (quotes.IsInsideScriptString(dollar)) {
+            out += '$';
             continue;
         }
-        const std::size_t nameEnd = FindDelimiter(text, kNameDelimiters, dollar + 1, lineEnd);
-        const std::string name = text.substr(dollar + 1, nameEnd - dollar - 1);
-        std::size_t start = dollar;
-        std::string replacement;
-        if (dollar > 0 && text[dollar - 1] == '.') {
+        const std::size_t nameEnd = FindOrEnd(in, kNameDelimiters, dollar + 1);
+        const std::string_view name = std::string_view(in).substr(dollar + 1, nameEnd - dollar - 1);
+        if (!out.empty() && out.back() == '.') {
             // The object form: everything back to the nearest object delimiter is the object.
-            const std::size_t dot = dollar - 1;
-            const std::size_t delimiter = dot == 0 ? npos : text.find_last_of(kObjectDelimiters, dot - 1);
-            start = delimiter == npos ? 0 : delimiter + 1;
-            replacement = "_VAR(" + text.substr(start, dot - start) + ",\"" + name + "\")";
+            const std::size_t dot = out.size() - 1;
+            const std::size_t delimiter = dot == 0 ? npos : out.find_last_of(kObjectDelimiters, dot - 1);
+            const std::size_t start = delimiter == npos ? 0 : delimiter + 1;
+            const std::string object = out.substr(start, dot - start);
+            out.resize(start);
+            out.append("_VAR(").append(object).append(",\"").append(name).append("\")");
         } else {
-            replacement = "_VAR(\"" + name + "\")";
+            out.append("_VAR(\"").append(name).append("\")");
         }
-        text.replace(start, nameEnd - start, replacement);
-        pos = start + replacement.size();
+        pos = nameEnd;
     }
+    out.append(in, pos);
+    line.text = std::move(out);
 }
 
-void vylScriptPreprocessor::ReplaceToken(std::string& text, std::size_t first, const std::string& from,
-                                         const std::string& to) {
-    std::size_t pos = first;
+// Rules 2 to 4: the whole token `from` -> `to`.
+void ReplaceToken(Line& line, Source& source, std::string_view from, std::string_view to) {
+    const std::string& in = line.text;
+    if (in.find(from, line.first) == npos) return;
+    const QuoteParity quotes(in, source.TailInsideString());
+    std::string out(in, 0, line.first);
+    std::size_t pos = line.first;
     for (;;) {
-        const std::size_t lineEnd = LineEnd(text, first);
-        const std::size_t start = text.find_first_not_of(kNameDelimiters, pos);
-        if (start == npos || start >= lineEnd) return;
+        const std::size_t start = in.find_first_not_of(kNameDelimiters, pos);
         // Past an opening quote nothing on this line is code the rule may trust.
-        if (IsInsideScriptString(text, start)) return;
-        const std::size_t end = FindDelimiter(text, kNameDelimiters, start, lineEnd);
-        if (text.compare(start, end - start, from) == 0) {
-            text.replace(start, end - start, to);
-            pos = start + to.size();
-        } else {
-            pos = end;
-        }
+        if (start == npos || quotes.IsInsideScriptString(start)) break;
+        const std::size_t end = FindOrEnd(in, kNameDelimiters, start);
+        const std::string_view token = std::string_view(in).substr(start, end - start);
+        out.append(in, pos, start - pos).append(token == from ? to : token);
+        pos = end;
     }
+    out.append(in, pos);
+    line.text = std::move(out);
 }
 
-void vylScriptPreprocessor::ExpandEventDeclarations(std::string& text, std::size_t first) {
-    static const std::string kKeyword = "event ";
-    std::size_t pos = first;
+// Rule 5: "event Object.OnSomething" -> the handler's declaration, filed in the event tables.
+void ExpandEventDeclarations(Line& line, Source& source, vylScriptEventTables* tables) {
+    static constexpr std::string_view kKeyword = "event ";
+    const std::string& in = line.text;
+    if (in.find(kKeyword, line.first) == npos) return;
+    const QuoteParity quotes(in, source.TailInsideString());
+    std::string out(in, 0, line.first);
+    std::size_t pos = line.first;
     for (;;) {
-        const std::size_t lineEnd = LineEnd(text, first);
-        const std::size_t keyword = FindBefore(text, kKeyword.c_str(), pos, lineEnd);
-        if (keyword == npos) return;
+        const std::size_t keyword = in.find(kKeyword, pos);
+        if (keyword == npos) break;
         const std::size_t objectStart = keyword + kKeyword.size();
-        if (objectStart + 4 > lineEnd) return;
-        const std::size_t dot = text.find('.', objectStart);
-        if (dot == npos) return;
-        std::size_t nameEnd = text.find_first_of(kNameDelimiters, dot + 1);
-        if (nameEnd == npos) nameEnd = text.size();
-        if (nameEnd > lineEnd) return;
-
-        const std::string object = text.substr(objectStart, dot - objectStart);
-        const std::string event = text.substr(dot + 1, nameEnd - dot - 1);
+        if (objectStart + 4 > in.size()) break;
+        const std::size_t dot = in.find('.', objectStart);
+        if (dot == npos) break;
+        const std::size_t nameEnd = FindOrEnd(in, kNameDelimiters, dot + 1);
+        const std::string object = in.substr(objectStart, dot - objectStart);
+        const std::string event = in.substr(dot + 1, nameEnd - dot - 1);
         const unsigned id = FindScriptEvent(event);
-        if (object.empty() || event.empty() || IsInsideScriptString(text, keyword) ||
+        out.append(in, pos, keyword - pos);
+        pos = nameEnd;
+        if (object.empty() || event.empty() || quotes.IsInsideScriptString(keyword) ||
             id >= kScriptEventCount) {
-            pos = nameEnd;
+            out.append(in, keyword, nameEnd - keyword);
             continue;
         }
         const vylScriptEventInfo* info = GetScriptEventInfo(id);
         const std::string function = "void event_" + object + "_" + event;
-        const std::string replacement = function + info->handlerParams;
-        if (tables_) (*tables_)[id][object] = function + info->keyParams;
-        text.replace(keyword, nameEnd - keyword, replacement);
-        pos = keyword + replacement.size();
+        if (tables) (*tables)[id][object] = function + info->keyParams;
+        out.append(function).append(info->handlerParams);
     }
+    out.append(in, pos);
+    line.text = std::move(out);
 }
 
-void vylScriptPreprocessor::ExpandForeach(std::string& text, std::size_t first) {
-    static const std::string kKeyword = "foreach";
-    std::size_t pos = first;
-    for (;; pos += kKeyword.size()) {
-        const std::size_t lineEnd = LineEnd(text, first);
-        pos = FindBefore(text, kKeyword.c_str(), pos, lineEnd);
-        if (pos == npos || IsInsideScriptString(text, pos)) return;
-        const std::size_t open = text.find('(', pos);
-        const std::size_t close = text.find(')', pos);
-        // The header stays on its line: a header copied across lines would be read again as
-        // lines of its own, each copy rewritten and copied once more.
-        if (open == npos || close == npos || close < open || close >= lineEnd) continue;
+// Rule 6: "foreach (decl in expr)" -> an indexed for loop; at most one a line.
+void ExpandForeach(Line& line, Source& source) {
+    static constexpr std::string_view kKeyword = "foreach";
+    const std::string& in = line.text;
+    std::size_t keyword = in.find(kKeyword, line.first);
+    if (keyword == npos) return;
+    const QuoteParity quotes(in, source.TailInsideString());
+    // The header stays on its line (a header copied across lines would be read again as lines
+    // of its own, each copy rewritten and copied once more); the body is looked for in the
+    // rest of the line and the next few lines.
+    const std::size_t aheadLength =
+        line.feed ? source.LookAhead(vylScriptPreprocessor::kForeachLookahead) : 0;
+    std::string window = in;
+    if (line.feed) window.append(1, '\n').append(source.Ahead(), 0, aheadLength);
+    const std::string_view view = window;
+    const auto first = [view](char c) { return [view, c](std::size_t from) { return view.find(c, from); }; };
+    const auto firstNonBlank = [view](std::size_t from) { return view.find_first_not_of(kBlanks, from); };
+    ForwardSearch open(first('(')), close(first(')')), semicolon(first(';'));
+    ForwardSearch blockOpen(first('{')), blockClose(first('}')), closeAfter(first('}'));
+    ForwardSearch declarationStart(firstNonBlank), expressionStart(firstNonBlank);
+    // " in " inside the header.
+    ForwardSearch inWord([view](std::size_t from) {
+        for (std::size_t at = view.find("in", from); at != npos; at = view.find("in", at + 2))
+            if (IsBlank(view[at - 1]) && at + 2 < view.size() && IsBlank(view[at + 2])) return at;
+        return npos;
+    });
 
-        // A block body opens before the statement's first ";"; a "{" further on belongs to
-        // code after a single-statement body.
-        const std::size_t semicolon = text.find(';', close);
-        const std::size_t blockOpen = text.find('{', pos);
-        const std::size_t blockClose = text.find('}', pos);
-        const bool block = blockOpen != npos && blockClose != npos && blockClose >= blockOpen &&
-                           (semicolon == npos || blockOpen < semicolon);
+    for (; keyword != npos; keyword = in.find(kKeyword, keyword + kKeyword.size())) {
+        if (quotes.IsInsideScriptString(keyword)) return;
+        const std::size_t headerOpen = open.From(keyword);
+        const std::size_t headerClose = close.From(keyword);
+        if (headerOpen == npos || headerClose == npos || headerClose < headerOpen || headerClose >= in.size())
+            continue;
+
+        // A block body opens after the header and before the statement's first ";"; a "{"
+        // further on belongs to code after a single-statement body.
+        const std::size_t statementEnd = semicolon.From(headerClose);
+        const std::size_t bodyOpen = blockOpen.From(keyword);
+        const std::size_t bodyClose = blockClose.From(keyword);
+        const bool closed =
+            bodyClose == npos ? source.HasClosingBraceFrom(aheadLength) : bodyClose >= bodyOpen;
+        const bool block = bodyOpen != npos && bodyOpen > headerClose && closed &&
+                           (statementEnd == npos || bodyOpen < statementEnd);
         if (!block) {
-            const std::size_t closeAfter = text.find('}', close);
-            if (semicolon == npos || (closeAfter != npos && closeAfter < semicolon)) continue;
+            const std::size_t braceAfter = closeAfter.From(headerClose);
+            if (statementEnd == npos || (braceAfter != npos && braceAfter < statementEnd)) continue;
         }
 
-        // " in " inside the header.
-        std::size_t in = open + 1;
-        for (; (in = text.find("in", in)) != npos && in < close; in += 2) {
-            if (IsBlank(text[in - 1]) && in + 2 < text.size() && IsBlank(text[in + 2])) break;
-        }
-        if (in == npos || in >= close) continue;
-        const std::size_t declStart = text.find_first_not_of(kBlanks, open + 1);
-        const std::size_t exprStart = text.find_first_not_of(kBlanks, in + 3);
-        if (declStart >= in || exprStart == npos || exprStart >= close) continue;
+        const std::size_t inAt = inWord.From(headerOpen + 1);
+        if (inAt == npos || inAt >= headerClose) continue;
+        const std::size_t declStart = declarationStart.From(headerOpen + 1);
+        const std::size_t exprStart = expressionStart.From(inAt + 3);
+        if (declStart >= inAt || exprStart == npos || exprStart >= headerClose) continue;
 
-        const std::string declaration = text.substr(declStart, in - declStart);
-        const std::string expression = text.substr(exprStart, close - exprStart);
+        const std::string declaration = window.substr(declStart, inAt - declStart);
+        const std::string expression = window.substr(exprStart, headerClose - exprStart);
         const std::string var = std::string("__i") + static_cast<char>('A' + g_loopCounter++ % 26);
         const std::string header =
             "for (uint " + var + " = 0; " + var + " < (" + expression + ").Length(); ++" + var + ")";
         const std::string fetch = declaration + " = (" + expression + ")[" + var + "];";
         if (block) {
-            text.insert(blockOpen + 1, fetch);
+            window.insert(bodyOpen + 1, fetch);
         } else {
-            text.insert(semicolon + 1, "}");
-            text.insert(close + 1, "{" + fetch);
+            window.insert(statementEnd + 1, "}");
+            window.insert(headerClose + 1, "{" + fetch);
         }
-        text.replace(pos, close + 1 - pos, header);
+        window.replace(keyword, headerClose + 1 - keyword, header);
+        // Nothing inserted holds a line feed: the first one still ends the line.
+        const std::size_t end = window.find('\n');
+        line.text = window.substr(0, end);
+        if (line.feed) source.RewriteAhead(aheadLength, std::string_view(window).substr(end + 1));
         return;
     }
 }
 
-void vylScriptPreprocessor::ExpandCasts(std::string& text, std::size_t first) {
-    std::size_t pos = first;
-    // Where the last rewrite ended: its output is never an operand again, so every rewrite
-    // moves on through the line.
-    std::size_t written = first;
-    for (;;) {
-        const std::size_t lineEnd = LineEnd(text, first);
-        const std::size_t as = FindBefore(text, "as", pos, lineEnd);
-        if (as == npos) return;
-        pos = as + 2;
-        if (as == 0 || IsInsideScriptString(text, as) || !IsSpaceOrTab(text[as - 1]) ||
-            as + 2 >= text.size() || !IsSpaceOrTab(text[as + 2]))
-            continue;
-        std::size_t statementEnd = text.find(';', as);
-        if (statementEnd == npos) statementEnd = text.size();
-        // The type is on the line of its "as".
-        const std::size_t typeStart = text.find_first_not_of(kBlanks, as + 2);
-        if (typeStart == npos || typeStart >= std::min(statementEnd, lineEnd)) return;
-        const std::size_t typeEnd = FindDelimiter(text, kTypeDelimiters, typeStart, lineEnd);
-
-        std::size_t operandEnd = 0;
-        const std::size_t operandStart = FindCastOperand(text, as - 1, written, operandEnd);
-        if (operandStart == operandEnd) continue;
-        const std::string replacement = "(cast<" + text.substr(typeStart, typeEnd - typeStart) + ">(" +
-                                        text.substr(operandStart, operandEnd - operandStart) + "))";
-        text.replace(operandStart, typeEnd - operandStart, replacement);
-        pos = written = operandStart + replacement.size();
-    }
-}
-
-std::size_t vylScriptPreprocessor::FindCastOperand(const std::string& text, std::size_t blank,
-                                                   std::size_t rangeStart, std::size_t& end) {
+// The start of the operand that ends before `blank` (the blank before "as"), not before
+// `rangeStart`; `end` receives the operand's end. start == end when there is none.
+std::size_t FindCastOperand(const std::string& text, std::size_t blank, std::size_t rangeStart,
+                            std::size_t& end) {
     end = rangeStart;
     if (blank <= rangeStart) return rangeStart;
     std::size_t i = blank;
@@ -273,6 +362,79 @@ std::size_t vylScriptPreprocessor::FindCastOperand(const std::string& text, std:
         --i;
     }
     return rangeStart;
+}
+
+// Rule 7: "operand as Type" -> (cast<Type>(operand)).
+void ExpandCasts(Line& line, Source& source) {
+    const std::string& in = line.text;
+    if (in.find("as", line.first) == npos) return;
+    const QuoteParity quotes(in, source.TailInsideString());
+    std::string out(in, 0, line.first);
+    std::size_t pos = line.first;
+    // Where the last rewrite ended: its output is never an operand again.
+    std::size_t written = line.first;
+    for (;;) {
+        const std::size_t as = in.find("as", pos);
+        if (as == npos) break;
+        out.append(in, pos, as - pos);
+        pos = as;
+        if (as == 0 || quotes.IsInsideScriptString(as) || !IsSpaceOrTab(in[as - 1]) || as + 2 >= in.size() ||
+            !IsSpaceOrTab(in[as + 2])) {
+            out += "as";
+            pos = as + 2;
+            continue;
+        }
+        // The type is on the line of its "as", before the statement's end.
+        const std::size_t typeStart = in.find_first_not_of(kBlanks, as + 2);
+        if (typeStart == npos || std::string_view(in).substr(0, typeStart + 1).find(';', as) != npos) break;
+        const std::size_t typeEnd = FindOrEnd(in, kTypeDelimiters, typeStart);
+
+        std::size_t operandEnd = 0;
+        const std::size_t operandStart = FindCastOperand(out, out.size() - 1, written, operandEnd);
+        if (operandStart == operandEnd) {
+            out += "as";
+            pos = as + 2;
+            continue;
+        }
+        const std::string operand = out.substr(operandStart, operandEnd - operandStart);
+        out.resize(operandStart);
+        out.append("(cast<")
+            .append(in, typeStart, typeEnd - typeStart)
+            .append(">(")
+            .append(operand)
+            .append("))");
+        written = out.size();
+        pos = typeEnd;
+    }
+    out.append(in, pos);
+    line.text = std::move(out);
+}
+
+} // namespace
+
+char vylScriptPreprocessor::NextLoopLetter() {
+    return static_cast<char>('A' + g_loopCounter.load() % 26);
+}
+
+void vylScriptPreprocessor::Preprocess(std::string& text) {
+    Source source(std::move(text));
+    std::string out;
+    Line line;
+    while (source.NextLine(line)) {
+        line.first = line.text.find_first_not_of(" \t");
+        if (line.first != npos) {
+            ExpandVariables(line, source);
+            ReplaceToken(line, source, "Scene", "__SCENE()");
+            ReplaceToken(line, source, "Scene@", "__Scene@");
+            ReplaceToken(line, source, "self", "sender");
+            ExpandEventDeclarations(line, source, tables_);
+            ExpandForeach(line, source);
+            ExpandCasts(line, source);
+        }
+        out += line.text;
+        if (line.feed) out += '\n';
+    }
+    text = std::move(out);
 }
 
 void vylScriptPreprocessor::ScanIncludes(std::string& text, std::vector<std::string>& names) {

@@ -48,6 +48,7 @@ const RewriteCase kRewrites[] = {
     {"cast inside parentheses", "if (o as Image !is null) f();", "if ((cast<Image>(o)) !is null) f();"},
     {"as inside words", "class Base { bool has; }", "class Base { bool has; }"},
     {"as in a string", "Print(\"x as y\");", "Print(\"x as y\");"},
+    {"a string over two lines", "s = \"a\n$v self\";", "s = \"a\n$v self\";"},
     {"indented lines", "  a = $x;\n\tself.y = 1;\n\n", "  a = _VAR(\"x\");\n\tsender.y = 1;\n\n"},
 };
 
@@ -117,6 +118,15 @@ TEST(ScriptPreprocessor, ForeachBecomesAnIndexedLoop) {
     l = vylScriptPreprocessor::NextLoopLetter();
     EXPECT_EQ(Rewrite("foreach (Object@ o in objs) f(); foreach (Object@ o in objs) g();"),
               Loop(l) + "{" + Fetch(l) + " f();} foreach (Object@ o in objs) g();");
+
+    // The body's brace on the next line; one further away than the look-ahead is not its body.
+    l = vylScriptPreprocessor::NextLoopLetter();
+    EXPECT_EQ(Rewrite("foreach (Object@ o in objs)\n{\n  o.Hide(0);\n}"),
+              Loop(l) + "\n{" + Fetch(l) + "\n  o.Hide(0);\n}");
+    const std::string far = "foreach (Object@ o in objs)\n" +
+                            std::string(vylScriptPreprocessor::kForeachLookahead, '\n') + "{ o.Hide(0); }";
+    l = vylScriptPreprocessor::NextLoopLetter();
+    EXPECT_EQ(Rewrite(far), far);
 
     // Forms it cannot read are left as written.
     l = vylScriptPreprocessor::NextLoopLetter();
