@@ -26,6 +26,7 @@
 #include "script/ASVector3.h"
 #include "script/ASVector4.h"
 #include "script/vylAngelScriptContext.h"
+#include "script/vylScriptNesting.h"
 #include "script/vylScriptPreprocessor.h"
 #include "story/vylApplication.h"
 #include "story/vylProjectManager.h"
@@ -160,6 +161,17 @@ asIScriptFunction* vylAngelScriptEngine::GetFunction(int id, std::uint64_t build
     return engine_->GetFunctionById(id);
 }
 
+bool vylAngelScriptEngine::CheckNesting(const std::string& section, const std::string& text) {
+    vylScriptNesting::Position at;
+    if (vylScriptNesting::Check(text, at)) return true;
+    const std::string message =
+        at.templates ? win32::Format("Template types nested deeper than %d levels",
+                                     vylScriptNesting::kMaxTemplateDepth)
+                     : win32::Format("The script nests deeper than %d levels", vylScriptNesting::kMaxDepth);
+    engine_->WriteMessage(section.c_str(), at.row, at.column, asMSGTYPE_ERROR, message.c_str());
+    return false;
+}
+
 void vylAngelScriptEngine::Fail(const char* logLine, const char* message) {
     qrDebug::Instance()->Error("%s", logLine);
     SendMessage(kError, message);
@@ -233,17 +245,22 @@ bool vylAngelScriptEngine::Build() {
     }
     buildNumber_ = ++g_lastBuildNumber;
     asIScriptModule* module = engine_->GetModule(kModuleName, asGM_ALWAYS_CREATE);
+    bool nestedTooDeep = false;
     for (const auto& [name, entry] : GetScripts()) {
         const std::string& body = entry->GetBody();
         std::string text = body.substr(0, body.find('\0'));
         Preprocess(text);
+        if (!CheckNesting(name, text)) {
+            nestedTooDeep = true;
+            continue;
+        }
         if (module->AddScriptSection(name.c_str(), text.c_str(), text.size(), 0) < 0) {
             Fail("Script build: Failed to add script section", "Failed to add script section");
             return false;
         }
     }
     SetTimeout(kTimeout);
-    if (module->Build() < 0) {
+    if (nestedTooDeep || module->Build() < 0) {
         SendMessage(kError, "Build failed");
         return false;
     }
@@ -266,19 +283,25 @@ bool vylAngelScriptEngine::BuildString(std::string code) {
     asIScriptModule* module = engine_->GetModule(kModuleName, asGM_ALWAYS_CREATE);
     std::vector<std::string> includes;
     vylScriptPreprocessor::ScanIncludes(code, includes);
+    bool nestedTooDeep = false;
     for (const std::string& name : includes) {
         const qrScriptEntry* entry = FindScript(name);
+        if (entry && !CheckNesting(name, entry->GetBody())) {
+            nestedTooDeep = true;
+            continue;
+        }
         if (!entry ||
             module->AddScriptSection(name.c_str(), entry->GetBody().c_str(), entry->GetBody().size(), 0) < 0)
             Fail("Script build: Failed to add script section", "Failed to add script section");
     }
     Preprocess(code);
-    if (module->AddScriptSection("script", code.c_str(), code.size(), 0) < 0) {
+    if (!CheckNesting("script", code)) nestedTooDeep = true;
+    if (!nestedTooDeep && module->AddScriptSection("script", code.c_str(), code.size(), 0) < 0) {
         Fail("Script build: Failed to add script section", "Failed to add script section");
         return false;
     }
     SetTimeout(kTimeout);
-    if (module->Build() < 0) {
+    if (nestedTooDeep || module->Build() < 0) {
         SendMessage(kError, "Build failed");
         return false;
     }
@@ -292,6 +315,10 @@ bool vylAngelScriptEngine::ExecuteString(std::string statement) {
         return false;
     }
     Preprocess(statement);
+    if (!CheckNesting("ExecuteString", statement)) {
+        SendMessage(kError, "Invalid script statement");
+        return false;
+    }
     // A statement run from inside a handler gives the handler its own deadline back.
     const std::uint32_t outerDeadline = deadline_.at;
     SetTimeout(kTimeout);

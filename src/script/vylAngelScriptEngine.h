@@ -120,6 +120,9 @@ private:
     static void TimeoutLineCallback(AngelScript::asIScriptContext* context, Deadline* deadline);
     // Compiles the statement as a function of its own and runs it; the library's result.
     int RunStatement(const std::string& statement);
+    // Whether the text nests within the bounds the library's parser stands; a build error at
+    // the place where it goes deeper when not.
+    bool CheckNesting(const std::string& section, const std::string& text);
     // Drops the module "" (its function ids die with it).
     void DiscardModule();
     void ClearEventTables();

@@ -92,6 +92,20 @@ TEST_F(AngelScriptEngine, AGlobalInitialiserThatNeverEndsFailsTheBuild) {
     EXPECT_FALSE(engine->IsBuilt());
 }
 
+TEST_F(AngelScriptEngine, AScriptNestedTooDeepFailsTheBuildAtItsPlaceAndTheStoryGoesOn) {
+    const std::string deep = "int x = " + std::string(20000, '(') + "1" + std::string(20000, ')') + ";";
+    EXPECT_FALSE(BuildScripts({{"a", "void kept() {}"}, {"deep", "void f() {\n  " + deep + "\n}"}}));
+    EXPECT_TRUE(Messaged(2, "Script: deep (2, 265) : ERR : The script nests deeper than 256 levels"));
+    EXPECT_EQ(messages.back(), std::make_pair(2, std::string("Build failed")));
+    EXPECT_FALSE(engine->IsBuilt());
+
+    messages.clear();
+    EXPECT_FALSE(engine->ExecuteString(deep));
+    EXPECT_EQ(messages.back(), std::make_pair(2, std::string("Invalid script statement")));
+    EXPECT_TRUE(engine->ExecuteString("log('after')"));
+    EXPECT_EQ(lines, std::vector<std::string>{"after"});
+}
+
 TEST_F(AngelScriptEngine, ExecuteStringRunsOneStatement) {
     ASSERT_TRUE(
         BuildScripts({{"a", "int counter = 0;\nvoid hello() { counter++; log('hello ' + counter); }"}}));
