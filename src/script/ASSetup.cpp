@@ -6,9 +6,14 @@
 #include <angelscript/scriptmath.h>
 #include <angelscript/scriptstdstring.h>
 
+#include "script/ASMemory.h"
+
 using namespace AngelScript;
 
 asIScriptEngine* ASCreateScriptEngine() {
+    // The allocator must be in place before the library allocates anything.
+    static const bool counting = (ASInstallMemoryCounter(), true);
+    (void)counting;
     asIScriptEngine* engine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
     if (!engine) return nullptr;
     AS_CHECK(engine->SetEngineProperty(asEP_PROPERTY_ACCESSOR_MODE, 2));

@@ -22,6 +22,7 @@ class asIScriptEngine;
 // A new engine of the installed library version with property accessors in the mode the
 // scripts expect (registered get_/set_ pairs, and scripts' own, work as properties) and the
 // line callback called at function calls and loop passes only; null when the library refuses.
+// The first call installs the library's counting allocator (ASMemory.h).
 AngelScript::asIScriptEngine* ASCreateScriptEngine();
 
 // The library's add-ons the scripts use, in this order: the "string" type, the math functions

@@ -17,6 +17,7 @@
 #include "script/ASGlobal.h"
 #include "script/ASKeyboard.h"
 #include "script/ASMath.h"
+#include "script/ASMemory.h"
 #include "script/ASObject.h"
 #include "script/ASObjectTypes.h"
 #include "script/ASSetup.h"
@@ -144,8 +145,18 @@ void vylAngelScriptEngine::ClearEventTables() {
 }
 
 void vylAngelScriptEngine::SetTimeout(std::uint32_t milliseconds) {
-    deadline_.at = GetTickCount() + milliseconds;
-    deadline_.callsUntilCheck = kCallsPerClockRead;
+    const std::uint32_t now = GetTickCount();
+    // The heap is read first once the run has lasted a millisecond: most runs end sooner.
+    guard_.run = RunLimits{now + milliseconds, 0, now};
+}
+
+bool vylAngelScriptEngine::ReportOutOfMemory() {
+    if (!guard_.outOfMemory) return false;
+    guard_.outOfMemory = false;
+    const std::string message = win32::Format(
+        "Script: The script was aborted for using more than %zu MB of memory.", ASMemoryLimit() >> 20);
+    Fail(message.c_str(), message.c_str());
+    return true;
 }
 
 void vylAngelScriptEngine::ReportError(const std::string& message, bool error) {
@@ -200,11 +211,25 @@ void vylAngelScriptEngine::OnCompilerMessage(const asSMessageInfo* message, void
     self->SendMessage(severity, line);
 }
 
-void vylAngelScriptEngine::TimeoutLineCallback(asIScriptContext* context, Deadline* deadline) {
-    if (--deadline->callsUntilCheck > 0) return;
-    deadline->callsUntilCheck = kCallsPerClockRead;
+void vylAngelScriptEngine::TimeoutLineCallback(asIScriptContext* context, Guard* guard) {
+    RunLimits& run = guard->run;
+    const std::uint32_t now = GetTickCount();
     // The tick count wraps every 49.7 days: compare through the signed difference.
-    if (static_cast<std::int32_t>(GetTickCount() - deadline->at) > 0) context->Suspend();
+    if (static_cast<std::int32_t>(now - run.deadline) > 0) {
+        context->Suspend();
+        return;
+    }
+    const std::size_t limit = ASMemoryLimit();
+    bool over = ASMemoryInUse() > limit;
+    if (!over && now != run.heapReadAt) {
+        run.heapReadAt = now;
+        const std::size_t heap = ASHeapInUse();
+        if (run.heapAtStart == 0) run.heapAtStart = heap;
+        over = heap > run.heapAtStart && heap - run.heapAtStart > limit;
+    }
+    if (!over) return;
+    guard->outOfMemory = true;
+    context->Abort();
 }
 
 // The contexts the library makes for itself (the global variables' initialisers that a build
@@ -224,7 +249,7 @@ asIScriptContext* vylAngelScriptEngine::NewScriptContext() {
         Fail("Script engine: Failed to create context", "Failed to create context");
         return nullptr;
     }
-    AS_CHECK(context->SetLineCallback(asFUNCTION(TimeoutLineCallback), &deadline_, asCALL_CDECL));
+    AS_CHECK(context->SetLineCallback(asFUNCTION(TimeoutLineCallback), &guard_, asCALL_CDECL));
     return context;
 }
 
@@ -261,6 +286,7 @@ bool vylAngelScriptEngine::Build() {
     }
     SetTimeout(kTimeout);
     if (nestedTooDeep || module->Build() < 0) {
+        ReportOutOfMemory();
         SendMessage(kError, "Build failed");
         return false;
     }
@@ -302,6 +328,7 @@ bool vylAngelScriptEngine::BuildString(std::string code) {
     }
     SetTimeout(kTimeout);
     if (nestedTooDeep || module->Build() < 0) {
+        ReportOutOfMemory();
         SendMessage(kError, "Build failed");
         return false;
     }
@@ -319,27 +346,28 @@ bool vylAngelScriptEngine::ExecuteString(std::string statement) {
         SendMessage(kError, "Invalid script statement");
         return false;
     }
-    // A statement run from inside a handler gives the handler its own deadline back.
-    const std::uint32_t outerDeadline = deadline_.at;
+    // A statement run from inside a handler gives the handler its own limits back.
+    const RunLimits outer = guard_.run;
     SetTimeout(kTimeout);
     int result = asERROR;
     try {
         result = RunStatement(statement);
     } catch (const std::exception& e) {
         SendMessage(kError, std::string("A critical error has occured in the script engine: ") + e.what());
-        deadline_.at = outerDeadline;
+        guard_.run = outer;
         return false;
     } catch (...) {
         SendMessage(kError, "A critical error has occured in the script engine: unknown exception");
-        deadline_.at = outerDeadline;
+        guard_.run = outer;
         return false;
     }
-    deadline_.at = outerDeadline;
+    guard_.run = outer;
     if (result < 0) {
         SendMessage(kError, "Invalid script statement");
         return false;
     }
-    return result != asEXECUTION_EXCEPTION && result != asEXECUTION_SUSPENDED;
+    return result != asEXECUTION_EXCEPTION && result != asEXECUTION_SUSPENDED &&
+           result != asEXECUTION_ABORTED;
 }
 
 int vylAngelScriptEngine::RunStatement(const std::string& statement) {
@@ -360,6 +388,7 @@ int vylAngelScriptEngine::RunStatement(const std::string& statement) {
             qrDebug::Instance()->Error("Script: The script was aborted due to timing out.");
             SendMessage(kError, "Script: The script was aborted due to timing out.");
         }
+        if (result == asEXECUTION_ABORTED) ReportOutOfMemory();
     }
     if (context) context->Release();
     function->Release();

@@ -11,6 +11,7 @@
 // keeps its own deadline and gives the outer one back when it ends.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -65,13 +66,26 @@ public:
     void ListEventHandlers(unsigned eventId, std::list<std::string>& out) const;
     const vylScriptEventTables& GetEventTables() const { return eventTables_; }
 
-    // deadline = now + milliseconds.
+    // What the line callback of every context checks for the run going on: its deadline, and
+    // the heap at the run's first reading (0 before it) and the tick of its last reading. A
+    // nested run saves the outer run's and gives them back when it ends.
+    struct RunLimits {
+        std::uint32_t deadline = 0;
+        std::size_t heapAtStart = 0;
+        std::uint32_t heapReadAt = 0;
+    };
+    // A new run: deadline = now + milliseconds, and the heap measured from its first reading.
     void SetTimeout(std::uint32_t milliseconds);
-    std::uint32_t GetDeadline() const { return deadline_.at; }
-    void SetDeadline(std::uint32_t deadline) { deadline_.at = deadline; }
+    const RunLimits& GetRunLimits() const { return guard_.run; }
+    void RestoreRunLimits(const RunLimits& limits) { guard_.run = limits; }
+    std::uint32_t GetDeadline() const { return guard_.run.deadline; }
+    void SetDeadline(std::uint32_t deadline) { guard_.run.deadline = deadline; }
 
     // An error (severity 2) or, with error false, information (0) for the observers.
     void ReportError(const std::string& message, bool error);
+    // After a run ended aborted: when the line callback aborted it for its memory, logs that
+    // and tells the observers, once; whether it did.
+    bool ReportOutOfMemory();
 
     // Rewrites the authoring tool's script forms; event declarations go into the event tables.
     void Preprocess(std::string& text);
@@ -108,16 +122,16 @@ private:
     static AngelScript::asIScriptContext* RequestContext(AngelScript::asIScriptEngine* engine, void* param);
     static void ReturnContext(AngelScript::asIScriptEngine* engine, AngelScript::asIScriptContext* context,
                               void* param);
-    // What the line callback of every context reads: the deadline, and the calls left before
-    // it looks at the clock again.
-    struct Deadline {
-        std::uint32_t at = 0;
-        int callsUntilCheck = 0;
+    // What the line callback of every context reads, and whether it aborted a script for its
+    // memory.
+    struct Guard {
+        RunLimits run;
+        bool outOfMemory = false;
     };
-    // Reading the clock costs more than a short handler, so the callback (called once per
-    // function call and loop pass) reads it every few calls only.
-    static constexpr int kCallsPerClockRead = 8;
-    static void TimeoutLineCallback(AngelScript::asIScriptContext* context, Deadline* deadline);
+    // Called once per function call and loop pass: it reads the clock every time, so no loop
+    // runs on past the deadline by more than one pass, and stops a script whose memory passes
+    // the limit (the heap, which is dearer to read, at most once a millisecond).
+    static void TimeoutLineCallback(AngelScript::asIScriptContext* context, Guard* guard);
     // Compiles the statement as a function of its own and runs it; the library's result.
     int RunStatement(const std::string& statement);
     // Whether the text nests within the bounds the library's parser stands; a build error at
@@ -138,7 +152,7 @@ private:
     AngelScript::asIScriptEngine* engine_ = nullptr;
     std::map<std::string, int> functions_;
     vylScriptEventTables eventTables_;
-    Deadline deadline_;
+    Guard guard_;
     // The module's builds and drops, numbered over the whole process.
     std::uint64_t buildNumber_ = 0;
     std::uint64_t mapBuild_ = 0;

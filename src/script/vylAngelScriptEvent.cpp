@@ -23,19 +23,19 @@ vylAngelScriptEngine* AngelScriptEngine() {
     return static_cast<vylAngelScriptEngine*>(holder->GetEngine());
 }
 
-// Gives the outer run its deadline back when a nested run ends.
+// Gives the outer run its limits back when a nested run ends.
 class NestedDeadline {
 public:
-    explicit NestedDeadline(vylAngelScriptEngine* engine) : engine_(engine), outer_(engine->GetDeadline()) {
+    explicit NestedDeadline(vylAngelScriptEngine* engine) : engine_(engine), outer_(engine->GetRunLimits()) {
         engine_->SetTimeout(vylAngelScriptEngine::kTimeout);
     }
-    ~NestedDeadline() { engine_->SetDeadline(outer_); }
+    ~NestedDeadline() { engine_->RestoreRunLimits(outer_); }
     NestedDeadline(const NestedDeadline&) = delete;
     NestedDeadline& operator=(const NestedDeadline&) = delete;
 
 private:
     vylAngelScriptEngine* engine_;
-    std::uint32_t outer_;
+    vylAngelScriptEngine::RunLimits outer_;
 };
 
 } // namespace
@@ -108,7 +108,13 @@ bool vylAngelScriptEvent::Execute(qrScriptContext* context) {
         Fail("Script: The script was aborted due to timing out.", engine);
         return false;
     case asEXECUTION_ABORTED:
-        Fail("Script: The script was aborted before it could finish. It probably timed out.", nullptr);
+        if (engine->ReportOutOfMemory()) {
+            // What the script held goes with its variables, now rather than at the next run.
+            scriptContext->Unprepare();
+            Unbind();
+        } else {
+            Fail("Script: The script was aborted before it could finish. It probably timed out.", nullptr);
+        }
         return false;
     case asEXECUTION_EXCEPTION: {
         asIScriptContext* library = scriptContext->GetContext();

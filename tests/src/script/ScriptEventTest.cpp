@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "ScriptEngineFixture.h"
+#include "platform/win32/CRuntime.h"
 #include "platform/win32/TickCount.h"
+#include "script/ASMemory.h"
 #include "story/vylScriptEngineHolder.h"
 
 namespace {
@@ -270,9 +272,64 @@ TEST_F(ScriptEvents, TheDeadlineHoldsAcrossTheWrapOfTheTickCount) {
     ASSERT_TRUE(engine->ExecuteString("log('' + ticks)"));
     ASSERT_EQ(lines.size(), 1u);
     const int ticks = std::stoi(lines[0]);
-    // The clock is read every few loop passes.
-    EXPECT_GE(ticks, 5000);
-    EXPECT_LE(ticks, 5010);
+    // The clock is read at every loop pass: the first pass past the deadline is the last.
+    EXPECT_EQ(ticks, 5001);
+}
+
+// What the scripts may hold is lowered for a test; the default comes back when it ends.
+struct MemoryLimit {
+    explicit MemoryLimit(std::size_t bytes) { ASSetMemoryLimit(bytes); }
+    ~MemoryLimit() { ASSetMemoryLimit(kASMemoryLimit); }
+    MemoryLimit(const MemoryLimit&) = delete;
+    MemoryLimit& operator=(const MemoryLimit&) = delete;
+};
+
+std::string OutOfMemoryMessage() {
+    return win32::Format("Script: The script was aborted for using more than %zu MB of memory.",
+                         ASMemoryLimit() >> 20);
+}
+
+TEST_F(ScriptEvents, AHandlerHoldingMoreThanTheLimitIsAbortedUnboundAndGivesItBack) {
+    ASSERT_TRUE(Build({{"a", "event Door.OnCreate {\n"
+                             "  array<array<int>@> held;\n"
+                             "  while (true) {\n"
+                             "    held.insertLast(array<int>(262144));\n"
+                             "    log('' + held.length());\n"
+                             "    advance(100);\n"
+                             "  }\n"
+                             "}"}}));
+    const std::size_t before = ASMemoryInUse();
+    const MemoryLimit limit(before + (std::size_t{8} << 20));
+    Owner door(engine, "door");
+    vylAngelScriptEvent event;
+    ASSERT_TRUE(event.BindEvent("Door", kScriptOnCreate));
+    EXPECT_FALSE(door.Fire(event, [&door](qrScriptContext& c) { c.SetArgObject(0, door.self.handle); }));
+    // Eight arrays of a megabyte, and the one that passed the limit.
+    EXPECT_LE(lines.size(), 9u);
+    EXPECT_FALSE(event.IsBound());
+    EXPECT_EQ(messages, (std::vector<std::pair<int, std::string>>{{2, OutOfMemoryMessage()}}));
+    EXPECT_NE(LogText().find("[Error] " + OutOfMemoryMessage()), std::string::npos);
+    EXPECT_LT(ASMemoryInUse(), before + (std::size_t{1} << 20));
+}
+
+TEST_F(ScriptEvents, AnArrayLargerThanTheLimitIsRefusedAsAScriptException) {
+    const MemoryLimit limit(ASMemoryInUse() + (std::size_t{8} << 20));
+    messages.clear();
+    EXPECT_FALSE(engine->ExecuteString("array<int> huge(4194304); log('made');"));
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(messages, (std::vector<std::pair<int, std::string>>{{2, "Out of memory"}}));
+}
+
+TEST_F(ScriptEvents, StringsAreMeasuredOnTheHeapAndBoundToo) {
+    const MemoryLimit limit(ASMemoryInUse() + (std::size_t{8} << 20));
+    messages.clear();
+    EXPECT_FALSE(
+        engine->ExecuteString("string chunk; chunk.resize(1048576); string grown;\n"
+                              "while (true) { grown += chunk; log('' + grown.length()); advance(100); }"));
+    EXPECT_LE(lines.size(), (ASMemoryLimit() >> 20) + 2);
+    EXPECT_TRUE(Messaged(2, OutOfMemoryMessage()));
+    EXPECT_TRUE(engine->ExecuteString("log('after')"));
+    EXPECT_EQ(lines.back(), "after");
 }
 
 TEST_F(ScriptEvents, AnExceptionIsReportedWithItsLineAndUnbindsTheHandler) {

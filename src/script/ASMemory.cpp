@@ -1,0 +1,87 @@
+// The counting allocator of the library and the heap reading.
+#include "script/ASMemory.h"
+
+#include <angelscript.h>
+#include <angelscript/scriptarray.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VYL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VYL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef VYL_ADDRESS_SANITIZER
+// The sanitizer's allocator serves malloc, so the C library's own counts stay still.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
+using namespace AngelScript;
+
+namespace {
+
+// Every block carries its size in front, so that a free knows what it gives back; 16 bytes
+// keep the block as aligned as malloc's.
+constexpr std::size_t kHeader = 16;
+
+std::atomic<std::size_t> g_inUse{0};
+std::atomic<std::size_t> g_limit{kASMemoryLimit};
+
+void* Allocate(std::size_t size) {
+    if (size > SIZE_MAX - kHeader) return nullptr;
+    auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+    if (!block) return nullptr;
+    std::memcpy(block, &size, sizeof size);
+    g_inUse += size;
+    return block + kHeader;
+}
+
+void Free(void* memory) {
+    if (!memory) return;
+    unsigned char* block = static_cast<unsigned char*>(memory) - kHeader;
+    std::size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    g_inUse -= size;
+    std::free(block);
+}
+
+// The array add-on checks every buffer it asks for.
+void* AllocateArray(std::size_t size) {
+    return size > g_limit.load() ? nullptr : Allocate(size);
+}
+
+} // namespace
+
+void ASInstallMemoryCounter() {
+    asSetGlobalMemoryFunctions(Allocate, Free);
+    CScriptArray::SetMemoryFunctions(AllocateArray, Free);
+}
+
+std::size_t ASMemoryInUse() {
+    return g_inUse.load();
+}
+
+std::size_t ASMemoryLimit() {
+    return g_limit.load();
+}
+
+void ASSetMemoryLimit(std::size_t bytes) {
+    g_limit = bytes;
+}
+
+std::size_t ASHeapInUse() {
+#ifdef VYL_ADDRESS_SANITIZER
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
