@@ -1,0 +1,3 @@
+x as T as U;
+x as 
+T;

@@ -1,0 +1,3 @@
+foreach (foreach in x in event x.OnMouseClick)
+{
+}
