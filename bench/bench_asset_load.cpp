@@ -180,7 +180,7 @@ int main() {
     managerMs = Median(managerTimes);
     straightMs = Median(straightTimes);
     std::printf("bench asset_load: ratio %.3f (%d PNG textures of %dx%d through the asset manager against "
-                "stb_image + upload, %.1f ms vs %.1f ms)\n",
+                "stb_image + upload, %.1f ms vs %.1f ms), target ≤ 1.10\n",
                 managerMs / straightMs, kCount, kWidth, kHeight, managerMs, straightMs);
     qrAssetManager::Destroy();
     qrDirectXDevice::Destroy();

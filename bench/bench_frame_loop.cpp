@@ -255,7 +255,7 @@ int main() {
     std::printf(
         "bench frame_loop: ratio %.3f (1,000 batched rectangles presented into a window against the same "
         "rectangles straight to GL into a window, %.3f ms vs %.3f ms a frame = %.0f vs %.0f fps; "
-        "empty frame loop %.3f ms)\n",
+        "empty frame loop %.3f ms), target ≤ 1.15\n",
         batchMs / rawMs, batchMs, rawMs, 1000.0 / batchMs, 1000.0 / rawMs, emptyMs);
     d3d9::SetContextProvider(nullptr);
     return 0;

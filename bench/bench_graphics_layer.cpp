@@ -323,9 +323,9 @@ int main() {
     provider.MakeCurrent();
     const double layerMs = Median(layerTimes);
     const double rawMs = Median(rawTimes);
-    std::printf(
-        "bench graphics_layer: ratio %.3f (layer frame against raw GL frame at %dx%d, %.2f ms vs %.2f ms)\n",
-        layerMs / rawMs, kWidth, kHeight, layerMs, rawMs);
+    std::printf("bench graphics_layer: ratio %.3f (layer frame against raw GL frame at %dx%d, %.2f ms vs "
+                "%.2f ms), target ≤ 1.15\n",
+                layerMs / rawMs, kWidth, kHeight, layerMs, rawMs);
     qrDirectXDevice::Destroy();
     d3d9::SetContextProvider(nullptr);
     return 0;

@@ -1,6 +1,7 @@
-// What a saved game costs beyond its bytes reaching the disk: saving a slot of the sample story
-// (the game's state written as the index, the stage drawn offscreen twice and encoded, the zip
-// built, written and synced and renamed), against writing and syncing a file of the same size.
+// What a saved game costs beyond its bytes reaching the disk: saving a slot of the bench's own
+// still page (bench/still: the game's state written as the index, the stage drawn offscreen
+// twice and encoded, the zip built, written and synced and renamed), against writing and syncing
+// a file of the same size.
 // Rounds alternate in a scratch folder; the median of each side is compared.
 #include <fcntl.h>
 #include <unistd.h>
@@ -95,10 +96,14 @@ private:
 } // namespace
 
 int main() {
-    const std::string archive = fs::absolute(VYL_SAMPLE_ARCHIVE).string();
+    const std::string archive = fs::absolute(VYL_STILL_ARCHIVE).string();
     ScratchFolder scratch;
     d3d9::EglContextProvider context;
-    if (!scratch.Ok() || !InstallContext(context, "save")) return 1;
+    if (!scratch.Ok()) {
+        std::fprintf(stderr, "bench save: no scratch folder in /tmp\n");
+        return 1;
+    }
+    if (!InstallContext(context, "save")) return 1;
     bool ok = false;
     double saveMs = 0.0, floorMs = 0.0;
     std::size_t bytes = 0;
@@ -132,12 +137,11 @@ int main() {
     }
     d3d9::SetContextProvider(nullptr);
     if (!ok) {
-        std::fprintf(stderr, "bench save: the sample story could not be saved\n");
+        std::fprintf(stderr, "bench save: the still page could not be saved\n");
         return 1;
     }
-    std::printf(
-        "bench save: ratio %.2f (saving a slot of the sample story against writing and syncing a file of "
-        "the same size, %zu bytes: %.2f ms vs %.2f ms)\n",
-        saveMs / floorMs, bytes, saveMs, floorMs);
+    std::printf("bench save: ratio %.2f (saving a slot of a still page against writing and syncing a file of "
+                "the same size, %zu bytes: %.2f ms vs %.2f ms), target ≤ 4\n",
+                saveMs / floorMs, bytes, saveMs, floorMs);
     return 0;
 }

@@ -132,7 +132,7 @@ int main() {
     }
     std::printf("bench scene_load: ratio %.3f (1000 images loaded from XML into a scene against TinyXML-2 "
                 "parsing them and reading every attribute, %.2f ms vs %.2f ms; per object %.2f us at 1000 "
-                "and %.2f us at 10000)\n",
+                "and %.2f us at 10000), target ≤ 3\n",
                 ratio, sceneMs, floorMs, sceneMs * 1000.0 / 1000, largeMs * 1000.0 / 10000);
     qrAssetManager::Destroy();
     qrDirectXDevice::Destroy();

@@ -255,7 +255,8 @@ int RunParent(const std::string& self) {
     const double playerMs = Median(player);
     const double floorMs = Median(floor);
     std::printf("bench startup: ratio %.2f (process start to the first presented frame of the sample story "
-                "%.1f ms against opening its archive and decoding its first page's pictures %.1f ms; %s)\n",
+                "%.1f ms against opening its archive and decoding its first page's pictures %.1f ms; %s), "
+                "target ≤ 2.0\n",
                 playerMs / floorMs, playerMs, floorMs, stillText.c_str());
     return 0;
 }

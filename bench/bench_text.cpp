@@ -113,7 +113,7 @@ int main() {
     std::printf("bench text: ratio %.3f (a 400-character paragraph with markup laid out and drawn each frame "
                 "against its %zu glyph images as textured quads through the primitive batch, %.3f ms vs %.3f "
                 "ms a frame; %.1f "
-                "glyphs per ms)\n",
+                "glyphs per ms), target ≤ 1.5\n",
                 textMs / quadsMs, quadCount, textMs, quadsMs, glyphs / textMs);
     d3d9::SetContextProvider(nullptr);
     return 0;

@@ -1,9 +1,9 @@
-// What a page transition costs a frame: the sample story's page turn into "The path" (the
-// live scene drawn under the turning leaf, whose mesh is rebuilt every frame) against the same
-// page's scene drawn alone, each frame a whole render of the story application (the turn also
-// advanced), 800 x 600 offscreen through EGL, finished before the clock is read. Every round enters the page
-// again (the turn starts over from its snapshots) and starts each side with frames that are not
-// timed; rounds alternate so both sides see the same machine state.
+// What a page transition costs a frame: the page turn into the second page of the bench's own
+// story (bench/transition: the live scene drawn under the turning leaf, whose mesh is rebuilt
+// every frame) against the same page's scene drawn alone, each frame a whole render of the story application
+// (the turn also advanced), 800 x 600 offscreen through EGL, finished before the clock is read. Every round
+// enters the page again (the turn starts over from its snapshots) and starts each side with frames that are
+// not timed; rounds alternate so both sides see the same machine state.
 #include <cstdio>
 #include <vector>
 
@@ -44,9 +44,9 @@ int main() {
         auto* assets = new vylArchivedAssetProvider();
         qrAssetManager::Instance()->SetExternalProvider(assets);
         vylArchive archive;
-        if (!assets->LoadArchive(VYL_SAMPLE_ARCHIVE, 0) ||
-            !archive.OpenFile(VYL_SAMPLE_ARCHIVE, "index.xml")) {
-            std::fprintf(stderr, "bench transition: cannot open %s\n", VYL_SAMPLE_ARCHIVE);
+        if (!assets->LoadArchive(VYL_TRANSITION_ARCHIVE, 0) ||
+            !archive.OpenFile(VYL_TRANSITION_ARCHIVE, "index.xml")) {
+            std::fprintf(stderr, "bench transition: cannot open %s\n", VYL_TRANSITION_ARCHIVE);
             return 1;
         }
         qrXML& index = archive.GetIndex();
@@ -58,9 +58,10 @@ int main() {
         }
         vylChapter* chapter = story.GetChapter(0);
         vylPage* arrival = chapter ? chapter->GetPage(0) : nullptr;
-        vylPage* path = chapter ? chapter->GetPage(2) : nullptr;
-        if (!path || path->GetTransitionSettings().GetType() != "turn-right") {
-            std::fprintf(stderr, "bench transition: the sample's third page is not entered by a page turn\n");
+        vylPage* path = chapter ? chapter->GetPage(1) : nullptr;
+        if (!arrival || !path || path->GetTransitionSettings().GetType() != "turn-right") {
+            std::fprintf(stderr, "bench transition: the second page of %s is not entered by a page turn\n",
+                         VYL_TRANSITION_ARCHIVE);
             return 1;
         }
         // Long enough that the turn runs through every frame of a round, from flat to past upright.
@@ -104,8 +105,8 @@ int main() {
         sceneMs = Median(sceneTimes);
     }
     std::printf(
-        "bench transition: ratio %.3f (a frame of the sample's page turn against its page's scene drawn "
-        "alone, %.3f ms vs %.3f ms)\n",
+        "bench transition: ratio %.3f (a frame of a page turn against its page's scene drawn alone, %.3f ms "
+        "vs %.3f ms), target ≤ 1.5\n",
         turnMs / sceneMs, turnMs, sceneMs);
     d3d9::SetContextProvider(nullptr);
     return 0;

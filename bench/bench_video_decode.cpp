@@ -126,7 +126,7 @@ int main() {
             if (best < 1e9 && floor < 1e9 && kept.delivered == kFrames) {
                 std::printf(
                     "bench video_decode: ratio %.3f (%dx%d H.264 into the texture against ffmpeg -f null "
-                    "decoding, %.0f fps vs %.0f fps; %d of %d frames copied)\n",
+                    "decoding, %.0f fps vs %.0f fps; %d of %d frames copied), target ≤ 1.25\n",
                     best / floor, kWidth, kHeight, kFrames / best, kFrames / floor, kept.copied, kFrames);
                 status = 0;
             } else {
