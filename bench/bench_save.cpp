@@ -2,12 +2,16 @@
 // still page (bench/still: the game's state written as the index, the stage drawn offscreen
 // twice and encoded, the zip built, written and synced and renamed), against writing and syncing
 // a file of the same size.
-// Rounds alternate in a scratch folder; the median of each side is compared.
+// Rounds alternate in a scratch folder; the median of each side is compared. Beside the ratio
+// it prints where a save's time goes, each step timed alone as the save does it: the two
+// thumbnails drawn, the two pictures read back and encoded, the zip built, and the file
+// written, synced and renamed whole.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,14 +19,21 @@
 
 #include "BenchTiming.h"
 #include "assets/qrAssetManager.h"
+#include "assets/qrTexture.h"
+#include "core/WholeFile.h"
 #include "core/qrXML.h"
+#include "platform/d3d9/d3dx9.h"
 #include "story/vylApplication.h"
 #include "story/vylChapter.h"
+#include "story/vylPage.h"
 #include "story/vylProjectManager.h"
 #include "vylArchivedAssetProvider.h"
 #include "vylContentLoader.h"
 #include "vylContentReceiver.h"
+#include "vylSaveFile.h"
+#include "vylThumbnailCache.h"
 #include "vylWxGameStateProvider.h"
+#include "vylZipWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -93,6 +104,62 @@ private:
     fs::path previous_;
 };
 
+// The steps of a save, each timed alone (milliseconds, medians over the rounds).
+struct Split {
+    std::vector<double> render, encode, zip, write;
+};
+
+// The picture of a texture the thumbnail cache drew, read back and encoded as the save does.
+bool EncodeTexture(qrTexture& texture, std::string& png) {
+    IDirect3DTexture9* device = texture.GetD3DTexture();
+    IDirect3DSurface9* level = nullptr;
+    if (!device || FAILED(device->GetSurfaceLevel(0, &level))) return false;
+    const RECT area{0, 0, texture.GetWidth(), texture.GetHeight()};
+    ID3DXBuffer* file = nullptr;
+    const HRESULT saved = D3DXSaveSurfaceToFileInMemory(&file, D3DXIFF_PNG, level, nullptr, &area);
+    level->Release();
+    if (FAILED(saved) || !file) return false;
+    png.assign(static_cast<const char*>(file->GetBufferPointer()), file->GetBufferSize());
+    file->Release();
+    return true;
+}
+
+// One round of the steps on the page the story stands on; false when one of them fails.
+bool TimeSteps(vylApplication& application, const std::string& indexText, Split& split) {
+    vylPage* page = application.GetStoryManager().GetCurrentPage();
+    if (!page) return false;
+    qrTexture big, small;
+    vylThumbnailCache* thumbnails = vylThumbnailCache::Instance();
+    bool ok = true;
+    split.render.push_back(TimeFrames(
+        [&] {
+            ok = thumbnails->Render(application.GetSceneRoot(), &page->GetBackground(), -1,
+                                    vylWxGameStateProvider::kTextureSize,
+                                    vylWxGameStateProvider::kTextureSize, nullptr, &big, nullptr) &&
+                 thumbnails->Render(application.GetSceneRoot(), &page->GetBackground(), -1,
+                                    vylWxGameStateProvider::kListWidth, vylWxGameStateProvider::kListHeight,
+                                    nullptr, &small, nullptr) &&
+                 ok;
+            glFinish();
+        },
+        1));
+    std::string bigPng, smallPng;
+    split.encode.push_back(
+        TimeFrames([&] { ok = EncodeTexture(big, bigPng) && EncodeTexture(small, smallPng) && ok; }, 1));
+    std::string zip, why;
+    split.zip.push_back(TimeFrames(
+        [&] {
+            const std::vector<vylZipWriter::Entry> entries = {{vylSaveFile::kIndexEntry, indexText, true},
+                                                              {vylSaveFile::kTextureEntry, bigPng, false},
+                                                              {vylSaveFile::kListEntry, smallPng, false}};
+            ok = vylZipWriter::Build(entries, std::time(nullptr), zip, why) && ok;
+        },
+        1));
+    split.write.push_back(
+        TimeFrames([&] { ok = WriteWholeFile("Save/Steps.sav", zip.data(), zip.size(), why) && ok; }, 1));
+    return ok;
+}
+
 } // namespace
 
 int main() {
@@ -107,6 +174,7 @@ int main() {
     bool ok = false;
     double saveMs = 0.0, floorMs = 0.0;
     std::size_t bytes = 0;
+    Split split;
     {
         vylApplication application;
         qrDisplaySettings settings;
@@ -128,6 +196,11 @@ int main() {
                 const std::string saved = ReadWhole("Save/Save1.sav");
                 bytes = saved.size();
                 floors.push_back(TimeFrames([&] { ok = WriteAndSync("floor.bin", saved) && ok; }, 1));
+                std::string why;
+                const auto zip = vylSaveFile::Open("Save/Save1.sav", why);
+                std::string indexText;
+                ok = ok && zip && vylSaveFile::ReadEntry(*zip, vylSaveFile::kIndexEntry, indexText, why) &&
+                     TimeSteps(application, indexText, split);
             }
             if (ok) {
                 saveMs = Median(saves);
@@ -141,7 +214,9 @@ int main() {
         return 1;
     }
     std::printf("bench save: ratio %.2f (saving a slot of a still page against writing and syncing a file of "
-                "the same size, %zu bytes: %.2f ms vs %.2f ms), target ≤ 4\n",
-                saveMs / floorMs, bytes, saveMs, floorMs);
+                "the same size, %zu bytes: %.2f ms vs %.2f ms; of a save: thumbnail render %.2f ms, picture "
+                "encoding %.2f ms, zip %.2f ms, write and sync %.2f ms), target ≤ 4\n",
+                saveMs / floorMs, bytes, saveMs, floorMs, Median(split.render), Median(split.encode),
+                Median(split.zip), Median(split.write));
     return 0;
 }

@@ -28,9 +28,11 @@ if(VYL_BUILD_TESTS)
 endif()
 
 # Graphics: OpenGL 3.3 core through GLVND (every entry point exported, no loader: GL_GLEXT_PROTOTYPES
-# with <GL/glcorearb.h>), EGL for headless contexts, stb for images, FreeType + fontconfig for fonts.
+# with <GL/glcorearb.h>), EGL for headless contexts, stb for images, libpng to write the save
+# thumbnails, FreeType + fontconfig for fonts.
 find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL GLX)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+find_package(PNG REQUIRED)
 find_package(Freetype REQUIRED)
 find_package(Fontconfig REQUIRED)
 

@@ -10,7 +10,7 @@ packages=(
   libwxgtk3.2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-  libfreetype-dev libfontconfig-dev libstb-dev angelscript-dev libtinyxml2-dev libzip-dev zlib1g-dev
+  libfreetype-dev libfontconfig-dev libstb-dev libpng-dev angelscript-dev libtinyxml2-dev libzip-dev zlib1g-dev
   libgtest-dev libgmock-dev
   xvfb xauth x11-utils x11-apps xdotool imagemagick mesa-utils ffmpeg
   fonts-dejavu-core fonts-noto-cjk sound-theme-freedesktop

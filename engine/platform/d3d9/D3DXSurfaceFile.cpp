@@ -1,6 +1,8 @@
 // D3DX memory buffers and surfaces saved as image files in memory: the surface is read back
-// from the GL texture behind it and encoded with stb_image_write.
-#include <stb_image_write.h>
+// from the GL texture behind it and encoded as PNG with libpng, set for speed (the pictures are
+// a saved game's thumbnails, written while the reader waits).
+#include <png.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <new>
@@ -23,10 +25,52 @@ private:
     std::vector<unsigned char> bytes_;
 };
 
-void AppendBytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<unsigned char>*>(context);
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    out->insert(out->end(), bytes, bytes + size);
+// libpng's output: the bytes appended to the vector it was given.
+void AppendBytes(png_structp png, png_bytep data, png_size_t size) {
+    auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+    bool full = false;
+    try {
+        out->insert(out->end(), data, data + size);
+    } catch (const std::bad_alloc&) {
+        full = true;
+    }
+    if (full) png_error(png, "out of memory");
+}
+
+void FlushNothing(png_structp) {}
+
+// libpng reports a failure by jumping back to the setjmp here, so nothing in this frame may
+// need a destructor.
+bool WritePng(png_structp png, png_infop info, png_bytep* rows, png_uint_32 width, png_uint_32 height,
+              int channels, std::vector<unsigned char>* out) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(png, out, &AppendBytes, &FlushNothing);
+    png_set_IHDR(png, info, width, height, 8, channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // One filter instead of trying all five on every row, and the fastest deflate: drawn
+    // gradients leave runs of equal differences, which run-length matching finds as well as
+    // a full search and in less time.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(png, Z_BEST_SPEED);
+    png_set_compression_strategy(png, Z_RLE);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+// Rows of 8-bit RGB or RGBA pixels as a PNG file; false when libpng fails.
+bool EncodePng(std::vector<unsigned char>& pixels, std::size_t width, std::size_t height, int channels,
+               std::vector<unsigned char>& file) {
+    std::vector<png_bytep> rows(height);
+    for (std::size_t y = 0; y < height; ++y)
+        rows[y] = pixels.data() + y * width * static_cast<std::size_t>(channels);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const bool ok = info && WritePng(png, info, rows.data(), static_cast<png_uint_32>(width),
+                                     static_cast<png_uint_32>(height), channels, &file);
+    png_destroy_write_struct(&png, &info);
+    return ok;
 }
 
 bool HasAlpha(D3DFORMAT format) {
@@ -74,9 +118,7 @@ HRESULT D3DXSaveSurfaceToFileInMemory(ID3DXBuffer** buffer, D3DXIMAGE_FILEFORMAT
         }
     }
     std::vector<unsigned char> file;
-    if (!stbi_write_png_to_func(&AppendBytes, &file, static_cast<int>(outWidth), static_cast<int>(outHeight),
-                                channels, pixels.data(), static_cast<int>(outWidth) * channels))
-        return E_OUTOFMEMORY;
+    if (!EncodePng(pixels, outWidth, outHeight, channels, file)) return E_OUTOFMEMORY;
     *buffer = new (std::nothrow) MemoryBuffer(std::move(file));
     return *buffer ? D3D_OK : E_OUTOFMEMORY;
 }
