@@ -3,6 +3,8 @@
 // the texture found by name), against parsing the same text with TinyXML-2 and reading every
 // attribute of every element (the floor). Also the cost of one object at 1,000 and at 10,000
 // siblings, which must stay flat: nothing in loading may grow with the number of siblings.
+// The engine runs as the player starts it (the engine application, whose heap keeps what a
+// torn-down scene freed), since every round builds a scene and tears it down again.
 #include <stb_image_write.h>
 #include <tinyxml2.h>
 
@@ -12,13 +14,11 @@
 #include <vector>
 
 #include "BenchTiming.h"
-#include "app/qrEngineObjectTypes.h"
+#include "app/qrApplication.h"
 #include "assets/qrAssetManager.h"
-#include "assets/qrAssetTypeRegistry.h"
 #include "assets/qrTexture.h"
 #include "core/qrDisplaySettings.h"
 #include "core/qrXML.h"
-#include "render/qrDirectXDevice.h"
 #include "scene/objects/qrContainer.h"
 
 namespace {
@@ -103,20 +103,25 @@ bool AddSharedTexture() {
     return true;
 }
 
+class BenchApp : public qrApplication {
+public:
+    void OnUpdate(float) override {}
+    void OnRender() override {}
+};
+
 } // namespace
 
 int main() {
     d3d9::EglContextProvider context;
     if (!InstallContext(context, "scene_load")) return 1;
+    BenchApp application;
     qrDisplaySettings settings;
     settings.width = 640;
     settings.height = 480;
-    if (!qrDirectXDevice::Instance()->Init(nullptr, false, false, false, settings)) {
-        std::fprintf(stderr, "bench scene_load: no device\n");
+    if (!application.Init(nullptr, settings, false, false)) {
+        std::fprintf(stderr, "bench scene_load: the engine did not start\n");
         return 1;
     }
-    RegisterEngineAssetTypes();
-    RegisterEngineObjectTypes();
     if (!AddSharedTexture()) {
         std::fprintf(stderr, "bench scene_load: the shared texture failed to load\n");
         return 1;
@@ -134,8 +139,7 @@ int main() {
                 "parsing them and reading every attribute, %.2f ms vs %.2f ms; per object %.2f us at 1000 "
                 "and %.2f us at 10000), target ≤ 3\n",
                 ratio, sceneMs, floorMs, sceneMs * 1000.0 / 1000, largeMs * 1000.0 / 10000);
-    qrAssetManager::Destroy();
-    qrDirectXDevice::Destroy();
+    application.Shutdown();
     d3d9::SetContextProvider(nullptr);
     return 0;
 }

@@ -69,6 +69,7 @@ void qrApplication::CallHook(const std::function<void()>& hook) {
 }
 
 qrApplication::qrApplication() {
+    win32::KeepFreedHeap();
     RegisterEngineAssetTypes();
     RegisterAssetType("SystemFont", nullptr, false);
     InstallVideoChannelHooks(Hooks());

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
+#include <malloc.h>
 
 namespace win32 {
 namespace {
@@ -269,6 +270,11 @@ void srand(unsigned int seed) {
 int rand() {
     g_randState = g_randState * 214013u + 2531011u;
     return static_cast<int>((g_randState >> 16) & 0x7FFFu);
+}
+
+void KeepFreedHeap() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
 
 } // namespace win32

@@ -1,7 +1,7 @@
 // The C run-time as the Windows player saw it: number parsing and printf formatting in the
 // C locale whatever the user's locale, with exponents of at least three digits ("1e-008"),
-// and the classic rand() sequence. Everything that turns numbers into text or back goes
-// through here, so saved files and script output match on every machine.
+// the classic rand() sequence, and a heap that keeps what was freed for reuse. Everything that turns numbers
+// into text or back goes through here, so saved files and script output match on every machine.
 #pragma once
 
 #include <cstdarg>
@@ -39,5 +39,14 @@ std::string FormatG(double value);
 constexpr int RAND_MAX_WIN = 0x7FFF;
 void srand(unsigned int seed);
 int rand();
+
+// The heap keeps the memory a torn-down scene freed for the next one, as the Windows heap does,
+// instead of handing it back to the system and faulting it in again page by page: scenes are
+// rebuilt whenever a page is left (from its snapshot) or a game is loaded, and pictures are
+// decoded into buffers of the same few sizes. glibc gives the top of its heap back once 128 KiB
+// of it are free and maps every block from 128 KiB up anew (until a freed one raises both
+// marks); now it keeps up to 64 MiB free and maps only blocks of 32 MiB and more, from the
+// start. Once, at start-up.
+void KeepFreedHeap();
 
 } // namespace win32
