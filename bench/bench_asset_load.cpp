@@ -1,8 +1,11 @@
-// What the asset manager adds to loading pictures: 50 PNG textures of 1280 x 720 requested by
-// name through the manager from an in-memory provider (catalog lookup, asset creation, the
+// What the asset manager makes of loading a page's pictures: 50 PNG textures of 1280 x 720
+// prefetched as a page's pictures are (decoded on worker threads) and then requested by name
+// through the manager from an in-memory provider (catalog lookup, asset creation, the
 // provider's buffer, the device's texture path), against the same images decoded with
-// stb_image and uploaded straight to GL. Rounds alternate so both see the same machine state;
-// each round starts with an empty manager and finishes the GL work before the clock stops.
+// stb_image and uploaded straight to GL one after another on one thread. Rounds alternate so
+// both see the same machine state; each round starts with an empty manager and finishes the
+// GL work before the clock stops. The engine runs as the player starts it (the engine
+// application, with its heap). The workers need cores: the target is for 4 or more.
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -12,13 +15,14 @@
 #include <vector>
 
 #include "BenchTiming.h"
+#include "app/qrApplication.h"
 #include "assets/qrAssetManager.h"
-#include "assets/qrAssetTypeRegistry.h"
+#include "assets/qrPicturePrefetch.h"
 #include "assets/qrTexture.h"
 #include "core/TrackedAlloc.h"
+#include "core/WorkerPool.h"
 #include "core/qrDisplaySettings.h"
 #include "core/qrXML.h"
-#include "render/qrDirectXDevice.h"
 
 namespace {
 
@@ -98,56 +102,78 @@ double Since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// One picture through the manager (a new asset: the manager is emptied after every round).
-bool LoadThroughManager(int index, double& ms) {
+// The page's pictures through the manager: prefetched, then each asked for by name (new assets:
+// the manager is emptied after every round).
+bool LoadThroughManager(const std::vector<std::string>& names, double& ms) {
     const auto start = Clock::now();
-    const bool ok = qrAssetManager::Instance()->GetAsset("Texture", Name(index)) != nullptr;
+    bool ok = true;
+    {
+        const std::unique_ptr<qrPicturePrefetch> prefetch =
+            qrAssetManager::Instance()->PrefetchPictures(names);
+        for (const std::string& name : names)
+            ok = qrAssetManager::Instance()->GetAsset("Texture", name) != nullptr && ok;
+        ok = ok && prefetch && prefetch->GetTaken() == names.size();
+    }
     glFinish();
-    ms += Since(start);
+    ms = Since(start);
     return ok;
 }
 
-// The same picture decoded and uploaded straight into a new GL texture.
-bool LoadStraight(const std::string& png, std::vector<GLuint>& textures, double& ms) {
+// The same pictures decoded and uploaded straight into new GL textures.
+bool LoadStraight(const std::vector<const std::string*>& pngs, std::vector<GLuint>& textures, double& ms) {
     const auto start = Clock::now();
-    int width = 0, height = 0, components = 0;
-    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()),
-                                            static_cast<int>(png.size()), &width, &height, &components, 4);
-    if (!pixels) return false;
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    stbi_image_free(pixels);
+    for (const std::string* png : pngs) {
+        int width = 0, height = 0, components = 0;
+        stbi_uc* pixels =
+            stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png->data()),
+                                  static_cast<int>(png->size()), &width, &height, &components, 4);
+        if (!pixels) return false;
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        stbi_image_free(pixels);
+        textures.push_back(texture);
+    }
     glFinish();
-    ms += Since(start);
-    textures.push_back(texture);
+    ms = Since(start);
     return true;
 }
 
-// One round: the pictures alternate between the two paths, so drifts of the machine hit both.
+// One round: the manager's side, then the straight one.
 bool Round(const std::map<std::string, std::string>& assets, double& managerMs, double& straightMs) {
-    managerMs = straightMs = 0.0;
+    std::vector<std::string> names;
+    std::vector<const std::string*> pngs;
+    for (int i = 0; i < kCount; ++i) {
+        names.push_back(Name(i));
+        pngs.push_back(&assets.at(Name(i)));
+    }
     std::vector<GLuint> textures;
-    bool ok = true;
-    for (int i = 0; ok && i < kCount; ++i)
-        ok = LoadThroughManager(i, managerMs) && LoadStraight(assets.at(Name(i)), textures, straightMs);
+    bool ok = LoadThroughManager(names, managerMs);
     qrAssetManager::Instance()->Clear();
+    ok = ok && LoadStraight(pngs, textures, straightMs);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
     return ok;
 }
+
+class BenchApp : public qrApplication {
+public:
+    void OnUpdate(float) override {}
+    void OnRender() override {}
+};
 
 } // namespace
 
 int main() {
     d3d9::EglContextProvider context;
     if (!InstallContext(context, "asset_load")) return 1;
+    BenchApp application;
     qrDisplaySettings settings;
     settings.width = kWidth;
     settings.height = kHeight;
-    if (!qrDirectXDevice::Instance()->Init(nullptr, false, false, false, settings)) {
-        std::fprintf(stderr, "bench asset_load: no device\n");
+    if (!application.Init(nullptr, settings, false, false)) {
+        std::fprintf(stderr, "bench asset_load: the engine did not start\n");
         return 1;
     }
 
@@ -160,7 +186,6 @@ int main() {
         catalog.WriteString("src", "art/" + Name(i) + ".png");
         catalog.LeaveChild();
     }
-    RegisterEngineAssetTypes();
     qrAssetManager* manager = qrAssetManager::Instance();
     manager->LoadCatalog(catalog, "", true, 0, 0);
     manager->SetExternalProvider(new MemoryProvider(assets));
@@ -179,11 +204,14 @@ int main() {
     }
     managerMs = Median(managerTimes);
     straightMs = Median(straightTimes);
-    std::printf("bench asset_load: ratio %.3f (%d PNG textures of %dx%d through the asset manager against "
-                "stb_image + upload, %.1f ms vs %.1f ms), target ≤ 1.10\n",
-                managerMs / straightMs, kCount, kWidth, kHeight, managerMs, straightMs);
-    qrAssetManager::Destroy();
-    qrDirectXDevice::Destroy();
+    // With fewer cores the workers have little to run on: the manager must then only keep up.
+    const unsigned cores = WorkerPool::Cores();
+    std::printf(
+        "bench asset_load: ratio %.3f (%d PNG textures of %dx%d prefetched and loaded through the asset "
+        "manager against stb_image + upload on one thread, %.1f ms vs %.1f ms, %u cores), target ≤ %s\n",
+        managerMs / straightMs, kCount, kWidth, kHeight, managerMs, straightMs, cores,
+        cores >= 4 ? "0.5" : "1.10");
+    application.Shutdown();
     d3d9::SetContextProvider(nullptr);
     return 0;
 }

@@ -2,12 +2,15 @@
 // the purge (through the hook installed here) when video memory runs out.
 #include "assets/qrAssetManager.h"
 
+#include <set>
 #include <utility>
 
 #include "assets/qrAssetSceneHooks.h"
 #include "assets/qrAssetTypeRegistry.h"
+#include "assets/qrPicturePrefetch.h"
 #include "assets/qrTexture.h"
 #include "core/StringUtils.h"
+#include "core/WorkerPool.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "render/qrDirectXDevice.h"
@@ -143,6 +146,24 @@ qrResource* qrAssetManager::GetAsset(const std::string& type, const std::string&
 
 qrResource* qrAssetManager::FindLoaded(const std::string& type, const std::string& name) const {
     return FindLoadedKey(MakeAssetKey(type, name));
+}
+
+std::unique_ptr<qrPicturePrefetch>
+qrAssetManager::PrefetchPictures(const std::vector<std::string>& textureNames) {
+    std::unique_ptr<qrPicturePrefetch> prefetch;
+    std::set<std::string> seen;
+    for (const std::string& name : textureNames) {
+        const std::string key = MakeAssetKey("Texture", name);
+        if (!seen.insert(key).second || FindLoadedKey(key)) continue;
+        const qrAssetEntry* entry = FindEntry(key, kAnyCatalog);
+        std::vector<std::uint8_t> bytes;
+        if (!entry || !qrTexture::ReadSourceBytes(entry->definition, bytes)) continue;
+        if (!pictureWorkers_) pictureWorkers_ = std::make_unique<WorkerPool>(WorkerPool::SpareCores());
+        if (!prefetch) prefetch = std::make_unique<qrPicturePrefetch>(*pictureWorkers_);
+        prefetch->Add(std::move(bytes));
+    }
+    if (prefetch && prefetch->GetQueued() == 0) prefetch.reset();
+    return prefetch;
 }
 
 qrResource* qrAssetManager::FindLoadedKey(const std::string& key) const {

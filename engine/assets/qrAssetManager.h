@@ -22,7 +22,9 @@
 #include "core/qrObservable.h"
 #include "core/qrSingleton.h"
 
+class WorkerPool;
 class qrAssetManager;
+class qrPicturePrefetch;
 class qrTexture;
 class qrObject;
 
@@ -65,6 +67,11 @@ public:
     qrResource* GetAsset(const std::string& type, const std::string& name);
     qrResource* GetAudio(const std::string& name) { return GetAsset("Audio", name); }
     qrResource* FindLoaded(const std::string& type, const std::string& name) const;
+    // Starts decoding, on worker threads, the pictures of the named textures that are not
+    // loaded yet (each name once, in the order given), so that loading them while the result
+    // lives takes the decoded pictures; null when there is nothing to decode. Nothing is
+    // loaded, logged or reported here.
+    std::unique_ptr<qrPicturePrefetch> PrefetchPictures(const std::vector<std::string>& textureNames);
     // Stores an asset under its own type and `name`, deleting a different one stored there.
     qrResource* AddLoaded(const std::string& name, qrResource* asset);
     std::size_t GetLoadedCount() const { return loaded_.size(); }
@@ -121,4 +128,5 @@ private:
     std::map<std::string, std::unique_ptr<qrTexture>> generated_;
     std::map<qrResource*, int> useCounts_;
     std::unique_ptr<qrExternalAssetProvider> provider_;
+    std::unique_ptr<WorkerPool> pictureWorkers_; // started by the first prefetch
 };

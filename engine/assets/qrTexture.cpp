@@ -3,9 +3,11 @@
 #include "assets/qrTexture.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "assets/qrAssetManager.h"
 #include "assets/qrAssetSceneHooks.h"
+#include "core/ContentFile.h"
 #include "core/ContentPath.h"
 #include "core/StringUtils.h"
 #include "core/qrAssetErrorNotifier.h"
@@ -113,6 +115,25 @@ bool qrTexture::LoadSource(const std::string& source) {
     if (!LoadFromFile(path)) return false;
     source_ = source; // kept as the definition spells it
     return true;
+}
+
+bool qrTexture::ReadSourceBytes(const qrXML& definition, std::vector<std::uint8_t>& bytes) {
+    const std::string name = definition.ReadString("name", "");
+    std::string source = definition.ReadString("src", "");
+    if (definition.HasAttribute("source")) source = definition.ReadString("source", "");
+    qrAssetManager* manager = qrAssetManager::Instance();
+    if (manager->HasExternalAsset(name)) {
+        if (const std::unique_ptr<qrExternalAsset> asset{manager->GetExternalProvider()->OpenAsset(name)}) {
+            void* data = nullptr;
+            int size = 0;
+            if (!asset->ReadAll(data, size) || !data || size <= 0) return false;
+            const auto* first = static_cast<const std::uint8_t*>(data);
+            bytes.assign(first, first + size);
+            return true;
+        }
+    }
+    std::string path, why;
+    return ResolveContentFile(source, path) && ReadContentFile(path, bytes, why);
 }
 
 bool qrTexture::LoadFromFile(const std::string& path) {

@@ -4,7 +4,9 @@
 // texture's name, else from the file named by its source.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "assets/qrResource.h"
 #include "core/qrMath.h"
@@ -36,6 +38,10 @@ public:
     // The provider's asset of this texture's name, else the file `source` (a content path,
     // refused when it leads outside the working folder).
     virtual bool LoadSource(const std::string& source);
+    // The bytes Load would decode for the definition under the cursor, read from where
+    // LoadSource reads them, without loading or reporting anything: false when they cannot be
+    // had (the load itself then says why).
+    static bool ReadSourceBytes(const qrXML& definition, std::vector<std::uint8_t>& bytes);
 
     bool LoadFromFile(const std::string& path);
     bool LoadFromMemory(const void* data, int size);

@@ -1,6 +1,7 @@
 // D3DX textures from image files and memory: stb_image decodes (PNG, JPEG, BMP, TGA, GIF, PSD,
-// HDR, PNM; DDS is not read), the colour key turns matching pixels transparent black, and the
-// picture is cropped, padded or resampled to the size the device accepts before it is uploaded.
+// HDR, PNM; DDS is not read) unless the picture was decoded ahead (PictureDecoder), the colour
+// key turns matching pixels transparent black, and the picture is cropped, padded or resampled
+// to the size the device accepts before it is uploaded.
 #include <stb_image.h>
 #include <stb_image_resize.h>
 
@@ -14,19 +15,12 @@
 #include "core/ContentFile.h"
 #include "core/TextConversion.h"
 #include "platform/d3d9/GLTexture9.h"
+#include "platform/d3d9/PictureDecoder.h"
 #include "platform/d3d9/d3dx9.h"
 
 namespace {
 
-struct DecodedImage {
-    int width = 0;
-    int height = 0;
-    bool hasAlpha = false;
-    // The decoder's bytes R, G, B, A per pixel, rows top first.
-    std::unique_ptr<stbi_uc, void (*)(void*)> rgba{nullptr, &stbi_image_free};
-
-    std::size_t Count() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
-};
+using DecodedImage = d3d9::DecodedPicture;
 
 std::string PathFromWide(LPCWSTR path) {
     return WideToUtf8(WString(path));
@@ -95,13 +89,11 @@ bool ReadFileInfo(const std::string& path, D3DXIMAGE_INFO& info) {
     return true;
 }
 
+// A picture decoded ahead of time for these very bytes, or the bytes decoded now.
 bool Decode(const void* data, UINT size, DecodedImage& image) {
-    int components = 0;
-    image.rgba.reset(stbi_load_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size),
-                                           &image.width, &image.height, &components, 4));
-    if (!image.rgba) return false;
-    image.hasAlpha = components == 2 || components == 4;
-    return true;
+    d3d9::DecodedPictureSource* source = d3d9::DecodedPictureSource::Installed();
+    if (source && source->Take(data, size, image)) return true;
+    return d3d9::DecodePicture(data, size, image);
 }
 
 // Pixels equal to the colour key (0xAARRGGBB) become transparent black.

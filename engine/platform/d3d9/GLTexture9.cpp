@@ -6,6 +6,9 @@
 // thread can fill a frame while the window's thread draws the previous one. Only dynamic
 // textures have that copy from the start; a managed one gets it at its first lock: pictures and
 // glyph sheets are filled without a lock, and a copy kept of each would double what they take.
+// A texture that is neither a render target nor dynamic gets its GL storage when first used:
+// a picture filled whole at once is then uploaded as the storage is made, in its own channel
+// order, where making the storage first would have the driver clear it only to be overwritten.
 #include "platform/d3d9/GLTexture9.h"
 
 #include <algorithm>
@@ -20,13 +23,28 @@ GLTexture9::GLTexture9(GLDevice9* device, UINT width, UINT height, UINT levels, 
       pool_(pool), level0_(this) {
     glGenTextures(1, &name_);
     device_->BindTextureForUpload(name_);
-    const GLint storage = (usage & D3DUSAGE_RENDERTARGET) ? GL_RGBA8 : GL_RGBA;
-    glTexImage2D(GL_TEXTURE_2D, 0, storage, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
-                 GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    if (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC))
+        MakeStorage(GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     if (format == D3DFMT_X8R8G8B8) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     if (usage & D3DUSAGE_DYNAMIC) shadow_.assign(ShadowSize(), 0);
     device_->ResourceCreated(pool_, static_cast<std::uint64_t>(width) * height * 4);
+}
+
+// With the texture bound for upload.
+void GLTexture9::MakeStorage(GLenum format, GLenum type, const void* pixels) const {
+    const GLint storage = (usage_ & D3DUSAGE_RENDERTARGET) ? GL_RGBA8 : GL_RGBA;
+    glTexImage2D(GL_TEXTURE_2D, 0, storage, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), 0,
+                 format, type, pixels);
+    hasStorage_ = true;
+}
+
+GLuint GLTexture9::Name() const {
+    if (!hasStorage_) {
+        device_->BindTextureForUpload(name_);
+        MakeStorage(GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    }
+    return name_;
 }
 
 GLTexture9::~GLTexture9() {
@@ -105,7 +123,7 @@ bool GLTexture9::MakeShadow() {
     }
     if (!device_->OnDeviceThread()) return false;
     shadow_.resize(ShadowSize());
-    device_->BindTextureForUpload(name_);
+    device_->BindTextureForUpload(Name());
     glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, shadow_.data());
     return true;
 }
@@ -124,7 +142,7 @@ void GLTexture9::ContentWritten() {
 
 void GLTexture9::UploadRows(UINT top, UINT bottom) {
     ContentWritten();
-    device_->BindTextureForUpload(name_);
+    device_->BindTextureForUpload(Name());
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(top), static_cast<GLsizei>(width_),
                     static_cast<GLsizei>(bottom - top), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                     shadow_.data() + static_cast<std::size_t>(top) * width_ * 4);
@@ -145,7 +163,7 @@ void GLTexture9::FillRect(const RECT& area, const std::uint32_t* pixels) {
             std::copy_n(reinterpret_cast<const std::uint8_t*>(pixels + y * width), width * 4,
                         shadow_.data() + ((static_cast<std::size_t>(area.top) + y) * width_ + area.left) * 4);
     }
-    device_->BindTextureForUpload(name_);
+    device_->BindTextureForUpload(Name());
     glTexSubImage2D(GL_TEXTURE_2D, 0, area.left, area.top, static_cast<GLsizei>(width),
                     static_cast<GLsizei>(height), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
 }
@@ -163,6 +181,10 @@ void GLTexture9::FillRGBA(const std::uint8_t* rgba) {
         }
     }
     device_->BindTextureForUpload(name_);
+    if (!hasStorage_) {
+        MakeStorage(GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return;
+    }
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_),
                     GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }

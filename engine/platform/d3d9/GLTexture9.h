@@ -31,7 +31,8 @@ public:
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
     HRESULT UnlockRect(UINT level) override;
 
-    GLuint Name() const { return name_; }
+    // The GL texture, given its storage first if it has none yet (window thread).
+    GLuint Name() const;
     UINT Width() const { return width_; }
     UINT Height() const { return height_; }
     D3DFORMAT Format() const { return format_; }
@@ -54,6 +55,8 @@ public:
 
 private:
     bool Lockable() const { return (usage_ & D3DUSAGE_DYNAMIC) || pool_ != D3DPOOL_DEFAULT; }
+    // Level 0's storage, from `pixels` (or cleared when null), with the texture bound for upload.
+    void MakeStorage(GLenum format, GLenum type, const void* pixels) const;
     void UploadRows(UINT top, UINT bottom);
     std::size_t ShadowSize() const { return static_cast<std::size_t>(width_) * height_ * 4; }
     bool MakeShadow();
@@ -69,6 +72,7 @@ private:
     D3DFORMAT format_;
     D3DPOOL pool_;
     GLuint name_ = 0;
+    mutable bool hasStorage_ = false;
     GLSurface9 level0_;
 
     // Both guarded by lockMutex_.

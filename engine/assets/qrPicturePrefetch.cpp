@@ -1,0 +1,123 @@
+// A slot is decoded once, by whichever thread gets to it first: a worker that finds it still
+// queued, or the window's thread when a load asks for it before any worker started. The slots
+// and their pictures are shared with the queued jobs, so a prefetch may end while workers are
+// still decoding: they finish and drop what they made.
+#include "assets/qrPicturePrefetch.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+
+#include "core/WorkerPool.h"
+#include "platform/d3d9/d3dx9.h"
+
+struct qrPicturePrefetch::Slot {
+    enum class State { kQueued, kDecoding, kDone };
+    std::vector<std::uint8_t> bytes; // unchanged once queued: read without the lock
+    State state = State::kQueued;
+    bool decoded = false;
+    bool taken = false; // by the window's thread, which alone reads and writes it
+    bool fed = false;   // likewise
+    d3d9::DecodedPicture picture;
+};
+
+struct qrPicturePrefetch::Shared {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::vector<std::unique_ptr<Slot>> slots; // grown on the window's thread only
+    bool ended = false;
+
+    // Decodes the slot unless another thread has it or the prefetch ended.
+    void Decode(Slot& slot) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (ended || slot.state != Slot::State::kQueued) return;
+            slot.state = Slot::State::kDecoding;
+        }
+        d3d9::DecodedPicture picture;
+        const bool decoded = d3d9::DecodePicture(slot.bytes.data(), slot.bytes.size(), picture);
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            slot.state = Slot::State::kDone;
+            slot.decoded = decoded && !ended;
+            if (slot.decoded) slot.picture = std::move(picture);
+        }
+        done.notify_all();
+    }
+};
+
+qrPicturePrefetch::qrPicturePrefetch(WorkerPool& workers)
+    : workers_(workers), window_(2 * std::max(workers.Size(), 1u)), shared_(std::make_shared<Shared>()),
+      previous_(d3d9::DecodedPictureSource::Installed()) {
+    d3d9::DecodedPictureSource::Install(this);
+}
+
+qrPicturePrefetch::~qrPicturePrefetch() {
+    d3d9::DecodedPictureSource::Install(previous_);
+    std::vector<d3d9::DecodedPicture> unused;
+    {
+        const std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->ended = true;
+        for (const auto& slot : shared_->slots)
+            if (slot->decoded) unused.push_back(std::move(slot->picture));
+    }
+    // `unused` frees the pictures nobody took outside the lock.
+}
+
+bool qrPicturePrefetch::Add(std::vector<std::uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > 0x7FFFFFFFu || bytes_ + bytes.size() > kBudget) return false;
+    D3DXIMAGE_INFO info;
+    if (FAILED(D3DXGetImageInfoFromFileInMemory(bytes.data(), static_cast<UINT>(bytes.size()), &info)) ||
+        static_cast<std::uint64_t>(info.Width) * info.Height > d3d9::kMaxPicturePixels)
+        return false;
+    bytes_ += bytes.size();
+    auto slot = std::make_unique<Slot>();
+    slot->bytes = std::move(bytes);
+    {
+        const std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->slots.push_back(std::move(slot));
+    }
+    Feed();
+    return true;
+}
+
+void qrPicturePrefetch::Feed() {
+    const auto& slots = shared_->slots;
+    for (; pending_ < window_ && fed_ < slots.size(); ++fed_) {
+        Slot* slot = slots[fed_].get();
+        if (slot->taken) continue; // a load got to it first
+        slot->fed = true;
+        ++pending_;
+        workers_.Submit([shared = shared_, slot] { shared->Decode(*slot); });
+    }
+}
+
+bool qrPicturePrefetch::Take(const void* data, std::size_t size, d3d9::DecodedPicture& picture) {
+    Slot* match = nullptr;
+    for (const auto& slot : shared_->slots) {
+        if (slot->taken || slot->bytes.size() != size || std::memcmp(slot->bytes.data(), data, size) != 0)
+            continue;
+        match = slot.get();
+        break;
+    }
+    if (!match) return false;
+    match->taken = true;
+    if (match->fed) --pending_;
+    Feed();
+    shared_->Decode(*match); // nothing when a worker has it or is done with it
+    bool decoded = false;
+    {
+        std::unique_lock<std::mutex> lock(shared_->mutex);
+        shared_->done.wait(lock, [match] { return match->state == Slot::State::kDone; });
+        decoded = match->decoded;
+        if (decoded) picture = std::move(match->picture);
+        match->decoded = false;
+    }
+    if (decoded) ++taken_;
+    return decoded;
+}
+
+std::size_t qrPicturePrefetch::GetQueued() const {
+    return shared_->slots.size();
+}
