@@ -83,8 +83,9 @@ run_tsan() (
       tests/test_fmod_tsan --gtest_filter='FmodTest.*:FmodMixTest.*:StreamTest.ALong*:StreamTest.Playbacks*'
 )
 
+# Each fuzz target runs on a core of its own.
 run_fuzzers() (
-  cd "$fuzz_build" && ctest --output-on-failure -L fuzz
+  cd "$fuzz_build" && ctest --output-on-failure -j "$(nproc)" -L fuzz
 )
 
 step setup "$top/scripts/setup.sh" --tests

@@ -2,7 +2,9 @@
 // archive through the content loader, started, and read to its end with clicks. Every page
 // shows its paragraphs in the dialogue box with the speaker's name, the waiting mark appears
 // when a paragraph is fully shown, a click changes what the text box shows, and the last page
-// lists its paragraphs in the story log.
+// lists its paragraphs in the story log. Where a test only waits for the story to get somewhere
+// (a paragraph typed, a page turned), it lets the player's clock run 100 ms a frame, or holds
+// the skip key, instead of drawing every 16 ms of it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -73,10 +75,10 @@ protected:
         app->FitStageToScreen();
         ASSERT_TRUE(app->StartPlay());
         // The title screen opens over the first page; "Start", in the middle, closes it.
-        Frames(40);
+        Wait(640);
         qrInputManager::Instance()->DispatchEvent(qrInputManager::kMouseMove, 0, 0);
         Click();
-        Frames(40);
+        Wait(640);
         EXPECT_EQ(app->GetStoryManager().GetCurrentScreen(), nullptr);
     }
     void TearDown() override {
@@ -84,11 +86,22 @@ protected:
         win32::UseRealTickCount();
     }
 
-    void Frames(int count) {
+    void Frames(int count, int milliseconds = 16) {
         for (int i = 0; i < count && Player().IsRunning(); ++i) {
-            win32::AdvanceTickCount(16);
+            win32::AdvanceTickCount(milliseconds);
             app->Tick();
         }
+    }
+    // The story's time passing in frames of kWaitStep.
+    static constexpr int kWaitStep = 100;
+    void Wait(int milliseconds) { Frames((milliseconds + kWaitStep - 1) / kWaitStep, kWaitStep); }
+    // The reader's skip key pressed (again, as the keyboard repeats it: a page change forgets
+    // it) or let go. Held, the story runs at the skip speed and passes every paragraph as soon
+    // as it is shown.
+    static void HoldSkipKey(bool held) {
+        qrInputManager::Instance()->DispatchEvent(held ? qrInputManager::kKeyDown : qrInputManager::kKeyUp,
+                                                  vylProjectManager::Instance()->GetPlayerSettings().skipKey,
+                                                  0);
     }
     static void Click() {
         qrInputManager::Instance()->DispatchEvent(qrInputManager::kLeftDown, 0, 0);
@@ -104,14 +117,14 @@ protected:
         const auto* text = dynamic_cast<const qrTextBase*>(Live(name));
         return text ? text->GetText() : "<none>";
     }
-    // Waits (on frames) until the paragraph is shown whole; a choice menu on the way is answered
-    // with its first option.
+    // Waits (on frames) until the paragraph is shown whole, at most 9.6 s of the story's time;
+    // a choice menu on the way is answered with its first option.
     bool ReadParagraph() {
-        for (int i = 0; i < 600 && Player().IsRunning(); ++i) {
+        for (int i = 0; i < 9600 / kWaitStep && Player().IsRunning(); ++i) {
             if (Player().IsWaiting()) return true;
             if (vylChoiceMenuManager::Exists() && vylChoiceMenuManager::Instance()->GetOpenMenu())
                 ChooseFirst();
-            Frames(1);
+            Frames(1, kWaitStep);
         }
         return false;
     }
@@ -125,15 +138,16 @@ protected:
         qrInputManager::Instance()->DispatchEvent(qrInputManager::kMouseMove, 0, 0);
     }
 
-    // Reads on (a click whenever the story waits for one) until the current action has the key.
+    // Reads on (a click whenever the story waits for one) until the current action has the key,
+    // at most 48 s of the story's time.
     bool ReadOnTo(const std::string& key) {
-        for (int i = 0; i < 3000 && Player().IsRunning(); ++i) {
+        for (int i = 0; i < 48000 / kWaitStep && Player().IsRunning(); ++i) {
             const vylAction* current = Player().GetActionRunner()->GetCurrentAction();
             if (current && current->GetKey() == key) return true;
             if (vylChoiceMenuManager::Exists() && vylChoiceMenuManager::Instance()->GetOpenMenu())
                 ChooseFirst();
             if (Player().IsWaiting()) Click();
-            Frames(1);
+            Frames(1, kWaitStep);
         }
         return false;
     }
@@ -221,14 +235,15 @@ TEST_F(SampleDialogue, EveryPageSpeaksAndTheStoryWaitsForEachClick) {
 }
 
 TEST_F(SampleDialogue, TheLastPageListsItsParagraphsInTheStoryLog) {
+    // Skipped through to the last page, the menu on the way answered.
     vylStoryManager& story = app->GetStoryManager();
-    for (int guard = 0; guard < 60 && Player().IsRunning(); ++guard) {
+    for (int guard = 0; guard < 600 && Player().IsRunning(); ++guard) {
         if (story.GetCurrentPage() && story.GetCurrentPage()->GetName() == "Stars") break;
-        ASSERT_TRUE(ReadParagraph());
-        Click();
-        Click();
-        Frames(1);
+        if (vylChoiceMenuManager::Exists() && vylChoiceMenuManager::Instance()->GetOpenMenu()) ChooseFirst();
+        HoldSkipKey(true);
+        Frames(1, kWaitStep);
     }
+    HoldSkipKey(false);
     ASSERT_EQ(story.GetCurrentPage()->GetName(), "Stars");
     ASSERT_TRUE(ReadParagraph());
     Click();

@@ -110,6 +110,9 @@ protected:
             app->Tick();
         }
     }
+    // The story's time passing where a test only waits for it (a screen opening, a fade, a
+    // steady animation): the player's clock runs 100 ms a frame, so fewer frames are drawn.
+    void Wait(unsigned milliseconds) { Frames(static_cast<int>((milliseconds + 99) / 100), 100); }
     static void Send(int code, int x = 0, int y = 0) {
         qrInputManager::Instance()->DispatchEvent(code, x, y);
     }
@@ -141,23 +144,23 @@ TEST_F(SamplePlay, TheTitleScreenZoomsInAndStartLeavesItForTheStory) {
     qrObject* root = Story().GetTopScreen()->root;
     EXPECT_LT(root->GetScale(), 0.82f); // "Fade and zoom in" starts small and clear
     EXPECT_LT(root->GetOpacity(), 0.1f);
-    Frames(40);
+    Wait(800);
     EXPECT_FLOAT_EQ(root->GetScale(), 1.0f);
     EXPECT_FLOAT_EQ(root->GetOpacity(), 1.0f);
 
     Click(400, 304); // "Start"
     EXPECT_EQ(ScreenName(), "(none)");
     EXPECT_EQ(Story().GetCurrentPage()->GetName(), "Arrival");
-    Frames(40); // the title fades away
+    Wait(800); // the title fades away
     EXPECT_EQ(Story().GetScreenContainer()->GetChildCount(), 0u);
 }
 
 TEST_F(SamplePlay, TheOptionsSliderWritesTheVolumeItsTextShows) {
     Click(732, 30);
-    Frames(40);
+    Wait(800);
     Click(400, 432); // "Options"
     ASSERT_EQ(ScreenName(), "Options");
-    Frames(30);
+    Wait(600);
     auto* label = OnScreen<vylText>("volume-label");
     auto* slider = OnScreen<vylSlider>("volume-slider");
     ASSERT_NE(label, nullptr);
@@ -176,12 +179,12 @@ TEST_F(SamplePlay, TheOptionsSliderWritesTheVolumeItsTextShows) {
 }
 
 TEST_F(SamplePlay, CloudsScrollAndStarsTurnAndGlimmerWhileTheStoryPlays) {
-    Frames(40);
+    Wait(800);
     Click(400, 304); // "Start" closes the title screen that opens over the first page
     ASSERT_EQ(ScreenName(), "(none)");
     qrObject* clouds = Story().GetCurrentScene()->FindObject("clouds")->GetInstance();
     const float drifted = clouds->GetGeometry().GetUVOffsetU();
-    Frames(50); // a second of a minute-long drift
+    Wait(1000); // a second of a minute-long drift
     EXPECT_NEAR(clouds->GetGeometry().GetUVOffsetU() - drifted, 1.0f / 60.0f, 0.002f);
 
     app->GetStoryPlayer().GotoPage(Story().ResolveDestination(21), true);
@@ -190,12 +193,12 @@ TEST_F(SamplePlay, CloudsScrollAndStarsTurnAndGlimmerWhileTheStoryPlays) {
     qrObject* star = Story().GetCurrentScene()->FindObject("star")->GetInstance();
     qrObject* glimmer = Story().GetCurrentScene()->FindObject("glimmer")->GetInstance();
     const float turned = star->GetRotation();
-    Frames(40); // 0.8 s: half a glimmer, from dim and small to bright and large or back
+    Wait(800); // half a glimmer, from dim and small to bright and large or back
     EXPECT_NEAR(star->GetRotation() - turned, 0.8f * 40.0f * 0.017453292f, 0.01f);
     EXPECT_GE(glimmer->GetOpacity(), 0.3f);
     EXPECT_LE(glimmer->GetOpacity(), 1.0f);
     const float opacity = glimmer->GetOpacity();
-    Frames(20);
+    Wait(400);
     EXPECT_NE(glimmer->GetOpacity(), opacity);
 }
 
@@ -205,10 +208,10 @@ TEST_F(SamplePlay, ASaveSlotShowsThePictureAndDateOfTheGameSavedThere) {
     owned->Scan("Save/", -1);
     app->GetGameStateManager().SetProvider(std::move(owned));
     Click(732, 30);
-    Frames(40);
+    Wait(800);
     Click(400, 368); // "Saved games"
     ASSERT_EQ(ScreenName(), "Saves");
-    Frames(30);
+    Wait(600);
     const auto slot = [&](const char* group, const char* name) {
         qrObject* object = Story().GetCurrentScene()->FindObject(group)->GetInstance();
         return object ? object->FindChild(name) : nullptr;
@@ -241,7 +244,7 @@ TEST_F(SamplePlay, TheNightPageScriptsAnswerTheReader) {
     const ASVariant* visits = vylProjectManager::Instance()->GetGameMemory().GetVariable("visits", false);
     ASSERT_NE(visits, nullptr);
     EXPECT_EQ(visits->GetText(), "1");
-    Frames(50);
+    Wait(1000);
     EXPECT_GT(app->GetCamera()->GetPosition().x, 400.0f); // panning towards (-40, 0)
 
     auto* star = dynamic_cast<qrImage*>(Story().GetCurrentScene()->FindObject("star")->GetInstance());
@@ -259,7 +262,7 @@ TEST_F(SamplePlay, TheNightPageScriptsAnswerTheReader) {
     };
     const unsigned before = objectCount();
     Click(400, 364);
-    Frames(40);
+    Wait(800);
     EXPECT_FALSE(lantern->IsVisible());
     EXPECT_EQ(objectCount(), before + 6);
 
@@ -307,20 +310,20 @@ TEST_F(SamplePlay, TheMenuAtTheForkFollowsTheRouteClicked) {
     Player().GotoPage(Story().ResolveDestination(16), true);
     vylChoiceMenuManager* menus = vylChoiceMenuManager::Instance();
     for (int i = 0; i < 400 && !menus->GetOpenMenu(); ++i) {
-        Frames(5);
+        Wait(100);
         Click(400, 560); // in the dialogue box
     }
     ASSERT_NE(menus->GetOpenMenu(), nullptr);
     EXPECT_EQ(Story().GetCast().GetMember("stranger")->GetName(), "Wren");
     for (const char* actor : {"mira", "stranger"})
         EXPECT_NE(Story().GetCast().GetActorOnStage(actor, Story().GetCurrentScene()), nullptr) << actor;
-    Frames(20); // the buttons come to rest
+    Wait(400); // the buttons come to rest
     const test::Pixels shown = test::ReadRenderTarget(qrDirectXDevice::Instance()->GetDevice());
 
     Click(400, 267); // "Follow the river"
     EXPECT_EQ(menus->GetOpenMenu(), nullptr);
     EXPECT_EQ(Variable("route"), "river");
-    Frames(100); // the old sky fades out over 1.5 seconds
+    Wait(2000); // the old sky fades out over 1.5 seconds
     EXPECT_EQ(Story().GetCurrentPage()->GetBackground().GetTextureName(), "sky-night");
     const test::Pixels after = test::ReadRenderTarget(qrDirectXDevice::Instance()->GetDevice());
     // The menu's buttons are gone from the middle, and the sky above the hills is the night's.
