@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -219,13 +220,63 @@ void RestoreCastNames(qrXML& index, vylCastManager& cast) {
     index.LeaveChild();
 }
 
+// The uids of the objects the saved scene lists, layer by layer.
+std::set<int> SavedObjectUids(qrXML& index) {
+    std::set<int> uids;
+    if (!index.EnterChild("Scene")) return uids;
+    if (index.EnterChild("Layer")) {
+        do {
+            if (!index.EnterFirstChild()) continue;
+            do {
+                uids.insert(index.ReadInt("uid", 0));
+            } while (index.NextElement());
+            index.LeaveChild();
+        } while (index.NextSibling("Layer"));
+        index.LeaveChild();
+    }
+    index.LeaveChild();
+    return uids;
+}
+
+// Each actor is a member of the cast, listed once, on an object of the saved scene that no
+// other member holds: the cast could hold nothing else, and two members on one object would
+// have it deleted under the other when one of them changes.
+bool CheckActors(qrXML& index, const vylCastManager& cast, std::string& why) {
+    const std::set<int> sceneUids = SavedObjectUids(index);
+    if (!index.EnterChild("ActorObjects")) return true;
+    std::set<std::string> members;
+    std::set<int> objects;
+    bool ok = true;
+    if (index.EnterChild("Actor")) {
+        do {
+            const std::string id = index.ReadString("name", "");
+            const int uid = index.ReadInt("object-uid", 0);
+            if (!cast.GetMember(id))
+                why = "the actor \"" + id + "\" is not in the cast";
+            else if (!members.insert(id).second)
+                why = "the actor \"" + id + "\" is listed twice";
+            else if (!sceneUids.count(uid))
+                why = win32::Format("the actor \"%s\" stands on the object %d, which the scene does not hold",
+                                    id.c_str(), uid);
+            else if (!objects.insert(uid).second)
+                why = win32::Format("the object %d stands for two actors", uid);
+            else
+                continue;
+            ok = false;
+        } while (ok && index.NextSibling("Actor"));
+        index.LeaveChild();
+    }
+    index.LeaveChild();
+    return ok;
+}
+
 void RestoreActorObjects(qrXML& index, vylScene& scene, vylCastManager& cast) {
     if (!index.EnterChild("ActorObjects")) return;
     if (index.EnterChild("Actor")) {
         do {
             const std::string id = index.ReadString("name", "");
             vylObject* object = scene.FindObjectByUID(index.ReadInt("object-uid", 0));
-            if (object && !id.empty()) cast.SetActorObject(id, object);
+            if (object) cast.SetActorObject(id, object);
         } while (index.NextSibling("Actor"));
         index.LeaveChild();
     }
@@ -419,20 +470,34 @@ bool vylWxGameStateProvider::Save(int slot, const std::string& title) {
 
 // ------------------------------------------------------------ loading
 
-bool vylWxGameStateProvider::Load(int slot) {
-    vylApplication* story = PlayingStory();
-    if (!story) return false;
+std::unique_ptr<qrXML> vylWxGameStateProvider::Restorable(int slot, vylPage*& page) {
+    vylApplication* application = PlayingStory();
+    if (!application) return nullptr;
     const vylGameStateInfo* info = GetStateInfo(slot);
     if (!info || !info->GetDocument() || info->storyUid != vylProjectManager::Instance()->GetProjectId())
-        return false;
-    vylApplication& application = *story;
-    vylStoryManager& manager = application.GetStoryManager();
+        return nullptr;
+    vylStoryManager& manager = application->GetStoryManager();
+    auto index = std::make_unique<qrXML>(*info->GetDocument());
+    std::string why;
+    page = manager.ResolveDestination(index->ReadInt("page-uid", 0));
+    if (!page)
+        why = win32::Format("the page %d is not in the story", index->ReadInt("page-uid", 0));
+    else if (!index->EnterChild("Scene") || !index->LeaveChild())
+        why = "it holds no scene";
+    else if (CheckActors(*index, manager.GetCast(), why))
+        return index;
+    qrDebug::Instance()->Warning("Cannot load the saved game %s: %s", info->filePath.c_str(), why.c_str());
+    return nullptr;
+}
+
+bool vylWxGameStateProvider::Load(int slot) {
     // Everything that can refuse the load is checked before anything changes.
-    qrXML index(*info->GetDocument());
-    vylPage* page = manager.ResolveDestination(index.ReadInt("page-uid", 0));
-    if (!page) return false;
-    if (!index.EnterChild("Scene")) return false;
-    index.LeaveChild();
+    vylPage* page = nullptr;
+    const std::unique_ptr<qrXML> restorable = Restorable(slot, page);
+    if (!restorable) return false;
+    qrXML& index = *restorable;
+    vylApplication& application = *PlayingStory();
+    vylStoryManager& manager = application.GetStoryManager();
 
     std::unique_ptr<qrContainerImage> snapshot;
     if (manager.GetCurrentScene()) snapshot = SnapshotStage(application);

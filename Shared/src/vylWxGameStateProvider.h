@@ -12,6 +12,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -20,6 +21,7 @@
 
 class qrTexture;
 class qrXML;
+class vylPage;
 
 class vylWxGameStateProvider : public vylGameStateProvider {
 public:
@@ -60,7 +62,8 @@ public:
     // and summary stay).
     bool Save(int slot, const std::string& title) override;
     // False, with nothing changed, while no story plays, without a summary of this project,
-    // or when the saved page or scene is missing.
+    // when the saved page or scene is missing, or when its actors are not members of the cast
+    // on objects of the saved scene, one object each.
     bool Load(int slot) override;
 
     const std::map<int, vylGameStateInfo>& GetStates() const { return states_; }
@@ -68,6 +71,9 @@ public:
     int GetProjectId() const { return projectId_; }
 
 private:
+    // The slot's index when it can be restored into the playing story as it stands, and the
+    // page it names; null (the reason logged) when it cannot. Changes nothing.
+    std::unique_ptr<qrXML> Restorable(int slot, vylPage*& page);
     // The summary replaces the slot's unless that one is of another file that wins the slot.
     bool Keeps(const vylGameStateInfo& held, const vylGameStateInfo& candidate) const;
 

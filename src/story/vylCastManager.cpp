@@ -114,7 +114,8 @@ void vylCastManager::SetActorObject(const std::string& id, vylObject* object) {
     if (it != actors_.end()) {
         vylObject* previous = it->second;
         actors_.erase(it);
-        if (previous != object) DeleteActorObject(previous);
+        // Another member may stand on it still; it goes only with the last of them.
+        if (previous != object && !IsActorObject(previous)) DeleteActorObject(previous);
     }
     object->SetActor(true);
     actors_[id] = object;

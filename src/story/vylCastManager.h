@@ -61,7 +61,7 @@ public:
     // The live object, else a new one from the member's template (null without either).
     vylObject* GetOrCreateActorObject(const std::string& id);
     // The object replaces the live object under the id; the old one is deleted (through its
-    // layer when it sits in one). Null is ignored.
+    // layer when it sits in one) unless another member still holds it. Null is ignored.
     void SetActorObject(const std::string& id, vylObject* object);
     // Forgets the live object; with destroy it is deleted (through its layer when it sits in one).
     void RemoveActorObject(const std::string& id, bool destroy);

@@ -148,6 +148,15 @@ TEST_F(CastTest, ReplacedActorObjectsLeaveTheirLayerBeforeTheyGo) {
     EXPECT_EQ(layer->GetObjects()[0].get(), restored);
     EXPECT_EQ(layer->GetRoot()->GetChildCount(), 1u);
 
+    // Another member on the same object keeps it when the first member moves on.
+    cast.SetActorObject("double", restored);
+    vylObject* third = vylObjectFactory::Instance()->CreateStoryObject(&definition, true).release();
+    ASSERT_TRUE(scene.AddObject(third, false));
+    cast.SetActorObject("hero", third);
+    EXPECT_EQ(layer->GetObjectCount(), 2u);
+    EXPECT_EQ(cast.GetActorObject("double")->GetName(), "Actor: hero"); // alive
+    cast.RemoveActorObject("double", false);
+
     // One that never reached a layer is deleted with its live object.
     vylObject* loose = vylObjectFactory::Instance()->CreateStoryObject(&definition, true).release();
     cast.SetActorObject("extra", loose);

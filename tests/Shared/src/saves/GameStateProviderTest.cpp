@@ -26,6 +26,7 @@
 #include "core/WholeFile.h"
 #include "core/qrXML.h"
 #include "input/qrInputManager.h"
+#include "platform/win32/CRuntime.h"
 #include "scene/modifiers/qrObjectModRotate.h"
 #include "script/ASVariant.h"
 #include "story/vylActionList.h"
@@ -451,6 +452,52 @@ TEST_F(GameStateProviderTest, ALoadThatCannotBeCarriedOutChangesNothing) {
         EXPECT_EQ(Variable("gold")->AsString(), "7") << slot;
     }
     EXPECT_TRUE(provider->Load(1));
+}
+
+// The actors a save restores are members of the cast on objects of its scene, one object
+// each; any other list refuses the save whole, and the game goes on as it was.
+TEST_F(GameStateProviderTest, ALoadRefusesActorsTheSceneCannotHold) {
+    Play();
+    Player().GotoPage(Story().ResolveDestination(12), true); // "The lantern": objects 112, 113, 115
+    ASSERT_TRUE(provider->Save(1, "good"));
+    const qrXML good = *provider->GetStateInfo(1)->GetDocument();
+    Player().GotoPage(Page(0, 0), true);
+    Variable("gold")->SetString("7");
+    const auto withActors = [&](int slot, const std::string& actors) {
+        qrXML index = good;
+        index.WriteInt("slot", slot);
+        EXPECT_TRUE(index.EnterChild("ActorObjects"));
+        index.ReplaceWith(storytest::Parse("<ActorObjects>" + actors + "</ActorObjects>"));
+        std::string why;
+        ASSERT_TRUE(vylSaveFile::Write(win32::Format("Save/Save%d.sav", slot), index, "", "", why)) << why;
+    };
+    const char* const refused[] = {
+        // One object for two members, then the first member on another: the object would be
+        // deleted under the second.
+        R"(<Actor name="mira" object-uid="112"/><Actor name="stranger" object-uid="112"/>
+           <Actor name="mira" object-uid="113"/>)",
+        R"(<Actor name="mira" object-uid="112"/><Actor name="stranger" object-uid="112"/>)",
+        R"(<Actor name="mira" object-uid="112"/><Actor name="mira" object-uid="113"/>)",
+        R"(<Actor name="nobody" object-uid="112"/>)",
+        R"(<Actor name="" object-uid="112"/>)",
+        R"(<Actor name="mira" object-uid="999"/>)",
+        R"(<Actor name="mira"/>)",
+    };
+    for (const char* actors : refused) {
+        withActors(2, actors);
+        provider->Scan("Save/", kSampleUid);
+        EXPECT_FALSE(app->GetGameStateManager().LoadState(2)) << actors;
+        EXPECT_EQ(Story().GetCurrentPage(), Page(0, 0)) << actors;
+        EXPECT_EQ(Variable("gold")->AsString(), "7") << actors;
+    }
+    withActors(3, R"(<Actor name="mira" object-uid="115"/><Actor name="stranger" object-uid="113"/>)");
+    provider->Scan("Save/", kSampleUid);
+    ASSERT_TRUE(app->GetGameStateManager().LoadState(3));
+    ASSERT_NE(Story().GetCast().GetActorObject("mira"), nullptr);
+    EXPECT_EQ(Story().GetCast().GetActorObject("mira")->GetUID(), 115);
+    EXPECT_EQ(Story().GetCast().GetActorObject("stranger")->GetUID(), 113);
+    // The next save reads every actor's object.
+    EXPECT_TRUE(provider->Save(4, ""));
 }
 
 TEST_F(GameStateProviderTest, TheScanKeepsOneFileASlotAndSkipsWhatItCannotRead) {
