@@ -482,9 +482,11 @@ std::unique_ptr<qrXML> vylWxGameStateProvider::Restorable(int slot, vylPage*& pa
     page = manager.ResolveDestination(index->ReadInt("page-uid", 0));
     if (!page)
         why = win32::Format("the page %d is not in the story", index->ReadInt("page-uid", 0));
-    else if (!index->EnterChild("Scene") || !index->LeaveChild())
+    else if (!index->EnterChild("Scene"))
         why = "it holds no scene";
-    else if (CheckActors(*index, manager.GetCast(), why))
+    else if (!page->GetScene().CheckState(index.get()))
+        why = "its scene holds an object of a type that cannot be built";
+    else if (index->LeaveChild() && CheckActors(*index, manager.GetCast(), why))
         return index;
     qrDebug::Instance()->Warning("Cannot load the saved game %s: %s", info->filePath.c_str(), why.c_str());
     return nullptr;
@@ -518,7 +520,13 @@ bool vylWxGameStateProvider::Load(int slot) {
     }
     WithChild(index, "Memory",
               [](qrXML* memory) { vylProjectManager::Instance()->GetGameMemory().Load(memory); });
-    WithChild(index, "Scene", [&scene](qrXML* saved) { scene.LoadState(saved); });
+    // Checked beforehand: a scene that fails here all the same is reported, as it is left.
+    bool restored = false;
+    WithChild(index, "Scene", [&scene, &restored](qrXML* saved) { restored = scene.LoadState(saved); });
+    if (!restored) {
+        qrDebug::Instance()->Error("The scene of the saved game in slot %d was not restored whole", slot);
+        return false;
+    }
     if (snapshot && application.GetCamera()) application.GetCamera()->AddChild(snapshot.release());
     vylCastManager& cast = manager.GetCast();
     RestoreActorObjects(index, scene, cast);

@@ -62,8 +62,9 @@ public:
     // and summary stay).
     bool Save(int slot, const std::string& title) override;
     // False, with nothing changed, while no story plays, without a summary of this project,
-    // when the saved page or scene is missing, or when its actors are not members of the cast
-    // on objects of the saved scene, one object each.
+    // when the saved page or scene is missing, when an object of the scene cannot be rebuilt,
+    // or when its actors are not members of the cast on objects of the saved scene, one object
+    // each.
     bool Load(int slot) override;
 
     const std::map<int, vylGameStateInfo>& GetStates() const { return states_; }

@@ -10,6 +10,7 @@
 #include "core/vylSceneNotifier.h"
 #include "scene/objects/qrActiveContainer.h"
 #include "scene/qrObject.h"
+#include "scene/qrObjectTypeRegistry.h"
 #include "story/vylGraveyard.h"
 #include "story/vylObject.h"
 #include "story/vylSceneLayer.h"
@@ -133,9 +134,30 @@ bool vylScene::SaveState(qrXML* cursor) {
     return true;
 }
 
+bool vylScene::CheckState(qrXML* cursor) const {
+    if (!cursor) return false;
+    if (!cursor->EnterChild("Layer")) return true;
+    bool ok = true;
+    do {
+        if (!cursor->EnterFirstChild()) continue;
+        do {
+            // An element of a type nobody builds restores only an object that never had a live
+            // one: its own definition, as the story gave it.
+            const std::string type = cursor->GetName();
+            if (qrObjectTypeRegistry::IsRegistered(type)) continue;
+            const vylObject* found = FindObjectByUID(cursor->ReadInt("uid", 0));
+            ok = found && found->GetTypeName() == type;
+        } while (ok && cursor->NextElement());
+        cursor->LeaveChild();
+    } while (ok && cursor->NextSibling("Layer"));
+    cursor->LeaveChild();
+    return ok;
+}
+
 bool vylScene::LoadState(qrXML* cursor) {
     if (!cursor) return false;
     if (!cursor->EnterChild("Layer")) return true;
+    bool restored = true;
     do {
         const std::string name = cursor->ReadString("name", "");
         vylSceneLayer* target = GetLayerByUID(cursor->ReadInt("uid", 0));
@@ -144,7 +166,7 @@ bool vylScene::LoadState(qrXML* cursor) {
         if (!cursor->EnterFirstChild()) continue;
         do {
             if (vylObject* found = FindObjectByUID(cursor->ReadInt("uid", 0))) {
-                found->RestoreFromElement(cursor);
+                if (!found->RestoreFromElement(cursor)) restored = false;
                 ++position;
                 continue;
             }
@@ -159,7 +181,7 @@ bool vylScene::LoadState(qrXML* cursor) {
         cursor->LeaveChild();
     } while (cursor->NextSibling("Layer"));
     cursor->LeaveChild();
-    return true;
+    return restored;
 }
 
 // ---------------------------------------------------------------- layers

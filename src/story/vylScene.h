@@ -39,8 +39,13 @@ public:
     // null (after clearing).
     bool Load(qrXML* cursor, std::uint32_t uidSeed = 0);
     bool Save(qrXML* cursor) const;
-    // The saved-game form: every layer with its live objects' state; and its restore.
+    // The saved-game form: every layer with its live objects' state; and its restore, false
+    // when an object could not be rebuilt from its saved state (it is left without a live
+    // object). CheckState says beforehand, changing nothing, whether every object would be:
+    // false for null, and for an element of a type that no object type builds unless it
+    // stands for an object of that very type which never had a live object.
     bool SaveState(qrXML* cursor);
+    bool CheckState(qrXML* cursor) const;
     bool LoadState(qrXML* cursor);
 
     // ---- layers

@@ -370,4 +370,40 @@ TEST_F(SceneTest, ASavedStateRestoresObjectsByUidWithoutDuplicatesInANewSession)
     EXPECT_FALSE(scene.LoadState(nullptr));
 }
 
+// Whether a saved state can be restored is known before anything changes: an object rebuilt
+// from an element of a type nothing builds would lose its live object, unless it never had
+// one (a type the story gave it that this player does not know).
+TEST_F(SceneTest, AStateThatCannotRebuildAnObjectIsKnownBeforehand) {
+    const char* const scene = R"(<Scene><Layer name="Back" uid="100">
+        <Group name="Sky" uid="1"/><Oddity name="Odd" uid="2"/></Layer></Scene>)";
+    struct Case {
+        const char* objects;
+        bool restorable;
+    };
+    const Case cases[] = {
+        {R"(<Group name="Sky" uid="1"/><Group name="New" uid="3"/>)", true},
+        {R"(<Oddity name="Odd" uid="2"/>)", true},
+        {R"(<Nonsense uid="1"/>)", false},
+        {R"(<Nonsense uid="2"/>)", false},
+        {R"(<Nonsense uid="3"/>)", false},
+    };
+    for (const Case& c : cases) {
+        vylScene restored;
+        Load(restored, scene);
+        ASSERT_TRUE(restored.BuildStage(&stage));
+        qrXML state = Parse(std::string(R"(<Scene><Layer uid="100">)") + c.objects + "</Layer></Scene>");
+        EXPECT_EQ(restored.CheckState(&state), c.restorable) << c.objects;
+        EXPECT_EQ(state.GetName(), "Scene");
+        EXPECT_NE(restored.FindObjectByUID(1)->GetInstance(), nullptr);
+        if (c.restorable) EXPECT_TRUE(restored.LoadState(&state)) << c.objects;
+        stage.RemoveAllChildren(true);
+    }
+    vylScene restored;
+    Load(restored, scene);
+    ASSERT_TRUE(restored.BuildStage(&stage));
+    qrXML state = Parse(R"(<Scene><Layer uid="100"><Nonsense uid="1"/></Layer></Scene>)");
+    EXPECT_FALSE(restored.LoadState(&state));
+    EXPECT_FALSE(restored.CheckState(nullptr));
+}
+
 } // namespace

@@ -439,17 +439,26 @@ TEST_F(GameStateProviderTest, ALoadThatCannotBeCarriedOutChangesNothing) {
         index.WriteInt("slot", 4);
         index.WriteInt("uid", 5);
     });
+    // The clouds saved as something nothing builds: restored, they would be gone.
+    variant("Save/Unbuildable.sav", [](qrXML& index) {
+        index.WriteInt("slot", 5);
+        index.EnterChild("Scene");
+        index.EnterChild("Layer");
+        index.EnterFirstChild();
+        ASSERT_EQ(index.ReadInt("uid", 0), 105);
+        index.ReplaceWith(storytest::Parse(R"(<Nonsense name="clouds" uid="105"/>)"));
+    });
     provider->Scan("Save/", -1); // every project's saves
-    ASSERT_TRUE(provider->HasState(2));
-    ASSERT_TRUE(provider->HasState(3));
-    ASSERT_TRUE(provider->HasState(4));
+    for (int slot : {2, 3, 4, 5})
+        ASSERT_TRUE(provider->HasState(slot)) << slot;
 
     Variable("gold")->SetString("7");
     vylPage* before = Story().GetCurrentPage();
-    for (int slot : {2, 3, 4, 9}) {
+    for (int slot : {2, 3, 4, 5, 9}) {
         EXPECT_FALSE(provider->Load(slot)) << slot;
         EXPECT_EQ(Story().GetCurrentPage(), before) << slot;
         EXPECT_EQ(Variable("gold")->AsString(), "7") << slot;
+        EXPECT_NE(before->GetScene().FindObjectByUID(105)->GetInstance(), nullptr) << slot;
     }
     EXPECT_TRUE(provider->Load(1));
 }
