@@ -492,6 +492,11 @@ std::unique_ptr<qrXML> vylWxGameStateProvider::Restorable(int slot, vylPage*& pa
     return nullptr;
 }
 
+bool vylWxGameStateProvider::CanLoad(int slot) {
+    vylPage* page = nullptr;
+    return Restorable(slot, page) != nullptr;
+}
+
 bool vylWxGameStateProvider::Load(int slot) {
     // Everything that can refuse the load is checked before anything changes.
     vylPage* page = nullptr;

@@ -66,6 +66,8 @@ public:
     // or when its actors are not members of the cast on objects of the saved scene, one object
     // each.
     bool Load(int slot) override;
+    // Whether Load would restore the slot: every check it makes before it changes anything.
+    bool CanLoad(int slot) override;
 
     const std::map<int, vylGameStateInfo>& GetStates() const { return states_; }
     const std::string& GetFolder() const { return folder_; }

@@ -454,10 +454,11 @@ bool NovelLoad(std::uint32_t slot, void*) {
     vylStoryPlayer* player = Playing("LoadGameState");
     if (!player) return false;
     // The load replaces the page and rebuilds every script: never under the running one. It
-    // is queued, and the answer is whether the slot holds a game this page may load.
+    // is queued, and the answer is whether the slot holds a game this page may load and the
+    // load would restore.
     vylGameStateProvider* provider = Provider();
     const vylPage* page = CurrentPage();
-    if (!provider || (page && !page->CanLoad()) || !provider->HasState(static_cast<int>(slot))) return false;
+    if (!provider || (page && !page->CanLoad()) || !provider->CanLoad(static_cast<int>(slot))) return false;
     vylStoryCommand command;
     command.kind = vylStoryCommand::kLoadGame;
     command.value = static_cast<std::int32_t>(slot);

@@ -16,4 +16,7 @@ public:
     virtual bool Save(int slot, const std::string& title) = 0;
     // Restores the game of the slot; true when restored.
     virtual bool Load(int slot) = 0;
+    // Whether Load would restore the slot now, asked without changing anything (a load that is
+    // queued answers with it).
+    virtual bool CanLoad(int slot) { return HasState(slot); }
 };

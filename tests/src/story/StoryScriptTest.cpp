@@ -56,7 +56,9 @@ const char* const kStory = R"(<Story>
 
 class LoadingProvider : public vylGameStateProvider {
 public:
-    bool HasState(int slot) override { return slot == 1; }
+    // Slot 3 holds a game that the load would refuse.
+    bool HasState(int slot) override { return slot == 1 || slot == 3; }
+    bool CanLoad(int slot) override { return slot == 1; }
     vylGameStateInfo* GetStateInfo(int) override { return nullptr; }
     bool Save(int, const std::string&) override { return true; }
     bool Load(int slot) override {
@@ -168,12 +170,13 @@ TEST_F(StoryScriptTest, StoryCommandsAndLoadsRunAfterTheScriptReturns) {
     app->GetGameStateManager().SetProvider(std::make_unique<LoadingProvider>());
     ASSERT_TRUE(BuildScripts({{"story", R"(
 event Lamp.OnUpdate { if (_VAR('loaded') == 0) { _VAR('loaded') = 1;
-    log('asked ' + Novel.LoadGameState(2) + Novel.LoadGameState(1)); log('handler ends'); } }
+    log('asked ' + Novel.LoadGameState(2) + Novel.LoadGameState(3) + Novel.LoadGameState(1));
+    log('handler ends'); } }
 )"}}));
     ASSERT_TRUE(app->StartPlay());
     lines.clear();
     Frame();
-    EXPECT_EQ(lines, (Lines{"asked falsetrue", "handler ends", "provider loads 1"}));
+    EXPECT_EQ(lines, (Lines{"asked falsefalsetrue", "handler ends", "provider loads 1"}));
     lines.clear();
     ASSERT_TRUE(Run("log('' + Novel.ChangePage(null) + Novel.CloseScreen() + Novel.OpenScreen('Options'));"));
     EXPECT_EQ(lines.back(), "falsefalsetrue");

@@ -455,11 +455,13 @@ TEST_F(GameStateProviderTest, ALoadThatCannotBeCarriedOutChangesNothing) {
     Variable("gold")->SetString("7");
     vylPage* before = Story().GetCurrentPage();
     for (int slot : {2, 3, 4, 5, 9}) {
+        EXPECT_FALSE(provider->CanLoad(slot)) << slot;
         EXPECT_FALSE(provider->Load(slot)) << slot;
         EXPECT_EQ(Story().GetCurrentPage(), before) << slot;
         EXPECT_EQ(Variable("gold")->AsString(), "7") << slot;
         EXPECT_NE(before->GetScene().FindObjectByUID(105)->GetInstance(), nullptr) << slot;
     }
+    EXPECT_TRUE(provider->CanLoad(1));
     EXPECT_TRUE(provider->Load(1));
 }
 
@@ -495,6 +497,7 @@ TEST_F(GameStateProviderTest, ALoadRefusesActorsTheSceneCannotHold) {
     for (const char* actors : refused) {
         withActors(2, actors);
         provider->Scan("Save/", kSampleUid);
+        EXPECT_FALSE(provider->CanLoad(2)) << actors;
         EXPECT_FALSE(app->GetGameStateManager().LoadState(2)) << actors;
         EXPECT_EQ(Story().GetCurrentPage(), Page(0, 0)) << actors;
         EXPECT_EQ(Variable("gold")->AsString(), "7") << actors;
