@@ -340,6 +340,15 @@ void vylStoryPlayer::ClearPendingInput() {
 // ---------------------------------------------------------------- commands, labels, threads
 
 void vylStoryPlayer::QueueCommand(vylStoryCommand command) {
+    // A change to a page replaces any change still waiting, whose page would never be seen:
+    // pages whose entry and exit handlers send the reader to each other queue two changes for
+    // every one carried out, and kept they would pile up without end. Moves to the next page or
+    // chapter add up instead (twice the next page is two pages on), and come to the story's end.
+    const bool forward =
+        command.value == vylStoryManager::kNextPage || command.value == vylStoryManager::kNextChapter;
+    if (command.kind == vylStoryCommand::kChangePage && !forward)
+        commands_.remove_if(
+            [](const vylStoryCommand& queued) { return queued.kind == vylStoryCommand::kChangePage; });
     commands_.push_back(std::move(command));
 }
 

@@ -87,7 +87,8 @@ public:
     void Update(float dt);
 
     // Carried out at the end of this (or, when queued while commands are carried out, the
-    // next) update.
+    // next) update. A change to a page (not the next page or chapter) drops the page changes
+    // still waiting.
     void QueueCommand(vylStoryCommand command);
     // What a queued load calls: a load rebuilds the page and its scripts, so it never runs
     // under a script. Commands queued behind a load are dropped.

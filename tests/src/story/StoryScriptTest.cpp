@@ -193,6 +193,25 @@ event Lamp.OnUpdate { if (_VAR('loaded') == 0) { _VAR('loaded') = 1;
     EXPECT_EQ(lines.back(), "true Yard 2 1");
 }
 
+// Two pages whose entry and exit handlers send the reader to each other: each change queues
+// two more, and only the newest is kept, so the story changes page once a frame for ever with
+// one change waiting.
+TEST_F(StoryScriptTest, PagesSendingTheReaderToEachOtherFromTheirEventsKeepOneChangeWaiting) {
+    Start();
+    ASSERT_TRUE(BuildScripts({{"story", R"(
+event Hall.OnEnter { Novel.ChangePage(Novel.GetPageByUID(12)); }
+event Hall.OnExit { Novel.ChangePage(Novel.GetPageByUID(12)); }
+event Yard.OnEnter { Novel.ChangePage(Novel.GetPageByUID(11)); }
+event Yard.OnExit { Novel.ChangePage(Novel.GetPageByUID(11)); }
+)"}}));
+    ASSERT_TRUE(app->StartPlay());
+    for (int frame = 0; frame < 100; ++frame) {
+        Frame();
+        ASSERT_EQ(CurrentPage(), frame % 2 ? "Hall" : "Yard") << frame;
+        ASSERT_EQ(Player().GetCommands().size(), 1u) << frame;
+    }
+}
+
 TEST_F(StoryScriptTest, TheCameraPansTurnsAndZoomsOnlyDuringPlay) {
     Start();
     qrObject* camera = app->GetCamera();
