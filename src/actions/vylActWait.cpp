@@ -1,6 +1,7 @@
 // Waits.
 #include "actions/vylActWait.h"
 
+#include <cmath>
 #include <limits>
 
 #include "core/StringUtils.h"
@@ -33,6 +34,12 @@ const char* ModeText(int mode) {
     }
 }
 
+// A time that is not a number would never be reached: it counts as none.
+float TimeOf(const qrXML& cursor) {
+    const float time = cursor.ReadFloat("time", 0.0f);
+    return std::isnan(time) ? 0.0f : time;
+}
+
 void SetWaiting(bool waiting) {
     if (vylStoryPlayer* player = vylStoryPlayer::Current()) player->SetWaiting(waiting);
 }
@@ -48,12 +55,12 @@ bool vylActWait::Load(qrXML* cursor) {
     if (cursor->HasAttribute("timed") || cursor->HasAttribute("infinite")) {
         mode_ = cursor->ReadBool("timed", false) ? kTimed : kUntilClick;
         if (cursor->ReadBool("infinite", false)) mode_ = kForever;
-        time_ = cursor->ReadFloat("time", 0.0f);
+        time_ = TimeOf(*cursor);
         skip_ = cursor->ReadBool("can-skip", false);
         return true;
     }
     mode_ = ModeFromText(cursor->ReadString("mode", ""));
-    time_ = cursor->ReadFloat("time", 0.0f);
+    time_ = TimeOf(*cursor);
     skip_ = cursor->ReadBool("skip", false);
     return true;
 }

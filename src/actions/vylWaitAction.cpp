@@ -1,6 +1,7 @@
 // Timed actions.
 #include "actions/vylWaitAction.h"
 
+#include <cmath>
 #include <limits>
 
 #include "core/qrXML.h"
@@ -11,7 +12,9 @@ vylWaitAction::vylWaitAction(int blocking) : vylAction(blocking), timed_(blockin
 bool vylWaitAction::Load(qrXML* cursor) {
     if (!cursor) return false;
     wait_ = cursor->ReadBool("wait", false);
+    // A time that is not a number would never be reached: it counts as none.
     if (cursor->HasAttribute("time")) time_ = cursor->ReadFloat("time", time_);
+    if (std::isnan(time_)) time_ = 0.0f;
     counter_ = 0.0f;
     SetBlocking(timed_ && wait_ ? 1 : 0);
     return true;

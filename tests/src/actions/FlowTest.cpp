@@ -64,6 +64,8 @@ TEST_F(Flow, TheWaitElementIsReadInBothFormsAndWrittenInTheCurrentOne) {
         {R"(timed="false" skip="true")", vylActWait::kUntilClick, 0.0f, false},
         {R"(timed="true" infinite="true")", vylActWait::kForever, 0.0f, false},
         {R"(infinite="false" mode="video")", vylActWait::kUntilClick, 0.0f, false},
+        {R"(mode="time" time="nan")", vylActWait::kTimed, 0.0f, false},
+        {R"(timed="true" time="-nan")", vylActWait::kTimed, 0.0f, false},
     };
     for (const Case& c : cases) {
         qrXML xml;
@@ -112,6 +114,24 @@ TEST_F(Flow, TimedWaitsEndOnTimeOrOnAClickWhenTheyMay) {
     // A time of 0 ends in the frame after it started.
     Frame(0.0f);
     EXPECT_EQ(TakeNotes(), Notes{"c"});
+}
+
+// A time that is not a number (a damaged story or saved game) counts as none: restored as the
+// current action, the wait and a timed action that waits end in the next frame.
+TEST_F(Flow, ATimeThatIsNotANumberEndsInTheNextFrameAlsoWhenRestored) {
+    Read(OnePage(R"(<Action type="wait"/>)"));
+    for (const char* action : {R"(<Action type="wait" mode="time" time="nan"/>)",
+                               R"(<Action type="move" object="nobody" time="nan" wait="true"/>)"}) {
+        Start();
+        qrXML saved;
+        ASSERT_TRUE(saved.Parse(std::string(R"(<Actions><Context index="0"><CurrentAction/><List>)") +
+                                action + N("after") + "</List></Context></Actions>"));
+        player->GetActionRunner()->Load(&saved);
+        ASSERT_NE(Current(), nullptr) << action;
+        Frame();
+        EXPECT_EQ(TakeNotes(), Notes{"after"}) << action;
+        player->EndStory();
+    }
 }
 
 TEST_F(Flow, ClickWaitsEndOnAClickAndTheHeldSkipKeyPassesOnlyWaitsThatSayItMay) {
