@@ -7,8 +7,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::atomic<int> g_failAt{-1};
 
@@ -22,10 +25,39 @@ std::string Reason(const char* step, const std::string& path, int error) {
     return std::string(step) + " " + path + ": " + std::strerror(error);
 }
 
+constexpr const char kPartMarker[] = ".part-";
+
+// Whether `name` is one of the temporary names of the target named `base`: the base, the
+// marker, then digits, "-" and digits.
+bool IsTemporaryOf(const std::string& name, const std::string& base) {
+    const std::string prefix = base + kPartMarker;
+    if (name.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    const auto digits = [](const std::string& text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    return dash != std::string::npos && digits(rest.substr(0, dash)) && digits(rest.substr(dash + 1));
+}
+
+// Temporaries of the target that a write which never finished (the program was killed, the
+// machine lost power) left behind: nothing else would ever remove them.
+void RemoveLeftovers(const std::string& path) {
+    const fs::path target(path);
+    const std::string base = target.filename().string();
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (!IsTemporaryOf(it->path().filename().string(), base)) continue;
+        std::error_code ignored;
+        if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
+    }
+}
+
 // Opens a new file beside the target, never one that exists already.
 int CreateBeside(const std::string& path, std::string& temporary) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        temporary = path + kPartMarker + std::to_string(::getpid()) + "-" + std::to_string(attempt);
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -69,6 +101,7 @@ bool WriteWholeFile(const std::string& path, const void* data, std::size_t size,
         why = Reason("Cannot create a file beside", path, EACCES);
         return false;
     }
+    RemoveLeftovers(path);
     std::string temporary;
     int fd = CreateBeside(path, temporary);
     if (fd < 0) {

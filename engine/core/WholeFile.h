@@ -1,7 +1,9 @@
 // Files written whole or not at all: the bytes go to a new file beside the target, every write
 // is checked, the file is synced to the disk and closed, and only then renamed over the
 // target. A crash, a full disk or any failed step leaves the previous file as it was and no
-// partial file behind. Tests make one step fail on purpose, since a real disk rarely does.
+// partial file behind; temporaries of the target that an interrupted write left (named
+// "<target>.part-<process>-<n>") are removed by the next write of that target. Tests make one
+// step fail on purpose, since a real disk rarely does.
 #pragma once
 
 #include <cstddef>

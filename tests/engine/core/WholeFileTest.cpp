@@ -71,6 +71,21 @@ TEST_F(WholeFileTest, AFailureAtAnyStepLeavesThePreviousFileAndNothingBeside) {
     EXPECT_EQ(test::ReadFile("out/a.bin"), "replacement");
 }
 
+// A write that was cut off (the program killed between creating its temporary and renaming it)
+// leaves the temporary; the next write of the same target removes it, and nothing else.
+TEST_F(WholeFileTest, TheNextWriteRemovesWhatAnInterruptedWriteOfTheSameTargetLeft) {
+    fs::create_directory("out");
+    for (const char* name : {"a.bin.part-4242-0", "a.bin.part-1-17", "b.bin.part-4242-0", "a.bin.partial",
+                             "a.bin.part-x-1", "a.bin.part-1-"})
+        test::WriteFile(std::string("out/") + name, "cut");
+    fs::create_directory("out/a.bin.part-2-0");
+    std::string why;
+    ASSERT_TRUE(WriteWholeFile("out/a.bin", "whole", 5, why)) << why;
+    EXPECT_EQ(Listing("out"),
+              "a.bin;a.bin.part-1-;a.bin.part-2-0;a.bin.part-x-1;a.bin.partial;b.bin.part-4242-0;");
+    EXPECT_EQ(test::ReadFile("out/a.bin"), "whole");
+}
+
 TEST_F(WholeFileTest, AFolderThatDoesNotExistFailsWithTheReason) {
     std::string why;
     EXPECT_FALSE(WriteWholeFile("missing/a.bin", "x", 1, why));
