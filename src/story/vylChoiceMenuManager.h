@@ -2,8 +2,8 @@
 // definition of the asset catalog) is chosen, the options are added, and Show puts a column of
 // buttons made from the template's "Button" definition under the story application's camera.
 // A click closes the menu and then runs the chosen option's event. The story player closes any
-// open menu when the page changes. Also builds previews without click handling for the editor.
-// One per process.
+// open menu when the page changes and when the story ends. Also builds previews without click handling for
+// the editor. One per process.
 #pragma once
 
 #include <list>

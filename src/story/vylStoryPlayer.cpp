@@ -155,6 +155,8 @@ void vylStoryPlayer::EndStory() {
     ++pageChanges_;
     commands_.clear();
     runner_.Clear();
+    // It stands on the stage, which is built again for whatever comes next.
+    if (vylChoiceMenuManager::Exists()) vylChoiceMenuManager::Instance()->Close();
     if (currentPage_ && !currentPage_->ScriptsDisabled())
         currentPage_->GetScene().BroadcastObjectEvent(vylScene::kFireDestroy, 0.0f);
     if (storySnapshot_) {

@@ -80,8 +80,9 @@ public:
     // reads itself back from its snapshot) and enters the page. Nothing for null or while no
     // story runs.
     void GotoPage(vylPage* page, bool fireEvents);
-    // Clears the runner, drops the queued commands, puts the structure back as it was at the
-    // start, stops sound and video, and tells the observers. Nothing while no story runs.
+    // Clears the runner, drops the queued commands, closes the choice menu, puts the structure
+    // back as it was at the start, stops sound and video, and tells the observers. Nothing
+    // while no story runs.
     void EndStory();
     // One frame; nothing while no story runs. Empties the graveyard at its end.
     void Update(float dt);

@@ -524,6 +524,15 @@ TEST_F(StoryApplicationTest, AChoiceMenuFromATemplateRunsTheChosenOptionsEvent) 
     ASSERT_TRUE(menus->Show());
     Player().GotoPage(Story().ResolveDestination(12), true);
     EXPECT_EQ(menus->GetOpenMenu(), nullptr);
+    // So does the story's end, before the stage the menu stands on is built again.
+    ASSERT_TRUE(menus->SetTemplate("Choices"));
+    menus->AddItem(vylChoiceMenuItem{"only", {}, {}});
+    ASSERT_TRUE(menus->Show());
+    Player().EndStory();
+    EXPECT_EQ(menus->GetOpenMenu(), nullptr);
+    Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
+    ASSERT_TRUE(app->StartPlay());
+    Player().GotoPage(Story().ResolveDestination(12), true);
 
     // The editor's preview: a column without click handling that the caller removes.
     std::list<vylMenuButtonSlot> slots{{"one", nullptr}, {"two", nullptr}};
