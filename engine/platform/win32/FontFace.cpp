@@ -3,8 +3,10 @@
 // window's thread is the only one that uses fonts. Tables a face derives (coverage, kerning,
 // advances, fallback faces) are built on first need and kept with the face. Faces opened on one
 // file share one mapping of it (FreeType would map the file again for every face, that is for
-// every text's font, and each mapping's pages count again in the player's memory) and the
-// kerning tables read from it, which every text of a font and size would otherwise build anew.
+// every text's font, and each mapping's pages count again in the player's memory). Kerning
+// tables are kept by file, face and scale for as long as they are among the last few used,
+// whether or not a face is open on them: every text of a font and size would otherwise build
+// its own, and a page that is left drops all its texts just before the next page makes them.
 #include "platform/win32/FontFace.h"
 
 #include <fcntl.h>
@@ -20,10 +22,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <tuple>
 
 #include "platform/win32/FontCatalog.h"
 
@@ -81,9 +85,6 @@ struct MappedFile {
     ~MappedFile() { munmap(data, size); }
     void* data;
     std::size_t size;
-    // Kerning tables read from the file, by face index and horizontal scale: the texts of one
-    // font and size share one (window's thread only).
-    mutable std::map<std::pair<int, FT_Fixed>, std::shared_ptr<const std::vector<FaceKerningPair>>> kerning;
 };
 
 // The mapping of the file at `path` that the open faces share, or null when it cannot be read.
@@ -105,6 +106,17 @@ std::shared_ptr<const MappedFile> MapFontFile(const std::string& path) {
     auto file = std::make_shared<const MappedFile>(data, static_cast<std::size_t>(status.st_size));
     mapped[path] = file;
     return file;
+}
+
+// The kerning tables read last, by file, face index and horizontal scale, the latest first
+// (window's thread only). Content chooses the sizes of its texts, so only a few are kept.
+using KerningKey = std::tuple<std::string, int, FT_Fixed>;
+using KerningTable = std::shared_ptr<const std::vector<FaceKerningPair>>;
+constexpr std::size_t kKerningTablesKept = 16;
+
+std::list<std::pair<KerningKey, KerningTable>>& RecentKerningTables() {
+    static std::list<std::pair<KerningKey, KerningTable>> tables;
+    return tables;
 }
 
 std::uint16_t ReadU16(const std::vector<FT_Byte>& data, std::size_t at) {
@@ -305,9 +317,18 @@ const std::vector<FaceKerningPair>& FontFace::KerningPairs() const {
         impl_->kerning = std::make_shared<const std::vector<FaceKerningPair>>();
         return *impl_->kerning;
     }
-    auto& shared = impl_->file->kerning[{impl_->index, impl_->face->size->metrics.x_scale}];
-    if (!shared) shared = std::make_shared<const std::vector<FaceKerningPair>>(ReadKerningPairs(impl_->face));
-    impl_->kerning = shared;
+    const KerningKey key{filePath_, impl_->index, impl_->face->size->metrics.x_scale};
+    auto& recent = RecentKerningTables();
+    const auto found =
+        std::find_if(recent.begin(), recent.end(), [&key](const auto& entry) { return entry.first == key; });
+    if (found != recent.end()) {
+        recent.splice(recent.begin(), recent, found);
+    } else {
+        recent.emplace_front(
+            key, std::make_shared<const std::vector<FaceKerningPair>>(ReadKerningPairs(impl_->face)));
+        if (recent.size() > kKerningTablesKept) recent.pop_back();
+    }
+    impl_->kerning = recent.front().second;
     return *impl_->kerning;
 }
 

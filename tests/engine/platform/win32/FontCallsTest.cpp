@@ -116,6 +116,22 @@ TEST(FontCalls, KerningPairsComeByCharacterAndScaleWithTheFont) {
     EXPECT_EQ(GetKerningPairsW(large->GetDC(), 2, two), 2u);
 }
 
+// A font's kerning table is read once for a size: a face opened after every face of that font
+// was closed (the texts of a page that is left, then those of the next page) finds the table
+// read before.
+TEST(FontCalls, AKerningTableOutlivesTheFacesThatReadIt) {
+    const std::vector<win32::FaceKerningPair>* read = nullptr;
+    {
+        auto face = DejaVu(-21);
+        ASSERT_TRUE(face);
+        read = &face->KerningPairs();
+        ASSERT_FALSE(read->empty());
+    }
+    auto again = DejaVu(-21);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(&again->KerningPairs(), read);
+}
+
 TEST(FontCalls, FamilyEnumerationListsEachFamilyOnceWithItsPitch) {
     struct Seen {
         std::vector<std::string> names;
