@@ -50,8 +50,8 @@ FT_Library Library() {
 }
 
 // The file and face index fontconfig picks for the request, or false.
-bool MatchFile(const std::string& family, int weight, bool italic, std::string& path, int& index,
-               std::string& matchedFamily) {
+bool AskFontconfig(const std::string& family, int weight, bool italic, std::string& path, int& index,
+                   std::string& matchedFamily) {
     if (!FcInit()) return false;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -75,6 +75,44 @@ bool MatchFile(const std::string& family, int weight, bool italic, std::string& 
     }
     FcPatternDestroy(match);
     return found;
+}
+
+// As AskFontconfig, for the last requests answered: every text makes its font anew, and
+// fontconfig's substitution rules are a good part of making one. Content names the families,
+// so only a few answers are kept.
+bool MatchFile(const std::string& family, int weight, bool italic, std::string& path, int& index,
+               std::string& matchedFamily) {
+    struct Answer {
+        std::string family;
+        bool bold = false;
+        bool italic = false;
+        bool found = false;
+        std::string path;
+        int index = 0;
+        std::string matchedFamily;
+    };
+    constexpr std::size_t kAnswersKept = 32;
+    static std::mutex mutex;
+    static std::list<Answer> answers; // the latest first
+    const std::lock_guard<std::mutex> lock(mutex);
+    const bool bold = weight >= 600;
+    auto found = std::find_if(answers.begin(), answers.end(), [&](const Answer& answer) {
+        return answer.family == family && answer.bold == bold && answer.italic == italic;
+    });
+    if (found == answers.end()) {
+        Answer answer{family, bold, italic, false, {}, 0, {}};
+        answer.found = AskFontconfig(family, weight, italic, answer.path, answer.index, answer.matchedFamily);
+        answers.push_front(std::move(answer));
+        if (answers.size() > kAnswersKept) answers.pop_back();
+    } else {
+        answers.splice(answers.begin(), answers, found);
+    }
+    const Answer& answer = answers.front();
+    if (!answer.found) return false;
+    path = answer.path;
+    index = answer.index;
+    matchedFamily = answer.matchedFamily;
+    return true;
 }
 
 // A font file mapped read-only, for as long as a face opened on it lives.
