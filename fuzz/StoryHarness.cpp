@@ -1,0 +1,173 @@
+// The story player of the fuzz targets, started once per process.
+#include "StoryHarness.h"
+
+#include <cstdio>
+
+#include "assets/qrAssetManager.h"
+#include "core/qrDisplaySettings.h"
+#include "core/qrXML.h"
+#include "platform/d3d9/EglContextProvider.h"
+#include "platform/win32/Resources.h"
+#include "platform/win32/TickCount.h"
+#include "scene/qrObject.h"
+#include "script/qrScriptEngine.h"
+#include "story/vylApplication.h"
+#include "story/vylChapter.h"
+#include "story/vylProjectManager.h"
+#include "story/vylSceneManipulator.h"
+#include "story/vylScriptEngineHolder.h"
+#include "story/vylStoryManager.h"
+#include "story/vylStoryPlayer.h"
+#include "vylArchivedAssetProvider.h"
+#include "vylContentLoader.h"
+#include "vylContentReceiver.h"
+#include "vylWxGameStateProvider.h"
+
+namespace fuzz {
+
+namespace {
+
+// Small, so that drawing costs little; the stage is fitted into it.
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+constexpr const char* kContentName = "FUZZ-CONTENT";
+
+} // namespace
+
+// The player's story application as the host builds it, its boxes going to the log.
+class StoryHarness::Player : public vylApplication, public vylContentReceiver {
+public:
+    Player() {
+        assets = new vylArchivedAssetProvider(); // the asset manager owns it
+        qrAssetManager::Instance()->SetExternalProvider(assets);
+        auto owned = std::make_unique<vylWxGameStateProvider>();
+        saves = owned.get();
+        GetGameStateManager().SetProvider(std::move(owned));
+    }
+
+    bool OnInit() override {
+        if (!vylApplication::OnInit()) return false;
+        GetManipulator()->SetEnabled(false);
+        return true;
+    }
+
+    void ClearContent() override {
+        GetStoryManager().SetCurrentPage(nullptr, 0);
+        if (qrObject* camera = GetCamera()) camera->RemoveAllChildren(true);
+        qrAssetManager::Instance()->Clear();
+    }
+    void ReadProject(qrXML& root) override {
+        vylProjectManager::Instance()->Load(&root);
+        if (!root.EnterChild("Story")) return;
+        GetStoryManager().ReadStructure(&root);
+        root.LeaveChild();
+    }
+    void ReadResources(qrXML& resources) override { RegisterResources(&resources); }
+    void FinishContent(qrXML& root) override {
+        CreateScriptEngine();
+        vylScriptEngineHolder* holder = vylScriptEngineHolder::Instance();
+        if (holder->HasEngine(nullptr)) {
+            holder->GetEngine()->Load(&root);
+            holder->GetEngine()->Build();
+        }
+        vylStoryManager& story = GetStoryManager();
+        if (story.GetChapterCount() > 0) story.SetCurrentPage(story.GetChapter(0)->GetPage(0), 0);
+    }
+
+    vylArchivedAssetProvider* assets = nullptr;
+    vylWxGameStateProvider* saves = nullptr;
+    // The bytes of the archive the asset provider serves.
+    std::unique_ptr<std::string> archive;
+};
+
+StoryHarness* StoryHarness::Get() {
+    // Lives as long as the process: the device and the story outlast every input.
+    static StoryHarness* harness = [] {
+        auto* made = new StoryHarness();
+        if (made->Start()) return made;
+        delete made;
+        return static_cast<StoryHarness*>(nullptr);
+    }();
+    return harness;
+}
+
+StoryHarness::StoryHarness() = default;
+
+StoryHarness::~StoryHarness() {
+    player_.reset();
+    d3d9::SetContextProvider(nullptr);
+    context_.reset();
+}
+
+bool StoryHarness::Start() {
+    win32::UseManualTickCount(0);
+    context_ = std::make_unique<d3d9::EglContextProvider>();
+    if (!context_->Create()) {
+        std::fprintf(stderr, "StoryHarness: no offscreen GL context: %s\n", context_->Error().c_str());
+        return false;
+    }
+    context_->SetDisplayMode(kWidth, kHeight);
+    d3d9::SetContextProvider(context_.get());
+    player_ = std::make_unique<Player>();
+    qrDisplaySettings settings;
+    settings.width = kWidth;
+    settings.height = kHeight;
+    settings.vsync = false;
+    if (!player_->Init(nullptr, settings, false, false)) {
+        std::fprintf(stderr, "StoryHarness: the engine did not start\n");
+        return false;
+    }
+    player_->SetResolution(kWidth, kHeight);
+    return true;
+}
+
+bool StoryHarness::Load(const std::string& archive) {
+    Stop();
+    // The provider reads the archive it serves from its bytes: those go only once another
+    // archive took its place.
+    auto bytes = std::make_unique<std::string>(archive);
+    win32::RegisterResource(kContentName, bytes->data(), bytes->size());
+    vylContentLoader loader(*player_->assets, *player_);
+    if (!loader.LoadResource(FindResource(nullptr, kContentName, RT_RCDATA))) {
+        const std::string* served = player_->archive.get();
+        win32::RegisterResource(kContentName, served ? served->data() : nullptr, served ? served->size() : 0);
+        return false;
+    }
+    player_->archive = std::move(bytes);
+    player_->FitStageToScreen();
+    player_->saves->Scan(kSaveFolder, vylProjectManager::Instance()->GetProjectId());
+    return true;
+}
+
+bool StoryHarness::Play() {
+    Stop();
+    vylStoryManager& story = player_->GetStoryManager();
+    vylChapter* first = story.GetChapterCount() > 0 ? story.GetChapter(0) : nullptr;
+    if (!first || first->GetPageCount() == 0) return false;
+    story.SetCurrentPage(first->GetPage(0), 0);
+    return player_->StartPlay();
+}
+
+void StoryHarness::Run(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        win32::AdvanceTickCount(33);
+        player_->OnUpdate(1.0f / 30.0f);
+    }
+    if (!player_->BeginScene()) return;
+    player_->OnRender();
+    player_->EndScene();
+}
+
+void StoryHarness::Stop() {
+    player_->GetStoryPlayer().EndStory();
+}
+
+vylApplication& StoryHarness::Application() {
+    return *player_;
+}
+
+vylWxGameStateProvider& StoryHarness::Saves() {
+    return *player_->saves;
+}
+
+} // namespace fuzz
