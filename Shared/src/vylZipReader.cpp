@@ -209,9 +209,10 @@ std::unique_ptr<vylZipReader> vylZipReader::OpenMemory(const void* data, std::si
 bool vylZipReader::Build(zip_source_t* source, const std::vector<std::string>& rawNames, std::string& why) {
     zip_error_t error;
     zip_error_init(&error);
-    // The consistency check compares every local header with the directory and refuses
-    // names stored twice.
-    archive_ = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    // Without libzip's consistency check: it refuses the whole archive for one entry whose
+    // local header disagrees with the directory. Each entry is checked when it is read (its
+    // size and CRC), and names stored twice are refused below.
+    archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
     if (!archive_) {
         zip_source_free(source);
         why = ZipError(&error);

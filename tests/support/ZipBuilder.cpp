@@ -18,24 +18,30 @@ void Write32(std::string& b, std::size_t at, std::uint32_t value) {
         b[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+struct HeaderKind {
+    const char* signature;
+    std::size_t nameLength, nameAt;
+};
+constexpr HeaderKind kLocal{"PK\x03\x04", 26, 30};
+constexpr HeaderKind kCentral{"PK\x01\x02", 28, 46};
+
+// Calls `edit` with the offset of every header of this kind whose name is `name`.
+template <class Edit>
+void ForEachHeader(std::string& bytes, const HeaderKind& kind, const std::string& name, Edit edit) {
+    for (std::size_t at = bytes.find(kind.signature); at != std::string::npos;
+         at = bytes.find(kind.signature, at + 4)) {
+        if (at + kind.nameAt > bytes.size()) continue;
+        const std::size_t length = Read16(bytes, at + kind.nameLength);
+        if (bytes.compare(at + kind.nameAt, length, name) == 0 && length == name.size()) edit(at);
+    }
+}
+
 // Rewrites the 32-bit field at `localField` of local headers and `centralField` of central
 // headers whose name is `name`.
 std::string Forge(std::string bytes, const std::string& name, std::size_t localField,
                   std::size_t centralField, std::uint32_t value) {
-    struct Kind {
-        const char* signature;
-        std::size_t nameLength, nameAt, field;
-    };
-    const Kind kinds[] = {{"PK\x03\x04", 26, 30, localField}, {"PK\x01\x02", 28, 46, centralField}};
-    for (const Kind& kind : kinds) {
-        for (std::size_t at = bytes.find(kind.signature); at != std::string::npos;
-             at = bytes.find(kind.signature, at + 4)) {
-            if (at + kind.nameAt > bytes.size()) continue;
-            const std::size_t length = Read16(bytes, at + kind.nameLength);
-            if (bytes.compare(at + kind.nameAt, length, name) == 0 && length == name.size())
-                Write32(bytes, at + kind.field, value);
-        }
-    }
+    ForEachHeader(bytes, kLocal, name, [&](std::size_t at) { Write32(bytes, at + localField, value); });
+    ForEachHeader(bytes, kCentral, name, [&](std::size_t at) { Write32(bytes, at + centralField, value); });
     return bytes;
 }
 
@@ -99,6 +105,13 @@ std::string WithStatedSize(std::string bytes, const std::string& name, std::uint
 
 std::string WithStatedCrc(std::string bytes, const std::string& name, std::uint32_t value) {
     return Forge(std::move(bytes), name, 14, 16, value);
+}
+
+std::string WithHeaderByte(std::string bytes, const std::string& name, bool central, std::size_t offset,
+                           char value) {
+    ForEachHeader(bytes, central ? kCentral : kLocal, name,
+                  [&](std::size_t at) { bytes[at + offset] = value; });
+    return bytes;
 }
 
 } // namespace test

@@ -32,5 +32,9 @@ std::string Patched(std::string bytes, const std::string& from, const std::strin
 // entry `name` state replaced by `value`.
 std::string WithStatedSize(std::string bytes, const std::string& name, std::uint32_t value);
 std::string WithStatedCrc(std::string bytes, const std::string& name, std::uint32_t value);
+// `bytes` with the byte at `offset` of the local header (`central` false) or of the central
+// header of the entry `name` set to `value`.
+std::string WithHeaderByte(std::string bytes, const std::string& name, bool central, std::size_t offset,
+                           char value);
 
 } // namespace test

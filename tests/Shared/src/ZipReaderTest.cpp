@@ -142,6 +142,46 @@ TEST(ZipReader, ReadsEntriesOnlyWhenTheirStatedSizeAndCrcHold) {
     EXPECT_EQ(Read(*zip, "missing.txt"), "<fail: no such entry>");
 }
 
+// The entry's local header is not what the directory says: the archive still opens, the other
+// entries read, and the damaged one reads its own bytes (size and CRC are the directory's) or
+// fails with its reason.
+TEST(ZipReader, OneDamagedEntryLeavesTheOthersReadable) {
+    const std::string hero(3000, 'h');
+    const std::string good = test::ZipBuilder()
+                                 .Add("index.xml", "<Project/>")
+                                 .Add("hero.png", hero)
+                                 .Add("sky.png", std::string(3000, 's'))
+                                 .Bytes();
+    auto local = [&](std::size_t offset, char value) {
+        return test::WithHeaderByte(good, "hero.png", false, offset, value);
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"local signature", local(1, 'X'), true},
+        {"local stated size", local(22, '\x7F'), true},
+        {"local name", local(30, 'H'), true},
+        {"local method", local(8, 77), true},
+        {"unknown method", test::WithHeaderByte(local(8, 77), "hero.png", true, 10, 77), false},
+        {"local header past the end", test::WithHeaderByte(good, "hero.png", true, 45, '\x7F'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto zip = Open(c.bytes);
+        ASSERT_TRUE(zip);
+        EXPECT_EQ(Read(*zip, "index.xml"), "<Project/>");
+        EXPECT_EQ(Read(*zip, "sky.png"), std::string(3000, 's'));
+        const std::string read = Read(*zip, "hero.png");
+        if (c.readable)
+            EXPECT_EQ(read, hero);
+        else
+            EXPECT_EQ(read.rfind("<fail: ", 0), 0u) << read.substr(0, 80);
+    }
+}
+
 TEST(ZipReader, ATruncatedOrGarbledArchiveFailsCleanly) {
     const std::string good =
         test::ZipBuilder().Add("index.xml", "<Project/>").Add("big.bin", std::string(5000, 'q')).Bytes();
