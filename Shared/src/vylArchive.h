@@ -55,6 +55,7 @@ public:
     bool IsFromResource() const { return fromResource_; }
     // The parsed index, cursor on its root.
     qrXML& GetIndex() { return index_; }
+    const qrXML& GetIndex() const { return index_; }
 
 private:
     bool ReadIndex(const std::string& entry);

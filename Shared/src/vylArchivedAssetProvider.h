@@ -35,6 +35,8 @@ public:
     qrExternalAsset* OpenThumbnail(const std::string& name);
 
     std::size_t GetArchiveCount() const { return archives_.size(); }
+    // The archives in load order; index below GetArchiveCount.
+    const vylArchive& GetArchive(std::size_t index) const { return *archives_.at(index); }
 
 private:
     std::vector<std::unique_ptr<vylArchive>> archives_;

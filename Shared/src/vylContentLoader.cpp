@@ -60,8 +60,10 @@ bool vylContentLoader::LoadResource(HRSRC resource) {
 }
 
 void vylContentLoader::Deliver(std::unique_ptr<vylArchive> archive) {
-    // The story side gets its own copy of the index: the archive keeps its cursor on the root.
-    qrXML root(archive->GetIndex());
+    // The story reads the archive's own index (a copy would hold the whole document twice); the
+    // archive itself stays put when the provider takes it over, and every reader leaves the
+    // cursor on the root, where the provider expects it.
+    qrXML& root = archive->GetIndex();
     receiver_.ReadProject(root);
     provider_.AddArchive(std::move(archive), qrAssetManager::kFirstCatalog);
     if (root.EnterChild("Resources")) {

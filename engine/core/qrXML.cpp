@@ -36,10 +36,15 @@ protected:
 // refused before it is parsed.
 constexpr std::size_t kMaxAttributesPerTag = 1000;
 
-// The most attributes of one tag: the "=" signs outside quotes between a "<" and its ">", with
-// comments and CDATA sections skipped. An upper bound, found in one pass over the text.
-std::size_t MostAttributesInATag(const std::string& text) {
-    std::size_t most = 0;
+// What a document's tags would cost to parse, found in one pass over the text before parsing:
+// comments and CDATA sections are skipped, "=" signs outside quotes are counted as attributes.
+struct TagCounts {
+    std::size_t elements = 0;       // start tags: an upper bound of the elements
+    std::size_t mostAttributes = 0; // the most attributes of one tag, an upper bound
+};
+
+TagCounts CountTags(const std::string& text) {
+    TagCounts counts;
     std::size_t i = 0;
     const auto skipPast = [&text, &i](const char* end) {
         const std::size_t at = text.find(end, i);
@@ -54,7 +59,9 @@ std::size_t MostAttributesInATag(const std::string& text) {
             skipPast("]]>");
             continue;
         }
-        std::size_t count = 0;
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (next != '/' && next != '?' && next != '!') ++counts.elements;
+        std::size_t attributes = 0;
         char quote = 0;
         for (++i; i < text.size(); ++i) {
             const char c = text[i];
@@ -63,14 +70,14 @@ std::size_t MostAttributesInATag(const std::string& text) {
             } else if (c == '"' || c == '\'') {
                 quote = c;
             } else if (c == '=') {
-                ++count;
+                ++attributes;
             } else if (c == '>') {
                 break;
             }
         }
-        most = std::max(most, count);
+        counts.mostAttributes = std::max(counts.mostAttributes, attributes);
     }
-    return most;
+    return counts;
 }
 
 std::string NewDocumentText(const std::string& rootName) {
@@ -172,8 +179,13 @@ bool qrXML::Parse(const std::string& text) {
         error_ = "NUL byte in the document";
         return false;
     }
-    if (MostAttributesInATag(text) > kMaxAttributesPerTag) {
+    const TagCounts counts = CountTags(text);
+    if (counts.mostAttributes > kMaxAttributesPerTag) {
         error_ = "an element with more than " + std::to_string(kMaxAttributesPerTag) + " attributes";
+        return false;
+    }
+    if (counts.elements > kMaxElements) {
+        error_ = "more than " + std::to_string(kMaxElements) + " elements";
         return false;
     }
     doc_ = std::make_unique<XMLDocument>();

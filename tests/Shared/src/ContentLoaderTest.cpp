@@ -8,6 +8,7 @@
 #include "ArchiveTestSupport.h"
 #include "core/qrXML.h"
 #include "story/vylProjectManager.h"
+#include "vylArchive.h"
 #include "vylArchivedAssetProvider.h"
 #include "vylContentLoader.h"
 #include "vylContentReceiver.h"
@@ -21,6 +22,7 @@ class RecordingReceiver : public vylContentReceiver {
 public:
     void ClearContent() override { calls.push_back("clear"); }
     void ReadProject(qrXML& root) override {
+        documents.push_back(&root);
         calls.push_back("project " + root.GetName());
         if (root.EnterChild("Story")) {
             calls.push_back("story " + root.ReadString("first", ""));
@@ -28,12 +30,17 @@ public:
         }
     }
     void ReadResources(qrXML& resources) override {
+        documents.push_back(&resources);
         calls.push_back("resources " + resources.GetName() + " " +
                         std::to_string(resources.CountChildren("")));
     }
-    void FinishContent(qrXML& root) override { calls.push_back("finish " + root.GetName()); }
+    void FinishContent(qrXML& root) override {
+        documents.push_back(&root);
+        calls.push_back("finish " + root.GetName());
+    }
 
     std::vector<std::string> calls;
+    std::vector<const qrXML*> documents; // the index each call was handed
 };
 
 const char* const kIndex = R"(<Project type="Vyloria Visual Novel" version="1.8" name="Sample">
@@ -67,6 +74,8 @@ TEST_P(ContentLoading, HandsTheIndexToTheStoryAndTheAssetsToTheProvider) {
                                                "resources Resources 2", "finish Project"};
     EXPECT_EQ(receiver_.calls, expected);
     EXPECT_EQ(provider_.GetArchiveCount(), 1u);
+    // The index is parsed once: the story reads the archive's own document, not a copy.
+    EXPECT_EQ(receiver_.documents, std::vector<const qrXML*>(3, &provider_.GetArchive(0).GetIndex()));
     EXPECT_TRUE(provider_.HasAsset("sky"));
     EXPECT_TRUE(qrAssetManager::Instance()->HasEntry("Texture", "sun", 0));
     EXPECT_EQ(qrDebug::Instance()->GetLastMessage(), "-------------------------------");
@@ -99,6 +108,11 @@ TEST_P(ContentLoading, DamagedArchivesFailWithThePlayersMessage) {
     std::string deep;
     for (int i = 0; i < 5000; ++i)
         deep += "<a>";
+    // Empty elements compress to almost nothing: a small download, a huge document.
+    std::string many = "<Project>";
+    for (std::size_t i = 0; i < qrXML::kMaxElements; ++i)
+        many += "<a/>";
+    many += "</Project>";
     struct Case {
         const char* what;
         std::string bytes;
@@ -113,6 +127,7 @@ TEST_P(ContentLoading, DamagedArchivesFailWithThePlayersMessage) {
          kBadIndex},
         {"empty index", test::ZipBuilder().Add("index.xml", "").Bytes(), kBadIndex},
         {"index nested too deep", test::ZipBuilder().Add("index.xml", deep).Bytes(), kBadIndex},
+        {"index of too many elements", test::ZipBuilder().Add("index.xml", many).Bytes(), kBadIndex},
         {"NUL inside the index",
          test::ZipBuilder().Add("index.xml", std::string("<Project/>\0<Other/>", 19)).Bytes(), kBadIndex},
         {"truncated zip", good.substr(0, good.size() / 2), ""},

@@ -262,6 +262,21 @@ TEST(XML, ATagOfMoreThanAThousandAttributesIsRefusedBeforeParsing) {
     EXPECT_FALSE(xml.Parse(tag(100000)));
 }
 
+TEST(XML, ADocumentOfMoreElementsThanTheBoundIsRefusedBeforeParsing) {
+    std::string many = "<Root>";
+    for (std::size_t i = 0; i < qrXML::kMaxElements; ++i)
+        many += "<a/>";
+    many += "</Root>";
+    qrXML xml;
+    EXPECT_FALSE(xml.Parse(many));
+    EXPECT_EQ(xml.GetError(), "more than 2000000 elements");
+    EXPECT_FALSE(xml.HasDocument());
+    // The declaration, closing tags, comments and CDATA (a script's "<") are not elements.
+    const std::string signs(qrXML::kMaxElements, '<');
+    EXPECT_TRUE(xml.Parse("<?xml version=\"1.0\"?><Root><a></a><!--" + signs + "--><![CDATA[" + signs +
+                          "]]></Root>"));
+}
+
 TEST(XML, TextIsParsedWholeAndNestingIsBounded) {
     qrXML xml;
     EXPECT_FALSE(xml.Parse(std::string("<Root/>\0<Tail/>", 15)));
