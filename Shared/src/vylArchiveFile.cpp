@@ -1,6 +1,8 @@
 // Archive assets: bytes read through the archive's entry map into a tracked buffer.
 #include "vylArchiveFile.h"
 
+#include <algorithm>
+
 #include "core/TrackedAlloc.h"
 #include "core/qrDebug.h"
 #include "vylZipReader.h"
@@ -17,27 +19,55 @@ vylArchiveFile::~vylArchiveFile() {
     Close();
 }
 
+bool vylArchiveFile::Fail(const std::string& why) const {
+    if (!why.empty()) qrDebug::Instance()->Warning("%s: %s", location_.c_str(), why.c_str());
+    qrDebug::Instance()->Error("Failed to load %s", location_.c_str());
+    return false;
+}
+
+bool vylArchiveFile::FindSize(std::uint64_t& length) const {
+    std::string why;
+    return (zip_ && zip_->GetEntrySize(entry_, length, why)) || Fail(why);
+}
+
+void* vylArchiveFile::Allocate(std::uint64_t length) const {
+    return TrackedMalloc(static_cast<std::size_t>(length) + 1, tag_, __LINE__);
+}
+
 bool vylArchiveFile::ReadAll(void*& data, int& size) {
     Close();
-    std::string why;
     std::uint64_t length = 0;
-    if (!zip_ || !zip_->GetEntrySize(entry_, length, why)) {
-        if (zip_) qrDebug::Instance()->Warning("%s: %s", location_.c_str(), why.c_str());
-        qrDebug::Instance()->Error("Failed to load %s", location_.c_str());
-        return false;
-    }
-    // One byte more than needed, so an empty entry still has a buffer of its own.
-    void* buffer = TrackedMalloc(static_cast<std::size_t>(length) + 1, tag_, __LINE__);
+    if (!FindSize(length)) return false;
+    void* buffer = Allocate(length);
     if (!buffer) return false;
+    std::string why;
     if (!zip_->ReadEntry(entry_, buffer, length, why)) {
         TrackedFree(buffer, tag_, __LINE__);
-        qrDebug::Instance()->Warning("%s: %s", location_.c_str(), why.c_str());
-        qrDebug::Instance()->Error("Failed to load %s", location_.c_str());
-        return false;
+        return Fail(why);
     }
     buffer_ = buffer;
     data = buffer_;
     size = static_cast<int>(length); // kMaxEntrySize keeps it in range
+    return true;
+}
+
+bool vylArchiveFile::ReadHead(int count, void*& data, int& size, bool& whole) {
+    Close();
+    std::uint64_t length = 0;
+    if (!FindSize(length)) return false;
+    const auto head = static_cast<std::uint64_t>(std::max(count, 0));
+    whole = length <= head;
+    if (whole) return ReadAll(data, size);
+    void* buffer = Allocate(head);
+    if (!buffer) return false;
+    std::string why;
+    if (!zip_->ReadEntryHead(entry_, buffer, head, why)) {
+        TrackedFree(buffer, tag_, __LINE__);
+        return Fail(why);
+    }
+    buffer_ = buffer;
+    data = buffer_;
+    size = static_cast<int>(head);
     return true;
 }
 

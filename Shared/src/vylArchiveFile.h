@@ -2,6 +2,7 @@
 // buffer the asset owns until Close, the next ReadAll or its destruction.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,8 @@ public:
 
     // False (and "Failed to load %s" in the log) when the entry is missing, too large or damaged.
     bool ReadAll(void*& data, int& size) override;
+    // Decompresses only the first `count` bytes; a whole entry is read (and checked) as by ReadAll.
+    bool ReadHead(int count, void*& data, int& size, bool& whole) override;
     void Close() override;
 
     const std::string& GetLocation() const { return location_; }
@@ -29,6 +32,12 @@ protected:
                    const char* tag);
 
 private:
+    // The entry's size, or false with the messages of a failed read.
+    bool FindSize(std::uint64_t& length) const;
+    // A new buffer of `length` bytes and one more, so an empty entry still has one of its own.
+    void* Allocate(std::uint64_t length) const;
+    bool Fail(const std::string& why) const;
+
     std::shared_ptr<const vylZipReader> zip_;
     std::string entry_;
     std::string location_;

@@ -141,6 +141,28 @@ struct FileCloser {
 struct ZipFileCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
+using ZipFile = std::unique_ptr<zip_file_t, ZipFileCloser>;
+
+// Opens entry `index` and reads its first `count` bytes into `buffer`; null, with the reason,
+// when it does not open or holds fewer.
+ZipFile OpenAndRead(zip_t* archive, zip_uint64_t index, void* buffer, std::uint64_t count, std::string& why) {
+    ZipFile file(zip_fopen_index(archive, index, 0));
+    if (!file) {
+        why = ZipErrorOf(archive);
+        return nullptr;
+    }
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    std::uint64_t done = 0;
+    while (done < count) {
+        const zip_int64_t got = zip_fread(file.get(), bytes + done, count - done);
+        if (got <= 0) {
+            why = got < 0 ? ZipError(zip_file_get_error(file.get())) : "entry shorter than its stated size";
+            return nullptr;
+        }
+        done += static_cast<std::uint64_t>(got);
+    }
+    return file;
+}
 
 } // namespace
 
@@ -306,6 +328,16 @@ bool vylZipReader::GetEntrySize(const std::string& name, std::uint64_t& size, st
     return true;
 }
 
+bool vylZipReader::ReadEntryHead(const std::string& name, void* buffer, std::uint64_t count,
+                                 std::string& why) const {
+    const Entry* entry = Find(name);
+    if (!entry || count > entry->size || (count > 0 && !buffer)) {
+        why = entry ? "wrong entry size" : "no such entry";
+        return false;
+    }
+    return OpenAndRead(archive_, entry->index, buffer, count, why) != nullptr;
+}
+
 bool vylZipReader::ReadEntry(const std::string& name, void* buffer, std::uint64_t size,
                              std::string& why) const {
     const Entry* entry = Find(name);
@@ -313,21 +345,9 @@ bool vylZipReader::ReadEntry(const std::string& name, void* buffer, std::uint64_
         why = entry ? "wrong entry size" : "no such entry";
         return false;
     }
-    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive_, entry->index, 0));
-    if (!file) {
-        why = ZipErrorOf(archive_);
-        return false;
-    }
-    auto* bytes = static_cast<unsigned char*>(buffer);
-    std::uint64_t done = 0;
-    while (done < size) {
-        const zip_int64_t got = zip_fread(file.get(), bytes + done, size - done);
-        if (got <= 0) {
-            why = got < 0 ? ZipError(zip_file_get_error(file.get())) : "entry shorter than its stated size";
-            return false;
-        }
-        done += static_cast<std::uint64_t>(got);
-    }
+    ZipFile file = OpenAndRead(archive_, entry->index, buffer, size, why);
+    if (!file) return false;
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
     // Reading past the stated end must find nothing, or the stated size is a lie.
     unsigned char extra = 0;
     const zip_int64_t more = zip_fread(file.get(), &extra, 1);

@@ -55,6 +55,11 @@ public:
     // decompress or does not match its CRC.
     bool ReadEntry(const std::string& name, void* buffer, std::uint64_t size, std::string& why) const;
 
+    // Reads the first `count` bytes of the entry (at most its stated size) into `buffer`, so a
+    // reader can look at a header before it pays for the whole; false with the reason when the
+    // entry holds fewer or fails to decompress. Nothing is checked against the CRC here.
+    bool ReadEntryHead(const std::string& name, void* buffer, std::uint64_t count, std::string& why) const;
+
     std::size_t GetEntryCount() const { return entries_.size(); }
     // Names left out of the map because they could not safely name a file.
     const std::vector<std::string>& GetRefusedNames() const { return refused_; }

@@ -3,6 +3,7 @@
 // name before they look for a file.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 // One opened asset. ReadAll gives a buffer the asset owns until Close or destruction.
@@ -10,6 +11,15 @@ class qrExternalAsset {
 public:
     virtual ~qrExternalAsset() = default;
     virtual bool ReadAll(void*& data, int& size) = 0;
+    // The asset's first `count` bytes, or all of it when it is no longer (`whole` says which),
+    // in the buffer ReadAll fills: a reader can judge a header before it pays for the rest.
+    // This one reads everything; sources that can stop early do.
+    virtual bool ReadHead(int count, void*& data, int& size, bool& whole) {
+        if (!ReadAll(data, size)) return false;
+        whole = size <= count;
+        size = std::min(size, count);
+        return true;
+    }
     // Frees the buffer and the underlying stream.
     virtual void Close() = 0;
 };

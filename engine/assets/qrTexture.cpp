@@ -97,12 +97,9 @@ qrObject* qrTexture::CreatePreview() {
 bool qrTexture::LoadSource(const std::string& source) {
     qrAssetManager* manager = qrAssetManager::Instance();
     if (manager->HasExternalAsset(name_)) {
-        if (qrExternalAsset* asset = manager->GetExternalProvider()->OpenAsset(name_)) {
-            void* data = nullptr;
-            int size = 0;
-            const bool ok = asset->ReadAll(data, size) && LoadFromMemory(data, size);
-            delete asset;
-            return ok;
+        if (qrExternalAsset* opened = manager->GetExternalProvider()->OpenAsset(name_)) {
+            const std::unique_ptr<qrExternalAsset> asset(opened);
+            return LoadFromAsset(*asset);
         }
     }
     std::string path;
@@ -126,7 +123,7 @@ bool qrTexture::ReadSourceBytes(const qrXML& definition, std::vector<std::uint8_
         if (const std::unique_ptr<qrExternalAsset> asset{manager->GetExternalProvider()->OpenAsset(name)}) {
             void* data = nullptr;
             int size = 0;
-            if (!asset->ReadAll(data, size) || !data || size <= 0) return false;
+            if (!ReadCheckedAsset(*asset, data, size)) return false;
             const auto* first = static_cast<const std::uint8_t*>(data);
             bytes.assign(first, first + size);
             return true;
@@ -134,6 +131,25 @@ bool qrTexture::ReadSourceBytes(const qrXML& definition, std::vector<std::uint8_
     }
     std::string path, why;
     return ResolveContentFile(source, path) && ReadContentFile(path, bytes, why);
+}
+
+// The header is judged from the asset's first bytes before the rest is read: an archive entry
+// of hundreds of megabytes that is no picture, or a picture beyond the pixel budget, then costs
+// a few kilobytes rather than its whole decompression.
+bool qrTexture::ReadCheckedAsset(qrExternalAsset& asset, void*& data, int& size) {
+    bool whole = false;
+    if (!asset.ReadHead(static_cast<int>(qrDXTexture::kHeaderBytes), data, size, whole)) return false;
+    if (!whole &&
+        (!qrDXTexture::CheckHeader(data, static_cast<unsigned>(size)) || !asset.ReadAll(data, size)))
+        return false;
+    return data && size > 0;
+}
+
+// A refusal leaves the picture as it was.
+bool qrTexture::LoadFromAsset(qrExternalAsset& asset) {
+    void* data = nullptr;
+    int size = 0;
+    return ReadCheckedAsset(asset, data, size) && LoadFromMemory(data, size);
 }
 
 bool qrTexture::LoadFromFile(const std::string& path) {

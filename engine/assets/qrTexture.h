@@ -14,6 +14,7 @@
 #include "render/qrHardwareResource.h"
 
 class qrDXTexture;
+class qrExternalAsset;
 
 class qrTexture : public qrResource, public qrObserver<qrHardwareResource> {
 public:
@@ -78,6 +79,8 @@ public:
 private:
     enum class Origin { File, Memory };
     bool LoadPicture(Origin origin, const std::string& path, const void* data, int size);
+    bool LoadFromAsset(qrExternalAsset& asset);
+    static bool ReadCheckedAsset(qrExternalAsset& asset, void*& data, int& size);
     void ReadDeviceSizes();
     void DropDeviceTexture();
 

@@ -16,17 +16,31 @@ namespace {
 
 constexpr D3DCOLOR kColorKey = 0xFFFF00FF;
 
-[[noreturn]] void ThrowCreateFailure(HRESULT hr, bool fromImage) {
-    if (hr == E_OUTOFMEMORY) throw qrHardwareException("Failed to create texture: Out of memory", hr);
-    if (hr == D3DERR_OUTOFVIDEOMEMORY)
-        throw qrHardwareException("Failed to create texture: Out of video memory", hr);
-    if (fromImage && hr == D3DERR_NOTAVAILABLE)
-        throw qrHardwareException("Failed to create texture: Not available", hr);
-    if (hr == D3DERR_INVALIDCALL) throw qrHardwareException("Failed to create texture: Invalid call", hr);
-    if (fromImage && hr == D3DERR_INVALIDDATA)
-        throw qrHardwareException("Failed to create texture: Invalid data", hr);
-    throw qrHardwareException("Unknown error", hr);
+const char* CreateFailureText(HRESULT hr, bool fromImage) {
+    if (hr == E_OUTOFMEMORY) return "Failed to create texture: Out of memory";
+    if (hr == D3DERR_OUTOFVIDEOMEMORY) return "Failed to create texture: Out of video memory";
+    if (fromImage && hr == D3DERR_NOTAVAILABLE) return "Failed to create texture: Not available";
+    if (hr == D3DERR_INVALIDCALL) return "Failed to create texture: Invalid call";
+    if (fromImage && hr == D3DERR_INVALIDDATA) return "Failed to create texture: Invalid data";
+    return "Unknown error";
 }
+
+[[noreturn]] void ThrowCreateFailure(HRESULT hr, bool fromImage) {
+    throw qrHardwareException(CreateFailureText(hr, fromImage), hr);
+}
+
+// The header is enough to refuse a picture that would cost gigabytes to decode (with a warning
+// that names it by `prefix` and `name`).
+bool HasTooManyPixels(const D3DXIMAGE_INFO& info, const char* prefix, const std::string& name) {
+    if (static_cast<std::uint64_t>(info.Width) * info.Height <= d3d9::kMaxPicturePixels) return false;
+    const std::string format = std::string(prefix) + "%u x %u pixels, more than the %llu a picture may have.";
+    qrDebug::Instance()->Warning(format.c_str(), name.c_str(), info.Width, info.Height,
+                                 static_cast<unsigned long long>(d3d9::kMaxPicturePixels));
+    return true;
+}
+
+constexpr const char* kMemoryPrefix = "Texture %s: ";
+constexpr const char* kFilePrefix = "Texture (%s): ";
 
 } // namespace
 
@@ -86,6 +100,15 @@ bool qrDXTexture::CreateFromMemory(IDirect3DDevice9* device, const void* data, u
     return CreateFromImage(device, "", false, data, size);
 }
 
+bool qrDXTexture::CheckHeader(const void* head, unsigned size) {
+    D3DXIMAGE_INFO info;
+    if (SUCCEEDED(D3DXGetImageInfoFromFileInMemory(head, size, &info)))
+        return !HasTooManyPixels(info, kMemoryPrefix, "");
+    if (d3d9::HeaderMayLieBeyond(head, size)) return true;
+    qrDebug::Instance()->Error("%s", CreateFailureText(D3DXERR_INVALIDDATA, true));
+    return false;
+}
+
 bool qrDXTexture::LoadFromFile(IDirect3DDevice9* device, const std::string& path) {
     try {
         return CreateFromFile(device, path);
@@ -112,17 +135,10 @@ bool qrDXTexture::CreateFromImage(IDirect3DDevice9* device, const std::string& n
     device_ = device;
     if (!device) throw qrHardwareException("Invalid device", -1);
 
-    const char* prefix = fromFile ? "Texture (%s): " : "Texture %s: ";
+    const char* prefix = fromFile ? kFilePrefix : kMemoryPrefix;
     D3DXIMAGE_INFO info;
     const bool known = SUCCEEDED(D3DXGetImageInfoFromFileInMemory(data, size, &info));
-    // The header is enough to refuse a picture that would cost gigabytes to decode.
-    if (known && static_cast<std::uint64_t>(info.Width) * info.Height > d3d9::kMaxPicturePixels) {
-        const std::string format =
-            std::string(prefix) + "%u x %u pixels, more than the %llu a picture may have.";
-        qrDebug::Instance()->Warning(format.c_str(), name.c_str(), info.Width, info.Height,
-                                     static_cast<unsigned long long>(d3d9::kMaxPicturePixels));
-        return false;
-    }
+    if (known && HasTooManyPixels(info, prefix, name)) return false;
     D3DCAPS9 caps;
     device->GetDeviceCaps(&caps);
     UINT width = D3DX_DEFAULT;

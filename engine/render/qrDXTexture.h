@@ -11,8 +11,18 @@
 
 class qrDXTexture : public qrHardwareResource {
 public:
+    // How many of a picture's first bytes CheckHeader looks at. Every format's header fits in
+    // its first few hundred bytes but a JPEG's, whose longer metadata CheckHeader lets pass
+    // when it runs on well-formed; decompressing this much costs well under a millisecond.
+    static constexpr unsigned kHeaderBytes = 64 * 1024;
+
     qrDXTexture() = default;
     ~qrDXTexture() override;
+
+    // Whether a picture that begins with `head` (and goes on beyond it) may be loaded, judged
+    // before the rest is read: a format the decoder knows, with no more pixels than a picture
+    // may have. A refusal is logged as the load from memory would log it.
+    static bool CheckHeader(const void* head, unsigned size);
 
     // The texture filled again with a picture from a file or from memory. False when the
     // device cannot create it (the reason is logged) or there is no picture; empty then.

@@ -82,7 +82,9 @@ std::string ColorText(std::uint32_t argb) {
     return text;
 }
 
-std::string EncodePng(unsigned width, unsigned height, const std::vector<std::uint32_t>& argb) {
+namespace {
+
+std::vector<unsigned char> ToRgba(const std::vector<std::uint32_t>& argb) {
     std::vector<unsigned char> rgba(argb.size() * 4);
     for (std::size_t i = 0; i < argb.size(); ++i) {
         rgba[i * 4 + 0] = static_cast<unsigned char>(argb[i] >> 16);
@@ -90,14 +92,30 @@ std::string EncodePng(unsigned width, unsigned height, const std::vector<std::ui
         rgba[i * 4 + 2] = static_cast<unsigned char>(argb[i]);
         rgba[i * 4 + 3] = static_cast<unsigned char>(argb[i] >> 24);
     }
+    return rgba;
+}
+
+void AppendTo(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+}
+
+} // namespace
+
+std::string EncodePng(unsigned width, unsigned height, const std::vector<std::uint32_t>& argb) {
+    const std::vector<unsigned char> rgba = ToRgba(argb);
     std::string png;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                                       static_cast<std::size_t>(size));
-        },
-        &png, static_cast<int>(width), static_cast<int>(height), 4, rgba.data(), static_cast<int>(width) * 4);
+    stbi_write_png_to_func(&AppendTo, &png, static_cast<int>(width), static_cast<int>(height), 4, rgba.data(),
+                           static_cast<int>(width) * 4);
     return png;
+}
+
+std::string EncodeJpeg(unsigned width, unsigned height, const std::vector<std::uint32_t>& argb) {
+    const std::vector<unsigned char> rgba = ToRgba(argb);
+    std::string jpeg;
+    stbi_write_jpg_to_func(&AppendTo, &jpeg, static_cast<int>(width), static_cast<int>(height), 4,
+                           rgba.data(), 95);
+    return jpeg;
 }
 
 LitBox FindLit(const Pixels& pixels, unsigned fromRow, unsigned toRow, int threshold) {

@@ -80,5 +80,7 @@ bool ColorNear(std::uint32_t actual, std::uint32_t expected, int tolerance = 2);
 std::string ColorText(std::uint32_t argb);
 // A PNG file's bytes holding `argb` (width x height, rows top first).
 std::string EncodePng(unsigned width, unsigned height, const std::vector<std::uint32_t>& argb);
+// The same as a JPEG (alpha dropped).
+std::string EncodeJpeg(unsigned width, unsigned height, const std::vector<std::uint32_t>& argb);
 
 } // namespace test

@@ -159,6 +159,39 @@ std::vector<std::uint32_t> FitImage(const DecodedImage& image, UINT width, UINT 
 
 } // namespace
 
+namespace d3d9 {
+
+// Walks the JPEG's segments from its start-of-image marker: each is a marker ("FF", fill
+// bytes "FF", a code) and, but for the few stand-alone codes, a two-byte length that counts
+// itself. Anything else where a marker belongs is damage.
+bool HeaderMayLieBeyond(const void* head, UINT size) {
+    const auto* bytes = static_cast<const std::uint8_t*>(head);
+    if (!bytes || size < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
+    const auto isFrame = [](std::uint8_t code) {
+        return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+    };
+    const auto standsAlone = [](std::uint8_t code) { return code == 0x01 || (code >= 0xD0 && code <= 0xD7); };
+    std::size_t at = 2;
+    for (;;) {
+        if (at >= size) return true;
+        if (bytes[at] != 0xFF) return false;
+        while (at < size && bytes[at] == 0xFF)
+            ++at;
+        if (at >= size) return true;
+        const std::uint8_t code = bytes[at++];
+        if (standsAlone(code)) continue;
+        if (code == 0x00 || code == 0xD8 || code == 0xD9) return false;
+        if (size - at < 2) return true;
+        const std::size_t length = (std::size_t{bytes[at]} << 8) | bytes[at + 1];
+        if (length < 2) return false;
+        // A frame header the decoder could not read is damaged, unless the bytes cut it short.
+        if (isFrame(code)) return size - at < length;
+        at += length;
+    }
+}
+
+} // namespace d3d9
+
 HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_INFO* info) {
     if (!info) return D3DERR_INVALIDCALL;
     return ReadInfo(data, size, *info) ? D3D_OK : D3DXERR_INVALIDDATA;

@@ -112,6 +112,13 @@ namespace d3d9 {
 // gigabytes and many seconds; the creation calls below refuse it from its header (as invalid
 // data), before decoding.
 constexpr std::uint64_t kMaxPicturePixels = 8192ull * 8192ull;
+
+// Not D3DX's own either: whether `head`, the first bytes of a longer file whose information
+// D3DXGetImageInfoFromFileInMemory could not read from them, may still begin a picture whose
+// header lies further on. Only a JPEG's can: its metadata segments (EXIF, ICC, XMP) come before
+// its frame header, so it may when those segments run well-formed to the end of the bytes. The
+// header of every other format is in its first few hundred bytes.
+bool HeaderMayLieBeyond(const void* head, UINT size);
 } // namespace d3d9
 
 // Files are read only when they are regular files of bounded size (see core/ContentFile.h).

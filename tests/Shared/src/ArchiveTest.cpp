@@ -46,6 +46,17 @@ std::string ReadAsset(qrExternalAsset* asset) {
     return std::string(static_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
+// The asset's first `count` bytes through ReadHead, "..." after them when the asset goes on.
+std::string ReadHeadOf(qrExternalAsset* asset, int count) {
+    if (!asset) return "<none>";
+    std::unique_ptr<qrExternalAsset> owned(asset);
+    void* data = nullptr;
+    int size = -1;
+    bool whole = false;
+    if (!asset->ReadHead(count, data, size, whole)) return "<fail>";
+    return std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)) + (whole ? "" : "...");
+}
+
 void LoadCatalogText(const std::string& xml) {
     qrXML cursor;
     ASSERT_TRUE(cursor.Parse(xml)) << cursor.GetError();
@@ -96,6 +107,11 @@ TEST_P(ArchiveReading, ServesEachListedAssetFromItsEntry) {
         EXPECT_EQ(provider->HasAsset(c.asset), expected != "<none>");
         EXPECT_EQ(ReadAsset(provider->OpenAsset(c.asset)), expected);
     }
+    // A head stops early; an asset no longer than the head is read whole.
+    EXPECT_EQ(ReadHeadOf(provider->OpenAsset("plain"), 4), "hero...");
+    EXPECT_EQ(ReadHeadOf(provider->OpenAsset("plain"), 10), "hero bytes");
+    EXPECT_EQ(ReadHeadOf(provider->OpenAsset("blank"), 4), "");
+    EXPECT_EQ(ReadHeadOf(provider->OpenAsset("absent"), 4), "<fail>");
     EXPECT_EQ(ReadAsset(provider->OpenThumbnail("plain")), "thumb bytes");
     EXPECT_EQ(ReadAsset(provider->OpenThumbnail("both")), "<none>");
     EXPECT_EQ(ReadAsset(provider->OpenFile("images/old.png")), "old bytes");

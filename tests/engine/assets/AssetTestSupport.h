@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -18,16 +19,20 @@
 
 namespace test {
 
+// Reads its bytes as an archive entry does: a head read stops early. Every byte read is
+// counted in `read` when given.
 class MemoryAsset : public qrExternalAsset {
 public:
-    explicit MemoryAsset(const std::string& bytes) : bytes_(bytes) {}
+    explicit MemoryAsset(const std::string& bytes, std::size_t* read = nullptr)
+        : bytes_(bytes), read_(read) {}
     ~MemoryAsset() override { Close(); }
     bool ReadAll(void*& data, int& size) override {
-        Close();
-        buffer_ = TrackedMalloc(bytes_.size() + 1, __FILE__, __LINE__);
-        std::memcpy(buffer_, bytes_.data(), bytes_.size());
-        data = buffer_;
-        size = static_cast<int>(bytes_.size());
+        Copy(bytes_.size(), data, size);
+        return true;
+    }
+    bool ReadHead(int count, void*& data, int& size, bool& whole) override {
+        whole = bytes_.size() <= static_cast<std::size_t>(count);
+        Copy(std::min(bytes_.size(), static_cast<std::size_t>(count)), data, size);
         return true;
     }
     void Close() override {
@@ -36,7 +41,17 @@ public:
     }
 
 private:
+    void Copy(std::size_t count, void*& data, int& size) {
+        Close();
+        buffer_ = TrackedMalloc(count + 1, __FILE__, __LINE__);
+        std::memcpy(buffer_, bytes_.data(), count);
+        if (read_) *read_ += count;
+        data = buffer_;
+        size = static_cast<int>(count);
+    }
+
     std::string bytes_;
+    std::size_t* read_;
     void* buffer_ = nullptr;
 };
 
@@ -51,7 +66,7 @@ public:
     qrExternalAsset* OpenAsset(const std::string& name) override {
         ++opened;
         const auto found = assets.find(name);
-        return found == assets.end() || unopenable ? nullptr : new MemoryAsset(found->second);
+        return found == assets.end() || unopenable ? nullptr : new MemoryAsset(found->second, &bytesRead);
     }
     qrExternalAsset* OpenFile(const std::string& path) override { return OpenAsset(path); }
     bool HasAsset(const std::string& name) override { return assets.count(name) != 0; }
@@ -59,6 +74,7 @@ public:
     std::map<std::string, std::string> assets;
     bool unopenable = false; // HasAsset answers, OpenAsset fails
     int opened = 0;
+    std::size_t bytesRead = 0; // by every asset opened
 
 private:
     int* alive_;

@@ -120,6 +120,54 @@ TEST_F(TextureAsset, ProviderAssetOfTheNameWinsOverTheFile) {
     EXPECT_COLOR(TexturePixels(fileOnly).At(0, 0), 0xFF0000FF);
 }
 
+// A picture from the provider is judged by its first bytes before the rest is read: a long
+// asset that is no picture, or one beyond the pixel budget, costs only those bytes.
+TEST_F(TextureAsset, AProviderPictureIsJudgedByItsHeaderBeforeItIsReadWhole) {
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    const std::size_t head = qrDXTexture::kHeaderBytes;
+    const std::string zeros(4u << 20, '\0');
+    std::string huge = SolidPng(4, 4, 0xFF808080) + zeros; // the header says 9000 x 9000
+    huge.replace(16, 8, std::string("\0\0\x23\x28\0\0\x23\x28", 8));
+    // A JPEG whose frame header lies beyond the first bytes, after three long metadata segments.
+    std::string deep = test::EncodeJpeg(5, 3, std::vector<std::uint32_t>(15, 0xFF2040C0));
+    for (int i = 0; i < 3; ++i)
+        deep.insert(2, "\xFF\xE1\xFF\xFF" + std::string(0xFFFD, 'x'));
+    const std::string small = SolidPng(3, 2, 0xFF00FF00);
+    auto* provider = new test::MemoryProvider();
+    provider->assets = {
+        {"Zeros", zeros}, {"Huge", huge}, {"Deep", deep}, {"Broken", "\xFF\xD8" + zeros}, {"Small", small}};
+    Manager()->SetExternalProvider(provider);
+    test::LoadCatalogText(R"(<R><Texture name="Zeros"/><Texture name="Huge"/><Texture name="Deep"/>
+                             <Texture name="Broken"/><Texture name="Small"/></R>)");
+    struct Case {
+        const char* name;
+        int width; // 0: refused
+        std::size_t mostRead;
+        const char* line; // logged on refusal
+    };
+    const Case cases[] = {
+        {"Zeros", 0, head, "Failed to create texture: Invalid data"},
+        {"Huge", 0, head, "Texture : 9000 x 9000 pixels, more than the 67108864 a picture may have."},
+        {"Deep", 5, head + deep.size(), ""},
+        {"Broken", 0, head, "Failed to create texture: Invalid data"}, // a JPEG's start, then damage
+        {"Small", 3, small.size(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LogCapture log;
+        provider->bytesRead = 0;
+        qrTexture* texture = Texture(c.name);
+        EXPECT_LE(provider->bytesRead, c.mostRead);
+        if (c.width == 0) {
+            EXPECT_EQ(texture, nullptr);
+            EXPECT_TRUE(log.Contains(c.line));
+            continue;
+        }
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetWidth(), c.width);
+    }
+}
+
 TEST_F(TextureAsset, DefinitionSizesAndSave) {
     ASSERT_NO_FATAL_FAILURE(StartDevice());
     test::WriteFile("a.png", SolidPng(20, 10, 0xFF112233));
