@@ -139,6 +139,10 @@ void vylCastManager::ForgetActorObject(const vylObject* object) {
     std::erase_if(actors_, [object](const auto& entry) { return entry.second == object; });
 }
 
+void vylCastManager::ForgetActorObjects() {
+    actors_.clear();
+}
+
 void vylCastManager::OnPageLeaving(vylPage* page) {
     (void)page;
     actors_.clear();

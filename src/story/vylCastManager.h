@@ -68,6 +68,8 @@ public:
     bool IsActorObject(const vylObject* object) const;
     // Drops every entry naming the object, which someone else is deleting.
     void ForgetActorObject(const vylObject* object);
+    // Drops every entry: the scenes the objects stand in are going away.
+    void ForgetActorObjects();
     // The live objects by member id.
     const std::map<std::string, vylObject*>& GetActorObjects() const { return actors_; }
 

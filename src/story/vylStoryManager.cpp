@@ -86,6 +86,8 @@ void vylStoryManager::Reset() {
     currentPage_ = nullptr;
     nextPageUid_ = kFirstPageUid;
     cast_.ClearMembers();
+    // The actors stood in the scenes just buried.
+    cast_.ForgetActorObjects();
 }
 
 // ---------------------------------------------------------------- XML

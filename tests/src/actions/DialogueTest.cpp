@@ -267,6 +267,27 @@ TEST_F(Dialogue, ThePortraitAndTheActorTakeTheirStatesAndTheirLookupsSurviveADel
     EXPECT_EQ(TakeNotes(), Notes{"after"});
 }
 
+// The structure read again (a new archive, or the one put back when play ends) buries the
+// scenes the actors stood in: the cast forgets them, and the speaker is looked up afresh.
+TEST_F(Dialogue, AStoryReadAgainForgetsTheActorsOfTheOneBefore) {
+    const std::string text = Story(R"(<Action type="say" who="anna" phrase="Again." actor-state="angry"/>)");
+    Read(text);
+    Start();
+    vylObject* actor = story.GetCast().GetOrCreateActorObject("anna");
+    ASSERT_NE(actor, nullptr);
+    ASSERT_TRUE(story.GetCurrentScene()->AddObject(actor, true));
+    player->EndStory();
+
+    Read(text);
+    EXPECT_EQ(story.GetCast().GetActorObject("anna"), nullptr);
+    Start();
+    Frame();
+    Click();
+    Click();
+    Frame();
+    EXPECT_EQ(TakeNotes(), Notes{"after"});
+}
+
 TEST_F(Dialogue, ARestoredParagraphIsShownAgainFromItsBeginning) {
     Read(Story(R"(<Action type="say" who="" phrase="Again"/>)"));
     Start();
