@@ -63,10 +63,14 @@ public:
         root.LeaveChild();
     }
     void ReadResources(qrXML& resources) override { RegisterResources(&resources); }
+    // The player makes a script engine for its one story; making one registers the whole
+    // script interface, most of the time a small story takes to load. Here it is made once, and
+    // each story drops the scripts of the one before.
     void FinishContent(qrXML& root) override {
-        CreateScriptEngine();
         vylScriptEngineHolder* holder = vylScriptEngineHolder::Instance();
+        if (!holder->HasEngine(nullptr)) CreateScriptEngine();
         if (holder->HasEngine(nullptr)) {
+            holder->GetEngine()->Discard();
             holder->GetEngine()->Load(&root);
             holder->GetEngine()->Build();
         }
@@ -123,17 +127,15 @@ bool StoryHarness::Start() {
 
 bool StoryHarness::Load(const std::string& archive) {
     Stop();
-    // The provider reads the archive it serves from its bytes: those go only once another
-    // archive took its place.
-    auto bytes = std::make_unique<std::string>(archive);
-    win32::RegisterResource(kContentName, bytes->data(), bytes->size());
+    // A provider keeps every archive it was given and serves a name from the first that lists
+    // it: each content gets a provider of its own, or a story would be served the assets of the
+    // one before, from bytes gone with it. The old provider goes first, then its bytes.
+    player_->assets = new vylArchivedAssetProvider();
+    qrAssetManager::Instance()->SetExternalProvider(player_->assets); // owned there
+    player_->archive = std::make_unique<std::string>(archive);
+    win32::RegisterResource(kContentName, player_->archive->data(), player_->archive->size());
     vylContentLoader loader(*player_->assets, *player_);
-    if (!loader.LoadResource(FindResource(nullptr, kContentName, RT_RCDATA))) {
-        const std::string* served = player_->archive.get();
-        win32::RegisterResource(kContentName, served ? served->data() : nullptr, served ? served->size() : 0);
-        return false;
-    }
-    player_->archive = std::move(bytes);
+    if (!loader.LoadResource(FindResource(nullptr, kContentName, RT_RCDATA))) return false;
     player_->FitStageToScreen();
     player_->saves->Scan(kSaveFolder, vylProjectManager::Instance()->GetProjectId());
     return true;

@@ -2,11 +2,12 @@
 // application on the offscreen device (EGL, no display) with the archived-asset provider and
 // the save-file provider, wired as the player wires them. It plays silently, as the player
 // does without a sound device: decoding the same music again teaches a fuzzer nothing. Content
-// is loaded as the player loads an archive (project, catalog, scripts built). A target puts
-// the story back between inputs by ending it, which returns its whole structure to what it
-// was when play started, and playing it again; a new application for every input would cost
-// many times more. Time runs on the settable clock; saved games go to kSaveFolder in the
-// working folder.
+// is loaded as the player loads an archive (project, catalog, scripts built), each in place of
+// the one before, whose assets and scripts it never sees; the script engine is made once. A
+// target puts the story back between inputs by ending it, which returns its whole structure to
+// what it was when play started, and playing it again, or loads a new story; a new application
+// for every input would cost many times more. Time runs on the settable clock; saved games go
+// to kSaveFolder in the working folder.
 #pragma once
 
 #include <memory>
