@@ -21,7 +21,7 @@
 
 #include "BenchTiming.h"
 #include "audio/qrAudioStreamBase.h"
-#include "audio/vylFMODDevice.h"
+#include "fmod/vylFMODDevice.h"
 #include "platform/fmod/MediaDecoder.h"
 #include "platform/sdl/SoundOutput.h"
 

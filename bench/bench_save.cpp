@@ -18,22 +18,22 @@
 #include <vector>
 
 #include "BenchTiming.h"
+#include "app/vylApplication.h"
+#include "archive/vylArchivedAssetProvider.h"
+#include "archive/vylContentLoader.h"
+#include "archive/vylContentReceiver.h"
+#include "archive/vylZipWriter.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrTexture.h"
 #include "core/WholeFile.h"
 #include "core/qrXML.h"
 #include "platform/d3d9/d3dx9.h"
-#include "story/vylApplication.h"
+#include "saves/vylSaveFile.h"
+#include "saves/vylThumbnailCache.h"
+#include "saves/vylWxGameStateProvider.h"
 #include "story/vylChapter.h"
 #include "story/vylPage.h"
 #include "story/vylProjectManager.h"
-#include "vylArchivedAssetProvider.h"
-#include "vylContentLoader.h"
-#include "vylContentReceiver.h"
-#include "vylSaveFile.h"
-#include "vylThumbnailCache.h"
-#include "vylWxGameStateProvider.h"
-#include "vylZipWriter.h"
 
 namespace fs = std::filesystem;
 

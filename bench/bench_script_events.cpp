@@ -12,10 +12,10 @@
 
 #include "BenchTiming.h"
 #include "script/ASSetup.h"
+#include "script/bindings/vylStoryScriptEngine.h"
 #include "script/vylAngelScriptContext.h"
-#include "script/vylAngelScriptEngine.h"
 #include "script/vylAngelScriptEvent.h"
-#include "story/vylScriptEngineHolder.h"
+#include "script/vylScriptEngineHolder.h"
 
 using namespace AngelScript;
 
@@ -32,13 +32,13 @@ struct BenchObject {
 };
 
 // The engine with the one object type the handlers need.
-class BenchScriptEngine : public vylAngelScriptEngine {
+class BenchScriptEngine : public vylStoryScriptEngine {
 public:
-    BenchScriptEngine() : vylAngelScriptEngine(nullptr) {}
+    BenchScriptEngine() : vylStoryScriptEngine(nullptr) {}
 
 protected:
     void RegisterInterface(asIScriptEngine* engine) override {
-        vylAngelScriptEngine::RegisterInterface(engine);
+        vylStoryScriptEngine::RegisterInterface(engine);
         AS_CHECK(engine->RegisterObjectType("Object", 0, asOBJ_REF | asOBJ_NOCOUNT));
         AS_CHECK(engine->RegisterObjectProperty("Object", "float x", asOFFSET(BenchObject, x)));
         AS_CHECK(engine->RegisterObjectProperty("Object", "int frames", asOFFSET(BenchObject, frames)));

@@ -31,13 +31,13 @@
 #include <vector>
 
 #include "BenchTiming.h"
+#include "archive/vylArchive.h"
 #include "assets/qrAssetTypeRegistry.h"
 #include "assets/qrExternalAssetProvider.h"
 #include "core/qrXML.h"
 #include "host/CommandLine.h"
 #include "host/MainApp.h"
 #include "host/MainFrame.h"
-#include "vylArchive.h"
 
 extern char** environ;
 

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "BenchTiming.h"
+#include "app/vylApplication.h"
+#include "archive/vylArchive.h"
+#include "archive/vylArchivedAssetProvider.h"
 #include "assets/qrAssetManager.h"
 #include "core/qrXML.h"
-#include "story/vylApplication.h"
 #include "story/vylChapter.h"
 #include "story/vylPage.h"
 #include "story/vylPageTransitionRenderer.h"
 #include "story/vylProjectManager.h"
-#include "vylArchive.h"
-#include "vylArchivedAssetProvider.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "archive/vylArchive.h"
+#include "archive/vylArchivedAssetProvider.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrAssetTypeRegistry.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "platform/win32/Resources.h"
-#include "vylArchive.h"
-#include "vylArchivedAssetProvider.h"
 
 namespace {
 

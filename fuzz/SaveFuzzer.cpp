@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "StoryHarness.h"
+#include "app/vylApplication.h"
+#include "archive/vylZipWriter.h"
 #include "core/qrDebug.h"
-#include "story/vylApplication.h"
+#include "saves/vylSaveFile.h"
+#include "saves/vylWxGameStateProvider.h"
 #include "story/vylGameStateManager.h"
 #include "story/vylProjectManager.h"
-#include "vylSaveFile.h"
-#include "vylWxGameStateProvider.h"
-#include "vylZipWriter.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "StoryHarness.h"
+#include "archive/vylZipWriter.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "input/qrInputManager.h"
-#include "vylZipWriter.h"
 
 namespace {
 

@@ -3,25 +3,25 @@
 
 #include <cstdio>
 
+#include "app/vylApplication.h"
+#include "archive/vylArchivedAssetProvider.h"
+#include "archive/vylContentLoader.h"
+#include "archive/vylContentReceiver.h"
 #include "assets/qrAssetManager.h"
 #include "core/qrDisplaySettings.h"
 #include "core/qrXML.h"
 #include "platform/d3d9/EglContextProvider.h"
 #include "platform/win32/Resources.h"
 #include "platform/win32/TickCount.h"
+#include "saves/vylWxGameStateProvider.h"
 #include "scene/qrObject.h"
 #include "script/qrScriptEngine.h"
-#include "story/vylApplication.h"
+#include "script/vylScriptEngineHolder.h"
 #include "story/vylChapter.h"
 #include "story/vylProjectManager.h"
 #include "story/vylSceneManipulator.h"
-#include "story/vylScriptEngineHolder.h"
 #include "story/vylStoryManager.h"
 #include "story/vylStoryPlayer.h"
-#include "vylArchivedAssetProvider.h"
-#include "vylContentLoader.h"
-#include "vylContentReceiver.h"
-#include "vylWxGameStateProvider.h"
 
 namespace fuzz {
 

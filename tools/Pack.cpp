@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/vylZipReader.h"
 #include "core/qrXML.h"
-#include "vylZipReader.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "actions/vylActActorBase.h"
-#include "actions/vylAction.h"
+#include "story/vylAction.h"
 
 class vylActActorRename : public vylAction, public vylActActorBase {
 public:

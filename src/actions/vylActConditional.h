@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "actions/vylAction.h"
+#include "story/vylAction.h"
 #include "story/vylActionEvent.h"
 #include "story/vylNullCondition.h"
 

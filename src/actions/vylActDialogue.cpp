@@ -10,7 +10,6 @@
 #include "assets/qrAssetDependencies.h"
 #include "assets/qrAssetManager.h"
 #include "core/qrXML.h"
-#include "core/vylPropertyChangeNotifier.h"
 #include "scene/objects/qrStateObject.h"
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrPropStringEnum.h"
@@ -18,7 +17,6 @@
 #include "scene/properties/qrPropertySheet.h"
 #include "story/vylActionEvent.h"
 #include "story/vylActor.h"
-#include "story/vylApplication.h"
 #include "story/vylAudio.h"
 #include "story/vylAudioManager.h"
 #include "story/vylCastManager.h"
@@ -27,7 +25,9 @@
 #include "story/vylProjectManager.h"
 #include "story/vylPropDynamic.h"
 #include "story/vylPropDynamicAudioProvider.h"
+#include "story/vylPropertyChangeNotifier.h"
 #include "story/vylScene.h"
+#include "story/vylStoryHost.h"
 #include "story/vylStoryManager.h"
 #include "story/vylStoryPlayer.h"
 #include "text/qrSystemText.h"
@@ -218,7 +218,7 @@ void vylActDialogue::Execute() {
     std::string loggedPhrase;
     if (hasDialogueTexts_) {
         std::string paragraph = phrase_;
-        if (vylApplication* application = vylApplication::GetCurrent())
+        if (vylStoryHost* application = vylStoryHost::GetCurrent())
             application->FireParagraphEvent(&paragraph);
         loggedPhrase = SubstituteVariables(paragraph);
         for (const auto& entry : dialogueTexts_) {

@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "actions/vylAction.h"
+#include "story/vylAction.h"
 
 class qrObject;
 class qrStateObject;

@@ -4,7 +4,7 @@
 #include "core/qrXML.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "script/qrScriptEngine.h"
-#include "story/vylScriptEngineHolder.h"
+#include "script/vylScriptEngineHolder.h"
 
 bool vylActExecuteScript::Load(qrXML* cursor) {
     if (!cursor) return false;

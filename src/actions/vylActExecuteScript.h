@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "actions/vylAction.h"
+#include "story/vylAction.h"
 
 class vylActExecuteScript : public vylAction {
 public:

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "actions/vylAction.h"
+#include "story/vylAction.h"
 
 class vylActExit : public vylAction {
 public:

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "actions/vylAction.h"
+#include "story/vylAction.h"
 
 class vylActGotoLabel : public vylAction {
 public:

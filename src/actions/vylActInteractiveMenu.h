@@ -9,7 +9,7 @@
 #include <list>
 #include <string>
 
-#include "actions/vylAction.h"
+#include "story/vylAction.h"
 #include "story/vylChoiceMenuItem.h"
 #include "story/vylMenuButtonSlot.h"
 

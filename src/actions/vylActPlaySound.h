@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "actions/vylAction.h"
+#include "story/vylAction.h"
 
 class vylActPlaySound : public vylAction {
 public:

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "actions/vylAction.h"
+#include "story/vylAction.h"
 
 class vylActSeekVideo : public vylAction {
 public:

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "actions/vylAction.h"
+#include "story/vylAction.h"
 
 class vylActSetVariable : public vylAction {
 public:

@@ -8,7 +8,7 @@
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "scene/qrObject.h"
-#include "story/vylApplicationBase.h"
+#include "story/vylStage.h"
 
 vylActShakeScene::vylActShakeScene() : vylWaitAction(1) {
     SetWait(true, true);
@@ -30,7 +30,7 @@ bool vylActShakeScene::Save(qrXML* cursor) {
 }
 
 void vylActShakeScene::Execute() {
-    const vylApplicationBase* application = vylApplicationBase::GetCurrent();
+    const vylStage* application = vylStage::GetCurrent();
     if (qrObject* camera = application ? application->GetCamera() : nullptr)
         camera->AddModifier(new qrObjectModShake(magnitude_, time_, mode_ < 2, mode_ != 1), false, true);
     StartTimer();

@@ -1,7 +1,7 @@
 // The action "stopbgm": the music stops at once, or fades to silence over "fade" seconds.
 #pragma once
 
-#include "actions/vylAction.h"
+#include "story/vylAction.h"
 
 class vylActStopMusic : public vylAction {
 public:

@@ -1,7 +1,7 @@
 // The action "stopsnd": every sound effect still playing stops.
 #pragma once
 
-#include "actions/vylAction.h"
+#include "story/vylAction.h"
 
 class vylActStopSound : public vylAction {
 public:

@@ -2,7 +2,7 @@
 // stay where a scene shows them).
 #pragma once
 
-#include "actions/vylAction.h"
+#include "story/vylAction.h"
 
 class vylActStopVideo : public vylAction {
 public:

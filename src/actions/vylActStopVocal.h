@@ -1,7 +1,7 @@
 // The action "stopvocal": the voice line still speaking stops.
 #pragma once
 
-#include "actions/vylAction.h"
+#include "story/vylAction.h"
 
 class vylActStopVocal : public vylAction {
 public:

@@ -8,7 +8,6 @@
 
 #include "actions/vylPropMessage.h"
 #include "core/qrXML.h"
-#include "core/vylUserInputNotifier.h"
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrPropStringEnum.h"
 #include "scene/properties/qrPropertySheet.h"
@@ -17,6 +16,7 @@
 #include "story/vylCastManager.h"
 #include "story/vylProjectManager.h"
 #include "story/vylStoryManager.h"
+#include "story/vylUserInputNotifier.h"
 
 bool vylActTextEntry::Load(qrXML* cursor) {
     if (!cursor) return false;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "actions/vylAction.h"
+#include "story/vylAction.h"
 
 class vylActTextEntry : public vylAction {
 public:

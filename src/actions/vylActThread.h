@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "actions/vylAction.h"
+#include "story/vylAction.h"
 
 class vylActThread : public vylAction {
 public:

@@ -3,8 +3,8 @@
 
 #include "scene/properties/qrPropertySheet.h"
 #include "scene/qrObject.h"
-#include "story/vylApplication.h"
 #include "story/vylObject.h"
+#include "story/vylStoryHost.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ void vylActTransform::SetScale(float) {}
 void vylActTransform::SetSize(qrVector2, qrVector2) {}
 
 vylSceneManipulator* vylActTransform::Manipulator() {
-    vylApplication* application = vylApplication::GetCurrent();
+    vylStoryHost* application = vylStoryHost::GetCurrent();
     return application ? application->GetManipulator() : nullptr;
 }
 

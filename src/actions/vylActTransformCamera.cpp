@@ -15,11 +15,11 @@
 #include "scene/properties/qrPropStringEnum.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "scene/qrObject.h"
-#include "story/vylApplicationBase.h"
 #include "story/vylObject.h"
 #include "story/vylProjectManager.h"
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
+#include "story/vylStage.h"
 #include "story/vylStoryManager.h"
 
 namespace {
@@ -54,7 +54,7 @@ qrObject* vylActTransformCamera::FindCameraTarget(const std::string& layer) {
         const vylSceneLayer* found = scene ? scene->GetLayer(layer) : nullptr;
         if (found && found->GetRoot()) return found->GetRoot();
     }
-    const vylApplicationBase* application = vylApplicationBase::GetCurrent();
+    const vylStage* application = vylStage::GetCurrent();
     return application ? application->GetCamera() : nullptr;
 }
 
@@ -132,7 +132,7 @@ void vylActTransformCamera::Finish() {
 
 bool vylActTransformCamera::ApplyPreview(bool editing) {
     canvas_ = ProjectCanvas();
-    vylApplicationBase* application = vylApplicationBase::GetCurrent();
+    vylStage* application = vylStage::GetCurrent();
     if (!editing || !application || !application->GetCamera()) return true;
     DropPreview();
     auto* frame = new qrContainer();

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "actions/vylAction.h"
 #include "core/qrVideoNotifier.h"
+#include "story/vylAction.h"
 
 class vylActWait : public vylAction, public qrObserver<qrVideoNotifier> {
 public:

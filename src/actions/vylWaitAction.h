@@ -4,7 +4,7 @@
 // only the "wait" flag. A restored action runs its whole time again from zero.
 #pragma once
 
-#include "actions/vylAction.h"
+#include "story/vylAction.h"
 
 class vylWaitAction : public vylAction {
 public:

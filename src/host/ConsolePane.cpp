@@ -6,9 +6,9 @@
 #include <wx/textctrl.h>
 
 #include "host/WxText.h"
+#include "script/vylScriptEngineHolder.h"
 #include "story/vylGameMemoryManager.h"
 #include "story/vylProjectManager.h"
-#include "story/vylScriptEngineHolder.h"
 
 namespace {
 

@@ -29,8 +29,8 @@
 #include "platform/d3d9/GLContextProvider.h"
 #include "platform/win32/Resources.h"
 #include "render/qrDirectXDevice.h"
+#include "saves/vylWxGameStateProvider.h"
 #include "story/vylProjectManager.h"
-#include "vylWxGameStateProvider.h"
 
 namespace {
 

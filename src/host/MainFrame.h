@@ -16,11 +16,11 @@
 #include <string>
 
 #include "core/qrDisplaySettings.h"
-#include "core/vylCursorNotifier.h"
-#include "core/vylUserInputNotifier.h"
 #include "host/InputFeed.h"
 #include "host/PlayerApp.h"
+#include "story/vylCursorNotifier.h"
 #include "story/vylStoryPlayer.h"
+#include "story/vylUserInputNotifier.h"
 
 class ConsolePane;
 class PlayerCanvas;

@@ -4,22 +4,22 @@
 
 #include <wx/msgdlg.h>
 
+#include "archive/vylArchivedAssetProvider.h"
+#include "archive/vylContentLoader.h"
 #include "assets/qrAssetManager.h"
-#include "audio/SetUpAudio.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
+#include "fmod/SetUpAudio.h"
 #include "host/ModalMessage.h"
+#include "saves/vylThumbnailCache.h"
+#include "saves/vylWxGameStateProvider.h"
 #include "scene/qrObject.h"
 #include "script/qrScriptEngine.h"
+#include "script/vylScriptEngineHolder.h"
 #include "story/vylChapter.h"
 #include "story/vylPlayMode.h"
 #include "story/vylProjectManager.h"
 #include "story/vylSceneManipulator.h"
-#include "story/vylScriptEngineHolder.h"
-#include "vylArchivedAssetProvider.h"
-#include "vylContentLoader.h"
-#include "vylThumbnailCache.h"
-#include "vylWxGameStateProvider.h"
 
 PlayerApp::PlayerApp() {
     provider_ = new vylArchivedAssetProvider();

@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "app/vylApplication.h"
+#include "archive/vylContentReceiver.h"
 #include "platform/win32/Resources.h"
-#include "story/vylApplication.h"
-#include "vylContentReceiver.h"
 
 class vylArchivedAssetProvider;
 

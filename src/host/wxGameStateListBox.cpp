@@ -11,12 +11,12 @@
 
 #include <algorithm>
 
+#include "app/vylApplication.h"
+#include "archive/vylZipReader.h"
 #include "host/WxText.h"
-#include "story/vylApplication.h"
+#include "saves/vylSaveFile.h"
 #include "story/vylGameStateInfo.h"
 #include "story/vylGameStateProvider.h"
-#include "vylSaveFile.h"
-#include "vylZipReader.h"
 
 wxDEFINE_EVENT(wxEVT_GAMESTATE_ACTIVATED, wxCommandEvent);
 

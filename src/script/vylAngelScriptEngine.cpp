@@ -14,14 +14,10 @@
 #include "platform/win32/TickCount.h"
 #include "script/ASColor.h"
 #include "script/ASDebug.h"
-#include "script/ASGlobal.h"
 #include "script/ASKeyboard.h"
 #include "script/ASMath.h"
 #include "script/ASMemory.h"
-#include "script/ASObject.h"
-#include "script/ASObjectTypes.h"
 #include "script/ASSetup.h"
-#include "script/ASStoryTypes.h"
 #include "script/ASVariantBindings.h"
 #include "script/ASVector2.h"
 #include "script/ASVector3.h"
@@ -29,8 +25,6 @@
 #include "script/vylAngelScriptContext.h"
 #include "script/vylScriptNesting.h"
 #include "script/vylScriptPreprocessor.h"
-#include "story/vylApplication.h"
-#include "story/vylProjectManager.h"
 
 using namespace AngelScript;
 
@@ -43,7 +37,7 @@ const char* const kModuleName = "";
 
 } // namespace
 
-vylAngelScriptEngine::vylAngelScriptEngine(vylApplication* application) : application_(application) {
+vylAngelScriptEngine::vylAngelScriptEngine() {
     qrInputManager::Instance()->AddMouseListener(this);
     Current = this;
 }
@@ -78,19 +72,9 @@ void vylAngelScriptEngine::RegisterInterface(asIScriptEngine* engine) {
     RegisterScriptVector4(engine);
     RegisterScriptColor(engine);
     RegisterScriptVariant(engine);
-    RegisterScriptObject(engine);
-    RegisterObjectTypeBindings(engine);
     RegisterKeyboardBindings(engine);
     RegisterDebugBindings(engine);
     RegisterMathBindings(engine);
-    RegisterSceneLayerBindings(engine);
-    RegisterSceneBindings(engine);
-    RegisterStoryBindings(engine);
-    RegisterCameraBindings(engine);
-    RegisterGlobalBindings(engine);
-    // Their methods work on the story application: the instances hold nothing.
-    AS_CHECK(engine->RegisterGlobalProperty("__Novel Novel", &novelInstance_));
-    AS_CHECK(engine->RegisterGlobalProperty("__Camera Camera", &cameraInstance_));
 }
 
 void vylAngelScriptEngine::Shutdown() {
@@ -449,16 +433,10 @@ bool vylAngelScriptEngine::Save(qrXML* cursor) {
 }
 
 void vylAngelScriptEngine::OnMouseMove(qrMouseEvent& event) {
-    // The window position (relative to the window's centre) in scene coordinates, through the
-    // stage's fit to the window and the view's offset; without an application the stage is
-    // taken as unscaled and centred.
-    const qrVector2 offset = application_ ? application_->GetViewOffset() : qrVector2{0.0f, 0.0f};
-    const float scale = application_ ? application_->GetStageScale() : 1.0f;
-    const vylProjectManager* project = vylProjectManager::Instance();
-    const int canvasWidth = project->GetCanvasWidth();
-    const int canvasHeight = project->GetCanvasHeight();
-    mouseX_ = static_cast<int>((static_cast<float>(event.x) - offset.x) / scale +
-                               static_cast<float>(canvasWidth / 2));
-    mouseY_ = static_cast<int>((static_cast<float>(event.y) - offset.y) / scale +
-                               static_cast<float>(canvasHeight / 2));
+    WindowToScene(event.x, event.y, mouseX_, mouseY_);
+}
+
+void vylAngelScriptEngine::WindowToScene(int x, int y, int& sceneX, int& sceneY) const {
+    sceneX = x;
+    sceneY = y;
 }

@@ -1,9 +1,10 @@
-// The story's script engine over AngelScript: creates the library's engine and registers the
-// whole script interface in a fixed order, preprocesses every project script and builds all of
-// them into one module, keeps the table from function declarations to compiled functions and
-// the 16 event tables through which objects, pages and the story find their handlers, runs
-// single statements for the console, the script action and action events, and reports compiler
-// messages and script errors to the log and to its observers.
+// The script engine over AngelScript: creates the library's engine and registers the value
+// types every script has (vectors, colours, variants, keys, maths, debugging) in a fixed order
+// (the story's own bindings are registered by the story's engine above it), preprocesses every project script
+// and builds all of them into one module, keeps the table from function declarations to compiled functions
+// and the 16 event tables through which objects, pages and the story find their handlers, runs single
+// statements for the console, the script action and action events, and reports compiler messages and script
+// errors to the log and to its observers.
 //
 // Every script run has a deadline on the tick count; the line callback suspends a script that
 // passes it, so an endless loop costs one time-out, never the player. One script runs at a
@@ -28,7 +29,6 @@ class asIScriptFunction;
 struct asSMessageInfo;
 } // namespace AngelScript
 
-class vylApplication;
 class vylAngelScriptEvent;
 
 class vylAngelScriptEngine : public qrScriptEngine, public qrMouseListener {
@@ -39,7 +39,7 @@ public:
     // The live engine, through which the script bindings report to its observers.
     static inline vylAngelScriptEngine* Current = nullptr;
 
-    explicit vylAngelScriptEngine(vylApplication* application);
+    vylAngelScriptEngine();
     ~vylAngelScriptEngine() override;
 
     bool Init() override;
@@ -116,6 +116,9 @@ protected:
     // Registers the script interface in its binding order; every type is registered before
     // a later declaration names it.
     virtual void RegisterInterface(AngelScript::asIScriptEngine* engine);
+    // Where a pointer at the window point (relative to the window's centre) is in scene
+    // coordinates; as it is, here, where no stage is known.
+    virtual void WindowToScene(int x, int y, int& sceneX, int& sceneY) const;
 
 private:
     static void OnCompilerMessage(const AngelScript::asSMessageInfo* message, void* param);
@@ -148,7 +151,6 @@ private:
     int lastColumn_ = 0;
     std::string lastSection_;
     std::string lastText_;
-    vylApplication* application_;
     AngelScript::asIScriptEngine* engine_ = nullptr;
     std::map<std::string, int> functions_;
     vylScriptEventTables eventTables_;
@@ -156,8 +158,4 @@ private:
     // The module's builds and drops, numbered over the whole process.
     std::uint64_t buildNumber_ = 0;
     std::uint64_t mapBuild_ = 0;
-    // The instances behind the script globals "Novel" and "Camera": they hold nothing, their
-    // methods work on the story application.
-    char novelInstance_ = 0;
-    char cameraInstance_ = 0;
 };

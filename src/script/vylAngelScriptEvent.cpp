@@ -9,7 +9,7 @@
 #include "platform/win32/CRuntime.h"
 #include "script/vylAngelScriptContext.h"
 #include "script/vylAngelScriptEngine.h"
-#include "story/vylScriptEngineHolder.h"
+#include "script/vylScriptEngineHolder.h"
 
 using namespace AngelScript;
 

@@ -12,23 +12,24 @@
 #include "assets/qrAssetManager.h"
 #include "core/StringUtils.h"
 #include "core/qrXML.h"
-#include "core/vylPropertyChangeNotifier.h"
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrPropStringEnum.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "script/ASVariant.h"
 #include "script/qrScriptEngine.h"
-#include "story/vylApplication.h"
+#include "script/vylScriptEngineHolder.h"
 #include "story/vylAudio.h"
 #include "story/vylAudioManager.h"
 #include "story/vylChapter.h"
+#include "story/vylGameStateManager.h"
 #include "story/vylPage.h"
 #include "story/vylPageThread.h"
 #include "story/vylProjectManager.h"
 #include "story/vylPropDynamic.h"
 #include "story/vylPropDynamicAudioProvider.h"
+#include "story/vylPropertyChangeNotifier.h"
 #include "story/vylScreenPage.h"
-#include "story/vylScriptEngineHolder.h"
+#include "story/vylStoryHost.h"
 #include "story/vylStoryManager.h"
 #include "story/vylStoryPlayer.h"
 
@@ -189,11 +190,11 @@ void vylActionEvent::Run() const {
         PlaySound();
         break;
     case kLoadGame:
-        if (vylApplication* application = vylApplication::GetCurrent())
+        if (vylStoryHost* application = vylStoryHost::GetCurrent())
             application->GetGameStateManager().LoadState(SlotOf(slot));
         break;
     case kSaveGame:
-        if (vylApplication* application = vylApplication::GetCurrent())
+        if (vylStoryHost* application = vylStoryHost::GetCurrent())
             application->GetGameStateManager().SaveState(SlotOf(slot), "");
         break;
     case kEndStory:

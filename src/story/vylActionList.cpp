@@ -1,9 +1,9 @@
 // Action lists and their XML; actions come from the action registry.
 #include "story/vylActionList.h"
 
-#include "actions/vylActLabel.h"
-#include "actions/vylActionRegistry.h"
 #include "core/qrXML.h"
+#include "story/vylActLabel.h"
+#include "story/vylActionRegistry.h"
 #include "story/vylGraveyard.h"
 
 vylActionList::vylActionList() = default;

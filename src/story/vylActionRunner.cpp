@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "actions/vylActLabel.h"
-#include "actions/vylAction.h"
 #include "core/qrXML.h"
+#include "story/vylActLabel.h"
+#include "story/vylAction.h"
 #include "story/vylGraveyard.h"
 
 vylActionRunner::vylActionRunner() = default;

@@ -8,8 +8,8 @@
 #include "assets/qrAssetManager.h"
 #include "scene/objects/qrButton.h"
 #include "scene/objects/qrContainer.h"
-#include "story/vylApplicationBase.h"
 #include "story/vylMenuTemplate.h"
+#include "story/vylStage.h"
 #include "story/vylStoryPlayerLink.h"
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 constexpr int kBothCatalogs = 3;
 
 qrObject* Camera() {
-    const vylApplicationBase* application = vylApplicationBase::GetCurrent();
+    const vylStage* application = vylStage::GetCurrent();
     return application ? application->GetCamera() : nullptr;
 }
 

@@ -6,8 +6,8 @@
 
 #include "assets/qrAssetManager.h"
 #include "scene/objects/qrButton.h"
-#include "story/vylApplicationBase.h"
 #include "story/vylMenuTemplate.h"
+#include "story/vylStage.h"
 
 qrObject* vylMenu::Create() {
     return new vylMenu();
@@ -34,7 +34,7 @@ bool vylMenu::LoadDefinition(qrXML* cursor) {
     if (!qrObject::Load(cursor)) return false;
     // A template without a size of its own covers the stage.
     if (IsSizeUnset()) {
-        const vylApplicationBase* application = vylApplicationBase::GetCurrent();
+        const vylStage* application = vylStage::GetCurrent();
         if (application && application->GetSceneRoot())
             SetSize(application->GetSceneRoot()->GetSize());
         else

@@ -12,12 +12,12 @@
 #include "scene/qrObjectTypeRegistry.h"
 #include "script/qrScriptContext.h"
 #include "script/qrScriptEngine.h"
+#include "script/vylScriptEngineHolder.h"
 #include "script/vylScriptEventId.h"
 #include "story/vylGameVariableLink.h"
 #include "story/vylProjectManager.h"
 #include "story/vylPropDynamic.h"
 #include "story/vylPropDynamicScriptProvider.h"
-#include "story/vylScriptEngineHolder.h"
 #include "story/vylStoryPlayerLink.h"
 
 namespace {

@@ -5,19 +5,19 @@
 
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
-#include "core/vylPageChangeNotifier.h"
 #include "scene/properties/qrProperty.h"
 #include "scene/properties/qrPropertySheet.h"
-#include "script/ASStoryTypes.h"
+#include "script/ASWeakHandle.h"
 #include "script/qrScriptContext.h"
 #include "script/qrScriptEngine.h"
+#include "script/vylScriptEngineHolder.h"
 #include "script/vylScriptEventId.h"
 #include "story/vylGraveyard.h"
 #include "story/vylObjectMouseHandler.h"
+#include "story/vylPageChangeNotifier.h"
 #include "story/vylPageThread.h"
 #include "story/vylPropDynamic.h"
 #include "story/vylPropDynamicScriptProvider.h"
-#include "story/vylScriptEngineHolder.h"
 #include "story/vylStoryManager.h"
 
 namespace {
@@ -192,7 +192,7 @@ void vylPage::FireEvent(int id) {
     switch (index) {
     case kOnEnter:
     case kOnExit:
-        if (ASPageHandle* handle = ASPageHandle::Make(this)) {
+        if (ASWeakHandle<vylPage>* handle = ASWeakHandle<vylPage>::Make(this)) {
             // The context takes its own reference.
             context_->SetArgObject(0, handle);
             handle->Release();

@@ -11,9 +11,9 @@
 #include "scene/objects/qrImage.h"
 #include "scene/properties/qrProperty.h"
 #include "scene/properties/qrPropertySheet.h"
-#include "story/vylApplicationBase.h"
 #include "story/vylPropDynamic.h"
 #include "story/vylPropDynamicAssetTreeProvider.h"
+#include "story/vylStage.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ void vylPageBackground::FadeToImage(const std::string& name, float seconds) {
 }
 
 void vylPageBackground::FadeOut(qrTexture* old, float seconds) {
-    const vylApplicationBase* application = vylApplicationBase::GetCurrent();
+    const vylStage* application = vylStage::GetCurrent();
     qrObject* root = application ? application->GetSceneRoot() : nullptr;
     qrObject* camera = application ? application->GetCamera() : nullptr;
     if (!root || !camera || !old || !(seconds > 0.0f)) return;

@@ -3,12 +3,13 @@
 
 #include <list>
 
-#include "story/vylApplication.h"
 #include "story/vylObject.h"
 #include "story/vylScene.h"
+#include "story/vylStoryHost.h"
+#include "story/vylStoryManager.h"
 
 vylScene* vylPropDynamicObjectProvider::CurrentScene() {
-    vylApplication* application = vylApplication::GetCurrent();
+    vylStoryHost* application = vylStoryHost::GetCurrent();
     return application ? application->GetStoryManager().GetCurrentScene() : nullptr;
 }
 

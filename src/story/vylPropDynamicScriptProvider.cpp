@@ -4,7 +4,7 @@
 #include <list>
 
 #include "script/vylAngelScriptEngine.h"
-#include "story/vylScriptEngineHolder.h"
+#include "script/vylScriptEngineHolder.h"
 
 vylPropDynamicScriptProvider::vylPropDynamicScriptProvider(int eventId)
     : vylPropDynamicProvider<std::string>(kList), eventId_(eventId) {}

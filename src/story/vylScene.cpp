@@ -6,14 +6,14 @@
 
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
-#include "core/vylPropertyChangeNotifier.h"
-#include "core/vylSceneNotifier.h"
 #include "scene/objects/qrActiveContainer.h"
 #include "scene/qrObject.h"
 #include "scene/qrObjectTypeRegistry.h"
 #include "story/vylGraveyard.h"
 #include "story/vylObject.h"
+#include "story/vylPropertyChangeNotifier.h"
 #include "story/vylSceneLayer.h"
+#include "story/vylSceneNotifier.h"
 #include "story/vylStoryManager.h"
 
 namespace {

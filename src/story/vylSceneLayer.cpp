@@ -6,11 +6,11 @@
 #include "core/StringUtils.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
-#include "core/vylSceneNotifier.h"
 #include "render/qrMatrix.h"
 #include "scene/qrObject.h"
 #include "story/vylObject.h"
 #include "story/vylOrientedRect.h"
+#include "story/vylSceneNotifier.h"
 
 namespace {
 

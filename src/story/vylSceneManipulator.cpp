@@ -7,15 +7,16 @@
 #include "assets/qrTexture.h"
 #include "core/StringUtils.h"
 #include "core/qrColor.h"
-#include "core/vylCursorNotifier.h"
 #include "input/qrInputManager.h"
 #include "render/qrDirectXDevice.h"
 #include "render/qrPrimitiveBatch.h"
 #include "scene/objects/qrImage.h"
-#include "story/vylApplication.h"
+#include "story/vylCursorNotifier.h"
 #include "story/vylObject.h"
 #include "story/vylPage.h"
 #include "story/vylScene.h"
+#include "story/vylStoryHost.h"
+#include "story/vylStoryManager.h"
 #include "story/vylUndoHistory.h"
 #include "story/vylUndoMultiMove.h"
 #include "story/vylUndoTransform.h"
@@ -117,7 +118,7 @@ const std::string& vylSceneManipulator::FillerText() {
     return filler;
 }
 
-vylSceneManipulator::vylSceneManipulator(vylApplication* application) : application_(application) {
+vylSceneManipulator::vylSceneManipulator(vylStoryHost* application) : application_(application) {
     qrInputManager* input = qrInputManager::Instance();
     input->AddMouseListener(this);
     input->AddKeyboardListener(this);

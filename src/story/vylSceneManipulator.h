@@ -23,7 +23,7 @@
 
 class qrObject;
 class qrPrimitiveBatch;
-class vylApplication;
+class vylStoryHost;
 class vylObject;
 class vylScene;
 class vylSceneManipulator;
@@ -81,7 +81,7 @@ public:
     static const std::string& FillerText();
 
     // Registers with the input manager as a mouse and a keyboard listener.
-    explicit vylSceneManipulator(vylApplication* application);
+    explicit vylSceneManipulator(vylStoryHost* application);
     // Leaves both listener lists (while the input manager exists): a key after the manipulator
     // is gone must not reach it.
     ~vylSceneManipulator() override;
@@ -181,7 +181,7 @@ private:
     qrMatrix savedWorld_;
     qrVector2 bandCorner_;
     vylObjectTransform savedTransform_;
-    vylApplication* application_;
+    vylStoryHost* application_;
     qrObject* stageRoot_ = nullptr;
     // Weak: the text may go with its page while it shows the filler.
     qrWeakRef<qrTextBase> filledText_;

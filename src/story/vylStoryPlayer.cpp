@@ -9,8 +9,8 @@
 #include "input/qrInputManager.h"
 #include "script/qrScriptContext.h"
 #include "script/qrScriptEngine.h"
+#include "script/vylScriptEngineHolder.h"
 #include "script/vylScriptEventId.h"
-#include "story/vylApplicationBase.h"
 #include "story/vylChoiceMenuManager.h"
 #include "story/vylObjectMouseHandler.h"
 #include "story/vylPage.h"
@@ -19,7 +19,7 @@
 #include "story/vylPlayerSettings.h"
 #include "story/vylScene.h"
 #include "story/vylScreenPage.h"
-#include "story/vylScriptEngineHolder.h"
+#include "story/vylStage.h"
 #include "story/vylStoryManager.h"
 #include "story/vylUndoHistory.h"
 #include "text/qrTextBase.h"
@@ -189,7 +189,7 @@ void vylStoryPlayer::StopMedia() {
 }
 
 void vylStoryPlayer::ResetCamera() {
-    if (vylApplicationBase* application = vylApplicationBase::GetCurrent()) application->ResetCamera();
+    if (vylStage* application = vylStage::GetCurrent()) application->ResetCamera();
 }
 
 void vylStoryPlayer::RestoreStartPosition() {

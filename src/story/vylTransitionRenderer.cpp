@@ -6,12 +6,13 @@
 
 #include "core/qrXML.h"
 #include "scene/objects/qrContainer.h"
-#include "story/vylApplication.h"
 #include "story/vylPage.h"
 #include "story/vylPageTransition.h"
 #include "story/vylProjectManager.h"
 #include "story/vylRenderTarget.h"
 #include "story/vylScene.h"
+#include "story/vylStoryHost.h"
+#include "story/vylStoryManager.h"
 #include "story/vylTransitionRegistry.h"
 #include "text/qrTextRenderScale.h"
 
@@ -19,7 +20,7 @@ namespace {
 enum { kOutgoing = 0, kIncoming = 1 };
 }
 
-vylTransitionRenderer::vylTransitionRenderer(vylApplication* application) : application_(application) {}
+vylTransitionRenderer::vylTransitionRenderer(vylStoryHost* application) : application_(application) {}
 
 vylTransitionRenderer::~vylTransitionRenderer() {
     transition_.reset();

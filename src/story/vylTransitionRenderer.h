@@ -14,7 +14,7 @@
 #include "story/vylPageTransitionRenderer.h"
 #include "story/vylRenderTargetQueue.h"
 
-class vylApplication;
+class vylStoryHost;
 class vylPageTransition;
 class vylRenderTarget;
 class vylTransitionRenderer;
@@ -32,7 +32,7 @@ class vylTransitionRenderer : public vylPageTransitionRenderer,
                               public qrObservable<vylTransitionRenderer> {
 public:
     // The application whose stage is rebuilt and drawn; it outlives the renderer.
-    explicit vylTransitionRenderer(vylApplication* application);
+    explicit vylTransitionRenderer(vylStoryHost* application);
     // The transition and the targets, then the transition registry.
     ~vylTransitionRenderer() override;
 
@@ -75,7 +75,7 @@ private:
     // The live scene (with the current page's background) queued for target 1 and captured.
     void CaptureLiveScene();
 
-    vylApplication* application_;
+    vylStoryHost* application_;
     std::unique_ptr<vylPageTransition> transition_;
     // Made by GetTarget once CreateTargets asked for them, until DestroyTargets.
     mutable std::array<std::unique_ptr<vylRenderTarget>, 2> targets_;

@@ -4,8 +4,8 @@
 #include "core/qrXML.h"
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrPropertySheet.h"
-#include "story/vylApplication.h"
 #include "story/vylGameStateInfo.h"
+#include "story/vylStoryHost.h"
 #include "text/qrTextBase.h"
 
 namespace {
@@ -19,7 +19,7 @@ vylTraitGameStateCaption::~vylTraitGameStateCaption() {
 }
 
 vylGameStateManager* vylTraitGameStateCaption::CurrentManager() {
-    vylApplication* application = vylApplication::GetCurrent();
+    vylStoryHost* application = vylStoryHost::GetCurrent();
     return application ? &application->GetGameStateManager() : nullptr;
 }
 

@@ -16,13 +16,16 @@
 #include "TestSupport.h"
 #include "actions/vylActDialogue.h"
 #include "actions/vylActTransformCamera.h"
-#include "actions/vylActionRegistry.h"
+#include "app/vylApplication.h"
+#include "archive/vylArchivedAssetProvider.h"
+#include "archive/vylContentLoader.h"
+#include "archive/vylContentReceiver.h"
 #include "assets/qrAssetManager.h"
 #include "core/qrXML.h"
 #include "input/qrInputManager.h"
 #include "platform/win32/TickCount.h"
 #include "render/qrDirectXDevice.h"
-#include "story/vylApplication.h"
+#include "story/vylActionRegistry.h"
 #include "story/vylChapter.h"
 #include "story/vylChoiceMenuManager.h"
 #include "story/vylObject.h"
@@ -31,9 +34,6 @@
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
 #include "text/qrTextBase.h"
-#include "vylArchivedAssetProvider.h"
-#include "vylContentLoader.h"
-#include "vylContentReceiver.h"
 
 namespace {
 

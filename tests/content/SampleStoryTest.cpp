@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "archive/vylArchive.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrAssetTypeRegistry.h"
 #include "core/qrXML.h"
 #include "story/vylPage.h"
 #include "story/vylProjectManager.h"
 #include "story/vylTransitionRegistry.h"
-#include "vylArchive.h"
 
 namespace {
 

@@ -1,12 +1,15 @@
-// The floors of the code: every #include of engine/, src/, Shared/src/ and inc/ is read against
-// the committed table layers.txt (which area may include which), and one that points up a floor
-// or sideways into an area not named fails, as does an outside library's header included
-// outside the areas that wrap it. A scratch tree shows the check finds what it must.
+// The floors of the code: every #include of engine/, src/ and Shared/src/ is read against the
+// committed table layers.txt (which area may include which), and one that points up a floor or
+// sideways into an area not named fails, as does an outside library's header included outside
+// the areas that wrap it, or a quoted include that two include roots could both resolve. The
+// table itself has no cycle and names only folders that exist. A scratch tree shows the checks
+// find what they must.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -21,8 +24,8 @@ namespace fs = std::filesystem;
 
 // Where the sources live, and the folders an include is looked up in after the including
 // file's own folder, in the order the compiler sees them.
-const char* const kCheckedFolders[] = {"engine", "src", "Shared/src", "inc"};
-const char* const kIncludeRoots[] = {"Shared/src", "src", "inc", "engine"};
+const char* const kCheckedFolders[] = {"engine", "src", "Shared/src"};
+const char* const kIncludeRoots[] = {"Shared/src", "src", "engine"};
 
 // The table: for each area the areas it names and the outside header prefixes it may include.
 class LayerTable {
@@ -96,6 +99,41 @@ public:
         return false;
     }
 
+    // The areas that are no folder under the top of the tree.
+    std::vector<std::string> MissingFolders(const fs::path& top) const {
+        std::vector<std::string> missing;
+        for (const auto& entry : areas_)
+            if (!fs::is_directory(top / entry.first)) missing.push_back(entry.first);
+        return missing;
+    }
+
+    // One cycle of the table, as "a -> b -> a"; empty when it has none.
+    std::string FindCycle() const {
+        std::map<std::string, int> state; // 1: on the current path, 2: done
+        std::vector<std::string> path;
+        std::string cycle;
+        const std::function<bool(const std::string&)> visit = [&](const std::string& area) {
+            state[area] = 1;
+            path.push_back(area);
+            for (const std::string& below : areas_.at(area).below) {
+                if (state[below] == 1) {
+                    const auto start = std::find(path.begin(), path.end(), below);
+                    for (auto it = start; it != path.end(); ++it)
+                        cycle += *it + " -> ";
+                    cycle += below;
+                    return true;
+                }
+                if (state[below] == 0 && visit(below)) return true;
+            }
+            path.pop_back();
+            state[area] = 2;
+            return false;
+        };
+        for (const auto& entry : areas_)
+            if (state[entry.first] == 0 && visit(entry.first)) return cycle;
+        return {};
+    }
+
 private:
     struct Area {
         std::vector<std::string> below;
@@ -155,6 +193,14 @@ std::string Resolve(const fs::path& top, const std::string& from, const std::str
     return {};
 }
 
+// The include roots under which the quoted header names a file.
+std::vector<std::string> RootsHolding(const fs::path& top, const std::string& header) {
+    std::vector<std::string> roots;
+    for (const char* root : kIncludeRoots)
+        if (fs::is_regular_file(top / root / header)) roots.push_back(root);
+    return roots;
+}
+
 // One line per include that breaks the table, as "file:line: ...".
 std::vector<std::string> FindBrokenIncludes(const fs::path& top, const LayerTable& table) {
     std::vector<std::string> broken;
@@ -176,6 +222,10 @@ std::vector<std::string> FindBrokenIncludes(const fs::path& top, const LayerTabl
                         broken.push_back(where + "<" + include.header + "> is not for " + area);
                     continue;
                 }
+                const std::vector<std::string> roots = RootsHolding(top, include.header);
+                if (roots.size() > 1)
+                    broken.push_back(where + "\"" + include.header + "\" resolves under both " + roots[0] +
+                                     " and " + roots[1]);
                 const std::string target = Resolve(top, file, include.header);
                 if (target.empty()) continue;
                 const std::string targetArea = table.AreaOf(target);
@@ -204,6 +254,15 @@ TEST(IncludeLayers, NoIncludePointsUpAFloor) {
     EXPECT_TRUE(broken.empty()) << Joined(broken);
 }
 
+TEST(IncludeLayers, TheTableHasNoCycleAndNamesOnlyFoldersThatExist) {
+    const fs::path top = VYL_SOURCE_DIR;
+    LayerTable table;
+    std::string error;
+    ASSERT_TRUE(table.Load(top / "layers.txt", error)) << error;
+    EXPECT_EQ(table.FindCycle(), "");
+    EXPECT_EQ(table.MissingFolders(top), std::vector<std::string>{});
+}
+
 TEST(IncludeLayers, TheCheckFindsIncludesUpAFloorAndOutsideHeadersOutOfPlace) {
     test::ScopedWorkDir dir;
     const fs::path top = dir.Path();
@@ -224,6 +283,10 @@ TEST(IncludeLayers, TheCheckFindsIncludesUpAFloorAndOutsideHeadersOutOfPlace) {
           "#include \"scene/qrTop.h\"\n#include \"host/Host.h\"\n#include \"gen/Made.h\"\n");
     write("src/host/Host.h", "#include \"story/Story.h\"\n#include \"core/qrLow.h\"\n");
     write("src/tools/Stray.cpp", "\n");
+    // "core/qrTwin.h" under src/ and engine/: an include of it could mean either file.
+    write("engine/core/qrTwin.h", "\n");
+    write("src/core/qrTwin.h", "\n");
+    write("src/host/Twice.cpp", "#include \"core/qrTwin.h\"\n");
 
     LayerTable table;
     std::string error;
@@ -235,9 +298,24 @@ TEST(IncludeLayers, TheCheckFindsIncludesUpAFloorAndOutsideHeadersOutOfPlace) {
                   "engine/render/qrMid.cpp:2: <zlib.h> is not for engine/render",
                   "engine/render/qrMid.h:2: \"scene/qrTop.h\": engine/render may not include engine/scene",
                   "engine/scene/qrTop.h:2: \"story/Story.h\": engine/scene may not include src/story",
+                  "src/core/qrTwin.h: belongs to no area of layers.txt",
+                  "src/host/Twice.cpp:1: \"core/qrTwin.h\" resolves under both src and engine",
+                  "src/host/Twice.cpp:1: \"core/qrTwin.h\": src/host may not include src/core/qrTwin.h",
                   "src/story/Story.h:2: \"host/Host.h\": src/story may not include src/host",
                   "src/tools/Stray.cpp: belongs to no area of layers.txt",
               }));
+    EXPECT_EQ(table.FindCycle(), "");
+    EXPECT_EQ(table.MissingFolders(top), std::vector<std::string>{});
+
+    // A floor that names one above it closes a cycle; a floor without a folder is found.
+    write("layers.txt", "engine/core:\n"
+                        "engine/render: engine/core src/host\n"
+                        "src/story: engine/render\n"
+                        "src/host: src/story\n"
+                        "src/gone: engine/core\n");
+    ASSERT_TRUE(table.Load(top / "layers.txt", error)) << error;
+    EXPECT_EQ(table.FindCycle(), "engine/render -> src/host -> src/story -> engine/render");
+    EXPECT_EQ(table.MissingFolders(top), std::vector<std::string>{"src/gone"});
 
     write("layers.txt", "engine/core: engine/nowhere\n");
     EXPECT_FALSE(table.Load(top / "layers.txt", error));

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "vylZipReader.h"
+#include "archive/vylZipReader.h"
 
 namespace fs = std::filesystem;
 

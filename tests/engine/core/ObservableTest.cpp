@@ -7,7 +7,6 @@
 #include "TestSupport.h"
 #include "core/qrAssetErrorNotifier.h"
 #include "core/qrObservable.h"
-#include "core/vylSceneNotifier.h"
 
 class Subject;
 
@@ -137,23 +136,6 @@ TEST(Notifiers, AssetErrorReportLogsUnlessHandled) {
     EXPECT_EQ(log.messages[1], (std::pair<std::string, int>{"100% broken", 2}));
     qrAssetErrorNotifier::Destroy();
     qrDebug::Destroy();
-}
-
-struct SceneProbe : qrObserver<vylSceneNotifier> {
-    std::vector<int> codes;
-    void OnSceneChanged(int code, qrObject* object) override { codes.push_back(object ? -code : code); }
-};
-
-TEST(Notifiers, InstanceAfterDestroyStartsEmpty) {
-    SceneProbe probe;
-    vylSceneNotifier::Instance()->AddObserver(&probe);
-    vylSceneNotifier::Instance()->Notify(&qrObserver<vylSceneNotifier>::OnSceneChanged, 1, nullptr);
-    vylSceneNotifier::Instance()->Notify(&qrObserver<vylSceneNotifier>::OnSceneChanged, 2, nullptr);
-    EXPECT_EQ(probe.codes, (std::vector<int>{1, 2}));
-    vylSceneNotifier::Destroy();
-    EXPECT_FALSE(vylSceneNotifier::Exists());
-    EXPECT_EQ(vylSceneNotifier::Instance()->GetObserverCount(), 0u);
-    vylSceneNotifier::Destroy();
 }
 
 } // namespace

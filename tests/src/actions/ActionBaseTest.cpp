@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "StoryActions.h"
 #include "TestSupport.h"
-#include "actions/vylActLabel.h"
-#include "actions/vylActionRegistry.h"
 #include "core/qrXML.h"
-#include "core/vylPropertyChangeNotifier.h"
 #include "scene/properties/qrProperty.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/vylActLabel.h"
+#include "story/vylActionRegistry.h"
+#include "story/vylPropertyChangeNotifier.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ protected:
 };
 
 TEST_F(ActionBase, ALaterRegistrationKeepsTheFirstCreatorButTakesTheInfo) {
-    vylActionRegistry* registry = vylActionRegistry::Instance();
+    vylActionRegistry* registry = StoryActions();
     const std::size_t keys = registry->GetKeys().size();
     const std::size_t objects = registry->GetCategories().at("Objects").size();
     registry->RegisterAction<PreviewAction>("Audio", qrColor(0xFFA3D9FBu), true);

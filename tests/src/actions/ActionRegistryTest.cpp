@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "actions/vylActionRegistry.h"
+#include "StoryActions.h"
 #include "core/qrDebug.h"
+#include "story/vylActionRegistry.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ protected:
 };
 
 TEST_F(ActionRegistry, HoldsTheFortyFiveActionsInOrderByCategory) {
-    vylActionRegistry* registry = vylActionRegistry::Instance();
+    vylActionRegistry* registry = StoryActions();
     const std::vector<std::string> expected = {
         "playbgm",       "playvocal",  "playsnd",      "stopbgm",      "stopvocal",    "stopsnd",
         "playvideo",     "stopvideo",  "seekvideo",    "say",          "wait",         "actor-enter",
@@ -62,13 +63,15 @@ TEST_F(ActionRegistry, HoldsTheFortyFiveActionsInOrderByCategory) {
     ASSERT_NE(showat, nullptr);
     EXPECT_EQ(showat->GetDisplayName(), "Show object at ...");
 
+    // A registry made again starts empty; the story's registration fills it the same way.
     vylActionRegistry::Destroy();
     EXPECT_FALSE(vylActionRegistry::Exists());
-    EXPECT_EQ(vylActionRegistry::Instance()->GetKeys(), expected);
+    EXPECT_TRUE(vylActionRegistry::Instance()->GetKeys().empty());
+    EXPECT_EQ(StoryActions()->GetKeys(), expected);
 }
 
 TEST_F(ActionRegistry, EveryKeyMakesAnActionOfThatKeyWithTheRegisteredNames) {
-    vylActionRegistry* registry = vylActionRegistry::Instance();
+    vylActionRegistry* registry = StoryActions();
     for (const std::string& key : registry->GetKeys()) {
         std::unique_ptr<vylAction> action(registry->CreateAction(key));
         ASSERT_NE(action, nullptr) << key;

@@ -9,20 +9,21 @@
 #include <vector>
 
 #include "ScriptEngineFixture.h"
+#include "StoryActions.h"
 #include "StoryFixture.h"
-#include "actions/vylActionRegistry.h"
 #include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModPointToPoint.h"
 #include "scene/objects/qrStateObject.h"
 #include "script/vylAngelScriptEngine.h"
+#include "script/vylScriptEngineHolder.h"
 #include "story/vylActionList.h"
+#include "story/vylActionRegistry.h"
 #include "story/vylActor.h"
 #include "story/vylCastManager.h"
 #include "story/vylGraveyard.h"
 #include "story/vylObject.h"
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
-#include "story/vylScriptEngineHolder.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST_F(ActorActions, ElementsKeepTheirDefaultsAndAreWrittenInOrder) {
         EXPECT_EQ(RoundTrip(c.in), "<Page>\n\t" + std::string(c.out) + "\n</Page>\n") << c.in;
 
     // New actions stand in the centre, slide 100 pixels when asked, and do not wait.
-    vylActionRegistry* registry = vylActionRegistry::Instance();
+    vylActionRegistry* registry = StoryActions();
     for (const char* key : {"actor-enter", "actor-leave", "actor-rename"}) {
         std::unique_ptr<vylAction> action(registry->CreateAction(key));
         qrXML out("Action");

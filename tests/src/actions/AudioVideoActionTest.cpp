@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "ClipWriter.h"
+#include "StoryActions.h"
 #include "StoryFixture.h"
 #include "actions/vylActSeekVideo.h"
-#include "actions/vylActionRegistry.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrAssetTypeRegistry.h"
 #include "audio/qrAudioDevice.h"
@@ -21,6 +21,7 @@
 #include "core/TrackedAlloc.h"
 #include "core/qrXML.h"
 #include "story/vylActionList.h"
+#include "story/vylActionRegistry.h"
 #include "story/vylAudio.h"
 #include "story/vylAudioManager.h"
 #include "video/qrVideoPlayer.h"
@@ -163,7 +164,7 @@ TEST_F(AudioVideoActions, ElementsFillMissingAttributesAndAreWrittenWholeInOrder
         EXPECT_EQ(RoundTrip(c.in), "<Page>\n\t" + std::string(c.out) + "\n</Page>\n") << c.in;
 
     // New actions, as the editor makes them.
-    vylActionRegistry* registry = vylActionRegistry::Instance();
+    vylActionRegistry* registry = StoryActions();
     const Case fresh[] = {
         {"playbgm", R"(<Action name="" volume="1" loop="true" fade="true"/>)"},
         {"playvideo", R"(<Action filename="" volume="1" loop="true"/>)"},
@@ -321,7 +322,7 @@ TEST_F(AudioVideoActions, VideosPlayInsideTheContentFolderSeekWhilePlayingAndAll
     EXPECT_EQ(seek.GetCaption(), "Seek video -> #LINE[1:30:500]#END");
 
     ASSERT_TRUE(bank->GetChannel(1)->Load("clip.mkv", true));
-    std::unique_ptr<vylAction> stop(vylActionRegistry::Instance()->CreateAction("stopvideo"));
+    std::unique_ptr<vylAction> stop(StoryActions()->CreateAction("stopvideo"));
     stop->Execute();
     EXPECT_FALSE(channel->IsPlaying());
     EXPECT_FALSE(bank->GetChannel(1)->IsPlaying());

@@ -10,8 +10,8 @@
 
 #include "StoryFixture.h"
 #include "actions/vylActTransformCamera.h"
+#include "app/vylApplicationBase.h"
 #include "scene/modifiers/qrObjectModShake.h"
-#include "story/vylApplicationBase.h"
 #include "story/vylChapter.h"
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"

@@ -12,8 +12,8 @@
 #include "actions/vylActExecuteScript.h"
 #include "core/qrXML.h"
 #include "platform/win32/TickCount.h"
+#include "script/vylScriptEngineHolder.h"
 #include "story/vylPage.h"
-#include "story/vylScriptEngineHolder.h"
 #include "story/vylStoryCommand.h"
 
 namespace {

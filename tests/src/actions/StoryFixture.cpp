@@ -1,13 +1,14 @@
 // Stories played without a window, on the offscreen device.
 #include "StoryFixture.h"
+#include "StoryActions.h"
 
-#include "actions/vylActionRegistry.h"
 #include "app/qrEngineObjectTypes.h"
 #include "assets/qrAssetManager.h"
 #include "audio/qrAudioDeviceRegistry.h"
 #include "core/qrXML.h"
 #include "input/qrInputManager.h"
 #include "scene/qrObjectTypeRegistry.h"
+#include "story/vylActionRegistry.h"
 #include "story/vylAudioManager.h"
 #include "story/vylChapter.h"
 #include "story/vylObject.h"
@@ -47,7 +48,7 @@ StoryFixture::StoryFixture() {
     if (!qrObjectTypeRegistry::IsRegistered("Group")) RegisterEngineObjectTypes();
     RegisterTransformTraits();
     RegisterStoryTraits();
-    vylActionRegistry::Instance()->RegisterAction<NoteAction>("Story", qrColor(), true);
+    StoryActions()->RegisterAction<NoteAction>("Story", qrColor(), true);
     NoteAction::Notes().clear();
     stage.SetSize(qrVector2{800, 600});
     player = std::make_unique<vylStoryPlayer>(story);

@@ -12,8 +12,8 @@
 
 #include "GraphicsFixture.h"
 #include "TestSupport.h"
-#include "actions/vylAction.h"
 #include "scene/qrObject.h"
+#include "story/vylAction.h"
 #include "story/vylStoryManager.h"
 #include "story/vylStoryPlayer.h"
 

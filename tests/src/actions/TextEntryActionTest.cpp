@@ -9,11 +9,11 @@
 #include "StoryFixture.h"
 #include "actions/vylActTextEntry.h"
 #include "core/qrXML.h"
-#include "core/vylUserInputNotifier.h"
 #include "script/ASVariant.h"
 #include "story/vylActor.h"
 #include "story/vylCastManager.h"
 #include "story/vylProjectManager.h"
+#include "story/vylUserInputNotifier.h"
 
 namespace {
 

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "StoryActions.h"
 #include "StoryFixture.h"
 #include "actions/vylActMove.h"
 #include "actions/vylActMultiTransform.h"
-#include "actions/vylActionRegistry.h"
 #include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModPointToPoint.h"
 #include "scene/objects/qrFlipable.h"
+#include "story/vylActionRegistry.h"
 
 namespace {
 
@@ -119,9 +120,9 @@ TEST_F(TransformActions, ElementsAndPreviews) {
               "<Action object=\"door\" to=\"1,2\" smooth=\"true\" wait=\"false\" time=\"1\"/>\n");
     EXPECT_EQ(move.GetCaption(), "Move #ICON:Object##LINE[door]#END to (1,2)");
     // Made in the editor: a second, not waiting for a move, waiting for the others.
-    std::unique_ptr<vylAction> fresh(vylActionRegistry::Instance()->CreateAction("move"));
+    std::unique_ptr<vylAction> fresh(StoryActions()->CreateAction("move"));
     EXPECT_FALSE(fresh->IsBlocking());
-    fresh.reset(vylActionRegistry::Instance()->CreateAction("transform"));
+    fresh.reset(StoryActions()->CreateAction("transform"));
     EXPECT_TRUE(fresh->IsBlocking());
     EXPECT_EQ(fresh->GetCaption(), "Transform object ...");
 

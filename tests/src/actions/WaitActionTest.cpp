@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "StoryActions.h"
 #include "actions/vylActActorBase.h"
 #include "actions/vylActManipulate.h"
-#include "actions/vylActionRegistry.h"
 #include "actions/vylPropMessage.h"
 #include "app/qrEngineObjectTypes.h"
 #include "core/qrXML.h"
@@ -19,6 +19,7 @@
 #include "scene/qrObject.h"
 #include "scene/qrObjectTypeRegistry.h"
 #include "story/vylActionList.h"
+#include "story/vylActionRegistry.h"
 #include "story/vylActionRunner.h"
 #include "story/vylChapter.h"
 #include "story/vylObject.h"
@@ -89,7 +90,7 @@ class WaitAction : public ::testing::Test {
 protected:
     WaitAction() {
         Journal().clear();
-        vylActionRegistry* registry = vylActionRegistry::Instance();
+        vylActionRegistry* registry = StoryActions();
         registry->RegisterAction<TimedAction>("Story", qrColor(), false);
         registry->RegisterAction<QuickAction>("Story", qrColor(), false);
     }

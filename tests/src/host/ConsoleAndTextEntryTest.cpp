@@ -24,7 +24,6 @@
 #include "TestSupport.h"
 #include "ZipBuilder.h"
 #include "core/qrDebug.h"
-#include "core/vylUserInputNotifier.h"
 #include "host/CommandLine.h"
 #include "host/ConsolePane.h"
 #include "host/MainApp.h"
@@ -36,9 +35,10 @@
 #include "platform/win32/Resources.h"
 #include "script/ASVariant.h"
 #include "script/vylAngelScriptEngine.h"
+#include "script/vylScriptEngineHolder.h"
 #include "story/vylProjectManager.h"
 #include "story/vylSceneManipulator.h"
-#include "story/vylScriptEngineHolder.h"
+#include "story/vylUserInputNotifier.h"
 
 namespace {
 

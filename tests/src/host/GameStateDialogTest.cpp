@@ -23,9 +23,9 @@
 #include "host/SaveGameDialog.h"
 #include "host/WrappedText.h"
 #include "host/wxGameStateListBox.h"
+#include "saves/vylSaveFile.h"
 #include "story/vylGameStateInfo.h"
 #include "story/vylGameStateProvider.h"
-#include "vylSaveFile.h"
 
 namespace {
 

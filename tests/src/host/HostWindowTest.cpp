@@ -28,7 +28,6 @@
 #include "TestActions.h"
 #include "TestSupport.h"
 #include "ZipBuilder.h"
-#include "core/vylCursorNotifier.h"
 #include "host/CommandLine.h"
 #include "host/InputFeed.h"
 #include "host/MainApp.h"
@@ -40,6 +39,7 @@
 #include "input/qrMouseListener.h"
 #include "platform/win32/Resources.h"
 #include "render/qrDirectXDevice.h"
+#include "story/vylCursorNotifier.h"
 #include "story/vylStoryPlayer.h"
 
 namespace {

@@ -23,6 +23,7 @@
 #include "TestActions.h"
 #include "TestSupport.h"
 #include "ZipBuilder.h"
+#include "archive/vylZipReader.h"
 #include "host/CommandLine.h"
 #include "host/LoadGameDialog.h"
 #include "host/MainApp.h"
@@ -31,9 +32,8 @@
 #include "host/PlayerCanvas.h"
 #include "host/SaveGameDialog.h"
 #include "host/wxGameStateListBox.h"
+#include "saves/vylSaveFile.h"
 #include "story/vylPage.h"
-#include "vylSaveFile.h"
-#include "vylZipReader.h"
 
 namespace {
 

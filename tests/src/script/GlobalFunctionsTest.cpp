@@ -6,10 +6,10 @@
 #include <string>
 
 #include "ScriptEngineFixture.h"
-#include "core/vylUserInputNotifier.h"
 #include "platform/win32/TickCount.h"
-#include "script/ASGlobal.h"
+#include "script/bindings/ASGlobal.h"
 #include "story/vylProjectManager.h"
+#include "story/vylUserInputNotifier.h"
 
 namespace {
 

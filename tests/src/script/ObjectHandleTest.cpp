@@ -11,7 +11,7 @@
 #include "core/qrXML.h"
 #include "scene/qrObject.h"
 #include "scene/qrObjectTypeRegistry.h"
-#include "script/ASObject.h"
+#include "script/bindings/ASObject.h"
 #include "story/vylCastManager.h"
 #include "story/vylGraveyard.h"
 #include "story/vylObject.h"

@@ -11,7 +11,7 @@
 #include "core/qrXML.h"
 #include "scene/objects/qrImage.h"
 #include "scene/qrObjectTypeRegistry.h"
-#include "script/ASObject.h"
+#include "script/bindings/ASObject.h"
 #include "story/vylObject.h"
 #include "story/vylSceneLayer.h"
 

@@ -6,7 +6,7 @@
 #include "core/qrDebug.h"
 #include "platform/win32/TickCount.h"
 #include "script/ASSetup.h"
-#include "story/vylScriptEngineHolder.h"
+#include "script/vylScriptEngineHolder.h"
 
 using namespace AngelScript;
 
@@ -43,7 +43,7 @@ ASObject* Held() {
 } // namespace
 
 void StandInScriptEngine::RegisterInterface(asIScriptEngine* engine) {
-    vylAngelScriptEngine::RegisterInterface(engine);
+    vylStoryScriptEngine::RegisterInterface(engine);
     AS_CHECK(engine->RegisterGlobalFunction("Object@ held()", asFUNCTION(Held), asCALL_CDECL));
     AS_CHECK(engine->RegisterGlobalFunction("void log(const string &in)", asFUNCTION(Log), asCALL_CDECL));
     AS_CHECK(engine->RegisterGlobalFunction("void advance(uint)", asFUNCTION(Advance), asCALL_CDECL));

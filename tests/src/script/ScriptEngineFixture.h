@@ -15,10 +15,10 @@
 
 #include "TestSupport.h"
 #include "scene/qrObject.h"
-#include "script/ASObject.h"
-#include "script/ASStoryTypes.h"
+#include "script/bindings/ASObject.h"
+#include "script/bindings/ASStoryTypes.h"
+#include "script/bindings/vylStoryScriptEngine.h"
 #include "script/vylAngelScriptContext.h"
-#include "script/vylAngelScriptEngine.h"
 #include "script/vylAngelScriptEvent.h"
 #include "story/vylPage.h"
 
@@ -40,9 +40,9 @@ struct StandIn {
     ASPageHandle* pageHandle;
 };
 
-class StandInScriptEngine : public vylAngelScriptEngine {
+class StandInScriptEngine : public vylStoryScriptEngine {
 public:
-    StandInScriptEngine() : vylAngelScriptEngine(nullptr) {}
+    StandInScriptEngine() : vylStoryScriptEngine(nullptr) {}
 
 protected:
     void RegisterInterface(AngelScript::asIScriptEngine* engine) override;

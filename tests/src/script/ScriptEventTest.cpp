@@ -9,7 +9,7 @@
 #include "platform/win32/CRuntime.h"
 #include "platform/win32/TickCount.h"
 #include "script/ASMemory.h"
-#include "story/vylScriptEngineHolder.h"
+#include "script/vylScriptEngineHolder.h"
 
 namespace {
 

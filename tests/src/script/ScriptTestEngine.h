@@ -47,7 +47,7 @@ private:
     AngelScript::asIScriptContext* Evaluate(const char* type, const std::string& expression);
     void Finish();
 
-    vylAngelScriptEngine reporter_{nullptr};
+    vylAngelScriptEngine reporter_;
     Reports reports_;
     AngelScript::asIScriptEngine* engine_ = nullptr;
     AngelScript::asIScriptContext* context_ = nullptr;

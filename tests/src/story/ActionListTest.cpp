@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "TestActions.h"
-#include "actions/vylActLabel.h"
-#include "actions/vylActionRegistry.h"
 #include "core/qrXML.h"
+#include "story/vylActLabel.h"
 #include "story/vylActionList.h"
+#include "story/vylActionRegistry.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "TestActions.h"
-#include "actions/vylActionRegistry.h"
 #include "core/qrXML.h"
 #include "story/vylActionList.h"
+#include "story/vylActionRegistry.h"
 #include "story/vylActionRunner.h"
 
 namespace {

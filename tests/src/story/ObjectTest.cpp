@@ -16,13 +16,13 @@
 #include "scene/properties/qrPropertySheet.h"
 #include "scene/qrObject.h"
 #include "script/ASVariant.h"
+#include "script/vylScriptEngineHolder.h"
 #include "story/vylObject.h"
 #include "story/vylObjectFactory.h"
 #include "story/vylProjectManager.h"
 #include "story/vylPropDynamic.h"
 #include "story/vylPropDynamicScriptProvider.h"
 #include "story/vylSceneLayer.h"
-#include "story/vylScriptEngineHolder.h"
 
 namespace {
 

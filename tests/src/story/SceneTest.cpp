@@ -11,11 +11,11 @@
 #include "StoryTestSupport.h"
 #include "TestSupport.h"
 #include "core/qrDebug.h"
-#include "core/vylSceneNotifier.h"
 #include "scene/qrObject.h"
 #include "story/vylObject.h"
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
+#include "story/vylSceneNotifier.h"
 #include "story/vylStoryManager.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "script/qrScriptEngine.h"
-#include "story/vylScriptEngineHolder.h"
+#include "script/vylScriptEngineHolder.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "TestActions.h"
 
-#include "actions/vylActLabel.h"
-#include "actions/vylActionRegistry.h"
 #include "core/qrXML.h"
+#include "story/vylActLabel.h"
+#include "story/vylActionRegistry.h"
 
 namespace test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "actions/vylAction.h"
+#include "story/vylAction.h"
 
 namespace test {
 

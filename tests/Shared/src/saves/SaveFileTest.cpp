@@ -9,10 +9,10 @@
 
 #include "TestSupport.h"
 #include "ZipBuilder.h"
+#include "archive/vylZipReader.h"
 #include "core/WholeFile.h"
 #include "core/qrXML.h"
-#include "vylSaveFile.h"
-#include "vylZipReader.h"
+#include "saves/vylSaveFile.h"
 
 namespace {
 

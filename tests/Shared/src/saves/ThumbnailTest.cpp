@@ -17,10 +17,10 @@
 #include "core/qrXML.h"
 #include "platform/d3d9/GLTestControls.h"
 #include "render/qrStencilMaskStack.h"
+#include "saves/vylThumbnailCache.h"
 #include "scene/qrObject.h"
 #include "scene/qrObjectTypeRegistry.h"
 #include "story/vylPageBackground.h"
-#include "vylThumbnailCache.h"
 
 namespace {
 

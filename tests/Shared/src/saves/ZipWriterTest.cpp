@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "vylZipReader.h"
-#include "vylZipWriter.h"
+#include "archive/vylZipReader.h"
+#include "archive/vylZipWriter.h"
 
 namespace {
 

@@ -1,0 +1,48 @@
+// Installing and replacing the script engine.
+#include "script/vylScriptEngineHolder.h"
+
+#include <cstring>
+
+#include "script/qrScriptEngine.h"
+
+namespace {
+vylScriptEngineHolder* gHolder = nullptr;
+}
+
+vylScriptEngineHolder* vylScriptEngineHolder::Instance() {
+    if (!gHolder) gHolder = new vylScriptEngineHolder();
+    return gHolder;
+}
+
+bool vylScriptEngineHolder::Exists() {
+    return gHolder != nullptr;
+}
+
+void vylScriptEngineHolder::Destroy() {
+    delete gHolder;
+    gHolder = nullptr;
+}
+
+vylScriptEngineHolder::~vylScriptEngineHolder() {
+    ShutdownEngine();
+}
+
+void vylScriptEngineHolder::ShutdownEngine() {
+    if (!engine_) return;
+    engine_->Shutdown();
+    engine_.reset();
+}
+
+bool vylScriptEngineHolder::HasEngine(const char* typeName) const {
+    if (!engine_) return false;
+    if (!typeName) return true;
+    const char* installed = engine_->GetTypeName();
+    return installed && std::strcmp(installed, typeName) == 0;
+}
+
+bool vylScriptEngineHolder::SetEngine(std::unique_ptr<qrScriptEngine> engine) {
+    if (!engine) return false;
+    ShutdownEngine();
+    engine_ = std::move(engine);
+    return engine_->Init();
+}
