@@ -42,18 +42,6 @@ bool MakeMusic(const std::string& path) {
     return std::system(command.c_str()) == 0;
 }
 
-long ResidentKiB() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status) return -1;
-    char line[256];
-    long kib = -1;
-    while (std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::strtol(line + 6, nullptr, 10);
-    }
-    std::fclose(status);
-    return kib;
-}
-
 // Bytes the process holds on the heap, large blocks included.
 long long HeapBytes() {
     const struct mallinfo2 info = mallinfo2();
