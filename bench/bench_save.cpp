@@ -4,8 +4,8 @@
 // a file of the same size.
 // Rounds alternate in a scratch folder; the median of each side is compared. Beside the ratio
 // it prints where a save's time goes, each step timed alone as the save does it: the two
-// thumbnails drawn, the two pictures read back and encoded, the zip built, and the file
-// written, synced and renamed whole.
+// thumbnails drawn in one scene, the two pictures read back and encoded, the zip built, and the
+// file written, synced and renamed whole.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -129,16 +129,15 @@ bool TimeSteps(vylApplication& application, const std::string& indexText, Split&
     vylPage* page = application.GetStoryManager().GetCurrentPage();
     if (!page) return false;
     qrTexture big, small;
-    vylThumbnailCache* thumbnails = vylThumbnailCache::Instance();
     bool ok = true;
+    // The pictures go to textures here, so that the encoding step can read them on its own.
+    const vylThumbnailCache::Picture pictures[] = {
+        {vylWxGameStateProvider::kTextureSize, vylWxGameStateProvider::kTextureSize, nullptr, &big},
+        {vylWxGameStateProvider::kListWidth, vylWxGameStateProvider::kListHeight, nullptr, &small}};
     split.render.push_back(TimeFrames(
         [&] {
-            ok = thumbnails->Render(application.GetSceneRoot(), &page->GetBackground(), -1,
-                                    vylWxGameStateProvider::kTextureSize,
-                                    vylWxGameStateProvider::kTextureSize, nullptr, &big, nullptr) &&
-                 thumbnails->Render(application.GetSceneRoot(), &page->GetBackground(), -1,
-                                    vylWxGameStateProvider::kListWidth, vylWxGameStateProvider::kListHeight,
-                                    nullptr, &small, nullptr) &&
+            ok = vylThumbnailCache::Instance()->RenderPictures(application.GetSceneRoot(),
+                                                               &page->GetBackground(), pictures, nullptr) &&
                  ok;
             glFinish();
         },

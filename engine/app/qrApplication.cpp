@@ -292,6 +292,13 @@ bool qrApplication::BeginScene() {
     return true;
 }
 
+bool qrApplication::BeginOffscreenScene() {
+    IDirect3DDevice9* device = qrDirectXDevice::CurrentDevice();
+    if (!device) return false;
+    SetFrameTransforms(device);
+    return SUCCEEDED(device->BeginScene());
+}
+
 bool qrApplication::EndScene() {
     IDirect3DDevice9* device = qrDirectXDevice::CurrentDevice();
     return device && SUCCEEDED(device->EndScene());

@@ -107,6 +107,9 @@ public:
     qrVector2 GetPixelOffset() const;
     // For drawing outside the frame (thumbnails): projection, world, BeginScene and Clear.
     bool BeginScene();
+    // As BeginScene without the Clear, for a scene drawn only into targets of its own: the back
+    // buffer keeps the frame it holds, and is not cleared whole for nothing.
+    bool BeginOffscreenScene();
     bool EndScene();
     // The window's client origin on the screen (normal placement + the frame's border).
     void GetWindowOrigin(int& x, int& y) const;

@@ -1,5 +1,8 @@
-// Saved-game pictures: the stage drawn into a render target, handed to a texture and encoded.
+// Saved-game pictures: the stage drawn into render targets, handed to a texture and encoded.
 #include "saves/vylThumbnailCache.h"
+
+#include <algorithm>
+#include <vector>
 
 #include "app/qrApplication.h"
 #include "assets/qrTexture.h"
@@ -32,21 +35,33 @@ bool EncodeSurface(qrDXRenderSurface& surface, std::string& png) {
     return true;
 }
 
-// Draws the stage into the target, when a scene can begin.
-void DrawStage(vylRenderTarget& target, qrObject& object, const qrVector2& stage,
-               const vylPageBackground* background, qrPrimitiveBatch* extra) {
+// Draws the stage into each target, scaled to the target's width and centred, in one scene when
+// it can begin. The scene leaves the back buffer alone: clearing it would cost more than the
+// pictures. The object's scale and position are its own again afterwards.
+void DrawStage(const std::vector<std::unique_ptr<vylRenderTarget>>& targets, qrObject& object,
+               const qrVector2& stage, const vylPageBackground* background, qrPrimitiveBatch* extra) {
     qrApplication* application = qrApplication::GetCurrent();
-    if (!application || !application->BeginScene()) return;
-    target.BeginRenderAspect(stage.x / stage.y);
-    if (background && background->GetTexture()) {
-        const qrObject* camera = object.FindChild("Camera");
-        qrMatrix world;
-        (camera ? camera : &object)->GetWorldMatrix(world);
-        background->Draw(stage, &world);
+    if (!application || !application->BeginOffscreenScene()) return;
+    const float savedScale = object.GetScale();
+    const qrVector2 savedPosition = object.GetPosition();
+    for (const auto& target : targets) {
+        if (!target) continue;
+        const float scale = target->GetWidth() / stage.x;
+        object.SetScale(scale);
+        object.SetPosition(qrVector2{-stage.x * scale / 2.0f, -stage.y * scale / 2.0f});
+        target->BeginRenderAspect(stage.x / stage.y);
+        if (background && background->GetTexture()) {
+            const qrObject* camera = object.FindChild("Camera");
+            qrMatrix world;
+            (camera ? camera : &object)->GetWorldMatrix(world);
+            background->Draw(stage, &world);
+        }
+        if (extra) extra->Draw();
+        object.Render();
+        target->EndRender();
     }
-    if (extra) extra->Draw();
-    object.Render();
-    target.EndRender();
+    object.SetScale(savedScale);
+    object.SetPosition(savedPosition);
     application->EndScene();
 }
 
@@ -62,37 +77,49 @@ vylThumbnailCache::~vylThumbnailCache() {
 bool vylThumbnailCache::Render(qrObject* object, const vylPageBackground* background, int slot,
                                unsigned width, unsigned height, std::string* png, qrTexture* texture,
                                qrPrimitiveBatch* extra) {
-    if (!object || width == 0 || height == 0) return false;
+    std::string picture;
+    const Picture one{width, height, png || slot != -1 ? &picture : nullptr, texture};
+    if (!RenderPictures(object, background, std::span(&one, 1), extra)) return false;
+    if (picture.empty()) return true;
+    if (slot != -1)
+        Store(slot, std::move(picture));
+    else
+        *png = std::move(picture);
+    return true;
+}
+
+bool vylThumbnailCache::RenderPictures(qrObject* object, const vylPageBackground* background,
+                                       std::span<const Picture> pictures, qrPrimitiveBatch* extra) {
+    if (!object || pictures.empty()) return false;
     const qrVector2 stage = object->GetSize();
     if (stage.x <= 0.0f || stage.y <= 0.0f) return false;
     const D3DCOLOR clear = background ? background->GetColor().ToARGB() : 0xFF000000u;
-    vylRenderTarget target(width, height, clear);
-    qrDXRenderSurface* surface = target.GetSurface();
-    if (!target.CanRender() || !surface) return false;
-
-    const float savedScale = object->GetScale();
-    const qrVector2 savedPosition = object->GetPosition();
-    const float scale = static_cast<float>(width) / stage.x;
-    object->SetScale(scale);
-    object->SetPosition(qrVector2{-stage.x * scale / 2.0f, -stage.y * scale / 2.0f});
-    DrawStage(target, *object, stage, background, extra);
-    object->SetScale(savedScale);
-    object->SetPosition(savedPosition);
-
-    if (texture) {
-        texture->AttachDeviceTexture(surface, true);
-        target.DetachSurface();
+    // Null where a picture cannot be drawn.
+    std::vector<std::unique_ptr<vylRenderTarget>> targets;
+    bool all = true;
+    for (const Picture& picture : pictures) {
+        std::unique_ptr<vylRenderTarget> target;
+        if (picture.width > 0 && picture.height > 0)
+            target = std::make_unique<vylRenderTarget>(picture.width, picture.height, clear);
+        if (target && (!target->CanRender() || !target->GetSurface())) target.reset();
+        all = all && target;
+        targets.push_back(std::move(target));
     }
-    if (png || slot != -1) {
-        std::string picture;
-        if (EncodeSurface(*surface, picture)) {
-            if (slot != -1)
-                Store(slot, std::move(picture));
-            else
-                *png = std::move(picture);
+    if (std::none_of(targets.begin(), targets.end(), [](const auto& target) { return target != nullptr; }))
+        return false;
+    DrawStage(targets, *object, stage, background, extra);
+
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        if (!targets[i]) continue;
+        qrDXRenderSurface* surface = targets[i]->GetSurface();
+        if (pictures[i].texture) {
+            pictures[i].texture->AttachDeviceTexture(surface, true);
+            targets[i]->DetachSurface();
         }
+        std::string png;
+        if (pictures[i].png && EncodeSurface(*surface, png)) *pictures[i].png = std::move(png);
     }
-    return true;
+    return all;
 }
 
 void vylThumbnailCache::Store(int slot, std::string png) {

@@ -3,11 +3,12 @@
 // out as PNG files (8 bits per channel). It also keeps pictures by slot with an observer list,
 // which the player itself never fills (its callers pass slot -1).
 // Leans on the render targets, the device's surface read-back, the page background and the
-// engine application's BeginScene. Window thread only.
+// engine application's off-screen scene. Window thread only.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "core/qrObservable.h"
@@ -36,6 +37,19 @@ public:
     // a target that got no render surface (nothing is drawn then).
     bool Render(qrObject* object, const vylPageBackground* background, int slot, unsigned width,
                 unsigned height, std::string* png, qrTexture* texture, qrPrimitiveBatch* extra);
+
+    // A picture of RenderPictures: its size and what takes it (either may be null).
+    struct Picture {
+        unsigned width = 0;
+        unsigned height = 0;
+        std::string* png = nullptr;
+        qrTexture* texture = nullptr;
+    };
+    // Draws each picture as Render does with slot -1, all in one scene and before any is read
+    // back, so the device finishes its drawing once for them all. False when one of them could
+    // not be drawn (the others are) or there is nothing to draw.
+    bool RenderPictures(qrObject* object, const vylPageBackground* background,
+                        std::span<const Picture> pictures, qrPrimitiveBatch* extra);
 
     // The slot's previous picture is replaced and the observers are told.
     void Store(int slot, std::string png);

@@ -442,11 +442,10 @@ bool vylWxGameStateProvider::Save(int slot, const std::string& title) {
     if (screens) screens->SetVisible(false);
     auto texture = std::make_unique<qrTexture>();
     std::string texturePng, listPng;
-    vylThumbnailCache* thumbnails = vylThumbnailCache::Instance();
-    thumbnails->Render(application.GetSceneRoot(), &page->GetBackground(), -1, kTextureSize, kTextureSize,
-                       &texturePng, texture.get(), nullptr);
-    thumbnails->Render(application.GetSceneRoot(), &page->GetBackground(), -1, kListWidth, kListHeight,
-                       &listPng, nullptr, nullptr);
+    const vylThumbnailCache::Picture pictures[] = {{kTextureSize, kTextureSize, &texturePng, texture.get()},
+                                                   {kListWidth, kListHeight, &listPng, nullptr}};
+    vylThumbnailCache::Instance()->RenderPictures(application.GetSceneRoot(), &page->GetBackground(),
+                                                  pictures, nullptr);
     if (screens) screens->SetVisible(screensShown);
 
     std::string why;

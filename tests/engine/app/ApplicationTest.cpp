@@ -300,11 +300,16 @@ TEST_F(ApplicationTest, DisplayModeSwitchResetsAtTheNewSizeWhileSuspended) {
     EXPECT_EQ(test::ReadRenderTarget(qrDirectXDevice::Instance()->GetDevice()).width, 96u);
 }
 
-TEST_F(ApplicationTest, SceneOutsideTheFrameClearsWithTheClearColour) {
+TEST_F(ApplicationTest, SceneOutsideTheFrameClearsWithTheClearColourUnlessItIsOffscreen) {
     TestApp app(sequence);
     EXPECT_FALSE(app.BeginScene()); // no device yet
+    EXPECT_FALSE(app.BeginOffscreenScene());
     ASSERT_TRUE(Start(app, 64, 48, qrColor(1, 1, 0, 1)));
     ASSERT_TRUE(app.BeginScene());
+    EXPECT_TRUE(app.EndScene());
+    EXPECT_TRUE(test::ColorNear(Frame().At(3, 3), 0xFFFFFF00u));
+    app.SetClearColor(qrColor(0, 0, 1, 1));
+    ASSERT_TRUE(app.BeginOffscreenScene());
     EXPECT_TRUE(app.EndScene());
     EXPECT_TRUE(test::ColorNear(Frame().At(3, 3), 0xFFFFFF00u));
 }

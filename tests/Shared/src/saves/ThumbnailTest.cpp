@@ -1,12 +1,15 @@
 // Saved-game pictures of an 800 x 600 stage drawn offscreen: the 80 x 60 picture is a true
 // reduction and the 256 x 256 one is stretched, both 8-bit PNG; the texture takes the picture
-// over; the background follows the stage's camera; nothing is drawn without a surface.
+// over; pictures drawn together are those drawn alone; the background follows the stage's
+// camera; nothing is drawn without a surface.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GraphicsFixture.h"
 #include "TestSupport.h"
@@ -170,6 +173,49 @@ TEST_F(ThumbnailTest, TheTextureTakesThePictureAndTheSlotStoreIsTold) {
     ASSERT_NE(vylThumbnailCache::Instance()->Find(5), nullptr);
     Expect(Decode(*vylThumbnailCache::Instance()->Find(5)), 2, 2, kRed);
     vylThumbnailCache::Instance()->RemoveObserver(&listener);
+}
+
+// A save draws both of its pictures in one scene: each comes out as drawn alone, one that cannot
+// be drawn leaves its place untouched, and the frame on the back buffer stays as it was.
+TEST_F(ThumbnailTest, PicturesDrawnTogetherAreThoseDrawnAloneAndLeaveTheFrame) {
+    auto stage = Quarters();
+    IDirect3DDevice9* d3d = device.Device();
+    ASSERT_TRUE(SUCCEEDED(d3d->BeginScene()));
+    d3d->Clear(0, nullptr, D3DCLEAR_TARGET, kCyan, 1.0f, 0);
+    d3d->EndScene();
+
+    vylThumbnailCache* cache = vylThumbnailCache::Instance();
+    struct Case {
+        unsigned width, height;
+        bool drawn;
+    };
+    const Case cases[] = {{256, 256, true}, {0, 60, false}, {80, 60, true}};
+    std::string together[std::size(cases)];
+    auto texture = std::make_unique<qrTexture>();
+    std::vector<vylThumbnailCache::Picture> pictures;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        together[i] = "untouched";
+        pictures.push_back({cases[i].width, cases[i].height, &together[i], i == 0 ? texture.get() : nullptr});
+    }
+    EXPECT_FALSE(cache->RenderPictures(stage.get(), nullptr, pictures, nullptr)); // one was not drawn
+    EXPECT_TRUE(test::ColorNear(test::ReadRenderTarget(d3d).At(5, 5), kCyan));
+    EXPECT_EQ(stage->GetScale(), 1.0f);
+    ASSERT_NE(texture->GetDeviceTexture(), nullptr);
+    EXPECT_EQ(texture->GetWidth(), 256);
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(testing::Message() << cases[i].width << " x " << cases[i].height);
+        if (!cases[i].drawn) {
+            EXPECT_EQ(together[i], "untouched");
+            continue;
+        }
+        std::string alone;
+        ASSERT_TRUE(cache->Render(stage.get(), nullptr, -1, cases[i].width, cases[i].height, &alone, nullptr,
+                                  nullptr));
+        EXPECT_EQ(together[i], alone);
+        EXPECT_EQ(Decode(together[i]).width, static_cast<int>(cases[i].width));
+    }
+    EXPECT_TRUE(test::ColorNear(test::ReadRenderTarget(d3d).At(5, 5), kCyan));
 }
 
 TEST_F(ThumbnailTest, ThePictureOfTheBackgroundFollowsTheStageCamera) {
