@@ -395,7 +395,9 @@ TEST_F(SceneTest, AStateThatCannotRebuildAnObjectIsKnownBeforehand) {
         EXPECT_EQ(restored.CheckState(&state), c.restorable) << c.objects;
         EXPECT_EQ(state.GetName(), "Scene");
         EXPECT_NE(restored.FindObjectByUID(1)->GetInstance(), nullptr);
-        if (c.restorable) EXPECT_TRUE(restored.LoadState(&state)) << c.objects;
+        if (c.restorable) {
+            EXPECT_TRUE(restored.LoadState(&state)) << c.objects;
+        }
         stage.RemoveAllChildren(true);
     }
     vylScene restored;
