@@ -13,9 +13,9 @@
 #include "archive/vylArchivedAssetProvider.h"
 #include "assets/qrAssetManager.h"
 #include "core/qrXML.h"
+#include "story/transitions/vylPageTransitionRenderer.h"
 #include "story/vylChapter.h"
 #include "story/vylPage.h"
-#include "story/vylPageTransitionRenderer.h"
 #include "story/vylProjectManager.h"
 
 namespace {

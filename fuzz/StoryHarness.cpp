@@ -17,9 +17,9 @@
 #include "scene/qrObject.h"
 #include "script/qrScriptEngine.h"
 #include "script/vylScriptEngineHolder.h"
+#include "story/editing/vylSceneManipulator.h"
 #include "story/vylChapter.h"
 #include "story/vylProjectManager.h"
-#include "story/vylSceneManipulator.h"
 #include "story/vylStoryManager.h"
 #include "story/vylStoryPlayer.h"
 

@@ -11,11 +11,11 @@
 #include "scene/objects/qrButton.h"
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/editing/vylPropDynamicAssetProvider.h"
 #include "story/vylChoiceMenuManager.h"
 #include "story/vylPlayerSettings.h"
 #include "story/vylProjectManager.h"
 #include "story/vylPropDynamic.h"
-#include "story/vylPropDynamicAssetProvider.h"
 
 vylActInteractiveMenu::vylActInteractiveMenu() : vylAction(2) {}
 

@@ -6,8 +6,8 @@
 #include "core/qrXML.h"
 #include "scene/properties/qrProperty.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/editing/vylPropDynamicObjectProvider.h"
 #include "story/vylPropDynamic.h"
-#include "story/vylPropDynamicObjectProvider.h"
 #include "story/vylScene.h"
 #include "story/vylStoryManager.h"
 

@@ -7,8 +7,8 @@
 #include "core/ContentPath.h"
 #include "core/qrXML.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/editing/vylPropDynamicFileProvider.h"
 #include "story/vylPropDynamic.h"
-#include "story/vylPropDynamicFileProvider.h"
 #include "video/qrVideoPlayer.h"
 #include "video/qrVideoPlayerBank.h"
 

@@ -9,7 +9,7 @@
 
 #include "actions/vylActManipulate.h"
 #include "core/qrMath.h"
-#include "story/vylSceneManipulator.h"
+#include "story/editing/vylSceneManipulator.h"
 
 class vylActTransform : public vylActManipulate, public qrObserver<vylSceneManipulator> {
 public:

@@ -21,6 +21,11 @@
 #include "script/qrScriptEngine.h"
 #include "script/vylScriptEngineHolder.h"
 #include "script/vylScriptEventId.h"
+#include "story/editing/vylSceneManipulator.h"
+#include "story/editing/vylUndoHistory.h"
+#include "story/transitions/vylPageTransitionRenderer.h"
+#include "story/transitions/vylTransitionRegistry.h"
+#include "story/transitions/vylTransitionRenderer.h"
 #include "story/vylActionRegistry.h"
 #include "story/vylAudio.h"
 #include "story/vylAudioManager.h"
@@ -30,15 +35,11 @@
 #include "story/vylObjectFactory.h"
 #include "story/vylPage.h"
 #include "story/vylPageChangeNotifier.h"
-#include "story/vylPageTransitionRenderer.h"
 #include "story/vylPreloadNotifier.h"
 #include "story/vylProjectManager.h"
 #include "story/vylPropertyChangeNotifier.h"
 #include "story/vylScene.h"
-#include "story/vylSceneManipulator.h"
 #include "story/vylSceneNotifier.h"
-#include "story/vylTransitionRenderer.h"
-#include "story/vylUndoHistory.h"
 #include "story/vylUserInputNotifier.h"
 #include "text/qrTextBase.h"
 #include "video/qrVideoPlayerBank.h"
@@ -86,6 +87,7 @@ const unsigned vylApplication::kStoryEventIds[kStoryEventCount] = {kScriptOnUpda
 
 vylApplication::vylApplication() : player_(story_) {
     RegisterStoryTypes();
+    vylTransitionSettings::SetTypeNameSource(&vylTransitionRegistry::InstanceDisplayNames);
     transitions_ = std::make_unique<vylTransitionRenderer>(this);
     story_.AddObserver(this);
     player_.AddObserver(this);
@@ -413,6 +415,8 @@ void vylApplication::OnPageEntered(vylPage* page) {
 }
 
 void vylApplication::OnStoryEnded() {
+    // Edits of the stage made before play cannot be undone on the structure play restored.
+    if (vylUndoHistory::Exists()) vylUndoHistory::Instance()->Clear();
     if (qrScriptEngine* engine = ScriptEngine()) engine->Discard();
     UnbindScriptEvents();
     if (transitions_) transitions_->StopTransition();

@@ -16,10 +16,10 @@
 #include "scene/qrObject.h"
 #include "script/qrScriptEngine.h"
 #include "script/vylScriptEngineHolder.h"
+#include "story/editing/vylSceneManipulator.h"
 #include "story/vylChapter.h"
 #include "story/vylPlayMode.h"
 #include "story/vylProjectManager.h"
-#include "story/vylSceneManipulator.h"
 
 PlayerApp::PlayerApp() {
     provider_ = new vylArchivedAssetProvider();

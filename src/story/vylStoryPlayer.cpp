@@ -21,7 +21,6 @@
 #include "story/vylScreenPage.h"
 #include "story/vylStage.h"
 #include "story/vylStoryManager.h"
-#include "story/vylUndoHistory.h"
 #include "text/qrTextBase.h"
 #include "video/qrVideoPlayerBank.h"
 
@@ -165,8 +164,6 @@ void vylStoryPlayer::EndStory() {
     }
     pageSnapshot_.reset();
     StopMedia();
-    // Edits of the stage made before play cannot be undone on the structure play restored.
-    if (vylUndoHistory::Exists()) vylUndoHistory::Instance()->Clear();
     speed_ = 1.0f;
     currentPage_ = nullptr;
     running_ = false;

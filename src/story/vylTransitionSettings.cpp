@@ -6,7 +6,21 @@
 #include "core/qrXML.h"
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrPropertySheet.h"
-#include "story/vylTransitionRegistry.h"
+
+namespace {
+
+vylTransitionSettings::TypeNameSource gTypeNames = nullptr;
+
+const vylTransitionSettings::TypeNames& InstalledTypeNames() {
+    static const vylTransitionSettings::TypeNames kNone;
+    return gTypeNames ? gTypeNames() : kNone;
+}
+
+} // namespace
+
+void vylTransitionSettings::SetTypeNameSource(TypeNameSource source) {
+    gTypeNames = source;
+}
 
 bool vylTransitionSettings::Load(qrXML* cursor) {
     if (!cursor) return false;
@@ -29,7 +43,7 @@ bool vylTransitionSettings::Save(qrXML* cursor) const {
 
 void vylTransitionSettings::BuildPropertySheet(qrPropertySheet* sheet) {
     if (!sheet) return;
-    const auto& names = vylTransitionRegistry::Instance()->GetDisplayNames();
+    const auto& names = InstalledTypeNames();
     std::int32_t index = 1;
     for (const auto& [label, key] : names) {
         if (key == type_) {
@@ -53,7 +67,7 @@ void vylTransitionSettings::OnTypeChosen(qrProperty* property, void* user) {
     if (!settings) return;
     settings->type_.clear();
     if (settings->chosenIndex_ > 0) {
-        const auto& names = vylTransitionRegistry::Instance()->GetDisplayNames();
+        const auto& names = InstalledTypeNames();
         std::int32_t index = 1;
         for (const auto& [label, key] : names) {
             if (index++ != settings->chosenIndex_) continue;

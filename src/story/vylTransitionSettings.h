@@ -1,9 +1,11 @@
 // How a page is entered when its transition is enabled: the key of a registered page
 // transition (empty for none), its time, its colour (for the colour transitions) and whether
-// the story waits for it to finish. The chosen index only serves the editor's choice list.
+// the story waits for it to finish. The chosen index only serves the editor's choice list,
+// whose entries come from the page transitions above the model, through the installed source.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "core/qrColor.h"
@@ -14,7 +16,15 @@ class qrXML;
 
 class vylTransitionSettings : public qrPropertyOwner {
 public:
+    // Display name -> key of every transition a page can name, ordered by display name.
+    using TypeNames = std::map<std::string, std::string>;
+    using TypeNameSource = const TypeNames& (*)();
+
     vylTransitionSettings() = default;
+
+    // Where the sheet's choice list comes from (the story application installs the transition
+    // registry's); with none installed the list offers no transition.
+    static void SetTypeNameSource(TypeNameSource source);
 
     // "type", "time" (0 when missing), the colour from "rgb" else "color" (transparent black
     // when missing), "pause" (true when missing). False for null.

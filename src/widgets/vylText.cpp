@@ -8,8 +8,8 @@
 
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/editing/vylPropDynamicFontProvider.h"
 #include "story/vylPropDynamic.h"
-#include "story/vylPropDynamicFontProvider.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "assets/qrAssetManager.h"
 #include "assets/qrAssetTypeRegistry.h"
 #include "core/qrXML.h"
+#include "story/transitions/vylTransitionRegistry.h"
 #include "story/vylPage.h"
 #include "story/vylProjectManager.h"
-#include "story/vylTransitionRegistry.h"
 
 namespace {
 

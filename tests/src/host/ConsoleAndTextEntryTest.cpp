@@ -36,8 +36,8 @@
 #include "script/ASVariant.h"
 #include "script/vylAngelScriptEngine.h"
 #include "script/vylScriptEngineHolder.h"
+#include "story/editing/vylSceneManipulator.h"
 #include "story/vylProjectManager.h"
-#include "story/vylSceneManipulator.h"
 #include "story/vylUserInputNotifier.h"
 
 namespace {

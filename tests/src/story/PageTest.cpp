@@ -12,13 +12,13 @@
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "scene/qrObject.h"
+#include "story/transitions/vylTransitionRegistry.h"
 #include "story/vylActionRegistry.h"
 #include "story/vylObject.h"
 #include "story/vylPage.h"
 #include "story/vylPageThread.h"
 #include "story/vylSceneLayer.h"
 #include "story/vylStoryManager.h"
-#include "story/vylTransitionRegistry.h"
 
 namespace {
 
@@ -37,7 +37,11 @@ const char* const kPage = R"(<Page name="Hall" uid="12" disable-save="true" colo
 class PageTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { storytest::RegisterObjectTypes(); }
-    PageTest() { test::RegisterTestActions(); }
+    PageTest() {
+        test::RegisterTestActions();
+        // The sheet lists the registry's transitions, as in the story application.
+        vylTransitionSettings::SetTypeNameSource(&vylTransitionRegistry::InstanceDisplayNames);
+    }
     ~PageTest() override {
         vylActionRegistry::Destroy();
         vylTransitionRegistry::Destroy();

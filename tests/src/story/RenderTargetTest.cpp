@@ -17,9 +17,9 @@
 #include "render/qrStencilMaskStack.h"
 #include "scene/qrObject.h"
 #include "scene/qrObjectTypeRegistry.h"
+#include "story/transitions/vylRenderTargetQueue.h"
 #include "story/vylPageBackground.h"
 #include "story/vylRenderTarget.h"
-#include "story/vylRenderTargetQueue.h"
 
 namespace {
 
