@@ -55,6 +55,14 @@ public:
         kSaveContent = 0, // the object as authored
         kSaveGame = 1,    // a saved game: running state (modifier counters, playback) too
     };
+    // The editing flags, bit by bit: what the editing aids offer for the object.
+    enum EditingFlag : std::uint32_t {
+        kEditEdgeHandles = 0x01,    // the edge handles show even where the size cannot be dragged
+        kEditNoResize = 0x02,       // the size is not dragged
+        kEditNoRotate = 0x04,       // no rotation handle
+        kEditNoPivot = 0x08,        // the pivot is not moved
+        kEditNoScriptEvents = 0x10, // the object's sheet lists no script events
+    };
 
     // Parent and name are stored; the object is not added to the parent's children.
     explicit qrObject(qrObject* parent = nullptr, std::string name = {});
@@ -283,7 +291,7 @@ public:
     void SetBehindParent(bool behind) { behindParent_ = behind; }
     bool IsDirty() const { return dirty_; }
     std::uint32_t GetEditingFlags() const { return editingFlags_; }
-    // Bit 0 also while a transform action that sizes the object is edited.
+    // kEditEdgeHandles also while a transform action that sizes the object is edited.
     void SetEditingFlags(std::uint32_t flags) { editingFlags_ = flags; }
 
     // Gives the old texture's use back and takes one of the new (null allowed); dirty.

@@ -41,7 +41,7 @@ qrSystemText* SystemTextOf(qrProperty* property, void* user) {
 } // namespace
 
 qrSystemText::qrSystemText(qrObject* parent, std::string name) : qrTextBase(parent, std::move(name)) {
-    SetEditingFlags(GetEditingFlags() | 0x4 | 0x8);
+    SetEditingFlags(GetEditingFlags() | kEditNoRotate | kEditNoPivot);
     RecreateFont();
 }
 

@@ -35,7 +35,7 @@ WString TextToLayoutWide(const std::string& text) {
 }
 
 qrTextBase::qrTextBase(qrObject* parent, std::string name) : qrObject(parent, std::move(name)) {
-    SetEditingFlags(GetEditingFlags() | 0x1);
+    SetEditingFlags(GetEditingFlags() | kEditEdgeHandles);
 }
 
 qrTextBase::~qrTextBase() = default;

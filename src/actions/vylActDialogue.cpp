@@ -38,10 +38,6 @@
 
 namespace {
 
-constexpr int kDialogueRole = 1;
-constexpr int kNameRole = 2;
-constexpr int kPortraitRole = 3;
-
 vylScene* CurrentScene() {
     const vylStoryManager* story = vylStoryManager::Current();
     return story ? story->GetCurrentScene() : nullptr;
@@ -114,11 +110,11 @@ void vylActDialogue::CollectTextAgents() {
     nameTexts_.clear();
     if (const vylScene* scene = CurrentScene()) {
         std::list<qrObject*> agents;
-        scene->CollectAgents(kDialogueRole, agents);
+        scene->CollectAgents(vylAgentRole::kDialogue, agents);
         for (qrObject* agent : agents)
             if (agent && agent->IsA("TextBase")) dialogueTexts_[static_cast<qrTextBase*>(agent)];
         agents.clear();
-        scene->CollectAgents(kNameRole, agents);
+        scene->CollectAgents(vylAgentRole::kSpeakerName, agents);
         for (qrObject* agent : agents)
             if (agent && agent->IsA("TextBase")) nameTexts_[static_cast<qrTextBase*>(agent)];
     }
@@ -126,7 +122,7 @@ void vylActDialogue::CollectTextAgents() {
     hasNameTexts_ = !nameTexts_.empty();
 }
 
-void vylActDialogue::SetAgentsVisible(int role, bool visible) const {
+void vylActDialogue::SetAgentsVisible(vylAgentRole role, bool visible) const {
     const vylScene* scene = CurrentScene();
     if (!scene) return;
     std::list<qrObject*> agents;
@@ -154,7 +150,7 @@ void vylActDialogue::FindPortraitAndActor() {
         if (live && live->IsA("StateObject")) actorStateObject_ = qrStateObject::FromObject(live);
     }
     std::list<qrObject*> portraits;
-    scene->CollectAgents(kPortraitRole, portraits);
+    scene->CollectAgents(vylAgentRole::kPortrait, portraits);
     for (qrObject* object : portraits) {
         if (!object) continue;
         const auto* trait = dynamic_cast<const vylTraitPortraitAgent*>(object->FindModifier("Portrait"));
@@ -208,8 +204,8 @@ void vylActDialogue::Execute() {
     CollectTextAgents();
     SetDone(false);
     if (!hasDialogueTexts_ && !hasNameTexts_) {
-        SetAgentsVisible(kDialogueRole, false);
-        SetAgentsVisible(kNameRole, false);
+        SetAgentsVisible(vylAgentRole::kDialogue, false);
+        SetAgentsVisible(vylAgentRole::kSpeakerName, false);
         ReportError("No dialogue text objects found");
         SetDone(true);
         return;
@@ -244,8 +240,8 @@ void vylActDialogue::Execute() {
             text->Update(0.0f);
         }
     }
-    SetAgentsVisible(kDialogueRole, !phrase_.empty());
-    SetAgentsVisible(kNameRole, !speaker_.empty());
+    SetAgentsVisible(vylAgentRole::kDialogue, !phrase_.empty());
+    SetAgentsVisible(vylAgentRole::kSpeakerName, !speaker_.empty());
     SetWaiting(false);
 
     FindPortraitAndActor();
@@ -307,8 +303,8 @@ void vylActDialogue::Skip() {
     FindPortraitAndActor();
     if (portrait_ && (!portraitStateName_.empty() || portraitAuto_)) portrait_->SetVisible(false);
     SetWaiting(false);
-    SetAgentsVisible(kDialogueRole, false);
-    SetAgentsVisible(kNameRole, false);
+    SetAgentsVisible(vylAgentRole::kDialogue, false);
+    SetAgentsVisible(vylAgentRole::kSpeakerName, false);
     StopVoice();
     SetDone(true);
 }
@@ -418,7 +414,7 @@ void vylActDialogue::BuildPropertySheet(qrPropertySheet* sheet) {
     for (const std::string& each : names)
         name->AddChoice(each);
     sheet->AddLongString("Phrase", &phrase_, &vylActDialogue::OnPhraseChanged, this);
-    if (!scene || !scene->FindAgent(kDialogueRole, "TextBase"))
+    if (!scene || !scene->FindAgent(vylAgentRole::kDialogue, "TextBase"))
         sheet->AddProperty(
             std::make_unique<vylPropMessage>("Hint: There are no text objects in the current scene that can "
                                              "display this dialogue.\n\nClick here to "

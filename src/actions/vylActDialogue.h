@@ -17,6 +17,7 @@ class qrObject;
 class qrStateObject;
 class qrTextBase;
 class vylActor;
+enum class vylAgentRole;
 
 class vylActDialogue : public vylAction {
 public:
@@ -52,7 +53,7 @@ private:
     using TextMap = std::map<qrTextBase*, std::string>;
 
     void CollectTextAgents();
-    void SetAgentsVisible(int role, bool visible) const;
+    void SetAgentsVisible(vylAgentRole role, bool visible) const;
     void FindPortraitAndActor();
     std::string GetSpeakerName(const std::string& text) const;
     void SetDialogueText(qrTextBase* text, const std::string& value, bool showAtOnce, bool append) const;

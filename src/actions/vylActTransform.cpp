@@ -6,16 +6,6 @@
 #include "story/vylObject.h"
 #include "story/vylStoryHost.h"
 
-namespace {
-
-// Bit 0 of an object's editing flags: the manipulator shows its edge handles.
-constexpr std::uint32_t kEdgeHandles = 0x1;
-// While editing only the action's own components and a press selection stay available; the
-// rubber band stays locked.
-constexpr int kAllLocks = 0x7FF;
-
-} // namespace
-
 vylActTransform::~vylActTransform() {
     SetEditing(false);
 }
@@ -56,13 +46,15 @@ void vylActTransform::SetEditing(bool on) {
         if (vylObject* target = FindTarget(); target && target->GetInstance()) {
             qrObject* object = target->GetInstance();
             manipulator->SelectOnly(target, false);
-            edgeHandlesWereOn_ = (object->GetEditingFlags() & kEdgeHandles) != 0;
+            edgeHandlesWereOn_ = (object->GetEditingFlags() & qrObject::kEditEdgeHandles) != 0;
             if ((mask_ & kSize) != 0 && !edgeHandlesWereOn_)
-                object->SetEditingFlags(object->GetEditingFlags() | kEdgeHandles);
+                object->SetEditingFlags(object->GetEditingFlags() | qrObject::kEditEdgeHandles);
             manipulator->SetActionEditing(true);
         }
         savedLocks_ = manipulator->GetLockFlags();
-        manipulator->SetLockFlags(kAllLocks & ~(mask_ | vylSceneManipulator::kLockPress));
+        // Only the action's own components and a press selection stay available; the rubber
+        // band stays locked.
+        manipulator->SetLockFlags(vylSceneManipulator::kLockAll & ~(mask_ | vylSceneManipulator::kLockPress));
         return;
     }
     editing_ = false;
@@ -71,7 +63,7 @@ void vylActTransform::SetEditing(bool on) {
     if (object && manipulator->GetSingleSelection() == object) manipulator->ClearSelection(false);
     manipulator->SetActionEditing(false);
     if (object && (mask_ & kSize) != 0 && !edgeHandlesWereOn_)
-        object->SetEditingFlags(object->GetEditingFlags() & ~kEdgeHandles);
+        object->SetEditingFlags(object->GetEditingFlags() & ~qrObject::kEditEdgeHandles);
     manipulator->SetLockFlags(savedLocks_);
 }
 

@@ -328,7 +328,8 @@ bool vylApplication::StartPlay() {
     BindScriptEvents();
     // Play starts from the game memory the project gives, not from an empty one.
     vylProjectManager::Instance()->RestoreInitialMemory();
-    vylCursorNotifier::Instance()->Notify(&qrObserver<vylCursorNotifier>::OnCursorChange, 0);
+    vylCursorNotifier::Instance()->Notify(&qrObserver<vylCursorNotifier>::OnCursorChange,
+                                          vylCursorKind::kArrow);
     player_.ApplySettings(vylProjectManager::Instance()->GetPlayerSettings());
     player_.StartStory(page);
     RebuildStage();
@@ -391,8 +392,8 @@ void vylApplication::OnPageLeaving(vylPage* oldPage) {
     if (transitions_) transitions_->RenderPageInto(0, GetSceneRoot(), oldPage);
     if (oldPage) oldPage->GetBackground().SetTexture(nullptr);
     if (vylScene* scene = story_.GetCurrentScene()) {
-        ClearText(scene->FindAgent(1, "TextBase"));
-        ClearText(scene->FindAgent(2, "TextBase"));
+        ClearText(scene->FindAgent(vylAgentRole::kDialogue, "TextBase"));
+        ClearText(scene->FindAgent(vylAgentRole::kSpeakerName, "TextBase"));
     }
 }
 
@@ -426,7 +427,8 @@ void vylApplication::OnStoryEnded() {
         RebuildStage();
         manipulator_->SetEditing(true);
     }
-    vylCursorNotifier::Instance()->Notify(&qrObserver<vylCursorNotifier>::OnCursorChange, 0);
+    vylCursorNotifier::Instance()->Notify(&qrObserver<vylCursorNotifier>::OnCursorChange,
+                                          vylCursorKind::kArrow);
 }
 
 void vylApplication::OnSceneChanged(int code, qrObject* object) {

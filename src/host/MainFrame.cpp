@@ -434,28 +434,28 @@ void MainFrame::OnUserInputRequest(vylUserInputRequest request) {
     awaitingInput_ = false;
 }
 
-void MainFrame::OnCursorChange(int cursor) {
+void MainFrame::OnCursorChange(vylCursorKind cursor) {
     wxCursor shape;
     switch (cursor) {
-    case 0:
+    case vylCursorKind::kArrow:
         shape = wxCursor(wxCURSOR_ARROW);
         break;
-    case 1:
+    case vylCursorKind::kHidden:
         shape = blankCursor_;
         break;
-    case 2:
+    case vylCursorKind::kSizeNS:
         shape = wxCursor(wxCURSOR_SIZENS);
         break;
-    case 3:
+    case vylCursorKind::kSizeWE:
         shape = wxCursor(wxCURSOR_SIZEWE);
         break;
-    case 4:
+    case vylCursorKind::kSizeNWSE:
         shape = wxCursor(wxCURSOR_SIZENWSE);
         break;
-    case 5:
+    case vylCursorKind::kSizeNESW:
         shape = wxCursor(wxCURSOR_SIZENESW);
         break;
-    case 6:
+    case vylCursorKind::kHand:
         shape = wxCursor(wxCURSOR_HAND);
         break;
     default:

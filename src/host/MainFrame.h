@@ -68,8 +68,8 @@ public:
     void OnStoryEnded() override;
     // qrObserver<vylUserInputNotifier>: the modal "Text entry" dialog; its text is the reply.
     void OnUserInputRequest(vylUserInputRequest request) override;
-    // qrObserver<vylCursorNotifier>: 0 arrow, 1 none, 2 to 5 the sizing arrows, 6 the hand.
-    void OnCursorChange(int cursor) override;
+    // qrObserver<vylCursorNotifier>: a kind without a shape of its own changes nothing.
+    void OnCursorChange(vylCursorKind cursor) override;
 
 private:
     void BuildMenus();

@@ -53,10 +53,6 @@ constexpr vylObject::Event kMouseEvents[] = {
     vylObject::kOnMouseClick, vylObject::kOnMouseRelease, vylObject::kOnMouseWheel,
 };
 
-// The "Hotspot" type marks its objects with this editing flag; their events are not edited
-// in the object's sheet.
-constexpr std::uint32_t kEditingNoScriptEvents = 16;
-
 // The installed engine when its scripts are built.
 qrScriptEngine* BuiltEngine() {
     if (!vylScriptEngineHolder::Exists()) return nullptr;
@@ -509,7 +505,8 @@ void vylObject::BuildPropertySheet(qrPropertySheet* sheet) {
     if (live_) live_->BuildPropertySheet(sheet);
     const bool scripts =
         vylScriptEngineHolder::Exists() && vylScriptEngineHolder::Instance()->HasEngine("angelscript");
-    if (scripts && (!live_ || !(live_->GetEditingFlags() & kEditingNoScriptEvents))) {
+    // The "Hotspot" type marks its objects kEditNoScriptEvents: their events are not edited here.
+    if (scripts && (!live_ || !(live_->GetEditingFlags() & qrObject::kEditNoScriptEvents))) {
         sheet->AddTitle("Scripted events");
         for (Event event : kSheetOrder)
             vylPropDynamic::AddTo(sheet, kEvents[event].name, &handlers_[event],

@@ -292,7 +292,7 @@ vylObject* vylScene::FindObjectAt(float x, float y) const {
 
 // ---------------------------------------------------------------- agents
 
-void vylScene::RegisterAgent(int role, qrObject* object) {
+void vylScene::RegisterAgent(vylAgentRole role, qrObject* object) {
     for (vylSceneAgent& agent : agents_) {
         if (agent.object != object) continue;
         agent.role = role;
@@ -307,7 +307,7 @@ void vylScene::UnregisterAgent(qrObject* object) {
     if (it != agents_.end()) agents_.erase(it);
 }
 
-qrObject* vylScene::FindAgent(int role, const char* typeName) const {
+qrObject* vylScene::FindAgent(vylAgentRole role, const char* typeName) const {
     for (const vylSceneAgent& agent : agents_) {
         if (agent.role != role) continue;
         if (!agent.object || !typeName || agent.object->IsA(typeName)) return agent.object;
@@ -315,7 +315,7 @@ qrObject* vylScene::FindAgent(int role, const char* typeName) const {
     return nullptr;
 }
 
-void vylScene::CollectAgents(int role, std::list<qrObject*>& out) const {
+void vylScene::CollectAgents(vylAgentRole role, std::list<qrObject*>& out) const {
     for (const vylSceneAgent& agent : agents_)
         if (agent.role == role) out.push_back(agent.object);
 }

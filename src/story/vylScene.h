@@ -76,11 +76,11 @@ public:
     vylObject* FindObjectAt(float x, float y) const;
 
     // ---- story agents
-    void RegisterAgent(int role, qrObject* object);
+    void RegisterAgent(vylAgentRole role, qrObject* object);
     void UnregisterAgent(qrObject* object);
     // The first agent of the role whose object is null or of the type (any for null).
-    qrObject* FindAgent(int role, const char* typeName) const;
-    void CollectAgents(int role, std::list<qrObject*>& out) const;
+    qrObject* FindAgent(vylAgentRole role, const char* typeName) const;
+    void CollectAgents(vylAgentRole role, std::list<qrObject*>& out) const;
     const std::vector<vylSceneAgent>& GetAgents() const { return agents_; }
 
     // ---- the live form

@@ -4,9 +4,10 @@
 
 class qrObject;
 
-struct vylSceneAgent {
-    enum Role { kDialogue = 1, kSpeakerName = 2, kPortrait = 3 };
+// What the agent shows.
+enum class vylAgentRole { kDialogue = 1, kSpeakerName = 2, kPortrait = 3 };
 
-    int role = 0;
+struct vylSceneAgent {
+    vylAgentRole role{};
     qrObject* object = nullptr; // not owned
 };

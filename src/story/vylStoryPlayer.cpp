@@ -30,7 +30,7 @@ constexpr const char* kStoryObjectName = "Novel";
 
 // The texts of the scene's dialogue and speaker-name agents emptied.
 void ClearAgentTexts(vylScene& scene) {
-    for (const int role : {1, 2}) {
+    for (const vylAgentRole role : {vylAgentRole::kDialogue, vylAgentRole::kSpeakerName}) {
         std::list<qrObject*> agents;
         scene.CollectAgents(role, agents);
         for (qrObject* agent : agents)

@@ -1,5 +1,5 @@
-// "ShowDialogue": the object shows the paragraphs of the dialogue (agent role 1), tinted with
-// the speaking actor's colour unless "actor-color" is "false".
+// "ShowDialogue": the object shows the paragraphs of the dialogue (an agent of the dialogue role),
+// tinted with the speaking actor's colour unless "actor-color" is "false".
 #pragma once
 
 #include <string>
@@ -14,7 +14,7 @@ public:
     const std::string& GetTypeKey() const override { return kKey; }
     const std::string& GetDisplayName() const override { return kDisplayName; }
     bool CanAttachTo(qrObject* object) const override { return IsOfType(object, "Object"); }
-    int AgentRole() const override { return 1; }
+    vylAgentRole AgentRole() const override { return vylAgentRole::kDialogue; }
     // "actor-color" (true when absent); no "Expose" entries.
     bool Load(qrXML* cursor) override;
     // "actor-color" only when off.

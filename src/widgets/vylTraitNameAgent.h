@@ -1,5 +1,5 @@
-// "ShowName": the object shows the name of the speaker of a paragraph (agent role 2), tinted with
-// the speaking actor's colour unless "actor-color" is "false".
+// "ShowName": the object shows the name of the speaker of a paragraph (an agent of the speaker-name
+// role), tinted with the speaking actor's colour unless "actor-color" is "false".
 #pragma once
 
 #include <string>
@@ -14,7 +14,7 @@ public:
     const std::string& GetTypeKey() const override { return kKey; }
     const std::string& GetDisplayName() const override { return kDisplayName; }
     bool CanAttachTo(qrObject* object) const override { return IsOfType(object, "Object"); }
-    int AgentRole() const override { return 2; }
+    vylAgentRole AgentRole() const override { return vylAgentRole::kSpeakerName; }
     // "actor-color" (true when absent); no "Expose" entries.
     bool Load(qrXML* cursor) override;
     // "actor-color" only when off.

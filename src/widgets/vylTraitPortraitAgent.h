@@ -1,6 +1,6 @@
-// "Portrait": a state object that shows one actor's portrait (agent role 3). The dialogue
-// action puts it into the state that fits the paragraph and shows it when that actor speaks;
-// attached while a story plays, it starts hidden.
+// "Portrait": a state object that shows one actor's portrait (an agent of the portrait role). The
+// dialogue action puts it into the state that fits the paragraph and shows it when that actor
+// speaks; attached while a story plays, it starts hidden.
 #pragma once
 
 #include <string>
@@ -15,7 +15,7 @@ public:
     const std::string& GetTypeKey() const override { return kKey; }
     const std::string& GetDisplayName() const override { return kDisplayName; }
     bool CanAttachTo(qrObject* object) const override { return IsOfType(object, "StateObject"); }
-    int AgentRole() const override { return 3; }
+    vylAgentRole AgentRole() const override { return vylAgentRole::kPortrait; }
     void OnAttach(qrObject* target, bool restoring) override;
     // "actor" (empty when absent); no "Expose" entries.
     bool Load(qrXML* cursor) override;

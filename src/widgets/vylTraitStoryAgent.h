@@ -1,11 +1,12 @@
 // The base of the story agents: traits that enter their object into the current scene's list
-// of agents under a role (1 dialogue text, 2 speaker name, 3 portrait), where the dialogue
+// of agents under a role (dialogue text, speaker name, portrait), where the dialogue
 // action looks for the objects that show a paragraph. An agent leaves the list of the scene it
 // joined (not whatever scene is current when it goes), and only while that scene exists.
 #pragma once
 
 #include <memory>
 
+#include "story/vylSceneAgent.h"
 #include "widgets/vylObjectTrait.h"
 
 class vylScene;
@@ -16,7 +17,7 @@ public:
     void OnAttach(qrObject* target, bool restoring) override;
     // Leaves the scene it joined.
     void OnDetach(qrObject* target) override;
-    virtual int AgentRole() const = 0;
+    virtual vylAgentRole AgentRole() const = 0;
 
     qrObject* GetTarget() const { return target_; }
     // The scene it joined, while that scene exists; else null.

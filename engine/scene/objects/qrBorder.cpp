@@ -9,7 +9,7 @@
 #include "core/qrXML.h"
 
 qrBorder::qrBorder(qrObject* parent, std::string name) : qrImage(parent, std::move(name)) {
-    SetEditingFlags(0x1);
+    SetEditingFlags(kEditEdgeHandles);
 }
 
 float qrBorder::GetCornerSize() const {

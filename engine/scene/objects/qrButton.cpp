@@ -23,7 +23,7 @@ qrDimension FullSize() {
 } // namespace
 
 qrButton::qrButton(qrObject* parent, std::string name) : qrObject(parent, std::move(name)) {
-    SetEditingFlags(0x1);
+    SetEditingFlags(kEditEdgeHandles);
     for (qrActiveContainer*& appearance : appearances_)
         appearance = new qrActiveContainer();
     SetVisualState(kButtonDefault);

@@ -279,7 +279,8 @@ qrVector2 ToSceneVector(const qrVector2& point) {
 }
 
 void HideCursor(bool hide) {
-    vylCursorNotifier::Instance()->Notify(&qrObserver<vylCursorNotifier>::OnCursorChange, hide ? 1 : 0);
+    vylCursorNotifier::Instance()->Notify(&qrObserver<vylCursorNotifier>::OnCursorChange,
+                                          hide ? vylCursorKind::kHidden : vylCursorKind::kArrow);
 }
 
 void Register(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function) {

@@ -179,8 +179,8 @@ vylScene* vylSceneManipulator::CurrentScene() const {
     return application_ ? application_->GetStoryManager().GetCurrentScene() : nullptr;
 }
 
-void vylSceneManipulator::RequestCursor(int type) {
-    defaultCursor_ = type == 0;
+void vylSceneManipulator::RequestCursor(vylCursorKind type) {
+    defaultCursor_ = type == vylCursorKind::kArrow;
     vylCursorNotifier::Instance()->Notify(&qrObserver<vylCursorNotifier>::OnCursorChange, type);
 }
 
@@ -251,7 +251,7 @@ bool vylSceneManipulator::OnRotationHandle(const qrObject* object, const qrVecto
 }
 
 bool vylSceneManipulator::CanResize(const qrObject* object) const {
-    return (object->GetEditingFlags() & 0x2) == 0 && (locks_ & kLockResize) == 0;
+    return (object->GetEditingFlags() & qrObject::kEditNoResize) == 0 && (locks_ & kLockResize) == 0;
 }
 
 // ---------------------------------------------------------------- left button
@@ -271,12 +271,13 @@ void vylSceneManipulator::OnMouseDown(qrMouseEvent& event) {
         dragMode_ = kPan;
         savedPosition_ = application_->GetViewOffset();
         pressPoint_ = pointer;
-        RequestCursor(7);
+        RequestCursor(vylCursorKind::kPan);
         return;
     }
     qrObject* object = GetSingleSelection();
     if (!object) return;
-    if (ctrl_ && shift_ && alt_ && (locks_ & kLockPivot) == 0 && (object->GetEditingFlags() & 0x8) == 0) {
+    if (ctrl_ && shift_ && alt_ && (locks_ & kLockPivot) == 0 &&
+        (object->GetEditingFlags() & qrObject::kEditNoPivot) == 0) {
         SaveSingleTransform(object, pointer);
         dragMode_ = kPivot;
         MovePivot(object, pointer);
@@ -305,7 +306,7 @@ void vylSceneManipulator::StartHandleDrag(qrObject* object, const qrVector2& poi
         handle_ = handle;
         return;
     }
-    if ((object->GetEditingFlags() & 0x4) == 0 && (locks_ & kLockRotate) == 0 &&
+    if ((object->GetEditingFlags() & qrObject::kEditNoRotate) == 0 && (locks_ & kLockRotate) == 0 &&
         OnRotationHandle(object, pointer)) {
         SaveSingleTransform(object, pointer);
         dragMode_ = kRotate;
@@ -545,10 +546,14 @@ void vylSceneManipulator::HoverFeedback(const qrObject* object, const qrVector2&
     const int handle = HandleAt(object, pointer);
     const bool usable = handle >= 0 && (handle % 2 == 1 ? (locks_ & kLockScale) == 0 : CanResize(object));
     if (usable && !OnRotationHandle(object, pointer)) {
-        static const int kCursors[8] = {2, 5, 3, 4, 2, 5, 3, 4};
+        // Handle 0 is the top edge's middle, then clockwise.
+        static const vylCursorKind kCursors[8] = {vylCursorKind::kSizeNS, vylCursorKind::kSizeNESW,
+                                                  vylCursorKind::kSizeWE, vylCursorKind::kSizeNWSE,
+                                                  vylCursorKind::kSizeNS, vylCursorKind::kSizeNESW,
+                                                  vylCursorKind::kSizeWE, vylCursorKind::kSizeNWSE};
         RequestCursor(kCursors[handle]);
     } else if (!defaultCursor_) {
-        RequestCursor(0);
+        RequestCursor(vylCursorKind::kArrow);
     }
 }
 
@@ -568,7 +573,7 @@ void vylSceneManipulator::OnMouseUp(qrMouseEvent& event) {
         Notify(&qrObserver<vylSceneManipulator>::OnManipulationEnd);
     dragMode_ = kNone;
     buttonDown_ = false;
-    RequestCursor(0);
+    RequestCursor(vylCursorKind::kArrow);
 }
 
 void vylSceneManipulator::FinishRubberBand(const qrVector2& pointer) {
@@ -701,7 +706,7 @@ void vylSceneManipulator::OnRightDown(qrMouseEvent& event) {
     CancelDrag();
     buttonDown_ = shift_ = ctrl_ = alt_ = space_ = false;
     dragMode_ = kNone;
-    RequestCursor(0);
+    RequestCursor(vylCursorKind::kArrow);
 }
 
 void vylSceneManipulator::OnRightUp(qrMouseEvent& event) {
@@ -724,14 +729,14 @@ void vylSceneManipulator::OnMiddleDown(qrMouseEvent& event) {
     dragMode_ = kPan;
     savedPosition_ = application_->GetViewOffset();
     pressPoint_ = {static_cast<float>(event.x), static_cast<float>(event.y)};
-    RequestCursor(7);
+    RequestCursor(vylCursorKind::kPan);
 }
 
 void vylSceneManipulator::OnMiddleUp(qrMouseEvent& event) {
     (void)event;
     if (!enabled_ || dragMode_ != kPan) return;
     dragMode_ = kNone;
-    RequestCursor(0);
+    RequestCursor(vylCursorKind::kArrow);
 }
 
 // ---------------------------------------------------------------- keys
@@ -763,7 +768,7 @@ void vylSceneManipulator::OnKeyUp(std::int32_t key) {
         space_ = false;
         if (dragMode_ == kPan) {
             dragMode_ = kNone;
-            RequestCursor(0);
+            RequestCursor(vylCursorKind::kArrow);
         }
     }
     if (IsKey(key, {127, 211}) && !shift_ && !ctrl_ && !alt_ && !space_) {
@@ -850,7 +855,8 @@ void vylSceneManipulator::DrawOverlay() {
         qrPrimitiveBatch marks;
         if (!marks.Begin(device, 2048)) return;
         const bool sourceRect = dragMode_ == kSourceRect;
-        if (CanResize(object) || sourceRect || (object->GetEditingFlags() & 0x1) != 0) {
+        if (CanResize(object) || sourceRect ||
+            (object->GetEditingFlags() & qrObject::kEditEdgeHandles) != 0) {
             const qrColor fill(sourceRect ? 0xFFFF0000u : 0xFF0080FFu);
             for (int i = 0; i < 8; i += 2)
                 marks.AddHandle(Transform(world, HandlePoint(i, size)), 4.0f, fill, black);
@@ -859,7 +865,8 @@ void vylSceneManipulator::DrawOverlay() {
             for (int i = 1; i < 8; i += 2)
                 marks.AddHandle(Transform(world, HandlePoint(i, size)), 4.0f, qrColor(0xFFFF8000u), black);
         }
-        const bool rotatable = (locks_ & kLockRotate) == 0 && (object->GetEditingFlags() & 0x4) == 0;
+        const bool rotatable =
+            (locks_ & kLockRotate) == 0 && (object->GetEditingFlags() & qrObject::kEditNoRotate) == 0;
         if (rotatable && !object->IsA("SystemText")) {
             const qrVector2 pivot = Transform(world, object->GetPivot());
             for (int quarter = 0; quarter < 4; ++quarter)

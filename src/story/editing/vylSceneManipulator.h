@@ -27,6 +27,7 @@ class vylStoryHost;
 class vylObject;
 class vylScene;
 class vylSceneManipulator;
+enum class vylCursorKind;
 
 template <>
 class qrObserver<vylSceneManipulator> {
@@ -75,7 +76,8 @@ public:
         kLockPress = 0x080,
         kLockRubberBand = 0x100,
         kLockDelete = 0x200,
-        kLockRightButton = 0x400
+        kLockRightButton = 0x400,
+        kLockAll = 0x7FF // every bit (0x010 withholds nothing)
     };
     // The filler a text shows while it is resized: Lorem ipsum, four times.
     static const std::string& FillerText();
@@ -140,7 +142,7 @@ public:
 private:
     vylScene* PageScene() const;
     vylScene* CurrentScene() const;
-    void RequestCursor(int type);
+    void RequestCursor(vylCursorKind type);
     void EndDrag();
     // The handle (0-7) under the pointer, or -1.
     static int HandleAt(const qrObject* object, const qrVector2& pointer);

@@ -244,7 +244,8 @@ TEST_F(HostWindow, PlaysAStoryInAWindowOfItsOwnUntilTheStoryEnds) {
     // The cursor follows the story's requests; a kind it does not know changes nothing.
     std::vector<wxCursor> seen;
     for (int kind = 0; kind <= 6; ++kind) {
-        vylCursorNotifier::Instance()->Notify(&qrObserver<vylCursorNotifier>::OnCursorChange, kind);
+        vylCursorNotifier::Instance()->Notify(&qrObserver<vylCursorNotifier>::OnCursorChange,
+                                              static_cast<vylCursorKind>(kind));
         const wxCursor shown = canvas->GetCursor();
         EXPECT_TRUE(shown.IsOk()) << kind;
         EXPECT_TRUE(frame->GetCursor().IsSameAs(shown)) << kind;
@@ -253,7 +254,8 @@ TEST_F(HostWindow, PlaysAStoryInAWindowOfItsOwnUntilTheStoryEnds) {
         seen.push_back(shown);
     }
     for (const int unknown : {7, -1}) {
-        vylCursorNotifier::Instance()->Notify(&qrObserver<vylCursorNotifier>::OnCursorChange, unknown);
+        vylCursorNotifier::Instance()->Notify(&qrObserver<vylCursorNotifier>::OnCursorChange,
+                                              static_cast<vylCursorKind>(unknown));
         EXPECT_TRUE(canvas->GetCursor().IsSameAs(seen.back())) << unknown;
     }
 

@@ -316,18 +316,18 @@ TEST_F(SceneTest, AgentsAreKeptPerRole) {
     qrObject text;
     auto* gradient = qrObjectTypeRegistry::Create("Gradient");
     stage.AddChild(gradient);
-    scene.RegisterAgent(vylSceneAgent::kDialogue, &text);
-    scene.RegisterAgent(vylSceneAgent::kDialogue, gradient);
-    scene.RegisterAgent(vylSceneAgent::kSpeakerName, nullptr); // ignored
-    EXPECT_EQ(scene.FindAgent(vylSceneAgent::kDialogue, nullptr), &text);
-    EXPECT_EQ(scene.FindAgent(vylSceneAgent::kDialogue, "Gradient"), gradient);
-    scene.RegisterAgent(vylSceneAgent::kPortrait, &text); // a new role for the same object
-    EXPECT_EQ(scene.FindAgent(vylSceneAgent::kDialogue, nullptr), gradient);
+    scene.RegisterAgent(vylAgentRole::kDialogue, &text);
+    scene.RegisterAgent(vylAgentRole::kDialogue, gradient);
+    scene.RegisterAgent(vylAgentRole::kSpeakerName, nullptr); // ignored
+    EXPECT_EQ(scene.FindAgent(vylAgentRole::kDialogue, nullptr), &text);
+    EXPECT_EQ(scene.FindAgent(vylAgentRole::kDialogue, "Gradient"), gradient);
+    scene.RegisterAgent(vylAgentRole::kPortrait, &text); // a new role for the same object
+    EXPECT_EQ(scene.FindAgent(vylAgentRole::kDialogue, nullptr), gradient);
     std::list<qrObject*> portraits;
-    scene.CollectAgents(vylSceneAgent::kPortrait, portraits);
+    scene.CollectAgents(vylAgentRole::kPortrait, portraits);
     EXPECT_EQ(portraits, (std::list<qrObject*>{&text}));
     scene.UnregisterAgent(gradient);
-    EXPECT_EQ(scene.FindAgent(vylSceneAgent::kDialogue, nullptr), nullptr);
+    EXPECT_EQ(scene.FindAgent(vylAgentRole::kDialogue, nullptr), nullptr);
 }
 
 TEST_F(SceneTest, ASavedStateRestoresObjectsByUidWithoutDuplicatesInANewSession) {

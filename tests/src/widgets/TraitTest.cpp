@@ -254,7 +254,7 @@ protected:
     }
     static std::list<qrObject*> Role(const vylScene& scene, int role) {
         std::list<qrObject*> out;
-        scene.CollectAgents(role, out);
+        scene.CollectAgents(static_cast<vylAgentRole>(role), out);
         return out;
     }
     qrObject* Live(const char* name) const { return page->GetScene().FindObject(name)->GetInstance(); }

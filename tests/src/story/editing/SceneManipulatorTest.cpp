@@ -73,9 +73,9 @@ struct Watch : qrObserver<vylSceneManipulator>, qrObserver<vylCursorNotifier> {
     void OnCutRequest() override { ++cuts; }
     void OnPasteRequest() override { ++pastes; }
     void OnObjectMoved(qrObject*) override { ++moved; }
-    void OnCursorChange(int cursor) override { cursors.push_back(cursor); }
+    void OnCursorChange(vylCursorKind cursor) override { cursors.push_back(cursor); }
     int changed = 0, cuts = 0, pastes = 0, moved = 0;
-    std::vector<int> cursors;
+    std::vector<vylCursorKind> cursors;
 };
 
 // A transform action that owns position and size and notes what live editing writes into it.
