@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "actions/vylPropMessage.h"
-#include "core/qrXML.h"
 #include "scene/properties/qrPropStringEnum.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylActor.h"
 #include "story/vylCastManager.h"
 #include "story/vylStoryManager.h"
@@ -37,12 +37,8 @@ void vylActActorBase::SetActor(const std::string& name) {
 
 void vylActActorBase::OnActorPropertyChanged() {}
 
-void vylActActorBase::LoadActor(qrXML* cursor) {
-    if (cursor) actor_ = cursor->ReadString("actor", "");
-}
-
-void vylActActorBase::SaveActor(qrXML* cursor) const {
-    if (cursor) cursor->WriteString("actor", actor_);
+void vylActActorBase::SyncActor(vylActionSerializer& s) {
+    s.Sync("actor", actor_, "");
 }
 
 void vylActActorBase::OnActorChanged(qrProperty* property, void* user) {

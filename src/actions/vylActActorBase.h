@@ -8,7 +8,7 @@
 
 class qrProperty;
 class qrPropertySheet;
-class qrXML;
+class vylActionSerializer;
 
 class vylActActorBase {
 public:
@@ -33,8 +33,7 @@ protected:
     vylActActorBase& operator=(const vylActActorBase&) = default;
 
     // "actor", empty when absent.
-    void LoadActor(qrXML* cursor);
-    void SaveActor(qrXML* cursor) const;
+    void SyncActor(vylActionSerializer& s);
 
     std::string actor_;
     // The copy the "Actor" property edits.

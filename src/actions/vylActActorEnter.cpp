@@ -16,6 +16,7 @@
 #include "scene/properties/qrPropFloat.h"
 #include "scene/properties/qrPropStringEnum.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylActor.h"
 #include "story/vylCastManager.h"
 #include "story/vylObject.h"
@@ -42,48 +43,27 @@ qrVector2 TemplatePosition(const std::string& actor) {
 
 } // namespace
 
-vylActActorEnter::vylActActorEnter() : vylActTransform(kPosition) {
+vylActActorEnter::vylActActorEnter() : vylActionTexts(kPosition) {
     time_ = 0.5f;
     SetWait(true, false);
 }
 
-bool vylActActorEnter::Load(qrXML* cursor) {
-    if (!vylWaitAction::Load(cursor)) return false;
-    LoadActor(cursor);
-    location_ = cursor->ReadInt("location", kDefault);
-    custom_ = cursor->ReadVector2("custom", qrVector2{0.0f, 0.0f});
-    layer_ = cursor->ReadString("layer", "");
+void vylActActorEnter::Sync(vylActionSerializer& s) {
+    SyncActor(s);
+    s.Sync("layer", layer_, "", !noLayer_);
+    s.Sync("top", top_, false, !noLayer_);
+    s.Sync("location", location_, kDefault);
+    s.Sync("custom", custom_, qrVector2{0.0f, 0.0f}, location_ == kCustom);
+    s.Sync("fade", fade_, false, fade_);
+    s.Sync("slide", slide_, false, slide_);
+    s.Sync("distance", distance_, 0.0f, slide_);
+    s.Sync("dir", direction_, kFromLeft, slide_);
+    SyncTiming(s);
+    s.Sync("mirror", mirror_, false, mirror_);
+    s.Sync("state", state_, "");
+    if (!s.IsLoading()) return;
     noLayer_ = layer_.empty();
-    top_ = cursor->ReadBool("top", false);
-    fade_ = cursor->ReadBool("fade", false);
-    slide_ = cursor->ReadBool("slide", false);
-    distance_ = cursor->ReadFloat("distance", 0.0f);
-    direction_ = cursor->ReadInt("dir", kFromLeft);
-    mirror_ = cursor->ReadBool("mirror", false);
-    state_ = cursor->ReadString("state", "");
     layerChoice_ = -1;
-    return true;
-}
-
-bool vylActActorEnter::Save(qrXML* cursor) {
-    if (!cursor) return false;
-    SaveActor(cursor);
-    if (!noLayer_) {
-        cursor->WriteString("layer", layer_);
-        cursor->WriteBool("top", top_);
-    }
-    cursor->WriteInt("location", location_);
-    if (location_ == kCustom) cursor->WriteVector2("custom", custom_);
-    cursor->WriteBoolIfTrue("fade", fade_);
-    if (slide_) {
-        cursor->WriteBool("slide", true);
-        cursor->WriteFloat("distance", distance_);
-        cursor->WriteInt("dir", direction_);
-    }
-    vylWaitAction::Save(cursor);
-    cursor->WriteBoolIfTrue("mirror", mirror_);
-    cursor->WriteString("state", state_);
-    return true;
 }
 
 qrVector2 vylActActorEnter::Target(const qrObject& live) const {

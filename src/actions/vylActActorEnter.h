@@ -11,11 +11,12 @@
 #include "actions/vylActActorBase.h"
 #include "actions/vylActTransform.h"
 #include "core/qrMath.h"
+#include "story/vylActionTexts.h"
 
 class qrObject;
 class vylObject;
 
-class vylActActorEnter : public vylActActorBase, public vylActTransform {
+class vylActActorEnter : public vylActActorBase, public vylActionTexts<vylActActorEnter, vylActTransform> {
 public:
     static constexpr const char* kKey = "actor-enter";
     static constexpr const char* kDisplayName = "Enter actor";
@@ -29,14 +30,12 @@ public:
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
     // Every attribute; missing ones take the element defaults (location 0, "top" false, ...).
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor) override;
+    // The element keeps nothing of the object base (the actor names the object) and holds the
+    // timing among the action's own attributes, so the walk leaves the base's out.
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
     bool ApplyPreview(bool editing) override;
     void RevertPreview() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
     void CollectAssets(qrAssetDependencies& dependencies) override;
 

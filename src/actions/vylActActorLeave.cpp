@@ -6,44 +6,30 @@
 
 #include "actions/vylActActorBase.h"
 #include "actions/vylPropMessage.h"
-#include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModAlpha.h"
 #include "scene/modifiers/qrObjectModDestroy.h"
 #include "scene/modifiers/qrObjectModPointToPoint.h"
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrPropStringEnum.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylCastManager.h"
 #include "story/vylObject.h"
 #include "story/vylPage.h"
 #include "story/vylScene.h"
 #include "story/vylStoryManager.h"
 
-vylActActorLeave::vylActActorLeave() : vylWaitAction(1) {
+vylActActorLeave::vylActActorLeave() : vylActionTexts(1) {
     time_ = 0.5f;
     SetWait(true, false);
 }
 
-bool vylActActorLeave::Load(qrXML* cursor) {
-    if (!vylWaitAction::Load(cursor)) return false;
-    actor_ = cursor->ReadString("actor", "");
-    fade_ = cursor->ReadBool("fade", false);
-    slide_ = cursor->ReadBool("slide", false);
-    direction_ = cursor->ReadInt("dir", kToLeft);
-    distance_ = cursor->ReadFloat("distance", 0.0f);
-    return true;
-}
-
-bool vylActActorLeave::Save(qrXML* cursor) {
-    if (!cursor) return false;
-    cursor->WriteString("actor", actor_);
-    cursor->WriteBoolIfTrue("fade", fade_);
-    if (slide_) {
-        cursor->WriteBool("slide", true);
-        cursor->WriteFloat("distance", distance_);
-        cursor->WriteInt("dir", direction_);
-    }
-    return vylWaitAction::Save(cursor);
+void vylActActorLeave::Sync(vylActionSerializer& s) {
+    s.Sync("actor", actor_, "");
+    s.Sync("fade", fade_, false, fade_);
+    s.Sync("slide", slide_, false, slide_);
+    s.Sync("distance", distance_, 0.0f, slide_);
+    s.Sync("dir", direction_, kToLeft, slide_);
 }
 
 void vylActActorLeave::Execute() {

@@ -8,8 +8,9 @@
 #include <string>
 
 #include "actions/vylWaitAction.h"
+#include "story/vylActionTexts.h"
 
-class vylActActorLeave : public vylWaitAction {
+class vylActActorLeave : public vylActionTexts<vylActActorLeave, vylWaitAction> {
 public:
     static constexpr const char* kKey = "actor-leave";
     static constexpr const char* kDisplayName = "Withdraw actor";
@@ -21,15 +22,11 @@ public:
     vylActActorLeave();
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor) override;
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
     // A leave that was waiting when the game was saved is over.
     void Resume() override;
     bool ApplyPreview(bool editing) override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
     // Tells the property-change notifier about the action.
     virtual void NotifyChanged();
@@ -38,6 +35,8 @@ public:
     float GetDistance() const { return distance_; }
 
 private:
+    TimingPlace GetTimingPlace() const override { return TimingPlace::kLast; }
+
     static void OnActorChosen(qrProperty* property, void* user);
 
     std::string actor_;

@@ -1,8 +1,8 @@
 // Renaming cast members.
 #include "actions/vylActActorRename.h"
 
-#include "core/qrXML.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylActor.h"
 #include "story/vylCastManager.h"
 #include "story/vylStoryManager.h"
@@ -16,18 +16,9 @@ vylActor* Member(const std::string& id) {
 
 } // namespace
 
-bool vylActActorRename::Load(qrXML* cursor) {
-    if (!cursor) return false;
-    LoadActor(cursor);
-    name_ = cursor->ReadString("name", "");
-    return true;
-}
-
-bool vylActActorRename::Save(qrXML* cursor) {
-    if (!cursor) return false;
-    SaveActor(cursor);
-    cursor->WriteString("name", name_);
-    return true;
+void vylActActorRename::Sync(vylActionSerializer& s) {
+    SyncActor(s);
+    s.Sync("name", name_, "");
 }
 
 void vylActActorRename::Execute() {

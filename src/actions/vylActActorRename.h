@@ -5,9 +5,9 @@
 #include <string>
 
 #include "actions/vylActActorBase.h"
-#include "story/vylAction.h"
+#include "story/vylActionTexts.h"
 
-class vylActActorRename : public vylAction, public vylActActorBase {
+class vylActActorRename : public vylActionTexts<vylActActorRename>, public vylActActorBase {
 public:
     static constexpr const char* kKey = "actor-rename";
     static constexpr const char* kDisplayName = "Rename actor";
@@ -15,14 +15,10 @@ public:
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
     // "actor" and "name".
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor) override;
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
     bool ApplyPreview(bool editing) override;
     void RevertPreview() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
     void OnActorPropertyChanged() override;
     void SetActor(const std::string& name) override;

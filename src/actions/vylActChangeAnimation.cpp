@@ -3,42 +3,31 @@
 
 #include "actions/vylPropMessage.h"
 #include "assets/qrAnimation.h"
-#include "core/qrXML.h"
 #include "scene/objects/qrImage.h"
 #include "scene/properties/qrPropStringEnum.h"
 #include "scene/properties/qrProperty.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylObject.h"
 
 namespace {
 
-qrImage* ImageOf(const vylObject* target) {
-    qrObject* live = target ? target->GetInstance() : nullptr;
+qrImage* ImageOf(qrObject* live) {
     return live && live->IsA("Image") ? static_cast<qrImage*>(live) : nullptr;
 }
 
 } // namespace
 
-bool vylActChangeAnimation::Load(qrXML* cursor) {
-    if (!vylActManipulate::Load(cursor)) return false;
-    sequence_ = cursor->ReadString("sequence", "");
-    return true;
-}
-
-bool vylActChangeAnimation::Save(qrXML* cursor) {
-    if (!vylActManipulate::Save(cursor)) return false;
-    cursor->WriteString("sequence", sequence_);
-    return true;
+void vylActChangeAnimation::Sync(vylActionSerializer& s) {
+    vylActManipulate::Sync(s);
+    s.Sync("sequence", sequence_, "");
 }
 
 void vylActChangeAnimation::Execute() {
     SetDone(true);
-    vylObject* target = FindTarget();
-    if (!target) {
-        ReportError("Object not found");
-        return;
-    }
-    qrImage* image = ImageOf(target);
+    vylObject* target = FindTargetOrReport();
+    if (!target) return;
+    qrImage* image = ImageOf(LiveOf(target));
     if (!image) {
         ReportError("Object is not an Image");
         return;
@@ -47,7 +36,7 @@ void vylActChangeAnimation::Execute() {
 }
 
 bool vylActChangeAnimation::ApplyPreview(bool) {
-    qrImage* image = ImageOf(FindTarget());
+    qrImage* image = ImageOf(FindLiveTarget());
     if (!image || !image->GetAnimationState().animation) return false;
     previewed_ = image->GetSequenceName();
     image->SetAnimationSequence(sequence_);
@@ -55,12 +44,12 @@ bool vylActChangeAnimation::ApplyPreview(bool) {
 }
 
 void vylActChangeAnimation::RevertPreview() {
-    qrImage* image = ImageOf(FindTarget());
+    qrImage* image = ImageOf(FindLiveTarget());
     if (image && image->GetAnimationState().animation) image->SetAnimationSequence(previewed_);
 }
 
 void vylActChangeAnimation::CaptureTargetState(vylObject* target) {
-    if (const qrImage* image = ImageOf(target)) sequence_ = image->GetSequenceName();
+    if (const qrImage* image = ImageOf(LiveOf(target))) sequence_ = image->GetSequenceName();
 }
 
 std::string vylActChangeAnimation::GetCaption() const {
@@ -72,7 +61,7 @@ void vylActChangeAnimation::BuildPropertySheet(qrPropertySheet* sheet) {
     vylAction::BuildPropertySheet(sheet);
     if (!sheet) return;
     AddObjectProperty(sheet, "Image");
-    qrImage* image = ImageOf(FindTarget());
+    qrImage* image = ImageOf(FindLiveTarget());
     qrAnimation* animation = image ? image->GetAnimationState().animation : nullptr;
     if (!animation) {
         sheet->AddProperty(std::make_unique<vylPropMessage>("This object has no animations", 4, 2));

@@ -5,32 +5,31 @@
 #include <string>
 
 #include "actions/vylActManipulate.h"
+#include "story/vylActionTexts.h"
 
-class vylActChangeAnimation : public vylActManipulate {
+class vylActChangeAnimation : public vylActionTexts<vylActChangeAnimation, vylActManipulate> {
 public:
     static constexpr const char* kKey = "change_anim";
     static constexpr const char* kDisplayName = "Change animation";
     static constexpr const char* kDescription = "Change animation sequence of an animated image";
 
-    vylActChangeAnimation() : vylActManipulate(0) {}
+    vylActChangeAnimation() : vylActionTexts(0) {}
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
     // "object", "sequence".
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor) override;
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
     bool ApplyPreview(bool editing) override;
     void RevertPreview() override;
     // A chosen image's current sequence becomes the action's.
     void CaptureTargetState(vylObject* target) override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
 
     const std::string& GetSequence() const { return sequence_; }
 
 private:
+    TimingPlace GetTimingPlace() const override { return TimingPlace::kNone; }
+
     std::string sequence_;
     std::string previewed_;
 };

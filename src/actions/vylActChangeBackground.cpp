@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "assets/qrAssetDependencies.h"
-#include "core/qrXML.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylPage.h"
 #include "story/vylPageBackground.h"
 #include "story/vylPropDynamic.h"
@@ -21,23 +21,15 @@ vylPage* CurrentPage() {
 
 } // namespace
 
-vylActChangeBackground::vylActChangeBackground() : vylWaitAction(1) {
+vylActChangeBackground::vylActChangeBackground() : vylActionTexts(1) {
     time_ = 1.0f;
     SetWait(true, false);
 }
 
-bool vylActChangeBackground::Load(qrXML* cursor) {
-    if (!vylWaitAction::Load(cursor)) return false;
-    texture_ = cursor->ReadString("texture", "");
-    fade_ = cursor->ReadBool("fade", false);
-    return true;
-}
-
-bool vylActChangeBackground::Save(qrXML* cursor) {
-    if (!vylWaitAction::Save(cursor)) return false;
-    cursor->WriteString("texture", texture_);
-    cursor->WriteBoolIfTrue("fade", fade_);
-    return true;
+void vylActChangeBackground::Sync(vylActionSerializer& s) {
+    vylWaitAction::Sync(s);
+    s.Sync("texture", texture_, "");
+    s.Sync("fade", fade_, false, fade_);
 }
 
 void vylActChangeBackground::Execute() {

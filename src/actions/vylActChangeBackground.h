@@ -7,10 +7,11 @@
 #include <string>
 
 #include "actions/vylWaitAction.h"
+#include "story/vylActionTexts.h"
 
 class vylPage;
 
-class vylActChangeBackground : public vylWaitAction {
+class vylActChangeBackground : public vylActionTexts<vylActChangeBackground, vylWaitAction> {
 public:
     static constexpr const char* kKey = "background";
     static constexpr const char* kDisplayName = "Change background";
@@ -20,16 +21,11 @@ public:
     vylActChangeBackground();
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
-    // The wait part, "texture" and "fade".
-    bool Load(qrXML* cursor) override;
     // The wait part, "texture", and "fade" only when set.
-    bool Save(qrXML* cursor) override;
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
     bool ApplyPreview(bool editing) override;
     void RevertPreview() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
     void CollectAssets(qrAssetDependencies& dependencies) override;
 

@@ -3,11 +3,11 @@
 #include "actions/vylActChangeState.h"
 
 #include "actions/vylPropMessage.h"
-#include "core/qrXML.h"
 #include "scene/objects/qrStateObject.h"
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrProperty.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylCastManager.h"
 #include "story/vylObject.h"
 #include "story/vylPlayerSettings.h"
@@ -16,10 +16,6 @@
 
 namespace {
 
-qrStateObject* StateOf(const vylObject* target) {
-    return target ? qrStateObject::FromObject(target->GetInstance()) : nullptr;
-}
-
 bool IsActor(const vylObject* target) {
     vylStoryManager* story = vylStoryManager::Current();
     return story && story->GetCast().IsActorObject(target);
@@ -27,28 +23,17 @@ bool IsActor(const vylObject* target) {
 
 } // namespace
 
-bool vylActChangeState::Load(qrXML* cursor) {
-    if (!vylActManipulate::Load(cursor)) return false;
-    choice_ = cursor->ReadInt("state", 0);
-    state_ = cursor->ReadString("desc", "");
-    return true;
-}
-
-bool vylActChangeState::Save(qrXML* cursor) {
-    if (!vylActManipulate::Save(cursor)) return false;
-    cursor->WriteInt("state", choice_);
-    cursor->WriteString("desc", state_);
-    return true;
+void vylActChangeState::Sync(vylActionSerializer& s) {
+    vylActManipulate::Sync(s);
+    s.Sync("state", choice_, 0);
+    s.Sync("desc", state_, "");
 }
 
 void vylActChangeState::Execute() {
     SetDone(true);
-    vylObject* target = FindTarget();
-    if (!target) {
-        ReportError("Object not found");
-        return;
-    }
-    qrStateObject* state = StateOf(target);
+    vylObject* target = FindTargetOrReport();
+    if (!target) return;
+    qrStateObject* state = qrStateObject::FromObject(LiveOf(target));
     if (!state) {
         ReportError("Object is not a Set");
         return;
@@ -62,7 +47,7 @@ void vylActChangeState::Execute() {
 }
 
 bool vylActChangeState::ApplyPreview(bool) {
-    qrStateObject* state = StateOf(FindTarget());
+    qrStateObject* state = qrStateObject::FromObject(FindLiveTarget());
     if (!state) return false;
     previewed_ = state->GetCurrentState();
     state->SetState(state_, false);
@@ -70,7 +55,8 @@ bool vylActChangeState::ApplyPreview(bool) {
 }
 
 void vylActChangeState::RevertPreview() {
-    if (qrStateObject* state = StateOf(FindTarget())) state->SetState(previewed_, false);
+    if (qrStateObject* state = qrStateObject::FromObject(FindLiveTarget()))
+        state->SetState(previewed_, false);
 }
 
 std::string vylActChangeState::GetCaption() const {
@@ -82,7 +68,7 @@ void vylActChangeState::BuildPropertySheet(qrPropertySheet* sheet) {
     vylAction::BuildPropertySheet(sheet);
     if (!sheet) return;
     AddObjectProperty(sheet, "StateObject");
-    qrStateObject* state = StateOf(FindTarget());
+    qrStateObject* state = qrStateObject::FromObject(FindLiveTarget());
     if (!state) return;
     qrPropEnum* choice = sheet->AddEnum("State", &choice_, &vylActChangeState::OnStateChosen, this);
     choice->AddChoice("<Select state>");
@@ -96,7 +82,7 @@ void vylActChangeState::BuildPropertySheet(qrPropertySheet* sheet) {
 void vylActChangeState::OnStateChosen(qrProperty*, void* user) {
     auto* action = static_cast<vylActChangeState*>(user);
     if (!action) return;
-    qrStateObject* state = StateOf(action->FindTarget());
+    qrStateObject* state = qrStateObject::FromObject(action->FindLiveTarget());
     if (state && action->choice_ > 0 &&
         static_cast<std::size_t>(action->choice_) <= state->GetStateNames().size()) {
         action->state_ = state->GetStateNames()[static_cast<std::size_t>(action->choice_ - 1)];

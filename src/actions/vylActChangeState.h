@@ -7,30 +7,29 @@
 #include <string>
 
 #include "actions/vylActManipulate.h"
+#include "story/vylActionTexts.h"
 
-class vylActChangeState : public vylActManipulate {
+class vylActChangeState : public vylActionTexts<vylActChangeState, vylActManipulate> {
 public:
     static constexpr const char* kKey = "change_state";
     static constexpr const char* kDisplayName = "Change state";
     static constexpr const char* kDescription = "Change the state of a set object";
 
-    vylActChangeState() : vylActManipulate(0) {}
+    vylActChangeState() : vylActionTexts(0) {}
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
     // "object", "state" (the editor's choice index) and "desc" (the state's name).
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor) override;
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
     bool ApplyPreview(bool editing) override;
     void RevertPreview() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
 
     const std::string& GetStateName() const { return state_; }
 
 private:
+    TimingPlace GetTimingPlace() const override { return TimingPlace::kNone; }
+
     static void OnStateChosen(qrProperty* property, void* user);
 
     std::string state_;

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "story/vylAction.h"
 #include "story/vylActionEvent.h"
+#include "story/vylActionTexts.h"
 #include "story/vylNullCondition.h"
 
-class vylActConditional : public vylAction {
+class vylActConditional : public vylActionTexts<vylActConditional> {
 public:
     static constexpr const char* kKey = "if";
     static constexpr const char* kDisplayName = "Branch";
@@ -22,9 +22,6 @@ public:
     // The conditions, then "Event" and "Else", always.
     bool Save(qrXML* cursor) override;
     void Execute() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
     void CollectAssets(qrAssetDependencies& dependencies) override;
 

@@ -9,13 +9,13 @@
 #include "actions/vylPropMessage.h"
 #include "assets/qrAssetDependencies.h"
 #include "assets/qrAssetManager.h"
-#include "core/qrXML.h"
 #include "scene/objects/qrStateObject.h"
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrPropStringEnum.h"
 #include "scene/properties/qrProperty.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "story/vylActionEvent.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylActor.h"
 #include "story/vylAudio.h"
 #include "story/vylAudioManager.h"
@@ -61,36 +61,19 @@ void ApplyDefaultTransition(qrStateObject* state, int transition) {
 
 // ---------------------------------------------------------------- the element
 
-bool vylActDialogue::Load(qrXML* cursor) {
-    if (!cursor) return false;
-    speaker_ = cursor->ReadString("who", "");
-    phrase_ = cursor->ReadString("phrase", "");
-    portraitStateName_ = cursor->ReadString("portrait-state", "");
-    portraitAuto_ = cursor->ReadBool("portrait-auto", false);
-    actorState_ = cursor->ReadString("actor-state", "");
-    vocal_ = cursor->ReadString("vocal", "");
-    volume_ = cursor->ReadFloat("volume", 1.0f);
-    balance_ = cursor->ReadFloat("balance", 0.0f);
-    append_ = cursor->ReadBool("append", false);
-    newLine_ = cursor->ReadBool("newline", true);
-    return true;
-}
-
-bool vylActDialogue::Save(qrXML* cursor) {
-    if (!cursor) return false;
-    cursor->WriteString("who", speaker_);
-    cursor->WriteString("phrase", phrase_);
-    if (!portraitStateName_.empty()) cursor->WriteString("portrait-state", portraitStateName_);
-    cursor->WriteBoolIfTrue("portrait-auto", portraitAuto_);
-    if (!actorState_.empty()) cursor->WriteString("actor-state", actorState_);
-    if (!vocal_.empty()) {
-        cursor->WriteString("vocal", vocal_);
-        cursor->WriteFloat("volume", volume_);
-        cursor->WriteFloat("balance", balance_);
-    }
-    cursor->WriteBoolIfTrue("append", append_);
-    cursor->WriteBoolIfFalse("newline", newLine_);
-    return true;
+void vylActDialogue::Sync(vylActionSerializer& s) {
+    s.Sync("who", speaker_, "");
+    s.Sync("phrase", phrase_, "");
+    s.Sync("portrait-state", portraitStateName_, "", !portraitStateName_.empty());
+    s.Sync("portrait-auto", portraitAuto_, false, portraitAuto_);
+    s.Sync("actor-state", actorState_, "", !actorState_.empty());
+    // The voice's volume and balance are written with the voice only.
+    const bool voiced = !vocal_.empty();
+    s.Sync("vocal", vocal_, "", voiced);
+    s.Sync("volume", volume_, 1.0f, voiced);
+    s.Sync("balance", balance_, 0.0f, voiced);
+    s.Sync("append", append_, false, append_);
+    s.Sync("newline", newLine_, true, !newLine_);
 }
 
 std::string vylActDialogue::GetCaption() const {

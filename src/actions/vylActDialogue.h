@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "story/vylAction.h"
+#include "story/vylActionTexts.h"
 
 class qrObject;
 class qrStateObject;
@@ -19,17 +19,16 @@ class qrTextBase;
 class vylActor;
 enum class vylAgentRole;
 
-class vylActDialogue : public vylAction {
+class vylActDialogue : public vylActionTexts<vylActDialogue> {
 public:
     static constexpr const char* kKey = "say";
     static constexpr const char* kDisplayName = "Dialogue / Paragraph";
     static constexpr const char* kDescription = "Display a new paragraph";
 
-    vylActDialogue() : vylAction(2) {}
+    vylActDialogue() : vylActionTexts(2) {}
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor) override;
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
     // Once the text is fully shown, lets the held skip key pass the paragraph.
     void Update(float dt) override;
@@ -39,9 +38,6 @@ public:
     void Resume() override;
     bool ApplyPreview(bool editing) override;
     void RevertPreview() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
     void CollectAssets(qrAssetDependencies& dependencies) override;
 

@@ -1,23 +1,14 @@
 // Script lines of a page, run by the installed script engine.
 #include "actions/vylActExecuteScript.h"
 
-#include "core/qrXML.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "script/qrScriptEngine.h"
 #include "script/vylScriptEngineHolder.h"
+#include "story/vylActionSerializer.h"
 
-bool vylActExecuteScript::Load(qrXML* cursor) {
-    if (!cursor) return false;
-    code_ = cursor->ReadString("string", "");
-    comment_ = cursor->ReadString("comment", "");
-    return true;
-}
-
-bool vylActExecuteScript::Save(qrXML* cursor) {
-    if (!cursor) return false;
-    cursor->WriteString("string", code_);
-    cursor->WriteString("comment", comment_);
-    return true;
+void vylActExecuteScript::Sync(vylActionSerializer& s) {
+    s.Sync("string", code_, "");
+    s.Sync("comment", comment_, "");
 }
 
 void vylActExecuteScript::Execute() {

@@ -5,25 +5,21 @@
 
 #include <string>
 
-#include "story/vylAction.h"
+#include "story/vylActionTexts.h"
 
-class vylActExecuteScript : public vylAction {
+class vylActExecuteScript : public vylActionTexts<vylActExecuteScript> {
 public:
     static constexpr const char* kKey = "script";
     static constexpr const char* kDisplayName = "Run script";
     static constexpr const char* kDescription = "Run script (code)";
 
-    vylActExecuteScript() : vylAction(0) {}
+    vylActExecuteScript() : vylActionTexts(0) {}
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
     // "string" and "comment".
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor) override;
+    void Sync(vylActionSerializer& s) override;
     // Nothing without a script engine; "Failed to evaluate expression" when the code fails.
     void Execute() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     // The comment, else the code.
     std::string GetCaption() const override;
 

@@ -4,20 +4,16 @@
 
 #include <limits>
 
-#include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModAlpha.h"
 #include "scene/modifiers/qrObjectModPointToPoint.h"
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "scene/qrObject.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylObject.h"
 #include "story/vylStoryManager.h"
 
 namespace {
-
-qrObject* LiveOf(const vylObject* target) {
-    return target ? target->GetInstance() : nullptr;
-}
 
 // Canvas y grows downwards.
 qrVector2 Direction(std::int32_t slide) {
@@ -37,34 +33,27 @@ qrVector2 Direction(std::int32_t slide) {
 
 } // namespace
 
-vylActFade::vylActFade() : vylActManipulate(1) {
+vylActFade::vylActFade() : vylActionTexts(1) {
     SetWait(true, true);
     time_ = 1.0f;
 }
 
-bool vylActFade::Load(qrXML* cursor) {
-    if (!vylActManipulate::Load(cursor) || !vylWaitAction::Load(cursor)) return false;
-    fadeIn_ = cursor->ReadString("fade", "") == "in";
-    fadeMode_ = fadeIn_ ? 1 : 0;
-    slide_ = cursor->ReadInt("slide", kNoSlide);
-    distance_ = cursor->ReadFloat("distance", 0.0f);
-    return true;
-}
-
-bool vylActFade::Save(qrXML* cursor) {
-    if (!vylActManipulate::Save(cursor) || !vylWaitAction::Save(cursor)) return false;
-    cursor->WriteString("fade", fadeIn_ ? "in" : "out");
-    if (slide_ > 0) {
-        cursor->WriteInt("slide", slide_);
-        cursor->WriteFloat("distance", distance_);
+void vylActFade::Sync(vylActionSerializer& s) {
+    vylActManipulate::Sync(s);
+    std::string fade = fadeIn_ ? "in" : "out";
+    s.Sync("fade", fade, "");
+    if (s.IsLoading()) {
+        fadeIn_ = fade == "in";
+        fadeMode_ = fadeIn_ ? 1 : 0;
     }
-    return true;
+    s.Sync("slide", slide_, kNoSlide, slide_ > 0);
+    s.Sync("distance", distance_, 0.0f, slide_ > 0);
 }
 
 void vylActFade::Execute() {
-    qrObject* live = LiveOf(FindTarget());
+    // A fade of no object still takes its time.
+    qrObject* live = FindLiveTargetOrReport();
     if (!live) {
-        ReportError("Object not found");
         StartTimer();
         return;
     }
@@ -89,7 +78,7 @@ bool vylActFade::ApplyPreview(bool) {
     if (target_.empty()) return true;
     previewVisible_ = true;
     previewing_ = true;
-    if (qrObject* live = LiveOf(FindTarget())) {
+    if (qrObject* live = FindLiveTarget()) {
         previewVisible_ = live->IsVisible();
         live->SetVisible(fadeIn_);
     }
@@ -99,7 +88,7 @@ bool vylActFade::ApplyPreview(bool) {
 void vylActFade::RevertPreview() {
     if (!previewing_) return;
     previewing_ = false;
-    if (qrObject* live = LiveOf(FindTarget())) live->SetVisible(previewVisible_);
+    if (qrObject* live = FindLiveTarget()) live->SetVisible(previewVisible_);
 }
 
 void vylActFade::CaptureTargetState(vylObject* target) {
@@ -153,6 +142,6 @@ void vylActFade::OnFadeChanged(qrProperty*, void* user) {
     auto* action = static_cast<vylActFade*>(user);
     if (!action) return;
     action->fadeIn_ = action->fadeMode_ == 1;
-    if (qrObject* live = LiveOf(action->FindTarget())) live->SetVisible(action->fadeIn_);
+    if (qrObject* live = action->FindLiveTarget()) live->SetVisible(action->fadeIn_);
     action->NotifyPropertyChanged();
 }

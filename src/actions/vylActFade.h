@@ -7,8 +7,9 @@
 #include <string>
 
 #include "actions/vylActManipulate.h"
+#include "story/vylActionTexts.h"
 
-class vylActFade : public vylActManipulate {
+class vylActFade : public vylActionTexts<vylActFade, vylActManipulate> {
 public:
     static constexpr const char* kKey = "fade";
     static constexpr const char* kDisplayName = "Fade object";
@@ -19,18 +20,13 @@ public:
     vylActFade();
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
-    // "object", "wait", "time", "fade", "slide", "distance" (0 when absent).
-    bool Load(qrXML* cursor) override;
-    // "slide" and "distance" only while sliding.
-    bool Save(qrXML* cursor) override;
+    // "object", "wait", "time", "fade", then "slide" and "distance" (0 when absent) while sliding.
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
     // Shows a fade-in's object and hides a fade-out's.
     bool ApplyPreview(bool editing) override;
     void RevertPreview() override;
     void CaptureTargetState(vylObject* target) override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
 
     bool IsFadeIn() const { return fadeIn_; }

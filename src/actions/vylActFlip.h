@@ -5,16 +5,13 @@
 #include <string>
 
 #include "actions/vylActFlipable.h"
+#include "story/vylActionTexts.h"
 
-class vylActFlip : public vylActFlipable {
+class vylActFlip : public vylActionTexts<vylActFlip, vylActFlipable> {
 public:
     static constexpr const char* kKey = "flip";
     static constexpr const char* kDisplayName = "Flip object";
     static constexpr const char* kDescription = "Flip an object (vertically)";
-
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
 
 private:
     void ToggleFlag(qrFlipable* flipable) const override;

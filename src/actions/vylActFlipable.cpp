@@ -14,10 +14,7 @@ bool vylActFlipable::Toggle() const {
 
 void vylActFlipable::Execute() {
     SetDone(true);
-    if (!FindTarget()) {
-        ReportError("Object not found");
-        return;
-    }
+    if (!FindTargetOrReport()) return;
     if (!Toggle()) ReportError("Object is not an Image");
 }
 

@@ -24,6 +24,7 @@ protected:
     virtual void ToggleFlag(qrFlipable* flipable) const = 0;
     // The first word of the caption: "Flip", "Mirror".
     virtual const char* Verb() const = 0;
+    TimingPlace GetTimingPlace() const override { return TimingPlace::kNone; }
 
 private:
     // Toggles the flag of the target's live object; false when it is not a flipable one.

@@ -4,9 +4,9 @@
 #include <iterator>
 #include <list>
 
-#include "core/qrXML.h"
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylChapter.h"
 #include "story/vylPage.h"
 #include "story/vylStoryManager.h"
@@ -21,19 +21,10 @@ std::string PageLabel(vylPage* page) {
 
 } // namespace
 
-bool vylActGoto::Load(qrXML* cursor) {
-    if (!cursor) return false;
-    destination_ = cursor->ReadInt("page-uid", 0);
-    destinationText_ = cursor->ReadString("page-name", "");
-    choice_ = destination_;
-    return true;
-}
-
-bool vylActGoto::Save(qrXML* cursor) {
-    if (!cursor) return false;
-    cursor->WriteInt("page-uid", destination_);
-    cursor->WriteString("page-name", destinationText_);
-    return true;
+void vylActGoto::Sync(vylActionSerializer& s) {
+    s.Sync("page-uid", destination_, 0);
+    s.Sync("page-name", destinationText_, "");
+    if (s.IsLoading()) choice_ = destination_;
 }
 
 void vylActGoto::Execute() {

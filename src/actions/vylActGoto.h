@@ -6,25 +6,21 @@
 #include <cstdint>
 #include <string>
 
-#include "story/vylAction.h"
+#include "story/vylActionTexts.h"
 
-class vylActGoto : public vylAction {
+class vylActGoto : public vylActionTexts<vylActGoto> {
 public:
     static constexpr const char* kKey = "goto";
     static constexpr const char* kDisplayName = "Go to page";
     static constexpr const char* kDescription = "Move to another page";
 
-    vylActGoto() : vylAction(0) {}
+    vylActGoto() : vylActionTexts(0) {}
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
-    bool Load(qrXML* cursor) override;
-    // "page-uid", then "page-name", always.
-    bool Save(qrXML* cursor) override;
+    // "page-uid", then "page-name".
+    void Sync(vylActionSerializer& s) override;
     // The page, or "Invalid destination" and the story goes on.
     void Execute() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
 
     std::int32_t GetDestination() const { return destination_; }

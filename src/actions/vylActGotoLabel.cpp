@@ -3,23 +3,15 @@
 
 #include <list>
 
-#include "core/qrXML.h"
 #include "scene/properties/qrPropStringEnum.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylPage.h"
 #include "story/vylStoryManager.h"
 #include "story/vylStoryPlayer.h"
 
-bool vylActGotoLabel::Load(qrXML* cursor) {
-    if (!cursor) return false;
-    label_ = cursor->ReadString("label", "");
-    return true;
-}
-
-bool vylActGotoLabel::Save(qrXML* cursor) {
-    if (!cursor) return false;
-    cursor->WriteString("label", label_);
-    return true;
+void vylActGotoLabel::Sync(vylActionSerializer& s) {
+    s.Sync("label", label_, "");
 }
 
 void vylActGotoLabel::Execute() {

@@ -4,24 +4,21 @@
 
 #include <string>
 
-#include "story/vylAction.h"
+#include "story/vylActionTexts.h"
 
-class vylActGotoLabel : public vylAction {
+class vylActGotoLabel : public vylActionTexts<vylActGotoLabel> {
 public:
     static constexpr const char* kKey = "goto-label";
     static constexpr const char* kDisplayName = "Go to label";
     static constexpr const char* kDescription = "Move to a label (within this page)";
 
-    vylActGotoLabel() : vylAction(0) {}
+    vylActGotoLabel() : vylActionTexts(0) {}
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor) override;
+    // "label".
+    void Sync(vylActionSerializer& s) override;
     // "Invalid destination" for an empty name or a label no running list holds.
     void Execute() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
 
     const std::string& GetLabel() const { return label_; }

@@ -17,7 +17,7 @@
 #include "story/vylProjectManager.h"
 #include "story/vylPropDynamic.h"
 
-vylActInteractiveMenu::vylActInteractiveMenu() : vylAction(2) {}
+vylActInteractiveMenu::vylActInteractiveMenu() : vylActionTexts(2) {}
 
 vylActInteractiveMenu::~vylActInteractiveMenu() {
     // A new action, one left behind by a restore, or one whose menu another has replaced must

@@ -9,13 +9,13 @@
 #include <list>
 #include <string>
 
-#include "story/vylAction.h"
+#include "story/vylActionTexts.h"
 #include "story/vylChoiceMenuItem.h"
 #include "story/vylMenuButtonSlot.h"
 
 class qrObject;
 
-class vylActInteractiveMenu : public vylAction {
+class vylActInteractiveMenu : public vylActionTexts<vylActInteractiveMenu> {
 public:
     static constexpr const char* kKey = "menu";
     static constexpr const char* kDisplayName = "Show menu";
@@ -40,9 +40,6 @@ public:
     void Resume() override;
     bool ApplyPreview(bool editing) override;
     void RevertPreview() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
     void CollectAssets(qrAssetDependencies& dependencies) override;
 

@@ -3,25 +3,19 @@
 
 #include <memory>
 
-#include "core/qrXML.h"
 #include "scene/properties/qrProperty.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "story/editing/vylPropDynamicObjectProvider.h"
+#include "story/vylActionSerializer.h"
+#include "story/vylObject.h"
 #include "story/vylPropDynamic.h"
 #include "story/vylScene.h"
 #include "story/vylStoryManager.h"
 
-bool vylActManipulate::Load(qrXML* cursor) {
-    if (!cursor) return false;
-    target_ = cursor->ReadString("object", "");
-    editedTarget_ = target_;
-    return true;
-}
-
-bool vylActManipulate::Save(qrXML* cursor) {
-    if (!cursor) return false;
-    cursor->WriteString("object", target_);
-    return true;
+void vylActManipulate::Sync(vylActionSerializer& s) {
+    s.Sync("object", target_, "", WritesTarget());
+    if (s.IsLoading()) editedTarget_ = target_;
+    vylWaitAction::Sync(s);
 }
 
 void vylActManipulate::AddObjectProperty(qrPropertySheet* sheet, const std::string& typeFilter) {
@@ -39,6 +33,26 @@ vylObject* vylActManipulate::FindTarget() const {
     const vylStoryManager* story = vylStoryManager::Current();
     const vylScene* scene = story ? story->GetCurrentScene() : nullptr;
     return scene ? scene->FindObject(target_) : nullptr;
+}
+
+qrObject* vylActManipulate::FindLiveTarget() const {
+    return LiveOf(FindTarget());
+}
+
+vylObject* vylActManipulate::FindTargetOrReport() const {
+    vylObject* target = FindTarget();
+    if (!target) ReportError("Object not found");
+    return target;
+}
+
+qrObject* vylActManipulate::FindLiveTargetOrReport() const {
+    qrObject* live = FindLiveTarget();
+    if (!live) ReportError("Object not found");
+    return live;
+}
+
+qrObject* vylActManipulate::LiveOf(const vylObject* object) {
+    return object ? object->GetInstance() : nullptr;
 }
 
 void vylActManipulate::SetTarget(const std::string& name) {

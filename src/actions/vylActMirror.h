@@ -5,16 +5,13 @@
 #include <string>
 
 #include "actions/vylActFlipable.h"
+#include "story/vylActionTexts.h"
 
-class vylActMirror : public vylActFlipable {
+class vylActMirror : public vylActionTexts<vylActMirror, vylActFlipable> {
 public:
     static constexpr const char* kKey = "mirror";
     static constexpr const char* kDisplayName = "Mirror object";
     static constexpr const char* kDescription = "Mirror an object (horizontally)";
-
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
 
 private:
     void ToggleFlag(qrFlipable* flipable) const override;

@@ -4,43 +4,26 @@
 #include <limits>
 
 #include "core/StringUtils.h"
-#include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModPointToPoint.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "scene/qrObject.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylObject.h"
 
-namespace {
-
-qrObject* LiveOf(const vylObject* target) {
-    return target ? target->GetInstance() : nullptr;
-}
-
-} // namespace
-
-vylActMove::vylActMove() : vylActTransform(kPosition) {
+vylActMove::vylActMove() : vylActionTexts(kPosition) {
     SetWait(true, false);
     time_ = 1.0f;
 }
 
-bool vylActMove::Load(qrXML* cursor) {
-    if (!vylActManipulate::Load(cursor)) return false;
-    to_ = cursor->ReadVector2("to", qrVector2{0.0f, 0.0f});
-    smooth_ = cursor->ReadBool("smooth", false);
-    return vylWaitAction::Load(cursor);
-}
-
-bool vylActMove::Save(qrXML* cursor) {
-    if (!vylActManipulate::Save(cursor)) return false;
-    cursor->WriteVector2("to", to_);
-    cursor->WriteBool("smooth", smooth_);
-    return vylWaitAction::Save(cursor);
+void vylActMove::Sync(vylActionSerializer& s) {
+    vylActTransform::Sync(s);
+    s.Sync("to", to_, qrVector2{0.0f, 0.0f});
+    s.Sync("smooth", smooth_, false);
 }
 
 void vylActMove::Execute() {
-    qrObject* live = LiveOf(FindTarget());
+    qrObject* live = FindLiveTargetOrReport();
     if (!live) {
-        ReportError("Object not found");
         SetDone(true);
         return;
     }
@@ -54,7 +37,7 @@ void vylActMove::Execute() {
 }
 
 bool vylActMove::ApplyPreview(bool editing) {
-    qrObject* live = LiveOf(FindTarget());
+    qrObject* live = FindLiveTarget();
     if (!live) return true;
     previewPosition_ = live->GetPosition();
     live->SetPosition(to_);
@@ -63,7 +46,7 @@ bool vylActMove::ApplyPreview(bool editing) {
 }
 
 void vylActMove::RevertPreview() {
-    if (qrObject* live = LiveOf(FindTarget())) live->SetPosition(previewPosition_);
+    if (qrObject* live = FindLiveTarget()) live->SetPosition(previewPosition_);
     SetEditing(false);
 }
 
@@ -97,6 +80,6 @@ void vylActMove::BuildPropertySheet(qrPropertySheet* sheet) {
 void vylActMove::OnEdited(qrProperty*, void* user) {
     auto* action = static_cast<vylActMove*>(user);
     if (!action) return;
-    if (qrObject* live = LiveOf(action->FindTarget())) live->SetPosition(action->to_);
+    if (qrObject* live = action->FindLiveTarget()) live->SetPosition(action->to_);
     action->NotifyPropertyChanged();
 }

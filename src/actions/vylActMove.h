@@ -5,8 +5,9 @@
 #include <string>
 
 #include "actions/vylActTransform.h"
+#include "story/vylActionTexts.h"
 
-class vylActMove : public vylActTransform {
+class vylActMove : public vylActionTexts<vylActMove, vylActTransform> {
 public:
     static constexpr const char* kKey = "move";
     static constexpr const char* kDisplayName = "Move object";
@@ -16,21 +17,19 @@ public:
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
     // "object", "to", "smooth", then "wait" and "time".
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor) override;
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
     bool ApplyPreview(bool editing) override;
     void RevertPreview() override;
     void CaptureTargetState(vylObject* target) override;
     void SetPosition(qrVector2 position) override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
 
     const qrVector2& GetTo() const { return to_; }
 
 private:
+    TimingPlace GetTimingPlace() const override { return TimingPlace::kLast; }
+
     static void OnEdited(qrProperty* property, void* user);
 
     bool smooth_ = false;

@@ -3,7 +3,6 @@
 
 #include <limits>
 
-#include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModPointToPoint.h"
 #include "scene/modifiers/qrObjectModResize.h"
 #include "scene/modifiers/qrObjectModRotate.h"
@@ -13,45 +12,26 @@
 #include "scene/properties/qrProperty.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "scene/qrObject.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylObject.h"
 
-namespace {
-
-qrObject* LiveOf(const vylObject* target) {
-    return target ? target->GetInstance() : nullptr;
-}
-
-} // namespace
-
-vylActMultiTransform::vylActMultiTransform() : vylActTransform(kPosition | kRotation | kScale | kSize) {
+vylActMultiTransform::vylActMultiTransform() : vylActionTexts(kPosition | kRotation | kScale | kSize) {
     SetWait(true, true);
     time_ = 1.0f;
 }
 
-bool vylActMultiTransform::Load(qrXML* cursor) {
-    if (!vylActManipulate::Load(cursor) || !vylWaitAction::Load(cursor)) return false;
-    position_ = cursor->ReadVector2("position", qrVector2{0.0f, 0.0f});
-    rotation_ = cursor->ReadFloat("rotation", 0.0f);
-    size_ = cursor->ReadVector2("size", qrVector2{0.0f, 0.0f});
-    scale_ = cursor->ReadFloat("scale", 0.0f);
-    smooth_ = cursor->ReadBool("smooth", false);
-    return true;
-}
-
-bool vylActMultiTransform::Save(qrXML* cursor) {
-    if (!vylActManipulate::Save(cursor) || !vylWaitAction::Save(cursor)) return false;
-    cursor->WriteVector2("position", position_);
-    cursor->WriteFloat("rotation", rotation_);
-    cursor->WriteVector2("size", size_);
-    cursor->WriteFloat("scale", scale_);
-    cursor->WriteBool("smooth", smooth_);
-    return true;
+void vylActMultiTransform::Sync(vylActionSerializer& s) {
+    vylActTransform::Sync(s);
+    s.Sync("position", position_, qrVector2{0.0f, 0.0f});
+    s.Sync("rotation", rotation_, 0.0f);
+    s.Sync("size", size_, qrVector2{0.0f, 0.0f});
+    s.Sync("scale", scale_, 0.0f);
+    s.Sync("smooth", smooth_, false);
 }
 
 void vylActMultiTransform::Execute() {
-    qrObject* live = LiveOf(FindTarget());
+    qrObject* live = FindLiveTargetOrReport();
     if (!live) {
-        ReportError("Object not found");
         SetDone(true);
         return;
     }
@@ -72,7 +52,7 @@ void vylActMultiTransform::Execute() {
 }
 
 bool vylActMultiTransform::ApplyPreview(bool editing) {
-    qrObject* live = LiveOf(FindTarget());
+    qrObject* live = FindLiveTarget();
     if (!live) return true;
     previewPosition_ = live->GetPosition();
     previewSize_ = live->GetSize();
@@ -87,7 +67,7 @@ bool vylActMultiTransform::ApplyPreview(bool editing) {
 }
 
 void vylActMultiTransform::RevertPreview() {
-    if (qrObject* live = LiveOf(FindTarget())) {
+    if (qrObject* live = FindLiveTarget()) {
         live->SetPosition(previewPosition_);
         live->SetSize(previewSize_);
         live->SetScale(previewScale_);
@@ -150,7 +130,7 @@ void vylActMultiTransform::BuildPropertySheet(qrPropertySheet* sheet) {
 void vylActMultiTransform::OnEdited(qrProperty*, void* user) {
     auto* action = static_cast<vylActMultiTransform*>(user);
     if (!action) return;
-    if (qrObject* live = LiveOf(action->FindTarget())) {
+    if (qrObject* live = action->FindLiveTarget()) {
         live->SetPosition(action->position_);
         live->SetSize(action->size_);
         live->SetScale(action->scale_);

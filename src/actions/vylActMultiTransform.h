@@ -6,8 +6,9 @@
 #include <string>
 
 #include "actions/vylActTransform.h"
+#include "story/vylActionTexts.h"
 
-class vylActMultiTransform : public vylActTransform {
+class vylActMultiTransform : public vylActionTexts<vylActMultiTransform, vylActTransform> {
 public:
     static constexpr const char* kKey = "transform";
     static constexpr const char* kDisplayName = "Transform object";
@@ -17,8 +18,7 @@ public:
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
     // "object", "wait", "time", "position", "rotation" (radians), "size", "scale", "smooth".
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor) override;
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
     bool ApplyPreview(bool editing) override;
     void RevertPreview() override;
@@ -28,9 +28,6 @@ public:
     void SetRotation(float angle) override;
     void SetScale(float scale) override;
     void SetSize(qrVector2 size, qrVector2 position) override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
 
 private:

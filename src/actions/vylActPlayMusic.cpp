@@ -5,29 +5,18 @@
 
 #include "assets/qrAssetDependencies.h"
 #include "assets/qrAssetManager.h"
-#include "core/qrXML.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylAudio.h"
 #include "story/vylAudioManager.h"
 #include "story/vylPropDynamic.h"
 #include "story/vylPropDynamicAudioProvider.h"
 
-bool vylActPlayMusic::Load(qrXML* cursor) {
-    if (!cursor) return false;
-    name_ = cursor->ReadString("name", "");
-    volume_ = cursor->ReadFloat("volume", 1.0f);
-    loop_ = cursor->ReadBool("loop", true);
-    crossFade_ = cursor->ReadBool("fade", true);
-    return true;
-}
-
-bool vylActPlayMusic::Save(qrXML* cursor) {
-    if (!cursor) return false;
-    cursor->WriteString("name", name_);
-    cursor->WriteFloat("volume", volume_);
-    cursor->WriteBool("loop", loop_);
-    cursor->WriteBool("fade", crossFade_);
-    return true;
+void vylActPlayMusic::Sync(vylActionSerializer& s) {
+    s.Sync("name", name_, "");
+    s.Sync("volume", volume_, 1.0f);
+    s.Sync("loop", loop_, true);
+    s.Sync("fade", crossFade_, true);
 }
 
 void vylActPlayMusic::Execute() {

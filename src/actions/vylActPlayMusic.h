@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "story/vylAction.h"
+#include "story/vylActionTexts.h"
 
-class vylActPlayMusic : public vylAction {
+class vylActPlayMusic : public vylActionTexts<vylActPlayMusic> {
 public:
     static constexpr const char* kKey = "playbgm";
     static constexpr const char* kDisplayName = "Play BGM";
@@ -15,13 +15,8 @@ public:
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
     // "name", "volume", "loop" and "fade"; missing ones take the defaults of a new action.
-    bool Load(qrXML* cursor) override;
-    // The four attributes, always, in that order.
-    bool Save(qrXML* cursor) override;
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
     void CollectAssets(qrAssetDependencies& dependencies) override;
 

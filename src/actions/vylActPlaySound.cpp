@@ -5,29 +5,18 @@
 
 #include "assets/qrAssetDependencies.h"
 #include "assets/qrAssetManager.h"
-#include "core/qrXML.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylAudio.h"
 #include "story/vylAudioManager.h"
 #include "story/vylPropDynamic.h"
 #include "story/vylPropDynamicAudioProvider.h"
 
-bool vylActPlaySound::Load(qrXML* cursor) {
-    if (!cursor) return false;
-    name_ = cursor->ReadString("name", "");
-    volume_ = cursor->ReadFloat("volume", 1.0f);
-    balance_ = cursor->ReadFloat("balance", 0.0f);
-    loop_ = cursor->ReadBool("loop", false);
-    return true;
-}
-
-bool vylActPlaySound::Save(qrXML* cursor) {
-    if (!cursor) return false;
-    cursor->WriteString("name", name_);
-    cursor->WriteFloat("volume", volume_);
-    cursor->WriteBool("loop", loop_);
-    cursor->WriteFloat("balance", balance_);
-    return true;
+void vylActPlaySound::Sync(vylActionSerializer& s) {
+    s.Sync("name", name_, "");
+    s.Sync("volume", volume_, 1.0f);
+    if (CanLoop()) s.Sync("loop", loop_, false);
+    s.Sync("balance", balance_, 0.0f);
 }
 
 void vylActPlaySound::Execute() {

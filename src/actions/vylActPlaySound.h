@@ -6,23 +6,19 @@
 
 #include <string>
 
-#include "story/vylAction.h"
+#include "story/vylActionTexts.h"
 
-class vylActPlaySound : public vylAction {
+class vylActPlaySound : public vylActionTexts<vylActPlaySound> {
 public:
     static constexpr const char* kKey = "playsnd";
     static constexpr const char* kDisplayName = "Play sound effect";
     static constexpr const char* kDescription = "Play a sound effect";
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
-    // "name", "volume", "balance" and "loop"; missing ones take the defaults of a new action.
-    bool Load(qrXML* cursor) override;
-    // "name", "volume", "loop" and "balance", always.
-    bool Save(qrXML* cursor) override;
+    // "name", "volume", "loop" (when the action can loop) and "balance"; missing ones take the
+    // defaults of a new action.
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
     void CollectAssets(qrAssetDependencies& dependencies) override;
 
@@ -32,6 +28,8 @@ public:
     bool GetLoop() const { return loop_; }
 
 protected:
+    // Whether the element keeps "loop"; a voice line never loops.
+    virtual bool CanLoop() const { return true; }
     // The asset on a channel with the action's volume and balance; an asset that is not in the
     // catalog is reported.
     void PlayOn(int channel, int flags) const;

@@ -5,29 +5,19 @@
 
 #include "assets/qrAssetDependencies.h"
 #include "core/ContentPath.h"
-#include "core/qrXML.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "story/editing/vylPropDynamicFileProvider.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylPropDynamic.h"
 #include "video/qrVideoPlayer.h"
 #include "video/qrVideoPlayerBank.h"
 
-bool vylActPlayVideo::Load(qrXML* cursor) {
-    if (!cursor) return false;
-    fileName_ = cursor->ReadString("filename", "");
+void vylActPlayVideo::Sync(vylActionSerializer& s) {
+    s.Sync("filename", fileName_, "");
     // Pages written before the volume existed play silently.
-    volume_ = cursor->ReadFloat("volume", 0.0f);
-    loop_ = cursor->ReadBool("loop", true);
-    channel_ = 0;
-    return true;
-}
-
-bool vylActPlayVideo::Save(qrXML* cursor) {
-    if (!cursor) return false;
-    cursor->WriteString("filename", fileName_);
-    cursor->WriteFloat("volume", volume_);
-    cursor->WriteBool("loop", loop_);
-    return true;
+    s.Sync("volume", volume_, 0.0f);
+    s.Sync("loop", loop_, true);
+    if (s.IsLoading()) channel_ = 0;
 }
 
 void vylActPlayVideo::Execute() {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "story/vylAction.h"
+#include "story/vylActionTexts.h"
 
-class vylActPlayVideo : public vylAction {
+class vylActPlayVideo : public vylActionTexts<vylActPlayVideo> {
 public:
     static constexpr const char* kKey = "playvideo";
     static constexpr const char* kDisplayName = "Play video";
@@ -15,13 +15,8 @@ public:
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
     // "filename", "volume" (0, silent, when absent) and "loop"; the channel is always 0.
-    bool Load(qrXML* cursor) override;
-    // "filename", "volume" and "loop", always.
-    bool Save(qrXML* cursor) override;
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
     void CollectAssets(qrAssetDependencies& dependencies) override;
 

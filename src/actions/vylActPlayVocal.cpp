@@ -3,27 +3,10 @@
 
 #include <memory>
 
-#include "core/qrXML.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "story/vylAudioManager.h"
 #include "story/vylPropDynamic.h"
 #include "story/vylPropDynamicAudioProvider.h"
-
-bool vylActPlayVocal::Load(qrXML* cursor) {
-    if (!cursor) return false;
-    name_ = cursor->ReadString("name", "");
-    volume_ = cursor->ReadFloat("volume", 1.0f);
-    balance_ = cursor->ReadFloat("balance", 0.0f);
-    return true;
-}
-
-bool vylActPlayVocal::Save(qrXML* cursor) {
-    if (!cursor) return false;
-    cursor->WriteString("name", name_);
-    cursor->WriteFloat("volume", volume_);
-    cursor->WriteFloat("balance", balance_);
-    return true;
-}
 
 void vylActPlayVocal::Execute() {
     PlayOn(vylAudioManager::kVoice, 0);

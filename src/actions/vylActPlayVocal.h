@@ -3,21 +3,18 @@
 #pragma once
 
 #include "actions/vylActPlaySound.h"
+#include "story/vylActionTexts.h"
 
-class vylActPlayVocal : public vylActPlaySound {
+class vylActPlayVocal : public vylActionTexts<vylActPlayVocal, vylActPlaySound> {
 public:
     static constexpr const char* kKey = "playvocal";
     static constexpr const char* kDisplayName = "Play vocal";
     static constexpr const char* kDescription = "Play a vocal sound";
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
-    // "name", "volume" and "balance"; a "loop" attribute is ignored.
-    bool Load(qrXML* cursor) override;
-    // "name", "volume" and "balance", always.
-    bool Save(qrXML* cursor) override;
     void Execute() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
+
+private:
+    bool CanLoop() const override { return false; }
 };

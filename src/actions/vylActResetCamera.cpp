@@ -2,36 +2,28 @@
 #include "actions/vylActResetCamera.h"
 
 #include "actions/vylActTransformCamera.h"
-#include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModPointToPoint.h"
 #include "scene/modifiers/qrObjectModRotate.h"
 #include "scene/modifiers/qrObjectModScale.h"
 #include "scene/properties/qrPropStringEnum.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "scene/qrObject.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
 #include "story/vylStoryManager.h"
 
-vylActResetCamera::vylActResetCamera() : vylWaitAction(1) {
+vylActResetCamera::vylActResetCamera() : vylActionTexts(1) {
     SetWait(true, false);
     // Stored actions always carry a time; one without resets at once.
     time_ = 0.0f;
     canvas_ = vylActTransformCamera::ProjectCanvas();
 }
 
-bool vylActResetCamera::Load(qrXML* cursor) {
-    if (!vylWaitAction::Load(cursor)) return false;
-    smooth_ = cursor->ReadBool("smooth", false);
-    layer_ = cursor->ReadString("layer", "");
-    return true;
-}
-
-bool vylActResetCamera::Save(qrXML* cursor) {
-    if (!vylWaitAction::Save(cursor)) return false;
-    cursor->WriteBool("smooth", smooth_);
-    if (!layer_.empty()) cursor->WriteString("layer", layer_);
-    return true;
+void vylActResetCamera::Sync(vylActionSerializer& s) {
+    vylWaitAction::Sync(s);
+    s.Sync("smooth", smooth_, false);
+    s.Sync("layer", layer_, "", !layer_.empty());
 }
 
 void vylActResetCamera::PutAtRest(qrObject& target) const {

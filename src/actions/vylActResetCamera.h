@@ -7,10 +7,11 @@
 
 #include "actions/vylWaitAction.h"
 #include "core/qrMath.h"
+#include "story/vylActionTexts.h"
 
 class qrObject;
 
-class vylActResetCamera : public vylWaitAction {
+class vylActResetCamera : public vylActionTexts<vylActResetCamera, vylWaitAction> {
 public:
     static constexpr const char* kKey = "reset-camera";
     static constexpr const char* kDisplayName = "Reset camera";
@@ -19,18 +20,13 @@ public:
     vylActResetCamera();
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
-    // "wait" and "time", then "smooth" and "layer".
-    bool Load(qrXML* cursor) override;
-    // "layer" only when set.
-    bool Save(qrXML* cursor) override;
+    // "wait" and "time", then "smooth", and "layer" only when set.
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
     // The exact rest state, whatever the modifiers reached.
     void Finish() override;
     // Nothing to show: true, and nothing changes.
     bool ApplyPreview(bool editing) override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
 
 private:
     void PutAtRest(qrObject& target) const;

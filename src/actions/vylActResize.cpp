@@ -3,48 +3,30 @@
 
 #include <limits>
 
-#include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModPointToPoint.h"
 #include "scene/modifiers/qrObjectModResize.h"
 #include "scene/properties/qrPropFloat.h"
 #include "scene/properties/qrProperty.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "scene/qrObject.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylObject.h"
 
-namespace {
-
-qrObject* LiveOf(const vylObject* target) {
-    return target ? target->GetInstance() : nullptr;
-}
-
-} // namespace
-
-vylActResize::vylActResize() : vylActTransform(kSize) {
+vylActResize::vylActResize() : vylActionTexts(kSize) {
     SetWait(true, true);
     time_ = 1.0f;
 }
 
-bool vylActResize::Load(qrXML* cursor) {
-    if (!vylActManipulate::Load(cursor) || !vylWaitAction::Load(cursor)) return false;
-    to_ = cursor->ReadVector2("to", qrVector2{0.0f, 0.0f});
-    position_ = cursor->ReadVector2("position", qrVector2{0.0f, 0.0f});
-    smooth_ = cursor->ReadBool("smooth", false);
-    return true;
-}
-
-bool vylActResize::Save(qrXML* cursor) {
-    if (!vylActManipulate::Save(cursor) || !vylWaitAction::Save(cursor)) return false;
-    cursor->WriteVector2("to", to_);
-    cursor->WriteVector2("position", position_);
-    cursor->WriteBool("smooth", smooth_);
-    return true;
+void vylActResize::Sync(vylActionSerializer& s) {
+    vylActTransform::Sync(s);
+    s.Sync("to", to_, qrVector2{0.0f, 0.0f});
+    s.Sync("position", position_, qrVector2{0.0f, 0.0f});
+    s.Sync("smooth", smooth_, false);
 }
 
 void vylActResize::Execute() {
-    qrObject* live = LiveOf(FindTarget());
+    qrObject* live = FindLiveTargetOrReport();
     if (!live) {
-        ReportError("Object not found");
         SetDone(true);
         return;
     }
@@ -61,7 +43,7 @@ void vylActResize::Execute() {
 }
 
 bool vylActResize::ApplyPreview(bool editing) {
-    qrObject* live = LiveOf(FindTarget());
+    qrObject* live = FindLiveTarget();
     if (!live) return true;
     previewSize_ = live->GetSize();
     previewPosition_ = live->GetPosition();
@@ -72,7 +54,7 @@ bool vylActResize::ApplyPreview(bool editing) {
 }
 
 void vylActResize::RevertPreview() {
-    if (qrObject* live = LiveOf(FindTarget())) {
+    if (qrObject* live = FindLiveTarget()) {
         live->SetSize(previewSize_);
         live->SetPosition(previewPosition_);
     }
@@ -113,6 +95,6 @@ void vylActResize::BuildPropertySheet(qrPropertySheet* sheet) {
 void vylActResize::OnEdited(qrProperty*, void* user) {
     auto* action = static_cast<vylActResize*>(user);
     if (!action) return;
-    if (qrObject* live = LiveOf(action->FindTarget())) live->SetSize(action->to_);
+    if (qrObject* live = action->FindLiveTarget()) live->SetSize(action->to_);
     action->NotifyPropertyChanged();
 }

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "actions/vylActTransform.h"
+#include "story/vylActionTexts.h"
 
-class vylActResize : public vylActTransform {
+class vylActResize : public vylActionTexts<vylActResize, vylActTransform> {
 public:
     static constexpr const char* kKey = "resize";
     static constexpr const char* kDisplayName = "Resize object";
@@ -17,16 +18,12 @@ public:
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
     // "object", "wait", "time", "to", "position", "smooth".
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor) override;
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
     bool ApplyPreview(bool editing) override;
     void RevertPreview() override;
     void CaptureTargetState(vylObject* target) override;
     void SetSize(qrVector2 size, qrVector2 position) override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
 
 private:

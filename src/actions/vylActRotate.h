@@ -6,19 +6,17 @@
 #include <string>
 
 #include "actions/vylActTransformTo.h"
+#include "story/vylActionTexts.h"
 
-class vylActRotate : public vylActTransformTo {
+class vylActRotate : public vylActionTexts<vylActRotate, vylActTransformTo> {
 public:
     static constexpr const char* kKey = "rotate";
     static constexpr const char* kDisplayName = "Rotate object";
     static constexpr const char* kDescription = "Rotate an object";
 
-    vylActRotate() : vylActTransformTo(kRotation) {}
+    vylActRotate() : vylActionTexts(kRotation) {}
 
     void SetRotation(float angle) override { to_ = angle; }
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
 
 private:
     float Get(const qrObject* live) const override;

@@ -6,19 +6,17 @@
 #include <string>
 
 #include "actions/vylActTransformTo.h"
+#include "story/vylActionTexts.h"
 
-class vylActScale : public vylActTransformTo {
+class vylActScale : public vylActionTexts<vylActScale, vylActTransformTo> {
 public:
     static constexpr const char* kKey = "scale";
     static constexpr const char* kDisplayName = "Scale object";
     static constexpr const char* kDescription = "Scale an object";
 
-    vylActScale() : vylActTransformTo(kScale) {}
+    vylActScale() : vylActionTexts(kScale) {}
 
     void SetScale(float scale) override { to_ = scale; }
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
 
 private:
     float Get(const qrObject* live) const override;

@@ -1,27 +1,17 @@
 // Seeking the video from a page.
 #include "actions/vylActSeekVideo.h"
 
-#include "core/qrXML.h"
 #include "platform/win32/CRuntime.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/vylActionSerializer.h"
 #include "video/qrVideoPlayer.h"
 #include "video/qrVideoPlayerBank.h"
 
-bool vylActSeekVideo::Load(qrXML* cursor) {
-    if (!cursor) return false;
-    minutes_ = cursor->ReadInt("min", 0);
-    seconds_ = cursor->ReadInt("sec", 0);
-    milliseconds_ = cursor->ReadInt("ms", 0);
-    channel_ = 0;
-    return true;
-}
-
-bool vylActSeekVideo::Save(qrXML* cursor) {
-    if (!cursor) return false;
-    cursor->WriteInt("min", minutes_);
-    cursor->WriteInt("sec", seconds_);
-    cursor->WriteInt("ms", milliseconds_);
-    return true;
+void vylActSeekVideo::Sync(vylActionSerializer& s) {
+    s.Sync("min", minutes_, 0);
+    s.Sync("sec", seconds_, 0);
+    s.Sync("ms", milliseconds_, 0);
+    if (s.IsLoading()) channel_ = 0;
 }
 
 double vylActSeekVideo::GetSeconds() const {

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "story/vylAction.h"
+#include "story/vylActionTexts.h"
 
-class vylActSeekVideo : public vylAction {
+class vylActSeekVideo : public vylActionTexts<vylActSeekVideo> {
 public:
     static constexpr const char* kKey = "seekvideo";
     static constexpr const char* kDisplayName = "Seek video";
@@ -14,12 +14,8 @@ public:
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
     // "min", "sec" and "ms", 0 each when absent; the channel is always 0.
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor) override;
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
 
     // The target in seconds.

@@ -1,37 +1,21 @@
 // Objects tinted by a page; a fading tint is the colour modifier's work.
 #include "actions/vylActSetColor.h"
 
-#include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModColor.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "scene/qrObject.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylObject.h"
 
-namespace {
-
-qrObject* LiveOf(const vylObject* target) {
-    return target ? target->GetInstance() : nullptr;
-}
-
-} // namespace
-
-vylActSetColor::vylActSetColor() : vylActManipulate(1) {
+vylActSetColor::vylActSetColor() : vylActionTexts(1) {
     SetWait(true, false);
     time_ = 1.0f;
 }
 
-bool vylActSetColor::Load(qrXML* cursor) {
-    if (!vylActManipulate::Load(cursor) || !vylWaitAction::Load(cursor)) return false;
-    color_ = cursor->ReadColor("color", qrColor(1.0f, 1.0f, 1.0f, 1.0f));
-    fade_ = cursor->ReadBool("fade", false);
-    return true;
-}
-
-bool vylActSetColor::Save(qrXML* cursor) {
-    if (!vylActManipulate::Save(cursor) || !vylWaitAction::Save(cursor)) return false;
-    cursor->WriteColor("color", color_);
-    cursor->WriteBoolIfTrue("fade", fade_);
-    return true;
+void vylActSetColor::Sync(vylActionSerializer& s) {
+    vylActManipulate::Sync(s);
+    s.Sync("color", color_, qrColor(1.0f, 1.0f, 1.0f, 1.0f));
+    s.Sync("fade", fade_, false, fade_);
 }
 
 void vylActSetColor::Execute() {
@@ -40,9 +24,8 @@ void vylActSetColor::Execute() {
         SetDone(true);
         return;
     }
-    qrObject* live = LiveOf(FindTarget());
+    qrObject* live = FindLiveTargetOrReport();
     if (!live) {
-        ReportError("Object not found");
         SetDone(true);
         return;
     }
@@ -55,7 +38,7 @@ void vylActSetColor::Execute() {
 
 bool vylActSetColor::ApplyPreview(bool) {
     previewColor_ = qrColor(1.0f, 1.0f, 1.0f, 1.0f);
-    if (qrObject* live = LiveOf(FindTarget())) {
+    if (qrObject* live = FindLiveTarget()) {
         previewColor_ = live->GetColor();
         live->SetColor(color_);
     }
@@ -63,7 +46,7 @@ bool vylActSetColor::ApplyPreview(bool) {
 }
 
 void vylActSetColor::RevertPreview() {
-    if (qrObject* live = LiveOf(FindTarget())) live->SetColor(previewColor_);
+    if (qrObject* live = FindLiveTarget()) live->SetColor(previewColor_);
 }
 
 std::string vylActSetColor::GetCaption() const {

@@ -6,8 +6,9 @@
 
 #include "actions/vylActManipulate.h"
 #include "core/qrColor.h"
+#include "story/vylActionTexts.h"
 
-class vylActSetColor : public vylActManipulate {
+class vylActSetColor : public vylActionTexts<vylActSetColor, vylActManipulate> {
 public:
     static constexpr const char* kKey = "setcolor";
     static constexpr const char* kDisplayName = "Change object color";
@@ -16,16 +17,11 @@ public:
     vylActSetColor();
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
-    // "object", "wait", "time", "color" (opaque white when absent), "fade".
-    bool Load(qrXML* cursor) override;
-    // "fade" only when set.
-    bool Save(qrXML* cursor) override;
+    // "object", "wait", "time", "color" (opaque white when absent), and "fade" only when set.
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
     bool ApplyPreview(bool editing) override;
     void RevertPreview() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
 
     const qrColor& GetColor() const { return color_; }

@@ -1,28 +1,20 @@
 // Switches set or toggled by a page.
 #include "actions/vylActSetSwitch.h"
 
-#include "core/qrXML.h"
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrProperty.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "script/ASVariant.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylProjectManager.h"
 #include "story/vylStoryPlayerLink.h"
 
-bool vylActSetSwitch::Load(qrXML* cursor) {
-    if (!cursor) return false;
-    op_ = cursor->ReadString("op", "") == "toggle" ? kToggle : kSet;
-    variable_ = cursor->ReadString("variable", "");
-    value_ = cursor->ReadBool("value", true);
-    return true;
-}
-
-bool vylActSetSwitch::Save(qrXML* cursor) {
-    if (!cursor) return false;
-    cursor->WriteString("op", op_ == kToggle ? "toggle" : "=");
-    cursor->WriteString("variable", variable_);
-    if (op_ == kSet) cursor->WriteBool("value", value_);
-    return true;
+void vylActSetSwitch::Sync(vylActionSerializer& s) {
+    std::string op = op_ == kToggle ? "toggle" : "=";
+    s.Sync("op", op, "");
+    if (s.IsLoading()) op_ = op == "toggle" ? kToggle : kSet;
+    s.Sync("variable", variable_, "");
+    s.Sync("value", value_, true, op_ == kSet);
 }
 
 void vylActSetSwitch::Execute() {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "story/vylAction.h"
+#include "story/vylActionTexts.h"
 
-class vylActSetSwitch : public vylAction {
+class vylActSetSwitch : public vylActionTexts<vylActSetSwitch> {
 public:
     static constexpr const char* kKey = "setswitch";
     static constexpr const char* kDisplayName = "Set switch";
@@ -16,17 +16,13 @@ public:
 
     enum Operator : std::int32_t { kSet = 0, kToggle = 1 };
 
-    vylActSetSwitch() : vylAction(0) {}
+    vylActSetSwitch() : vylActionTexts(0) {}
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
-    // "op" (only "toggle" toggles), "variable", "value" (on when absent).
-    bool Load(qrXML* cursor) override;
-    // "op", "variable", and "value" only for the set operator.
-    bool Save(qrXML* cursor) override;
+    // "op" (only "toggle" toggles), "variable", and "value" (on when absent) only for the set
+    // operator.
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
 
     const std::string& GetVariable() const { return variable_; }

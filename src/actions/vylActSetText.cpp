@@ -2,9 +2,9 @@
 // project's player settings.
 #include "actions/vylActSetText.h"
 
-#include "core/qrXML.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "story/vylActionEvent.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylObject.h"
 #include "story/vylPlayerSettings.h"
 #include "story/vylProjectManager.h"
@@ -13,28 +13,20 @@
 
 namespace {
 
-qrTextBase* TextOf(const vylObject* target) {
-    qrObject* live = target ? target->GetInstance() : nullptr;
+qrTextBase* TextOf(qrObject* live) {
     return live && live->IsA("TextBase") ? static_cast<qrTextBase*>(live) : nullptr;
 }
 
 } // namespace
 
-bool vylActSetText::Load(qrXML* cursor) {
-    if (!vylActManipulate::Load(cursor)) return false;
-    phrase_ = cursor->ReadString("phrase", "");
-    return true;
-}
-
-bool vylActSetText::Save(qrXML* cursor) {
-    if (!vylActManipulate::Save(cursor)) return false;
-    cursor->WriteString("phrase", phrase_);
-    return true;
+void vylActSetText::Sync(vylActionSerializer& s) {
+    vylActManipulate::Sync(s);
+    s.Sync("phrase", phrase_, "");
 }
 
 void vylActSetText::Execute() {
     SetDone(true);
-    qrTextBase* text = TextOf(FindTarget());
+    qrTextBase* text = TextOf(FindLiveTarget());
     if (!text) {
         ReportError("Object not found or not a Text object");
         return;
@@ -51,7 +43,7 @@ void vylActSetText::Execute() {
 }
 
 bool vylActSetText::ApplyPreview(bool) {
-    qrTextBase* text = TextOf(FindTarget());
+    qrTextBase* text = TextOf(FindLiveTarget());
     if (!text) return false;
     previewed_ = text->GetText();
     text->SetText(phrase_, true);
@@ -59,7 +51,7 @@ bool vylActSetText::ApplyPreview(bool) {
 }
 
 void vylActSetText::RevertPreview() {
-    if (qrTextBase* text = TextOf(FindTarget())) text->SetText(previewed_, true);
+    if (qrTextBase* text = TextOf(FindLiveTarget())) text->SetText(previewed_, true);
 }
 
 std::string vylActSetText::GetCaption() const {
@@ -71,12 +63,13 @@ void vylActSetText::BuildPropertySheet(qrPropertySheet* sheet) {
     vylAction::BuildPropertySheet(sheet);
     if (!sheet) return;
     AddObjectProperty(sheet, "TextBase");
-    if (TextOf(FindTarget())) sheet->AddLongString("Text", &phrase_, &vylActSetText::OnPhraseChanged, this);
+    if (TextOf(FindLiveTarget()))
+        sheet->AddLongString("Text", &phrase_, &vylActSetText::OnPhraseChanged, this);
 }
 
 void vylActSetText::OnPhraseChanged(qrProperty*, void* user) {
     auto* action = static_cast<vylActSetText*>(user);
     if (!action) return;
-    if (qrTextBase* text = TextOf(action->FindTarget())) text->SetText(action->phrase_, true);
+    if (qrTextBase* text = TextOf(action->FindLiveTarget())) text->SetText(action->phrase_, true);
     action->NotifyPropertyChanged();
 }

@@ -6,31 +6,30 @@
 #include <string>
 
 #include "actions/vylActManipulate.h"
+#include "story/vylActionTexts.h"
 
-class vylActSetText : public vylActManipulate {
+class vylActSetText : public vylActionTexts<vylActSetText, vylActManipulate> {
 public:
     static constexpr const char* kKey = "settext";
     static constexpr const char* kDisplayName = "Set text";
     static constexpr const char* kDescription = "Change the value of a text object";
 
-    vylActSetText() : vylActManipulate(0) {}
+    vylActSetText() : vylActionTexts(0) {}
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
     // "object", "phrase".
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor) override;
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
     // The raw phrase, references unreplaced.
     bool ApplyPreview(bool editing) override;
     void RevertPreview() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
 
     const std::string& GetPhrase() const { return phrase_; }
 
 private:
+    TimingPlace GetTimingPlace() const override { return TimingPlace::kNone; }
+
     static void OnPhraseChanged(qrProperty* property, void* user);
 
     std::string phrase_;

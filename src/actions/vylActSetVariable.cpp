@@ -1,26 +1,19 @@
 // Game variables set by a page; the operators are those of the action events.
 #include "actions/vylActSetVariable.h"
 
-#include "core/qrXML.h"
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "story/vylActionEvent.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylStoryPlayerLink.h"
 
-bool vylActSetVariable::Load(qrXML* cursor) {
-    if (!cursor) return false;
-    op_ = VariableOperatorFromText(cursor->ReadString("op", ""));
-    variable_ = cursor->ReadString("variable", "");
-    value_ = cursor->ReadString("value", "");
-    return true;
-}
-
-bool vylActSetVariable::Save(qrXML* cursor) {
-    if (!cursor) return false;
-    if (const char* op = VariableOperatorText(op_)) cursor->WriteString("op", op);
-    cursor->WriteString("variable", variable_);
-    cursor->WriteString("value", value_);
-    return true;
+void vylActSetVariable::Sync(vylActionSerializer& s) {
+    const char* text = VariableOperatorText(op_);
+    std::string op = text ? text : "";
+    s.Sync("op", op, "", text != nullptr);
+    if (s.IsLoading()) op_ = VariableOperatorFromText(op);
+    s.Sync("variable", variable_, "");
+    s.Sync("value", value_, "");
 }
 
 void vylActSetVariable::Execute() {

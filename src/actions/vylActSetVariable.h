@@ -6,24 +6,20 @@
 #include <cstdint>
 #include <string>
 
-#include "story/vylAction.h"
+#include "story/vylActionTexts.h"
 
-class vylActSetVariable : public vylAction {
+class vylActSetVariable : public vylActionTexts<vylActSetVariable> {
 public:
     static constexpr const char* kKey = "setvar";
     static constexpr const char* kDisplayName = "Set game variable";
     static constexpr const char* kDescription = "Set or modify the value of a game variable";
 
-    vylActSetVariable() : vylAction(0) {}
+    vylActSetVariable() : vylActionTexts(0) {}
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
     // "op" (any text but the six operators assigns), "variable", "value".
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor) override;
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
 
     const std::string& GetVariable() const { return variable_; }

@@ -3,37 +3,27 @@
 
 #include <limits>
 
-#include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModShake.h"
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "scene/qrObject.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylObject.h"
 
-vylActShakeObject::vylActShakeObject() : vylActManipulate(1) {
+vylActShakeObject::vylActShakeObject() : vylActionTexts(1) {
     SetWait(true, true);
     time_ = 1.0f;
 }
 
-bool vylActShakeObject::Load(qrXML* cursor) {
-    if (!vylActManipulate::Load(cursor) || !vylWaitAction::Load(cursor)) return false;
-    magnitude_ = cursor->ReadFloat("magnitude", 0.0f);
-    mode_ = cursor->ReadInt("mode", 0);
-    return true;
-}
-
-bool vylActShakeObject::Save(qrXML* cursor) {
-    if (!vylActManipulate::Save(cursor) || !vylWaitAction::Save(cursor)) return false;
-    cursor->WriteFloat("magnitude", magnitude_);
-    cursor->WriteInt("mode", mode_);
-    return true;
+void vylActShakeObject::Sync(vylActionSerializer& s) {
+    vylActManipulate::Sync(s);
+    s.Sync("magnitude", magnitude_, 0.0f);
+    s.Sync("mode", mode_, 0);
 }
 
 void vylActShakeObject::Execute() {
-    const vylObject* target = FindTarget();
-    qrObject* live = target ? target->GetInstance() : nullptr;
+    qrObject* live = FindLiveTargetOrReport();
     if (!live) {
-        ReportError("Object not found");
         SetDone(true);
         return;
     }

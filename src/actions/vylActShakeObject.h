@@ -7,8 +7,9 @@
 #include <string>
 
 #include "actions/vylActManipulate.h"
+#include "story/vylActionTexts.h"
 
-class vylActShakeObject : public vylActManipulate {
+class vylActShakeObject : public vylActionTexts<vylActShakeObject, vylActManipulate> {
 public:
     static constexpr const char* kKey = "shake";
     static constexpr const char* kDisplayName = "Shake object";
@@ -18,12 +19,8 @@ public:
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
     // "object", "wait", "time", "magnitude" (0 when absent), "mode".
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor) override;
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
 
 private:

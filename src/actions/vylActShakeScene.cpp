@@ -3,30 +3,22 @@
 
 #include <limits>
 
-#include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModShake.h"
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "scene/qrObject.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylStage.h"
 
-vylActShakeScene::vylActShakeScene() : vylWaitAction(1) {
+vylActShakeScene::vylActShakeScene() : vylActionTexts(1) {
     SetWait(true, true);
     time_ = 1.0f;
 }
 
-bool vylActShakeScene::Load(qrXML* cursor) {
-    if (!vylWaitAction::Load(cursor)) return false;
-    magnitude_ = cursor->ReadFloat("magnitude", 0.0f);
-    mode_ = cursor->ReadInt("mode", 0);
-    return true;
-}
-
-bool vylActShakeScene::Save(qrXML* cursor) {
-    if (!vylWaitAction::Save(cursor)) return false;
-    cursor->WriteFloat("magnitude", magnitude_);
-    cursor->WriteInt("mode", mode_);
-    return true;
+void vylActShakeScene::Sync(vylActionSerializer& s) {
+    vylWaitAction::Sync(s);
+    s.Sync("magnitude", magnitude_, 0.0f);
+    s.Sync("mode", mode_, 0);
 }
 
 void vylActShakeScene::Execute() {

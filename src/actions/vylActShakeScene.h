@@ -7,8 +7,9 @@
 #include <string>
 
 #include "actions/vylWaitAction.h"
+#include "story/vylActionTexts.h"
 
-class vylActShakeScene : public vylWaitAction {
+class vylActShakeScene : public vylActionTexts<vylActShakeScene, vylWaitAction> {
 public:
     static constexpr const char* kKey = "shake-scene";
     static constexpr const char* kDisplayName = "Shake camera";
@@ -18,12 +19,8 @@ public:
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
     // "wait" and "time", then "magnitude" (0 when absent) and "mode".
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor) override;
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
 
 private:
     float magnitude_ = 100.0f;

@@ -1,10 +1,10 @@
 // Objects shown at a place on the stage; leans on the project's canvas size.
 #include "actions/vylActShowAt.h"
 
-#include "core/qrXML.h"
 #include "scene/objects/qrFlipable.h"
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylObject.h"
 #include "story/vylProjectManager.h"
 
@@ -16,23 +16,15 @@ qrFlipable* FlipableOf(qrObject* object) {
 
 } // namespace
 
-vylActShowAt::vylActShowAt() : vylActManipulate(1) {
+vylActShowAt::vylActShowAt() : vylActionTexts(1) {
     SetWait(true, false);
     time_ = 0.0f;
 }
 
-bool vylActShowAt::Load(qrXML* cursor) {
-    if (!vylActManipulate::Load(cursor) || !vylWaitAction::Load(cursor)) return false;
-    place_ = cursor->ReadInt("at", kMiddle);
-    mirror_ = cursor->ReadBool("mirror", false);
-    return true;
-}
-
-bool vylActShowAt::Save(qrXML* cursor) {
-    if (!vylActManipulate::Save(cursor) || !vylWaitAction::Save(cursor)) return false;
-    cursor->WriteInt("at", place_);
-    cursor->WriteBool("mirror", mirror_);
-    return true;
+void vylActShowAt::Sync(vylActionSerializer& s) {
+    vylActManipulate::Sync(s);
+    s.Sync("at", place_, kMiddle);
+    s.Sync("mirror", mirror_, false);
 }
 
 qrVector2 vylActShowAt::PlaceOnCanvas(const qrObject& object, std::int32_t place, int width, int height) {
@@ -58,22 +50,19 @@ void vylActShowAt::Execute() {
         SetDone(true);
         return;
     }
-    vylObject* target = FindTarget();
-    qrObject* live = target ? target->GetInstance() : nullptr;
+    qrObject* live = FindLiveTargetOrReport();
     if (!live) {
-        ReportError("Object not found");
         SetDone(true);
         return;
     }
     if (qrFlipable* flipable = FlipableOf(live)) flipable->SetMirror(mirror_);
     PutInPlace(*live);
-    target->ChangeVisibility(vylObject::kShow, time_);
+    FindTarget()->ChangeVisibility(vylObject::kShow, time_);
     StartTimer();
 }
 
 bool vylActShowAt::ApplyPreview(bool) {
-    vylObject* target = FindTarget();
-    qrObject* live = target ? target->GetInstance() : nullptr;
+    qrObject* live = FindLiveTarget();
     if (!live) return false;
     previewVisible_ = live->IsVisible();
     previewPosition_ = live->GetPosition();
@@ -87,8 +76,7 @@ bool vylActShowAt::ApplyPreview(bool) {
 }
 
 void vylActShowAt::RevertPreview() {
-    vylObject* target = FindTarget();
-    qrObject* live = target ? target->GetInstance() : nullptr;
+    qrObject* live = FindLiveTarget();
     if (!live) return;
     if (qrFlipable* flipable = FlipableOf(live)) flipable->SetMirror(previewMirror_);
     live->SetPosition(previewPosition_);
@@ -96,7 +84,7 @@ void vylActShowAt::RevertPreview() {
 }
 
 void vylActShowAt::CaptureTargetState(vylObject* target) {
-    qrObject* live = target ? target->GetInstance() : nullptr;
+    qrObject* live = LiveOf(target);
     if (!live) return;
     previewPosition_ = live->GetPosition();
     if (const qrFlipable* flipable = FlipableOf(live)) previewMirror_ = flipable->GetMirror();

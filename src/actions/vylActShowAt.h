@@ -8,10 +8,11 @@
 
 #include "actions/vylActManipulate.h"
 #include "core/qrMath.h"
+#include "story/vylActionTexts.h"
 
 class qrObject;
 
-class vylActShowAt : public vylActManipulate {
+class vylActShowAt : public vylActionTexts<vylActShowAt, vylActManipulate> {
 public:
     static constexpr const char* kKey = "showat";
     static constexpr const char* kDisplayName = "Show object at ...";
@@ -23,16 +24,12 @@ public:
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
     // "object", "wait", "time", "at", "mirror".
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor) override;
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
     bool ApplyPreview(bool editing) override;
     void RevertPreview() override;
     // The chosen object's place and mirror flag are what the preview puts back.
     void CaptureTargetState(vylObject* target) override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
 
     // Where the object stands on a canvas of that size: its middle on the place's anchor, its

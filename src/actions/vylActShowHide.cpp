@@ -1,28 +1,21 @@
 // Objects shown or hidden by a page, the way story objects change their visibility.
 #include "actions/vylActShowHide.h"
 
-#include "core/qrXML.h"
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "scene/qrObject.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylObject.h"
 
-vylActShowHide::vylActShowHide() : vylActManipulate(1) {
+vylActShowHide::vylActShowHide() : vylActionTexts(1) {
     SetWait(true, false);
     time_ = 0.0f;
 }
 
-bool vylActShowHide::Load(qrXML* cursor) {
-    if (!vylActManipulate::Load(cursor) || !vylWaitAction::Load(cursor)) return false;
-    show_ = cursor->ReadBool("show", false);
-    visibility_ = show_ ? 1 : 0;
-    return true;
-}
-
-bool vylActShowHide::Save(qrXML* cursor) {
-    if (!vylActManipulate::Save(cursor) || !vylWaitAction::Save(cursor)) return false;
-    cursor->WriteBool("show", show_);
-    return true;
+void vylActShowHide::Sync(vylActionSerializer& s) {
+    vylActManipulate::Sync(s);
+    s.Sync("show", show_, false);
+    if (s.IsLoading()) visibility_ = show_ ? 1 : 0;
 }
 
 void vylActShowHide::Execute() {
@@ -31,9 +24,8 @@ void vylActShowHide::Execute() {
         SetDone(true);
         return;
     }
-    vylObject* target = FindTarget();
+    vylObject* target = FindTargetOrReport();
     if (!target) {
-        ReportError("Object not found");
         SetDone(true);
         return;
     }
@@ -44,8 +36,7 @@ void vylActShowHide::Execute() {
 bool vylActShowHide::ApplyPreview(bool) {
     previewVisible_ = true;
     previewing_ = true;
-    const vylObject* target = FindTarget();
-    if (qrObject* live = target ? target->GetInstance() : nullptr) {
+    if (qrObject* live = FindLiveTarget()) {
         previewVisible_ = live->IsVisible();
         live->SetVisible(show_);
     }
@@ -55,12 +46,11 @@ bool vylActShowHide::ApplyPreview(bool) {
 void vylActShowHide::RevertPreview() {
     if (!previewing_) return;
     previewing_ = false;
-    const vylObject* target = FindTarget();
-    if (qrObject* live = target ? target->GetInstance() : nullptr) live->SetVisible(previewVisible_);
+    if (qrObject* live = FindLiveTarget()) live->SetVisible(previewVisible_);
 }
 
 void vylActShowHide::CaptureTargetState(vylObject* target) {
-    if (const qrObject* live = target ? target->GetInstance() : nullptr) previewVisible_ = live->IsVisible();
+    if (const qrObject* live = LiveOf(target)) previewVisible_ = live->IsVisible();
 }
 
 std::string vylActShowHide::GetCaption() const {

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "actions/vylActManipulate.h"
+#include "story/vylActionTexts.h"
 
-class vylActShowHide : public vylActManipulate {
+class vylActShowHide : public vylActionTexts<vylActShowHide, vylActManipulate> {
 public:
     static constexpr const char* kKey = "showhide";
     static constexpr const char* kDisplayName = "Change object visibility";
@@ -17,15 +18,11 @@ public:
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
     // "object", "wait", "time", "show".
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor) override;
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
     bool ApplyPreview(bool editing) override;
     void RevertPreview() override;
     void CaptureTargetState(vylObject* target) override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
 
 private:

@@ -4,13 +4,13 @@
 
 #include <memory>
 
-#include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModAlpha.h"
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrProperty.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "scene/qrObject.h"
 #include "story/editing/vylPropDynamicLayerProvider.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylPropDynamic.h"
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
@@ -25,27 +25,19 @@ vylScene* CurrentScene() {
 
 } // namespace
 
-vylActShowHideLayer::vylActShowHideLayer() : vylWaitAction(1) {
+vylActShowHideLayer::vylActShowHideLayer() : vylActionTexts(1) {
     SetWait(true, false);
     time_ = 0.5f;
 }
 
-bool vylActShowHideLayer::Load(qrXML* cursor) {
-    if (!cursor) return false;
-    layer_ = cursor->ReadString("layer", "");
+void vylActShowHideLayer::Sync(vylActionSerializer& s) {
+    vylWaitAction::Sync(s);
+    s.Sync("layer", layer_, "");
+    s.Sync("show", show_, false);
+    s.Sync("fade", fade_, false, fade_);
+    if (!s.IsLoading()) return;
     editedLayer_ = layer_;
-    show_ = cursor->ReadBool("show", false);
     visibility_ = show_ ? 1 : 0;
-    fade_ = cursor->ReadBool("fade", false);
-    return vylWaitAction::Load(cursor);
-}
-
-bool vylActShowHideLayer::Save(qrXML* cursor) {
-    if (!cursor) return false;
-    cursor->WriteString("layer", layer_);
-    cursor->WriteBool("show", show_);
-    cursor->WriteBoolIfTrue("fade", fade_);
-    return vylWaitAction::Save(cursor);
 }
 
 qrObject* vylActShowHideLayer::FindContainer() const {

@@ -8,10 +8,11 @@
 #include <string>
 
 #include "actions/vylWaitAction.h"
+#include "story/vylActionTexts.h"
 
 class qrObject;
 
-class vylActShowHideLayer : public vylWaitAction {
+class vylActShowHideLayer : public vylActionTexts<vylActShowHideLayer, vylWaitAction> {
 public:
     static constexpr const char* kKey = "showhidelayer";
     static constexpr const char* kDisplayName = "Change layer visibility";
@@ -20,20 +21,17 @@ public:
     vylActShowHideLayer();
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
-    // "layer", "show", "fade", then "wait" and "time".
-    bool Load(qrXML* cursor) override;
-    // "fade" only when set.
-    bool Save(qrXML* cursor) override;
+    // "layer", "show", "fade" (only when set), then "wait" and "time".
+    void Sync(vylActionSerializer& s) override;
     // Nothing at all without a current scene or a layer name.
     void Execute() override;
     bool ApplyPreview(bool editing) override;
     void RevertPreview() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
 
 private:
+    TimingPlace GetTimingPlace() const override { return TimingPlace::kLast; }
+
     // The container of the named layer of the current scene; null when there is none.
     qrObject* FindContainer() const;
     static void OnLayerChanged(qrProperty* property, void* user);

@@ -3,20 +3,12 @@
 
 #include <limits>
 
-#include "core/qrXML.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylAudioManager.h"
 
-bool vylActStopMusic::Load(qrXML* cursor) {
-    if (!cursor) return false;
-    fade_ = cursor->ReadFloat("fade", 0.0f);
-    return true;
-}
-
-bool vylActStopMusic::Save(qrXML* cursor) {
-    if (!cursor) return false;
-    cursor->WriteFloat("fade", fade_);
-    return true;
+void vylActStopMusic::Sync(vylActionSerializer& s) {
+    s.Sync("fade", fade_, 0.0f);
 }
 
 void vylActStopMusic::Execute() {

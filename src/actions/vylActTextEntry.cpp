@@ -7,41 +7,29 @@
 #include <memory>
 
 #include "actions/vylPropMessage.h"
-#include "core/qrXML.h"
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrPropStringEnum.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "script/ASVariant.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylActor.h"
 #include "story/vylCastManager.h"
 #include "story/vylProjectManager.h"
 #include "story/vylStoryManager.h"
 #include "story/vylUserInputNotifier.h"
 
-bool vylActTextEntry::Load(qrXML* cursor) {
-    if (!cursor) return false;
-    variable_ = cursor->ReadString("variable", "");
-    actor_ = cursor->ReadString("actor", "");
-    message_ = cursor->ReadString("message", "");
-    defaultText_ = cursor->ReadString("default", "");
-    allowEmpty_ = cursor->ReadBool("allow-empty", false);
-    maxLength_ = std::max(0, cursor->ReadInt("max-length", 0));
-    response_ = cursor->ReadString("output", "") == "actor" ? kRenameActor : kStoreInVariable;
-    return true;
-}
-
-bool vylActTextEntry::Save(qrXML* cursor) {
-    if (!cursor) return false;
-    cursor->WriteString("variable", variable_);
-    cursor->WriteString("message", message_);
-    cursor->WriteString("default", defaultText_);
-    cursor->WriteBool("allow-empty", allowEmpty_);
-    cursor->WriteInt("max-length", maxLength_);
-    if (response_ == kRenameActor) {
-        cursor->WriteString("actor", actor_);
-        cursor->WriteString("output", "actor");
-    }
-    return true;
+void vylActTextEntry::Sync(vylActionSerializer& s) {
+    s.Sync("variable", variable_, "");
+    s.Sync("message", message_, "");
+    s.Sync("default", defaultText_, "");
+    s.Sync("allow-empty", allowEmpty_, false);
+    s.Sync("max-length", maxLength_, 0);
+    if (s.IsLoading()) maxLength_ = std::max(0, maxLength_);
+    const bool renames = response_ == kRenameActor;
+    s.Sync("actor", actor_, "", renames);
+    std::string output = renames ? "actor" : "";
+    s.Sync("output", output, "", renames);
+    if (s.IsLoading()) response_ = output == "actor" ? kRenameActor : kStoreInVariable;
 }
 
 void vylActTextEntry::Execute() {

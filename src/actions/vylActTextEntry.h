@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "story/vylAction.h"
+#include "story/vylActionTexts.h"
 
-class vylActTextEntry : public vylAction {
+class vylActTextEntry : public vylActionTexts<vylActTextEntry> {
 public:
     static constexpr const char* kKey = "input";
     static constexpr const char* kDisplayName = "Get user input";
@@ -17,18 +17,13 @@ public:
 
     enum Response : std::int32_t { kStoreInVariable = 0, kRenameActor = 1 };
 
-    vylActTextEntry() : vylAction(0) {}
+    vylActTextEntry() : vylActionTexts(0) {}
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
-    // "variable", "actor", "message", "default", "allow-empty", "max-length" (a negative one is
-    // 0) and "output" (exactly "actor" renames).
-    bool Load(qrXML* cursor) override;
-    // "actor" and "output" only for the rename.
-    bool Save(qrXML* cursor) override;
+    // "variable", "message", "default", "allow-empty", "max-length" (a negative one is 0),
+    // and for the rename only "actor" and "output" (exactly "actor" renames).
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
 
     std::int32_t GetResponse() const { return response_; }

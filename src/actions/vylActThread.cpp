@@ -1,24 +1,16 @@
 // Threads of a page.
 #include "actions/vylActThread.h"
 
-#include "core/qrXML.h"
 #include "scene/properties/qrPropStringEnum.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylPage.h"
 #include "story/vylPageThread.h"
 #include "story/vylStoryManager.h"
 #include "story/vylStoryPlayer.h"
 
-bool vylActThread::Load(qrXML* cursor) {
-    if (!cursor) return false;
-    thread_ = cursor->ReadString("thread", "");
-    return true;
-}
-
-bool vylActThread::Save(qrXML* cursor) {
-    if (!cursor) return false;
-    cursor->WriteString("thread", thread_);
-    return true;
+void vylActThread::Sync(vylActionSerializer& s) {
+    s.Sync("thread", thread_, "");
 }
 
 void vylActThread::Execute() {

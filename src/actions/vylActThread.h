@@ -4,24 +4,21 @@
 
 #include <string>
 
-#include "story/vylAction.h"
+#include "story/vylActionTexts.h"
 
-class vylActThread : public vylAction {
+class vylActThread : public vylActionTexts<vylActThread> {
 public:
     static constexpr const char* kKey = "thread";
     static constexpr const char* kDisplayName = "Play thread";
     static constexpr const char* kDescription = "Play a story thread";
 
-    vylActThread() : vylAction(0) {}
+    vylActThread() : vylActionTexts(0) {}
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor) override;
+    // "thread".
+    void Sync(vylActionSerializer& s) override;
     // Nothing without a current page; "Thread not found" when the page has no such thread.
     void Execute() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
 
     const std::string& GetThreadName() const { return thread_; }

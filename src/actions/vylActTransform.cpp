@@ -32,11 +32,6 @@ vylSceneManipulator* vylActTransform::Manipulator() {
     return application ? application->GetManipulator() : nullptr;
 }
 
-qrObject* vylActTransform::TargetObject() const {
-    const vylObject* target = FindTarget();
-    return target ? target->GetInstance() : nullptr;
-}
-
 void vylActTransform::SetEditing(bool on) {
     vylSceneManipulator* manipulator = Manipulator();
     if (!manipulator || on == editing_) return;
@@ -59,7 +54,7 @@ void vylActTransform::SetEditing(bool on) {
     }
     editing_ = false;
     manipulator->RemoveObserver(this);
-    qrObject* object = TargetObject();
+    qrObject* object = FindLiveTarget();
     if (object && manipulator->GetSingleSelection() == object) manipulator->ClearSelection(false);
     manipulator->SetActionEditing(false);
     if (object && (mask_ & kSize) != 0 && !edgeHandlesWereOn_)
@@ -68,7 +63,7 @@ void vylActTransform::SetEditing(bool on) {
 }
 
 bool vylActTransform::Owns(int component, const qrObject* object) const {
-    return editing_ && (mask_ & component) != 0 && object && object == TargetObject();
+    return editing_ && (mask_ & component) != 0 && object && object == FindLiveTarget();
 }
 
 void vylActTransform::RefreshSheet() const {

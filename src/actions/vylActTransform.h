@@ -49,8 +49,6 @@ protected:
 private:
     // The application's manipulator; null without an application or a manipulator.
     static vylSceneManipulator* Manipulator();
-    // The target's live object, looked up again (a script may have deleted it).
-    qrObject* TargetObject() const;
     // Whether a drag of that component of that object belongs to this action.
     bool Owns(int component, const qrObject* object) const;
     void RefreshSheet() const;

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <limits>
 
-#include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModPointToPoint.h"
 #include "scene/modifiers/qrObjectModRotate.h"
 #include "scene/modifiers/qrObjectModScale.h"
@@ -15,6 +14,7 @@
 #include "scene/properties/qrPropStringEnum.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "scene/qrObject.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylObject.h"
 #include "story/vylProjectManager.h"
 #include "story/vylScene.h"
@@ -64,7 +64,7 @@ qrVector2 vylActTransformCamera::ProjectCanvas() {
     return {static_cast<float>(project->GetCanvasWidth()), static_cast<float>(project->GetCanvasHeight())};
 }
 
-vylActTransformCamera::vylActTransformCamera() : vylActTransform(kPosition | kRotation | kScale) {
+vylActTransformCamera::vylActTransformCamera() : vylActionTexts(kPosition | kRotation | kScale) {
     SetWait(true, true);
     time_ = 1.0f;
     canvas_ = ProjectCanvas();
@@ -75,24 +75,13 @@ vylActTransformCamera::~vylActTransformCamera() {
     DropPreview();
 }
 
-bool vylActTransformCamera::Load(qrXML* cursor) {
-    if (!vylActManipulate::Load(cursor)) return false;
-    pan_ = cursor->ReadVector2("pan", qrVector2{0.0f, 0.0f});
-    rotation_ = cursor->ReadFloat("rotation", 0.0f);
-    zoom_ = cursor->ReadFloat("zoom", 0.0f);
-    smooth_ = cursor->ReadBool("smooth", false);
-    layer_ = cursor->ReadString("layer", "");
-    return vylWaitAction::Load(cursor);
-}
-
-bool vylActTransformCamera::Save(qrXML* cursor) {
-    if (!cursor) return false;
-    cursor->WriteVector2("pan", pan_);
-    cursor->WriteFloat("rotation", rotation_);
-    cursor->WriteFloat("zoom", zoom_);
-    cursor->WriteBool("smooth", smooth_);
-    if (!layer_.empty()) cursor->WriteString("layer", layer_);
-    return vylWaitAction::Save(cursor);
+void vylActTransformCamera::Sync(vylActionSerializer& s) {
+    vylActTransform::Sync(s);
+    s.Sync("pan", pan_, qrVector2{0.0f, 0.0f});
+    s.Sync("rotation", rotation_, 0.0f);
+    s.Sync("zoom", zoom_, 0.0f);
+    s.Sync("smooth", smooth_, false);
+    s.Sync("layer", layer_, "", !layer_.empty());
 }
 
 void vylActTransformCamera::PutEndState(qrObject& target) const {

@@ -13,11 +13,12 @@
 
 #include "actions/vylActTransform.h"
 #include "core/qrMath.h"
+#include "story/vylActionTexts.h"
 
 class qrObject;
 class vylObject;
 
-class vylActTransformCamera : public vylActTransform {
+class vylActTransformCamera : public vylActionTexts<vylActTransformCamera, vylActTransform> {
 public:
     static constexpr const char* kKey = "camera";
     static constexpr const char* kDisplayName = "Move camera";
@@ -41,11 +42,9 @@ public:
     ~vylActTransformCamera() override;
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
-    // "object" (kept, never used), "pan", "rotation" (radians), "zoom" (0 when absent),
-    // "smooth", "layer", then "wait" and "time".
-    bool Load(qrXML* cursor) override;
-    // No "object"; "layer" only when set.
-    bool Save(qrXML* cursor) override;
+    // "object" (read, kept, never used, never written), "pan", "rotation" (radians), "zoom"
+    // (0 when absent), "smooth", "layer" (only when set), then "wait" and "time".
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
     // The exact end state, whatever the modifiers reached.
     void Finish() override;
@@ -54,15 +53,15 @@ public:
     void SetPosition(qrVector2 position) override;
     void SetRotation(float angle) override;
     void SetScale(float scale) override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
 
     const qrVector2& GetPan() const { return pan_; }
     float GetZoom() const { return zoom_; }
     float GetRotationAngle() const { return rotation_; }
 
 private:
+    TimingPlace GetTimingPlace() const override { return TimingPlace::kLast; }
+    bool WritesTarget() const override { return false; }
+
     void PutEndState(qrObject& target) const;
     void DropPreview();
     static void OnPanChanged(qrProperty* property, void* user);

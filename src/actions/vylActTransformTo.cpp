@@ -1,43 +1,26 @@
 // Objects brought to a value by a page; the derived action's modifier does the work.
 #include "actions/vylActTransformTo.h"
 
-#include "core/qrXML.h"
 #include "scene/properties/qrProperty.h"
 #include "scene/properties/qrPropertySheet.h"
 #include "scene/qrObject.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylObject.h"
-
-namespace {
-
-qrObject* LiveOf(const vylObject* target) {
-    return target ? target->GetInstance() : nullptr;
-}
-
-} // namespace
 
 vylActTransformTo::vylActTransformTo(int component) : vylActTransform(component) {
     SetWait(true, true);
     time_ = 1.0f;
 }
 
-bool vylActTransformTo::Load(qrXML* cursor) {
-    if (!vylActManipulate::Load(cursor) || !vylWaitAction::Load(cursor)) return false;
-    to_ = cursor->ReadFloat("to", 0.0f);
-    smooth_ = cursor->ReadBool("smooth", false);
-    return true;
-}
-
-bool vylActTransformTo::Save(qrXML* cursor) {
-    if (!vylActManipulate::Save(cursor) || !vylWaitAction::Save(cursor)) return false;
-    cursor->WriteFloat("to", to_);
-    cursor->WriteBool("smooth", smooth_);
-    return true;
+void vylActTransformTo::Sync(vylActionSerializer& s) {
+    vylActTransform::Sync(s);
+    s.Sync("to", to_, 0.0f);
+    s.Sync("smooth", smooth_, false);
 }
 
 void vylActTransformTo::Execute() {
-    qrObject* live = LiveOf(FindTarget());
+    qrObject* live = FindLiveTargetOrReport();
     if (!live) {
-        ReportError("Object not found");
         SetDone(true);
         return;
     }
@@ -51,7 +34,7 @@ void vylActTransformTo::Execute() {
 }
 
 bool vylActTransformTo::ApplyPreview(bool editing) {
-    qrObject* live = LiveOf(FindTarget());
+    qrObject* live = FindLiveTarget();
     if (!live) return true;
     preview_ = Get(live);
     Put(live, to_);
@@ -60,7 +43,7 @@ bool vylActTransformTo::ApplyPreview(bool editing) {
 }
 
 void vylActTransformTo::RevertPreview() {
-    if (qrObject* live = LiveOf(FindTarget())) Put(live, preview_);
+    if (qrObject* live = FindLiveTarget()) Put(live, preview_);
     SetEditing(false);
 }
 
@@ -89,6 +72,6 @@ void vylActTransformTo::BuildPropertySheet(qrPropertySheet* sheet) {
 void vylActTransformTo::OnEdited(qrProperty*, void* user) {
     auto* action = static_cast<vylActTransformTo*>(user);
     if (!action) return;
-    if (qrObject* live = LiveOf(action->FindTarget())) action->Put(live, action->to_);
+    if (qrObject* live = action->FindLiveTarget()) action->Put(live, action->to_);
     action->NotifyPropertyChanged();
 }

@@ -16,8 +16,7 @@ class vylActTransformTo : public vylActTransform {
 public:
     void BuildPropertySheet(qrPropertySheet* sheet) override;
     // "object", "wait", "time", "to", "smooth".
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor) override;
+    void Sync(vylActionSerializer& s) override;
     void Execute() override;
     bool ApplyPreview(bool editing) override;
     void RevertPreview() override;

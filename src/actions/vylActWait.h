@@ -7,9 +7,9 @@
 #include <string>
 
 #include "core/qrVideoNotifier.h"
-#include "story/vylAction.h"
+#include "story/vylActionTexts.h"
 
-class vylActWait : public vylAction, public qrObserver<qrVideoNotifier> {
+class vylActWait : public vylActionTexts<vylActWait>, public qrObserver<qrVideoNotifier> {
 public:
     static constexpr const char* kKey = "wait";
     static constexpr const char* kDisplayName = "Wait";
@@ -17,7 +17,7 @@ public:
 
     enum Mode { kForever = 0, kTimed = 1, kUntilClick = 2, kUntilVideoEnds = 3 };
 
-    vylActWait() : vylAction(1) {}
+    vylActWait() : vylActionTexts(1) {}
     ~vylActWait() override;
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
@@ -29,9 +29,6 @@ public:
     void Skip() override;
     // A video wait from a saved game waits for the video again (done at once when none plays).
     void Resume() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override;
 
     void OnVideoFinished(qrVideoPlayer* player) override;

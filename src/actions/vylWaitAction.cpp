@@ -6,25 +6,37 @@
 
 #include "core/qrXML.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/vylActionSerializer.h"
 
 vylWaitAction::vylWaitAction(int blocking) : vylAction(blocking), timed_(blocking == 1) {}
 
 bool vylWaitAction::Load(qrXML* cursor) {
-    if (!cursor) return false;
-    wait_ = cursor->ReadBool("wait", false);
-    // A time that is not a number would never be reached: it counts as none.
-    if (cursor->HasAttribute("time")) time_ = cursor->ReadFloat("time", time_);
-    if (std::isnan(time_)) time_ = 0.0f;
-    counter_ = 0.0f;
-    SetBlocking(timed_ && wait_ ? 1 : 0);
+    if (!vylAction::Load(cursor)) return false;
+    vylActionSerializer reader(*cursor, vylActionSerializer::kLoading);
+    if (GetTimingPlace() == TimingPlace::kLast) SyncTiming(reader);
     return true;
 }
 
 bool vylWaitAction::Save(qrXML* cursor) {
-    if (!cursor) return false;
-    cursor->WriteBool("wait", wait_);
-    cursor->WriteFloat("time", time_);
+    if (!vylAction::Save(cursor)) return false;
+    vylActionSerializer writer(*cursor, vylActionSerializer::kSaving);
+    if (GetTimingPlace() == TimingPlace::kLast) SyncTiming(writer);
     return true;
+}
+
+void vylWaitAction::Sync(vylActionSerializer& s) {
+    vylAction::Sync(s);
+    if (GetTimingPlace() == TimingPlace::kAfterBase) SyncTiming(s);
+}
+
+void vylWaitAction::SyncTiming(vylActionSerializer& s) {
+    s.Sync("wait", wait_, false);
+    s.Sync("time", time_, time_);
+    if (!s.IsLoading()) return;
+    // A time that is not a number would never be reached: it counts as none.
+    if (std::isnan(time_)) time_ = 0.0f;
+    counter_ = 0.0f;
+    SetBlocking(timed_ && wait_ ? 1 : 0);
 }
 
 bool vylWaitAction::LoadState(qrXML* cursor) {

@@ -11,10 +11,11 @@ public:
     // Timed when the blocking mode given is 1; waits; the time is left to the derived class.
     explicit vylWaitAction(int blocking);
 
-    // "wait" (false when absent) and "time" (kept when absent); the counter starts again.
+    // The walk, then the timing of an action that keeps it last.
     bool Load(qrXML* cursor) override;
-    // "wait" and "time", always.
     bool Save(qrXML* cursor) override;
+    // The timing, where the action keeps it right after its base's attributes.
+    void Sync(vylActionSerializer& s) override;
     // "counter", for timed classes only.
     bool LoadState(qrXML* cursor) override;
     bool SaveState(qrXML* cursor) override;
@@ -37,6 +38,17 @@ public:
     bool IsTimed() const { return timed_; }
 
 protected:
+    // Where the element holds "wait" and "time".
+    enum class TimingPlace {
+        kAfterBase, // right after the attributes of the bases (the object an action works on)
+        kLast,      // after all of the action's own
+        kNone,      // nowhere: the action never runs for a time
+    };
+    virtual TimingPlace GetTimingPlace() const { return TimingPlace::kAfterBase; }
+    // "wait" (false when absent) and "time" (kept when absent); a read starts the counter
+    // again and sets the blocking mode.
+    void SyncTiming(vylActionSerializer& s);
+
     // The end of every Execute: a timed waiting action with a positive time starts counting;
     // anything else (a time of 0 or less, or not a number) is done at once.
     void StartTimer();

@@ -4,24 +4,20 @@
 
 #include <string>
 
-#include "story/vylAction.h"
+#include "story/vylActionTexts.h"
 
-class vylActLabel : public vylAction {
+class vylActLabel : public vylActionTexts<vylActLabel> {
 public:
     static constexpr const char* kKey = "label";
     static constexpr const char* kDisplayName = "Label";
     static constexpr const char* kDescription = "Define a label";
 
-    vylActLabel() : vylAction(0) {}
+    vylActLabel() : vylActionTexts(0) {}
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
-    // "name", empty when absent. False without a cursor.
-    bool Load(qrXML* cursor) override;
-    bool Save(qrXML* cursor) override;
+    // "name", empty when absent.
+    void Sync(vylActionSerializer& s) override;
     void Execute() override { SetDone(true); }
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string GetCaption() const override { return name_; }
 
     const std::string& GetName() const { return name_; }

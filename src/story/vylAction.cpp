@@ -4,19 +4,28 @@
 #include "core/qrDebug.h"
 #include "scene/properties/qrProperty.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylPropertyChangeNotifier.h"
 
 void vylAction::BuildPropertySheet(qrPropertySheet* sheet) {
     if (sheet) sheet->AddTitle("[Action] " + GetDisplayName());
 }
 
-bool vylAction::Load(qrXML*) {
+bool vylAction::Load(qrXML* cursor) {
+    if (!cursor) return false;
+    vylActionSerializer reader(*cursor, vylActionSerializer::kLoading);
+    Sync(reader);
     return true;
 }
 
-bool vylAction::Save(qrXML*) {
+bool vylAction::Save(qrXML* cursor) {
+    if (!cursor) return false;
+    vylActionSerializer writer(*cursor, vylActionSerializer::kSaving);
+    Sync(writer);
     return true;
 }
+
+void vylAction::Sync(vylActionSerializer&) {}
 
 bool vylAction::LoadState(qrXML*) {
     return true;

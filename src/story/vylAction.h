@@ -5,7 +5,8 @@
 // skip, get going again after a restore, and describe themselves for the editor.
 //
 // Every action class has three class-wide texts, its key (registry key and "type" attribute),
-// display name and description, as static constants kKey, kDisplayName and kDescription.
+// display name and description, as static constants kKey, kDisplayName and kDescription,
+// which vylActionTexts turns into the three getters below.
 #pragma once
 
 #include <string>
@@ -15,6 +16,7 @@
 class qrAssetDependencies;
 class qrProperty;
 class qrXML;
+class vylActionSerializer;
 
 class vylAction : public qrPropertyOwner {
 public:
@@ -27,7 +29,9 @@ public:
     // Opens the section "[Action] " + display name; overrides call it first.
     void BuildPropertySheet(qrPropertySheet* sheet) override;
     ~vylAction() override = default;
-    // The action's attributes from its "Action" element (false drops it from its list).
+    // The action's attributes from its "Action" element (false drops it from its list): the
+    // walk of Sync, reading or writing; false only without a cursor. An action whose element
+    // is more than its attributes reads and writes it by hand instead.
     virtual bool Load(qrXML* cursor);
     virtual bool Save(qrXML* cursor);
     // The run state of a saved game.
@@ -44,6 +48,9 @@ public:
     // Puts the action's end state on the scene at once (editor preview); false when it has none.
     virtual bool ApplyPreview(bool editing);
     virtual void RevertPreview();
+    // Names each attribute of the element once, for reading and writing alike; a class walks
+    // its base's attributes before its own (so none is forgotten). The base has none.
+    virtual void Sync(vylActionSerializer& s);
     virtual std::string GetKey() const = 0;
     virtual std::string GetDescription() const = 0;
     virtual std::string GetDisplayName() const = 0;

@@ -32,8 +32,7 @@ void vylActionList::Append(std::unique_ptr<vylAction> action) {
 }
 
 std::unique_ptr<vylAction> vylActionList::CreateFrom(qrXML* cursor) {
-    std::unique_ptr<vylAction> action(
-        vylActionRegistry::Instance()->CreateAction(cursor->ReadString("type", "")));
+    std::unique_ptr<vylAction> action(vylActionRegistry::Instance()->Create(cursor->ReadString("type", "")));
     if (!action || !action->Load(cursor)) return nullptr;
     return action;
 }

@@ -2,24 +2,6 @@
 // story's actions into it.
 #include "story/vylActionRegistry.h"
 
-namespace {
-vylActionRegistry* gRegistry = nullptr;
-}
-
-vylActionRegistry* vylActionRegistry::Instance() {
-    if (!gRegistry) gRegistry = new vylActionRegistry();
-    return gRegistry;
-}
-
-bool vylActionRegistry::Exists() {
-    return gRegistry != nullptr;
-}
-
-void vylActionRegistry::Destroy() {
-    delete gRegistry;
-    gRegistry = nullptr;
-}
-
 vylActionRegistry::vylActionRegistry() = default;
 
 const vylActionInfo* vylActionRegistry::FindInfo(const std::string& key) const {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/qrColor.h"
-#include "core/qrFactoryRegistry.h"
 #include "story/vylAction.h"
+#include "story/vylRegistry.h"
 
 struct vylActionInfo {
     std::string displayName;
@@ -18,15 +18,8 @@ struct vylActionInfo {
     std::string description;
 };
 
-class vylActionRegistry : public qrFactoryRegistry<vylAction> {
+class vylActionRegistry : public vylRegistry<vylActionRegistry, vylAction> {
 public:
-    static vylActionRegistry* Instance();
-    static bool Exists();
-    static void Destroy();
-
-    // A new action owned by the caller; null for a key never registered.
-    vylAction* CreateAction(const std::string& key) const { return Create(key); }
-
     // A key already known keeps its first creator; a hidden action is listed in no category.
     template <class T>
     void RegisterAction(const std::string& category, const qrColor& colour, bool hidden) {
@@ -41,6 +34,7 @@ public:
     const vylActionInfo* FindInfo(const std::string& key) const;
 
 private:
+    friend class vylRegistry<vylActionRegistry, vylAction>;
     vylActionRegistry();
 
     std::map<std::string, std::list<std::string>> categories_;

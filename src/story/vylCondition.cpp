@@ -32,7 +32,7 @@ bool vylCondition::Load(qrXML* cursor) {
     if (!cursor->EnterChild("Condition")) return true;
     do {
         std::unique_ptr<vylCondition> child(
-            vylConditionRegistry::Instance()->CreateTyped(cursor->ReadString("type", "")));
+            vylConditionRegistry::Instance()->Create(cursor->ReadString("type", "")));
         if (!child) continue;
         vylCondition* loaded = child.get();
         AddChild(std::move(child));
@@ -63,7 +63,7 @@ bool vylCondition::EvaluateTree() const {
 }
 
 std::unique_ptr<vylCondition> vylCondition::Clone() const {
-    std::unique_ptr<vylCondition> copy(vylConditionRegistry::Instance()->CreateTyped(GetKey()));
+    std::unique_ptr<vylCondition> copy(vylConditionRegistry::Instance()->Create(GetKey()));
     if (!copy) return nullptr;
     CopySettingsTo(copy.get());
     copy->CloneChildrenFrom(*this);

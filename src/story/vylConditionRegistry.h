@@ -2,14 +2,11 @@
 // deleted by the story application at shutdown.
 #pragma once
 
-#include "core/qrFactoryRegistry.h"
 #include "story/vylCondition.h"
+#include "story/vylRegistry.h"
 
-class vylConditionRegistry : public qrFactoryRegistry<vylCondition> {
-public:
-    static vylConditionRegistry* Instance();
-    static void Destroy();
-
+class vylConditionRegistry : public vylRegistry<vylConditionRegistry, vylCondition> {
 private:
+    friend class vylRegistry<vylConditionRegistry, vylCondition>;
     vylConditionRegistry();
 };

@@ -2,36 +2,41 @@
 // which objects read their "Traits"), and the catalogue records the trait's display name,
 // category and the type of object it suits, for the editor's trait picker. A key the factory
 // already holds (a built-in modifier's or an earlier trait's) is refused and changes nothing.
+// The registry itself creates traits only: by the keys it registered, with their first creators.
+// Nothing destroys it while the program runs; the modifier factory is made again with each
+// engine, and the traits registered again then.
 #pragma once
 
 #include <map>
 #include <string>
 
-#include "scene/modifiers/qrObjectModifierFactory.h"
+#include "scene/modifiers/qrObjectModifier.h"
+#include "story/vylRegistry.h"
 
 struct vylTraitInfo {
     std::string typeKey;
     std::string attachTo;
 };
 
-class vylTraitRegistry {
+class vylTraitRegistry : public vylRegistry<vylTraitRegistry, qrObjectModifier> {
 public:
-    using Creator = qrObjectModifierFactory::Creator;
-
     // False for an empty key or one the modifier factory already holds.
-    static bool RegisterTrait(const std::string& displayName, const std::string& typeKey,
-                              const std::string& category, const std::string& attachToType, Creator creator);
+    bool RegisterTrait(const std::string& displayName, const std::string& typeKey,
+                       const std::string& category, const std::string& attachToType, Creator creator);
 
     // Display name -> key and attach-to type; a later registration under a name replaces it.
-    static const std::map<std::string, vylTraitInfo>& GetTraits() { return Traits(); }
+    const std::map<std::string, vylTraitInfo>& GetTraits() const { return traits_; }
     // Category -> (key -> display name); traits registered without a category are not listed.
-    static const std::map<std::string, std::map<std::string, std::string>>& GetCategories() {
-        return Categories();
+    const std::map<std::string, std::map<std::string, std::string>>& GetCategories() const {
+        return categories_;
     }
 
 private:
-    static std::map<std::string, vylTraitInfo>& Traits();
-    static std::map<std::string, std::map<std::string, std::string>>& Categories();
+    friend class vylRegistry<vylTraitRegistry, qrObjectModifier>;
+    vylTraitRegistry() = default;
+
+    std::map<std::string, vylTraitInfo> traits_;
+    std::map<std::string, std::map<std::string, std::string>> categories_;
 };
 
 // The animated traits: once, by the story application's base.

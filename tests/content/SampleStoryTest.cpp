@@ -119,7 +119,7 @@ TEST_F(SampleStory, EachPageChangeUsesAnotherTransition) {
             if (!page.IsTransitionEnabled()) continue;
             const vylTransitionSettings& settings = page.GetTransitionSettings();
             std::unique_ptr<vylPageTransition> transition(
-                vylTransitionRegistry::Instance()->CreateTyped(settings.GetType()));
+                vylTransitionRegistry::Instance()->Create(settings.GetType()));
             EXPECT_NE(transition, nullptr) << page.GetName() << ": " << settings.GetType();
             EXPECT_GT(settings.GetTime(), 0.0f) << page.GetName();
             types.push_back(settings.GetType().substr(0, settings.GetType().find('-')));

@@ -9,24 +9,6 @@
 #include "story/transitions/vylPTGradientCrossBase.h"
 #include "story/transitions/vylPTTurnPageBase.h"
 
-namespace {
-vylTransitionRegistry* gRegistry = nullptr;
-}
-
-vylTransitionRegistry* vylTransitionRegistry::Instance() {
-    if (!gRegistry) gRegistry = new vylTransitionRegistry();
-    return gRegistry;
-}
-
-bool vylTransitionRegistry::Exists() {
-    return gRegistry != nullptr;
-}
-
-void vylTransitionRegistry::Destroy() {
-    delete gRegistry;
-    gRegistry = nullptr;
-}
-
 const std::map<std::string, std::string>& vylTransitionRegistry::InstanceDisplayNames() {
     return Instance()->GetDisplayNames();
 }

@@ -6,15 +6,11 @@
 #include <map>
 #include <string>
 
-#include "core/qrFactoryRegistry.h"
 #include "story/transitions/vylPageTransition.h"
+#include "story/vylRegistry.h"
 
-class vylTransitionRegistry : public qrFactoryRegistry<vylPageTransition> {
+class vylTransitionRegistry : public vylRegistry<vylTransitionRegistry, vylPageTransition> {
 public:
-    static vylTransitionRegistry* Instance();
-    static bool Exists();
-    static void Destroy();
-
     // Display name -> key, ordered by display name.
     const std::map<std::string, std::string>& GetDisplayNames() const { return displayNames_; }
     // Those of the instance (made if need be): the source of the page transition settings'
@@ -22,6 +18,7 @@ public:
     static const std::map<std::string, std::string>& InstanceDisplayNames();
 
 private:
+    friend class vylRegistry<vylTransitionRegistry, vylPageTransition>;
     vylTransitionRegistry();
     // The creator under the key unless the key is empty or taken; the display name either way.
     void Add(const std::string& key, const std::string& displayName, Creator creator);

@@ -68,7 +68,7 @@ bool vylTransitionRenderer::StartTransition(vylPage* page) {
     if (!page || !page->IsTransitionEnabled()) return false;
     const vylTransitionSettings& settings = page->GetTransitionSettings();
     std::unique_ptr<vylPageTransition> transition(
-        vylTransitionRegistry::Instance()->CreateTyped(settings.GetType()));
+        vylTransitionRegistry::Instance()->Create(settings.GetType()));
     if (!transition) return false;
     keepUpdating_ = !settings.GetWaitToComplete();
     Notify(&qrObserver<vylTransitionRenderer>::OnTransitionStarted, transition.get());

@@ -58,7 +58,7 @@ TEST_F(ActionBase, ALaterRegistrationKeepsTheFirstCreatorButTakesTheInfo) {
     registry->RegisterAction<PreviewAction>("Audio", qrColor(0xFFA3D9FBu), true);
     registry->RegisterAction<Twin>("Objects", qrColor(), false);
 
-    std::unique_ptr<vylAction> hidden(registry->CreateAction("t-preview"));
+    std::unique_ptr<vylAction> hidden(registry->Create("t-preview"));
     ASSERT_NE(hidden, nullptr);
     EXPECT_EQ(dynamic_cast<Twin*>(hidden.get()), nullptr);
     EXPECT_EQ(registry->GetCategories().at("Audio").size(), 6u);

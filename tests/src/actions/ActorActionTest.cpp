@@ -103,7 +103,7 @@ TEST_F(ActorActions, ElementsKeepTheirDefaultsAndAreWrittenInOrder) {
     // New actions stand in the centre, slide 100 pixels when asked, and do not wait.
     vylActionRegistry* registry = StoryActions();
     for (const char* key : {"actor-enter", "actor-leave", "actor-rename"}) {
-        std::unique_ptr<vylAction> action(registry->CreateAction(key));
+        std::unique_ptr<vylAction> action(registry->Create(key));
         qrXML out("Action");
         ASSERT_TRUE(action->Save(&out));
         EXPECT_FALSE(action->IsBlocking()) << key;

@@ -171,7 +171,7 @@ TEST_F(AudioVideoActions, ElementsFillMissingAttributesAndAreWrittenWholeInOrder
         {"seekvideo", R"(<Action min="0" sec="0" ms="0"/>)"},
     };
     for (const Case& c : fresh) {
-        std::unique_ptr<vylAction> action(registry->CreateAction(c.in));
+        std::unique_ptr<vylAction> action(registry->Create(c.in));
         qrXML out("Action");
         ASSERT_TRUE(action->Save(&out));
         EXPECT_EQ(out.ToString(), std::string(c.out) + "\n") << c.in;
@@ -322,7 +322,7 @@ TEST_F(AudioVideoActions, VideosPlayInsideTheContentFolderSeekWhilePlayingAndAll
     EXPECT_EQ(seek.GetCaption(), "Seek video -> #LINE[1:30:500]#END");
 
     ASSERT_TRUE(bank->GetChannel(1)->Load("clip.mkv", true));
-    std::unique_ptr<vylAction> stop(StoryActions()->CreateAction("stopvideo"));
+    std::unique_ptr<vylAction> stop(StoryActions()->Create("stopvideo"));
     stop->Execute();
     EXPECT_FALSE(channel->IsPlaying());
     EXPECT_FALSE(bank->GetChannel(1)->IsPlaying());

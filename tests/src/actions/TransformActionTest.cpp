@@ -120,9 +120,9 @@ TEST_F(TransformActions, ElementsAndPreviews) {
               "<Action object=\"door\" to=\"1,2\" smooth=\"true\" wait=\"false\" time=\"1\"/>\n");
     EXPECT_EQ(move.GetCaption(), "Move #ICON:Object##LINE[door]#END to (1,2)");
     // Made in the editor: a second, not waiting for a move, waiting for the others.
-    std::unique_ptr<vylAction> fresh(StoryActions()->CreateAction("move"));
+    std::unique_ptr<vylAction> fresh(StoryActions()->Create("move"));
     EXPECT_FALSE(fresh->IsBlocking());
-    fresh.reset(StoryActions()->CreateAction("transform"));
+    fresh = StoryActions()->Create("transform");
     EXPECT_TRUE(fresh->IsBlocking());
     EXPECT_EQ(fresh->GetCaption(), "Transform object ...");
 

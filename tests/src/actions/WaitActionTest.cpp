@@ -21,6 +21,7 @@
 #include "story/vylActionList.h"
 #include "story/vylActionRegistry.h"
 #include "story/vylActionRunner.h"
+#include "story/vylActionSerializer.h"
 #include "story/vylChapter.h"
 #include "story/vylObject.h"
 #include "story/vylStoryManager.h"
@@ -74,6 +75,7 @@ public:
     TargetAction() : vylActManipulate(0) {}
     void Execute() override {}
     void CaptureTargetState(vylObject* target) override { captured = target; }
+    TimingPlace GetTimingPlace() const override { return TimingPlace::kNone; }
     std::string GetKey() const override { return "t-target"; }
     std::string GetDescription() const override { return ""; }
     std::string GetDisplayName() const override { return ""; }
@@ -82,8 +84,7 @@ public:
 
 class ActorAction : public vylActActorBase {
 public:
-    using vylActActorBase::LoadActor;
-    using vylActActorBase::SaveActor;
+    using vylActActorBase::SyncActor;
 };
 
 class WaitAction : public ::testing::Test {
@@ -256,7 +257,8 @@ TEST_F(WaitAction, TheActorChoiceWithoutActorsIsAMessage) {
     ActorAction action;
     qrXML element;
     ASSERT_TRUE(element.Parse("<Action actor=\"hero\"/>"));
-    action.LoadActor(&element);
+    vylActionSerializer reader(element, vylActionSerializer::kLoading);
+    action.SyncActor(reader);
     EXPECT_EQ(action.GetActor(), "hero");
     qrPropertySheet sheet;
     sheet.AddTitle("t");

@@ -17,6 +17,7 @@
 #include "assets/qrTexture.h"
 #include "core/qrDebug.h"
 #include "platform/d3d9/d3dx9.h"
+#include "scene/modifiers/qrObjectModifierFactory.h"
 #include "scene/objects/qrImage.h"
 #include "story/vylGameStateInfo.h"
 #include "story/vylPlayMode.h"

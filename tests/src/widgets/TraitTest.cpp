@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 #include "core/qrDebug.h"
 #include "scene/modifiers/qrObjectModScale.h"
+#include "scene/modifiers/qrObjectModifierFactory.h"
 #include "scene/qrObject.h"
 #include "story/vylChapter.h"
 #include "story/vylObject.h"
@@ -78,30 +79,36 @@ protected:
 TEST_F(Traits, RegistrationRefusesEmptyAndKnownKeysAndFillsTheCatalogue) {
     qrObjectModifierFactory* factory = qrObjectModifierFactory::Instance();
     const std::size_t keys = factory->GetKeys().size();
-    EXPECT_FALSE(vylTraitRegistry::RegisterTrait("Nothing", "", "Test", "Object", &CreatePhase));
-    EXPECT_FALSE(vylTraitRegistry::RegisterTrait("Shadow", "ShowDialogue", "Test", "Object", &CreatePhase));
+    EXPECT_FALSE(vylTraitRegistry::Instance()->RegisterTrait("Nothing", "", "Test", "Object", &CreatePhase));
+    EXPECT_FALSE(vylTraitRegistry::Instance()->RegisterTrait("Shadow", "ShowDialogue", "Test", "Object",
+                                                             &CreatePhase));
     EXPECT_EQ(factory->GetKeys().size(), keys);
-    EXPECT_EQ(vylTraitRegistry::GetTraits().count("Shadow"), 0u);
-    EXPECT_EQ(vylTraitRegistry::GetTraits().at("Show dialogue/paragraph").typeKey, "ShowDialogue");
-    EXPECT_EQ(vylTraitRegistry::GetTraits().at("Portrait").attachTo, "StateObject");
+    EXPECT_EQ(vylTraitRegistry::Instance()->GetTraits().count("Shadow"), 0u);
+    EXPECT_EQ(vylTraitRegistry::Instance()->GetTraits().at("Show dialogue/paragraph").typeKey,
+              "ShowDialogue");
+    EXPECT_EQ(vylTraitRegistry::Instance()->GetTraits().at("Portrait").attachTo, "StateObject");
 
     if (!factory->IsRegistered("t-phase")) {
-        EXPECT_TRUE(vylTraitRegistry::RegisterTrait("Phase", "t-phase", "", "Object", &CreatePhase));
+        EXPECT_TRUE(
+            vylTraitRegistry::Instance()->RegisterTrait("Phase", "t-phase", "", "Object", &CreatePhase));
         EXPECT_EQ(factory->GetKeys().back(), "t-phase");
     }
     std::unique_ptr<qrObjectModifier> made(factory->Create("t-phase"));
     EXPECT_NE(dynamic_cast<Phase*>(made.get()), nullptr);
-    for (const auto& [category, entries] : vylTraitRegistry::GetCategories())
+    // The registry makes the traits it registered, not the engine's own modifiers.
+    EXPECT_NE(dynamic_cast<Phase*>(vylTraitRegistry::Instance()->Create("t-phase").get()), nullptr);
+    EXPECT_EQ(vylTraitRegistry::Instance()->Create("alpha"), nullptr);
+    for (const auto& [category, entries] : vylTraitRegistry::Instance()->GetCategories())
         EXPECT_EQ(entries.count("t-phase"), 0u) << category; // no category given
 
-    const auto& story = vylTraitRegistry::GetCategories().at("Story");
+    const auto& story = vylTraitRegistry::Instance()->GetCategories().at("Story");
     EXPECT_EQ(story.size(), 5u);
     EXPECT_EQ(story.at("ShowOnWait"), "Waiting indicator");
-    EXPECT_EQ(vylTraitRegistry::GetCategories().at("Game state").size(), 2u);
-    EXPECT_EQ(vylTraitRegistry::GetCategories().at("Transform").size(), 9u);
+    EXPECT_EQ(vylTraitRegistry::Instance()->GetCategories().at("Game state").size(), 2u);
+    EXPECT_EQ(vylTraitRegistry::Instance()->GetCategories().at("Transform").size(), 9u);
     // Registering again changes nothing.
     RegisterStoryTraits();
-    EXPECT_EQ(vylTraitRegistry::GetCategories().at("Story").size(), 5u);
+    EXPECT_EQ(vylTraitRegistry::Instance()->GetCategories().at("Story").size(), 5u);
 }
 
 TEST_F(Traits, ShortKeysSaveUnderTheirFullKeysAndBuiltInKeysStayModifiers) {

@@ -243,8 +243,7 @@ TEST_F(GameStateProviderTest, ARenamedActorKeepsItsNameInANewPlayerAndStillLeave
     Player().GotoPage(Story().ResolveDestination(16), true); // "The fork"
     const auto run = [](const std::string& element) {
         qrXML xml = storytest::Parse(element);
-        std::unique_ptr<vylAction> action(
-            vylActionRegistry::Instance()->CreateAction(xml.ReadString("type", "")));
+        std::unique_ptr<vylAction> action(vylActionRegistry::Instance()->Create(xml.ReadString("type", "")));
         ASSERT_NE(action, nullptr);
         ASSERT_TRUE(action->Load(&xml));
         action->Execute();

@@ -250,7 +250,7 @@ TEST_F(PropDynamicProviderTest, EverySheetFillsItsChoiceLists) {
     vylActionRegistry* actions = vylActionRegistry::Instance();
     for (const std::string& key : actions->GetKeys()) {
         SCOPED_TRACE(key);
-        std::unique_ptr<vylAction> action(actions->CreateAction(key));
+        std::unique_ptr<vylAction> action(actions->Create(key));
         ASSERT_NE(action, nullptr);
         qrPropertySheet sheet;
         action->BuildPropertySheet(&sheet);

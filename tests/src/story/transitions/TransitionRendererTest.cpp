@@ -89,7 +89,7 @@ TEST(TransitionRegistry, ListsTheTwentyThreeTransitionsInOrderAndTheirNamesByNam
     std::vector<std::string> names;
     for (const auto& [name, key] : registry->GetDisplayNames()) {
         names.push_back(name);
-        std::unique_ptr<vylPageTransition> transition(registry->CreateTyped(key));
+        std::unique_ptr<vylPageTransition> transition(registry->Create(key));
         ASSERT_NE(transition, nullptr) << key;
         EXPECT_EQ(transition->GetTypeKey(), key);
         EXPECT_EQ(transition->GetDisplayName(), name);
@@ -120,8 +120,8 @@ TEST(TransitionRegistry, ListsTheTwentyThreeTransitionsInOrderAndTheirNamesByNam
                                                "Gradient crossfade (west)",
                                                "Turn page (left)",
                                                "Turn page (right)"}));
-    EXPECT_EQ(registry->CreateTyped(""), nullptr);
-    EXPECT_EQ(registry->CreateTyped("Cross"), nullptr);
+    EXPECT_EQ(registry->Create(""), nullptr);
+    EXPECT_EQ(registry->Create("Cross"), nullptr);
     vylTransitionRegistry::Destroy();
     EXPECT_FALSE(vylTransitionRegistry::Exists());
 }
