@@ -28,19 +28,15 @@
 #include "story/transitions/vylTransitionRenderer.h"
 #include "story/vylActionRegistry.h"
 #include "story/vylAudio.h"
-#include "story/vylAudioManager.h"
-#include "story/vylChoiceMenuManager.h"
-#include "story/vylConditionRegistry.h"
 #include "story/vylCursorNotifier.h"
-#include "story/vylObjectFactory.h"
 #include "story/vylPage.h"
 #include "story/vylPageChangeNotifier.h"
 #include "story/vylPreloadNotifier.h"
 #include "story/vylProjectManager.h"
-#include "story/vylPropertyChangeNotifier.h"
 #include "story/vylScene.h"
 #include "story/vylSceneNotifier.h"
 #include "story/vylUserInputNotifier.h"
+#include "story/vylStoryServices.h"
 #include "text/qrTextBase.h"
 #include "video/qrVideoPlayerBank.h"
 #include "widgets/vylButton.h"
@@ -106,19 +102,7 @@ vylApplication::~vylApplication() {
     story_.RemoveObserver(this);
     if (vylSceneNotifier::Exists()) vylSceneNotifier::Instance()->RemoveObserver(this);
     UnbindScriptEvents();
-    vylPageChangeNotifier::Destroy();
-    vylUndoHistory::Destroy();
-    vylAudioManager::Destroy();
-    vylActionRegistry::Destroy();
-    vylObjectFactory::Destroy();
-    vylChoiceMenuManager::Destroy();
-    vylProjectManager::Destroy();
-    vylSceneNotifier::Destroy();
-    vylConditionRegistry::Destroy();
-    vylPreloadNotifier::Destroy();
-    vylUserInputNotifier::Destroy();
-    vylCursorNotifier::Destroy();
-    vylPropertyChangeNotifier::Destroy();
+    vylStoryServices::ShutDown();
     manipulator_.reset();
 }
 
@@ -163,6 +147,13 @@ void vylApplication::OnUpdate(float dt) {
         if (GetSceneRoot()) GetSceneRoot()->Update(scaled);
         player_.Update(dt);
     }
+    FireUpdateEvent(dt);
+#ifdef VYL_VALIDATE
+    player_.Validate();
+#endif
+}
+
+void vylApplication::FireUpdateEvent(float dt) {
     qrScriptEngine* engine = ScriptEngine();
     if (!engine || !ScriptsAllowed()) return;
     engine->Update();

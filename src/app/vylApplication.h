@@ -106,6 +106,8 @@ private:
     // unbound) and runs it with the arguments set; false when it did not run.
     template <class SetArguments>
     bool FireStoryEvent(StoryEvent which, SetArguments setArguments);
+    // The engine's update, then the story's OnUpdate, while scripts may run.
+    void FireUpdateEvent(float dt);
     bool ScriptsAllowed() const;
 
     // Before the story: the screens and scenes the story closes as it goes may still hold

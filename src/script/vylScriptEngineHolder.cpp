@@ -5,24 +5,6 @@
 
 #include "script/qrScriptEngine.h"
 
-namespace {
-vylScriptEngineHolder* gHolder = nullptr;
-}
-
-vylScriptEngineHolder* vylScriptEngineHolder::Instance() {
-    if (!gHolder) gHolder = new vylScriptEngineHolder();
-    return gHolder;
-}
-
-bool vylScriptEngineHolder::Exists() {
-    return gHolder != nullptr;
-}
-
-void vylScriptEngineHolder::Destroy() {
-    delete gHolder;
-    gHolder = nullptr;
-}
-
 vylScriptEngineHolder::~vylScriptEngineHolder() {
     ShutdownEngine();
 }

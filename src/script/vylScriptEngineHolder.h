@@ -5,15 +5,13 @@
 
 #include <memory>
 
+#include "core/qrSingleton.h"
+
 class qrScriptEngine;
 
-class vylScriptEngineHolder {
+// Destroy shuts the installed engine down and deletes it, then the holder.
+class vylScriptEngineHolder : public qrSingleton<vylScriptEngineHolder> {
 public:
-    static vylScriptEngineHolder* Instance();
-    static bool Exists();
-    // Shuts the installed engine down and deletes it, then the holder.
-    static void Destroy();
-
     // False without an engine; true for a null name; else whether the name equals the
     // engine's type name exactly.
     bool HasEngine(const char* typeName) const;
@@ -23,6 +21,7 @@ public:
     qrScriptEngine* GetEngine() const { return engine_.get(); }
 
 private:
+    friend class qrSingleton<vylScriptEngineHolder>;
     vylScriptEngineHolder() = default;
     ~vylScriptEngineHolder();
     void ShutdownEngine();

@@ -4,6 +4,8 @@
 
 vylActionRegistry::vylActionRegistry() = default;
 
+vylActionRegistry::~vylActionRegistry() = default;
+
 const vylActionInfo* vylActionRegistry::FindInfo(const std::string& key) const {
     const auto it = info_.find(key);
     return it == info_.end() ? nullptr : &it->second;

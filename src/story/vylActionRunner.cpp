@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/qrAssert.h"
 #include "core/qrXML.h"
 #include "story/vylActLabel.h"
 #include "story/vylAction.h"
@@ -14,7 +15,20 @@ vylActionRunner::~vylActionRunner() {
     Clear();
 }
 
+void vylActionRunner::Validate() const {
+    for (auto context = contexts_.begin(); context != contexts_.end(); ++context) {
+        QR_ASSERT(context->list, "a running context names its list");
+        QR_ASSERT(context->index >= 0, "a running context's index is not negative");
+        QR_ASSERT(context->list->HasObserver(this), "the runner hears of a running list's end");
+        const bool twice =
+            std::any_of(std::next(context), contexts_.end(),
+                        [context](const vylActionContext& c) { return c.list == context->list; });
+        QR_ASSERT(!twice, "a list runs in one context only");
+    }
+}
+
 void vylActionRunner::RemoveContext(std::list<vylActionContext>::iterator context) {
+    QR_ASSERT(context != contexts_.end(), "a context removed is on the stack");
     vylActionList* list = context->list;
     contexts_.erase(context);
     const bool stillRunning = std::any_of(contexts_.begin(), contexts_.end(),
@@ -76,6 +90,7 @@ vylAction* vylActionRunner::GetCurrentAction() const {
 bool vylActionRunner::AdvanceTop() {
     if (contexts_.empty()) return false;
     vylActionContext& top = contexts_.front();
+    QR_ASSERT(top.list, "the top context names its list");
     top.current = nullptr;
     const int count = top.list->GetCount();
     if (count > 0 && top.index < count) {

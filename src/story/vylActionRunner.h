@@ -59,6 +59,10 @@ public:
     const std::list<vylActionContext>& GetContexts() const { return contexts_; }
     // Moves with every change of the stack made from outside the update.
     std::uint64_t GetGeneration() const { return generation_; }
+    // QR_ASSERTs the stack's invariants: every context names a list, at an index not below 0,
+    // that the runner watches (so it hears of the list's end), and no list runs twice. The
+    // story application runs it after every frame of a sanitizer build.
+    void Validate() const;
 
 private:
     void OnActionListDestroyed(vylActionList* list) override;

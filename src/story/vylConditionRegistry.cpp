@@ -8,3 +8,5 @@ vylConditionRegistry::vylConditionRegistry() {
     RegisterType<vylNullCondition>(vylNullCondition::kKey);
     RegisterType<vylGameMemoryCondition>(vylGameMemoryCondition::kKey);
 }
+
+vylConditionRegistry::~vylConditionRegistry() = default;

@@ -1,7 +1,10 @@
 // The stack of game-memory scopes.
 #include "story/vylGameMemoryManager.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "core/qrAssert.h"
 
 vylGameMemoryManager::vylGameMemoryManager() {
     Reset();
@@ -20,8 +23,14 @@ void vylGameMemoryManager::Reset() {
 }
 
 vylMemoryScope* vylGameMemoryManager::TopScope() {
-    if (scopes_.empty()) scopes_.push_front(std::make_unique<vylMemoryScope>());
+    QR_ASSERT(!scopes_.empty(), "the memory always has a scope");
     return scopes_.front().get();
+}
+
+void vylGameMemoryManager::Validate() const {
+    QR_ASSERT(!scopes_.empty(), "the memory always has a scope");
+    QR_ASSERT(std::none_of(scopes_.begin(), scopes_.end(), [](const auto& scope) { return !scope; }),
+              "every scope exists");
 }
 
 void vylGameMemoryManager::PushScope() {

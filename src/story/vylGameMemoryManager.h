@@ -55,6 +55,10 @@ public:
     // Reset, then the top scope reads the memory element.
     bool Load(qrXML* cursor);
 
+    // QR_ASSERTs the stack's invariant: at least one scope, none null. The story application
+    // runs it after every frame of a sanitizer build.
+    void Validate() const;
+
 private:
     // Front is the top; never empty after construction.
     std::list<std::unique_ptr<vylMemoryScope>> scopes_;

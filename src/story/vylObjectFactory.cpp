@@ -7,22 +7,11 @@
 #include "story/vylObject.h"
 
 namespace {
-vylObjectFactory* gFactory = nullptr;
 
 bool IsSceneObjectElement(const qrXML* element) {
     return element && element->HasElement() && qrObjectTypeRegistry::IsRegistered(element->GetName());
 }
 } // namespace
-
-vylObjectFactory* vylObjectFactory::Instance() {
-    if (!gFactory) gFactory = new vylObjectFactory();
-    return gFactory;
-}
-
-void vylObjectFactory::Destroy() {
-    delete gFactory;
-    gFactory = nullptr;
-}
 
 std::unique_ptr<vylObject> vylObjectFactory::CreateStoryObject(qrXML* element, bool build) const {
     if (!IsSceneObjectElement(element)) return nullptr;

@@ -4,15 +4,14 @@
 
 #include <memory>
 
+#include "core/qrSingleton.h"
+
 class qrObject;
 class qrXML;
 class vylObject;
 
-class vylObjectFactory {
+class vylObjectFactory : public qrSingleton<vylObjectFactory> {
 public:
-    static vylObjectFactory* Instance();
-    static void Destroy();
-
     // A story object loaded from the element (with its live object built when asked; scripts
     // are not bound). Null for null, an unregistered type or a failed load.
     std::unique_ptr<vylObject> CreateStoryObject(qrXML* element, bool build) const;
@@ -21,5 +20,7 @@ public:
     std::unique_ptr<qrObject> CreateSceneObject(qrXML* element) const;
 
 private:
+    friend class qrSingleton<vylObjectFactory>;
     vylObjectFactory() = default;
+    ~vylObjectFactory() = default;
 };

@@ -10,8 +10,6 @@
 
 namespace {
 
-vylProjectManager* gProject = nullptr;
-
 // FNV-1a: the same text gives the same id on every machine and run. Bit 31 stays clear, as
 // in drawn ids, so an id is never -1.
 std::int32_t ContentId(const std::string& name, const std::string& text) {
@@ -34,20 +32,6 @@ bool UsableSide(float value) {
 }
 
 } // namespace
-
-vylProjectManager* vylProjectManager::Instance() {
-    if (!gProject) gProject = new vylProjectManager();
-    return gProject;
-}
-
-bool vylProjectManager::Exists() {
-    return gProject != nullptr;
-}
-
-void vylProjectManager::Destroy() {
-    delete gProject;
-    gProject = nullptr;
-}
 
 vylProjectManager::vylProjectManager() {
     Reset();

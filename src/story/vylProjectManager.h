@@ -1,7 +1,7 @@
 // What a compiled story says about itself as a project, read from the root of "index.xml":
 // name and author, the canvas size it was made for, the player options, meta entries, the
 // initial game memory, asset bookkeeping and the project id that saved games carry. The
-// player reads this part and never writes it. A process-wide singleton.
+// player reads this part and never writes it. A process-wide singleton, made reset on first use.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +9,14 @@
 #include <set>
 #include <string>
 
+#include "core/qrSingleton.h"
 #include "core/qrXML.h"
 #include "story/vylGameMemoryManager.h"
 #include "story/vylPlayerSettings.h"
 
 class qrXML;
 
-class vylProjectManager {
+class vylProjectManager : public qrSingleton<vylProjectManager> {
 public:
     static constexpr const char* kProjectType = "Vyloria Visual Novel";
     // Files above this version come from a newer authoring tool.
@@ -23,11 +24,6 @@ public:
     static constexpr int kDefaultCanvasWidth = 800;
     static constexpr int kDefaultCanvasHeight = 600;
     static constexpr int kMaxCanvasSize = 4096;
-
-    // Created and reset on first use.
-    static vylProjectManager* Instance();
-    static bool Exists();
-    static void Destroy();
 
     // Every value back to its default, game memory reset.
     void Reset();
@@ -57,6 +53,7 @@ public:
     const std::set<std::string>& GetProjectAssets() const { return projectAssets_; }
 
 private:
+    friend class qrSingleton<vylProjectManager>;
     vylProjectManager();
     ~vylProjectManager();
     vylProjectManager(const vylProjectManager&) = delete;

@@ -7,6 +7,7 @@
 #include "assets/qrAssetDependencies.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrPicturePrefetch.h"
+#include "core/qrAssert.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "scene/objects/qrActiveContainer.h"
@@ -371,6 +372,10 @@ vylScreenPage* vylStoryManager::CloseTopScreen() {
     if (openScreens_.empty()) return nullptr;
     const vylOpenScreen top = openScreens_.front();
     top.screen->Close();
+    // The handlers that closing runs queue their screen commands for the next frame: the
+    // screen leaving is still the top one.
+    QR_ASSERT(!openScreens_.empty() && openScreens_.front().screen == top.screen,
+              "the screen closed is the top one");
     if (top.screen->HasAnimation()) {
         top.screen->PlayLeaveTransition(top.root);
     } else if (qrObject* parent = top.root->GetParent()) {
@@ -402,6 +407,19 @@ void vylStoryManager::CloseAllScreens() {
     }
     openScreens_.clear();
     currentScreen_ = nullptr;
+}
+
+void vylStoryManager::Validate() const {
+    QR_ASSERT(currentScreen_ == (openScreens_.empty() ? nullptr : openScreens_.front().screen),
+              "the current screen is the top open one");
+    QR_ASSERT(openScreens_.empty() || screenContainer_, "open screens stand in the open-screens container");
+    for (auto open = openScreens_.begin(); open != openScreens_.end(); ++open) {
+        QR_ASSERT(open->screen && open->root, "an open screen has its container");
+        const bool twice =
+            std::any_of(std::next(open), openScreens_.end(),
+                        [open](const vylOpenScreen& other) { return other.screen == open->screen; });
+        QR_ASSERT(!twice, "a screen is open once");
+    }
 }
 
 const vylOpenScreen* vylStoryManager::GetTopScreen() const {

@@ -93,6 +93,10 @@ public:
     vylScreenPage* GetCurrentScreen() const { return currentScreen_; }
     const std::list<std::unique_ptr<vylScreenPage>>& GetScreens() const { return screens_; }
     qrObject* GetScreenContainer() const { return screenContainer_; }
+    // QR_ASSERTs the screen stack's invariants: each open screen stands once, with its
+    // container, inside the open-screens container; the current screen is the top one. The
+    // story application runs it after every frame of a sanitizer build.
+    void Validate() const;
 
     vylSceneLayer* FindGlobalLayer(const std::string& name) const;
     const std::list<std::unique_ptr<vylSceneLayer>>& GetGlobalLayers() const { return globalLayers_; }

@@ -17,6 +17,7 @@
 #include "story/vylPageThread.h"
 #include "story/vylPlayMode.h"
 #include "story/vylPlayerSettings.h"
+#include "story/vylProjectManager.h"
 #include "story/vylScene.h"
 #include "story/vylScreenPage.h"
 #include "story/vylStage.h"
@@ -192,6 +193,12 @@ void vylStoryPlayer::ResetCamera() {
 void vylStoryPlayer::RestoreStartPosition() {
     const vylStoryPosition position = startPosition_;
     story_.SetPosition(position);
+}
+
+void vylStoryPlayer::Validate() const {
+    story_.Validate();
+    runner_.Validate();
+    if (vylProjectManager::Exists()) vylProjectManager::Instance()->GetGameMemory().Validate();
 }
 
 // ---------------------------------------------------------------- the frame

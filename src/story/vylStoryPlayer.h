@@ -112,6 +112,10 @@ public:
     void UnbindScriptEvents();
     // The story structure back at the position play started from.
     void RestoreStartPosition();
+    // QR_ASSERTs the invariants of the stacks the story plays on: the structure's open
+    // screens, the runner's contexts and the project's game-memory scopes. The story
+    // application runs it after every frame of a sanitizer build.
+    void Validate() const;
 
     // Input: recorded for the next update; a left release and the step key skip at once.
     void OnMouseDown(qrMouseEvent& event) override;

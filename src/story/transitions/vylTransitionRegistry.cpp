@@ -40,6 +40,8 @@ vylTransitionRegistry::vylTransitionRegistry() {
     Add<vylPTTurnPageRight>();
 }
 
+vylTransitionRegistry::~vylTransitionRegistry() = default;
+
 void vylTransitionRegistry::Add(const std::string& key, const std::string& displayName, Creator creator) {
     Register(key, creator, false);
     displayNames_[displayName] = key;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ScopedStoryServices.h"
 #include "StoryActions.h"
 #include "TestSupport.h"
 #include "core/qrXML.h"
@@ -45,10 +46,7 @@ struct Edits : qrObserver<vylPropertyChangeNotifier> {
 
 class ActionBase : public ::testing::Test {
 protected:
-    void TearDown() override {
-        vylActionRegistry::Destroy();
-        vylPropertyChangeNotifier::Destroy();
-    }
+    test::ScopedStoryServices services;
 };
 
 TEST_F(ActionBase, ALaterRegistrationKeepsTheFirstCreatorButTakesTheInfo) {

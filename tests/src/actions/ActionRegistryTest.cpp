@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ScopedStoryServices.h"
 #include "StoryActions.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
@@ -17,11 +18,9 @@ namespace {
 
 class ActionRegistry : public ::testing::Test {
 protected:
-    void TearDown() override {
-        vylActionRegistry::Destroy();
-        vylConditionRegistry::Destroy();
-        qrDebug::Destroy();
-    }
+    void TearDown() override { qrDebug::Destroy(); }
+
+    test::ScopedStoryServices services;
 };
 
 TEST_F(ActionRegistry, HoldsTheFortyFiveActionsInOrderByCategory) {

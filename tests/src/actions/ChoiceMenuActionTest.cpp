@@ -61,7 +61,6 @@ protected:
     ~ChoiceMenuAction() override {
         if (player->IsRunning()) player->EndStory();
         vylChoiceMenuManager::Instance()->Close();
-        vylChoiceMenuManager::Destroy();
     }
     void Play(const std::string& actions) {
         if (player->IsRunning()) player->EndStory();

@@ -8,8 +8,6 @@
 #include "core/qrXML.h"
 #include "input/qrInputManager.h"
 #include "scene/qrObjectTypeRegistry.h"
-#include "story/vylActionRegistry.h"
-#include "story/vylAudioManager.h"
 #include "story/vylChapter.h"
 #include "story/vylObject.h"
 #include "story/vylPage.h"
@@ -61,9 +59,6 @@ StoryFixture::~StoryFixture() {
     story.Reset();
     stage.RemoveAllChildren(true);
     vylPlayMode = false;
-    vylActionRegistry::Destroy();
-    vylProjectManager::Destroy();
-    vylAudioManager::Destroy();
     qrAudioDeviceRegistry::Destroy();
     qrAssetManager::Destroy();
     qrInputManager::Destroy();
@@ -91,6 +86,7 @@ void StoryFixture::Start() {
 void StoryFixture::Frame(float dt) {
     stage.Update(dt * player->GetSpeed());
     player->Update(dt);
+    player->Validate();
 }
 
 void StoryFixture::Frames(int count, float dt) {

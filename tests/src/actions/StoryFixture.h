@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GraphicsFixture.h"
+#include "ScopedStoryServices.h"
 #include "TestSupport.h"
 #include "scene/qrObject.h"
 #include "story/vylAction.h"
@@ -44,7 +45,8 @@ protected:
     void Read(const std::string& story, const std::string& settings = "");
     // Plays from the first page of the first chapter, its stage built.
     void Start();
-    // One frame: the stage, then the player, as the story application runs them.
+    // One frame: the stage, then the player, as the story application runs them; then the
+    // checks of the stacks the story plays on.
     void Frame(float dt = 0.02f);
     void Frames(int count, float dt = 0.02f);
     // A left-button release.
@@ -61,6 +63,8 @@ protected:
     // The notes since the last call.
     static std::vector<std::string> TakeNotes();
 
+    // First, so it goes last: after the story, its player and the device.
+    ScopedStoryServices services;
     ScopedWorkDir dir;
     // Text objects make their fonts on the device.
     ScopedDevice device;

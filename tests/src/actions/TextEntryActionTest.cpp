@@ -44,7 +44,6 @@ private:
 
 class TextEntry : public test::StoryFixture {
 protected:
-    ~TextEntry() override { vylUserInputNotifier::Destroy(); }
     ASVariant* Variable(const std::string& name) const {
         return vylProjectManager::Instance()->GetGameMemory().GetVariable(name, false);
     }

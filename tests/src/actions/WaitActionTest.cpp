@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ScopedStoryServices.h"
 #include "StoryActions.h"
 #include "actions/vylActActorBase.h"
 #include "actions/vylActManipulate.h"
@@ -95,8 +96,6 @@ protected:
         registry->RegisterAction<TimedAction>("Story", qrColor(), false);
         registry->RegisterAction<QuickAction>("Story", qrColor(), false);
     }
-    ~WaitAction() override { vylActionRegistry::Destroy(); }
-
     static std::unique_ptr<vylActionList> List(const std::string& children) {
         qrXML xml;
         EXPECT_TRUE(xml.Parse("<Page>" + children + "</Page>"));
@@ -110,6 +109,7 @@ protected:
         return lines;
     }
 
+    test::ScopedStoryServices services;
     vylActionRunner runner;
 };
 

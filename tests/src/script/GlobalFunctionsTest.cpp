@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "ScopedStoryServices.h"
 #include "ScriptEngineFixture.h"
 #include "platform/win32/TickCount.h"
 #include "script/bindings/ASGlobal.h"
@@ -15,10 +16,11 @@ namespace {
 
 class GlobalFunctionsTest : public ScriptEngineFixture {
 protected:
-    ~GlobalFunctionsTest() override { vylProjectManager::Destroy(); }
     bool Run(const std::string& statement) { return engine->ExecuteString(statement); }
     // The last message the engine's observers heard.
     std::string Printed() const { return messages.empty() ? "<nothing>" : messages.back().second; }
+
+    test::ScopedStoryServices services;
 };
 
 TEST_F(GlobalFunctionsTest, PrintWritesValuesAsVariantsDo) {

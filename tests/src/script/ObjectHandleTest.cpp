@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "ScopedStoryServices.h"
 #include "ScriptEngineFixture.h"
 #include "app/qrEngineObjectTypes.h"
 #include "core/qrXML.h"
@@ -40,10 +41,7 @@ protected:
         if (!qrObjectTypeRegistry::IsRegistered("Group")) RegisterEngineObjectTypes();
     }
     ObjectHandleTest() { EXPECT_TRUE(BuildScripts({{"globals", "Object@ kept;"}})); }
-    ~ObjectHandleTest() override {
-        SetHeld(nullptr);
-        vylProjectManager::Destroy();
-    }
+    ~ObjectHandleTest() override { SetHeld(nullptr); }
 
     // A story object of the layer, loaded from the markup; no live object.
     vylObject* Add(const std::string& markup) {
@@ -62,6 +60,7 @@ protected:
     }
     std::string Logged() { return lines.empty() ? "<nothing>" : lines.back(); }
 
+    test::ScopedStoryServices services;
     vylSceneLayer layer{"Main"};
 };
 

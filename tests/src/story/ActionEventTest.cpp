@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ScopedStoryServices.h"
 #include "SoundWriter.h"
 #include "StoryTestSupport.h"
 #include "TestActions.h"
@@ -23,7 +24,6 @@
 #include "scene/properties/qrPropertySheet.h"
 #include "script/ASVariant.h"
 #include "story/vylActionEvent.h"
-#include "story/vylActionRegistry.h"
 #include "story/vylAudio.h"
 #include "story/vylAudioManager.h"
 #include "story/vylPage.h"
@@ -78,11 +78,8 @@ protected:
     ~ActionEventTest() override {
         player.EndStory();
         story.Reset();
-        vylAudioManager::Destroy();
         qrAudioDeviceRegistry::Destroy();
         qrAssetManager::Destroy();
-        vylActionRegistry::Destroy();
-        vylProjectManager::Destroy();
         qrInputManager::Destroy();
         qrDebug::Destroy();
     }
@@ -94,6 +91,7 @@ protected:
         return story.GetCurrentPage() ? story.GetCurrentPage()->GetName() : "none";
     }
 
+    test::ScopedStoryServices services;
     test::ScopedWorkDir dir;
     vylStoryManager story;
     vylStoryPlayer player{story};

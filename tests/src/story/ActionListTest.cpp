@@ -5,18 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "ScopedStoryServices.h"
 #include "TestActions.h"
 #include "core/qrXML.h"
 #include "story/vylActLabel.h"
 #include "story/vylActionList.h"
-#include "story/vylActionRegistry.h"
 
 namespace {
 
 class ActionLists : public ::testing::Test {
 protected:
     void SetUp() override { test::RegisterTestActions(); }
-    void TearDown() override { vylActionRegistry::Destroy(); }
 
     static bool Load(vylActionList& list, const std::string& children) {
         qrXML xml;
@@ -31,6 +30,8 @@ protected:
             keys.push_back(action->GetKey());
         return keys;
     }
+
+    test::ScopedStoryServices services;
 };
 
 TEST_F(ActionLists, LoadKeepsKnownActionsInOrderAndDropsTheRest) {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "ScopedStoryServices.h"
 #include "TestActions.h"
 #include "core/qrXML.h"
 #include "story/vylActionList.h"
-#include "story/vylActionRegistry.h"
 #include "story/vylActionRunner.h"
 
 namespace {
@@ -30,10 +30,7 @@ std::string H(const std::string& hook) {
 class ActionRunner : public ::testing::Test {
 protected:
     void SetUp() override { test::RegisterTestActions(); }
-    void TearDown() override {
-        test::HookAction::Hooks().clear();
-        vylActionRegistry::Destroy();
-    }
+    void TearDown() override { test::HookAction::Hooks().clear(); }
 
     static std::unique_ptr<vylActionList> List(const std::string& children) {
         qrXML xml;
@@ -60,6 +57,7 @@ protected:
         EXPECT_EQ(xml.GetName(), "Actions");
     }
 
+    test::ScopedStoryServices services;
     vylActionRunner runner;
 };
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "ScopedStoryServices.h"
 #include "SoundWriter.h"
 #include "TestSupport.h"
 #include "assets/qrAssetManager.h"
@@ -92,7 +93,6 @@ protected:
         qrAssetManager::Instance()->LoadCatalog(cursor, "", true, 0, 0);
     }
     void TearDown() override {
-        vylAudioManager::Destroy();
         qrAudioDeviceRegistry::Destroy();
         qrAssetManager::Destroy();
         win32::UseRealTickCount();
@@ -125,6 +125,7 @@ protected:
         return !stream->IsPlaying();
     }
 
+    test::ScopedStoryServices services;
     test::ScopedWorkDir dir;
     test::LogCapture log;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ScopedStoryServices.h"
 #include "StoryTestSupport.h"
 #include "TestSupport.h"
 #include "scene/qrObject.h"
@@ -23,16 +24,14 @@ class CastTest : public ::testing::Test, public qrObserver<vylCastManager> {
 protected:
     static void SetUpTestSuite() { storytest::RegisterObjectTypes(); }
     CastTest() { cast.AddObserver(this); }
-    ~CastTest() override {
-        cast.RemoveObserver(this);
-        vylObjectFactory::Destroy();
-    }
+    ~CastTest() override { cast.RemoveObserver(this); }
     void OnCastChanged(vylActor* member) override { told.push_back(member ? member->Id() : "(all)"); }
     void Load(const std::string& text) {
         qrXML xml = Parse(text);
         ASSERT_TRUE(cast.Load(&xml));
     }
 
+    test::ScopedStoryServices services;
     test::ScopedWorkDir dir;
     vylCastManager cast;
     std::vector<std::string> told;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "ScopedStoryServices.h"
 #include "core/qrXML.h"
 #include "scene/properties/qrProperty.h"
 #include "scene/properties/qrPropertySheet.h"
@@ -37,10 +38,6 @@ protected:
         vylConditionRegistry::Instance()->RegisterType<CountingCondition>("count");
         CountingCondition::evaluations = 0;
     }
-    void TearDown() override {
-        vylConditionRegistry::Destroy();
-        vylProjectManager::Destroy();
-    }
     static void Set(const std::string& name, const std::string& text) {
         vylProjectManager::Instance()->GetGameMemory().GetVariable(name, true)->SetString(text);
     }
@@ -50,6 +47,8 @@ protected:
         c->Set(variable, vylGameMemoryCondition::OperatorFromToken(token), value);
         return c;
     }
+
+    test::ScopedStoryServices services;
 };
 
 TEST_F(Conditions, EveryOperatorComparesAsItsKindSays) {

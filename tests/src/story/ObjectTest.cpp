@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ScopedStoryServices.h"
 #include "ScriptEngineFixture.h"
 #include "StoryTestSupport.h"
 #include "core/qrDebug.h"
@@ -38,10 +39,7 @@ const char* const kDoor = R"(<Group name="Door" position="5,6" size="10,20" OnSh
 class ObjectTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { storytest::RegisterObjectTypes(); }
-    void TearDown() override {
-        vylProjectManager::Destroy();
-        qrInputManager::Destroy();
-    }
+    void TearDown() override { qrInputManager::Destroy(); }
     // A story object loaded from `text`.
     std::unique_ptr<vylObject> Make(const std::string& text) {
         qrXML xml = Parse(text);
@@ -55,6 +53,7 @@ protected:
         EXPECT_NE(live, nullptr);
         return stage.AddChild(live);
     }
+    test::ScopedStoryServices services;
     test::ScopedWorkDir dir;
     qrObject stage;
 };

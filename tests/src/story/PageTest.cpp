@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ScopedStoryServices.h"
 #include "ScriptEngineFixture.h"
 #include "StoryTestSupport.h"
 #include "TestActions.h"
@@ -42,15 +43,13 @@ protected:
         // The sheet lists the registry's transitions, as in the story application.
         vylTransitionSettings::SetTypeNameSource(&vylTransitionRegistry::InstanceDisplayNames);
     }
-    ~PageTest() override {
-        vylActionRegistry::Destroy();
-        vylTransitionRegistry::Destroy();
-    }
+    ~PageTest() override { vylTransitionRegistry::Destroy(); }
     static qrXML Saved(const vylPage& page) {
         qrXML xml("Page");
         page.Save(&xml);
         return xml;
     }
+    test::ScopedStoryServices services;
     test::ScopedWorkDir dir;
 };
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ScopedStoryServices.h"
 #include "TestSupport.h"
 #include "core/qrXML.h"
 #include "platform/win32/CRuntime.h"
@@ -12,8 +13,6 @@ namespace {
 
 class ProjectManager : public ::testing::Test {
 protected:
-    void TearDown() override { vylProjectManager::Destroy(); }
-
     // Loads a document whose root carries the given attributes and children.
     bool Load(const std::string& attributes, const std::string& children = "") {
         qrXML xml;
@@ -21,6 +20,8 @@ protected:
         return vylProjectManager::Instance()->Load(&xml);
     }
     static vylProjectManager& Project() { return *vylProjectManager::Instance(); }
+
+    test::ScopedStoryServices services;
 };
 
 constexpr const char* kType = "type=\"Vyloria Visual Novel\" ";

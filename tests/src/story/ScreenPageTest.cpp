@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ScopedStoryServices.h"
 #include "ScriptEngineFixture.h"
 #include "StoryTestSupport.h"
 #include "core/qrDebug.h"
@@ -31,7 +32,6 @@ protected:
     ~ScreenPageTest() override {
         story.CloseAllScreens();
         story.Reset();
-        vylProjectManager::Destroy();
         qrDebug::Destroy();
     }
     // Screens "A" (uid 60), "B" (61) and the exclusive "X" (62), all with this transition, and
@@ -53,6 +53,7 @@ protected:
     qrObject* TopRoot() const { return story.GetTopScreen() ? story.GetTopScreen()->root : nullptr; }
     unsigned RootCount() const { return story.GetScreenContainer()->GetChildCount(); }
 
+    test::ScopedStoryServices services;
     storytest::TestPlayer player;
     qrObject stage;
     vylStoryManager story;

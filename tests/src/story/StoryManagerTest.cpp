@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "ScopedStoryServices.h"
 #include "StoryTestSupport.h"
 #include "TestActions.h"
 #include "TestSupport.h"
 #include "core/qrDebug.h"
 #include "scene/qrObject.h"
-#include "story/vylActionRegistry.h"
 #include "story/vylActor.h"
 #include "story/vylChapter.h"
 #include "story/vylObject.h"
@@ -57,8 +57,6 @@ protected:
     ~StoryManagerTest() override {
         story.RemoveObserver(this);
         story.Reset();
-        vylActionRegistry::Destroy();
-        vylProjectManager::Destroy();
         qrDebug::Destroy();
     }
     void OnCurrentPageChanging(vylPage* oldPage) override { events.push_back("changing " + Name(oldPage)); }
@@ -71,6 +69,7 @@ protected:
         return static_cast<vylScreenPage*>(story.ResolveDestination(uid));
     }
 
+    test::ScopedStoryServices services;
     test::ScopedWorkDir dir;
     vylStoryManager story;
     std::vector<std::string> events;

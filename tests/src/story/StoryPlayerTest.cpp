@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ScopedStoryServices.h"
 #include "StoryTestSupport.h"
 #include "TestActions.h"
 #include "TestSupport.h"
@@ -20,7 +21,6 @@
 #include "story/vylPageThread.h"
 #include "story/vylPlayMode.h"
 #include "story/vylPlayerSettings.h"
-#include "story/vylProjectManager.h"
 #include "story/vylStoryManager.h"
 #include "story/vylStoryPlayer.h"
 
@@ -100,8 +100,6 @@ protected:
         if (player) player->RemoveObserver(this);
         player.reset();
         story.Reset();
-        vylActionRegistry::Destroy();
-        vylProjectManager::Destroy();
         qrAudioDeviceRegistry::Destroy();
         qrInputManager::Destroy();
         qrDebug::Destroy();
@@ -140,6 +138,7 @@ protected:
         return std::find(journal.begin(), journal.end(), line) != journal.end();
     }
 
+    test::ScopedStoryServices services;
     test::ScopedWorkDir dir;
     vylStoryManager story;
     std::unique_ptr<vylStoryPlayer> player = std::make_unique<vylStoryPlayer>(story);

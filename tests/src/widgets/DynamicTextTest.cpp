@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "ScopedStoryServices.h"
 #include "StoryTestSupport.h"
 #include "TestSupport.h"
 #include "core/qrDebug.h"
@@ -22,7 +23,6 @@ class DynamicTextTest : public ::testing::Test {
 protected:
     ~DynamicTextTest() override {
         text.reset();
-        vylProjectManager::Destroy();
         qrDebug::Destroy();
     }
     static vylGameMemoryManager& Memory() { return vylProjectManager::Instance()->GetGameMemory(); }
@@ -37,6 +37,7 @@ protected:
         return count;
     }
 
+    test::ScopedStoryServices services;
     test::ScopedWorkDir dir;
     storytest::TestPlayer player;
     std::unique_ptr<vylText> text = std::make_unique<vylText>();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ScopedStoryServices.h"
 #include "ScriptEngineFixture.h"
 #include "StoryTestSupport.h"
 #include "WidgetTestSupport.h"
@@ -175,7 +176,6 @@ protected:
     }
     ~SliderOutputTest() override {
         story.Reset();
-        vylProjectManager::Destroy();
         qrInputManager::Destroy();
     }
     ASVariant* Variable(const std::string& name) const {
@@ -192,6 +192,7 @@ protected:
         return count;
     }
 
+    test::ScopedStoryServices services;
     storytest::TestPlayer player;
     qrObject stage;
     vylStoryManager story;

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "ScopedStoryServices.h"
 #include "SoundWriter.h"
 #include "TestSupport.h"
 #include "audio/qrAudioDeviceRegistry.h"
@@ -189,10 +190,10 @@ TEST_F(FMODBackEndTest, ASoundJoinsItsGroupBeforeItSounds) {
 class SetUpAudioTest : public testing::Test {
 protected:
     void TearDown() override {
-        vylAudioManager::Destroy();
         qrAudioDeviceRegistry::Destroy();
         sdl::SoundOutput::SetFallbackDriver("dummy");
     }
+    test::ScopedStoryServices services;
     test::ScopedWorkDir dir;
     test::LogCapture log;
     std::vector<std::pair<int, std::string>> assigned;
