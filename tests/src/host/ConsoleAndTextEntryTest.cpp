@@ -15,13 +15,12 @@
 
 #include <angelscript.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "TestActions.h"
 #include "TestSupport.h"
+#include "WindowTestSupport.h"
 #include "ZipBuilder.h"
 #include "core/qrDebug.h"
 #include "host/CommandLine.h"
@@ -41,6 +40,8 @@
 #include "story/vylUserInputNotifier.h"
 
 namespace {
+
+using windowtest::PumpUntil;
 
 // Registers the table text as the resource and reads it; the resource is withdrawn after.
 bool LoadTable(const std::string& text) {
@@ -122,18 +123,6 @@ std::string StoryArchive() {
         "<Action type=\"t-block\" id=\"first\" ticks=\"1000000\"/></Page>"
         "</Chapter></Story><Resources/></Project>";
     return test::ZipBuilder().Add("index.xml", index).Bytes();
-}
-
-bool PumpUntil(const std::function<bool()>& done, int seconds = 60) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-        if (done()) return true;
-        wxMilliSleep(10);
-    }
-    return done();
 }
 
 std::vector<std::string> g_assertions;

@@ -16,10 +16,6 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +23,7 @@
 #include "GraphicsFixture.h"
 #include "TestActions.h"
 #include "TestSupport.h"
+#include "WindowTestSupport.h"
 #include "ZipBuilder.h"
 #include "host/CommandLine.h"
 #include "host/InputFeed.h"
@@ -43,6 +40,9 @@
 #include "story/vylStoryPlayer.h"
 
 namespace {
+
+using windowtest::PixelOf;
+using windowtest::PumpUntil;
 
 TEST(InputFeed, PositionsAreRelativeToTheCentre) {
     EXPECT_EQ(host::CentreRelative(0, 640), -320);
@@ -104,39 +104,6 @@ std::string StoryArchive(const std::string& transition = "") {
         .Add("split.png", test::EncodePng(16, 16, split))
         .Add("green.png", test::EncodePng(4, 4, std::vector<std::uint32_t>(16, kGreen)))
         .Bytes();
-}
-
-// Runs the toolkit's event processing and the engine's idle tick until `done` or the time
-// limit (generous: a slow machine, a virtual display).
-bool PumpUntil(const std::function<bool()>& done, int seconds = 60) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-        if (done()) return true;
-        wxMilliSleep(10);
-    }
-    return done();
-}
-
-// The colour of one window pixel (opaque ARGB), from a screenshot of the window by ImageMagick;
-// 0 when it could not be taken.
-std::uint32_t PixelOf(unsigned long window, int x, int y) {
-    const std::string command = "import -window " + std::to_string(window) + " -crop 1x1+" +
-                                std::to_string(x) + "+" + std::to_string(y) +
-                                " +repage -depth 8 txt:- 2>/dev/null";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            output += buffer;
-        pclose(pipe);
-    }
-    const auto hash = output.find('#', output.find('\n'));
-    if (hash == std::string::npos || hash + 7 > output.size()) return 0;
-    return 0xFF000000u |
-           static_cast<std::uint32_t>(std::strtoul(output.substr(hash + 1, 6).c_str(), nullptr, 16));
 }
 
 struct Spot {

@@ -11,9 +11,6 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,6 +19,7 @@
 #include "GraphicsFixture.h"
 #include "TestActions.h"
 #include "TestSupport.h"
+#include "WindowTestSupport.h"
 #include "ZipBuilder.h"
 #include "archive/vylZipReader.h"
 #include "host/CommandLine.h"
@@ -36,6 +34,9 @@
 #include "story/vylPage.h"
 
 namespace {
+
+using windowtest::PixelOf;
+using windowtest::PumpUntil;
 
 constexpr std::uint32_t kRed = 0xFFCC3333u;
 constexpr std::uint32_t kGreen = 0xFF33AA44u;
@@ -59,36 +60,6 @@ std::string StoryArchive() {
         .Add("red.png", test::EncodePng(4, 4, std::vector<std::uint32_t>(16, kRed)))
         .Add("green.png", test::EncodePng(4, 4, std::vector<std::uint32_t>(16, kGreen)))
         .Bytes();
-}
-
-bool PumpUntil(const std::function<bool()>& done, int seconds = 60) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-        if (done()) return true;
-        wxMilliSleep(10);
-    }
-    return done();
-}
-
-// The colour of one window pixel (opaque ARGB) from a screenshot by ImageMagick.
-std::uint32_t PixelOf(unsigned long window, int x, int y) {
-    const std::string command = "import -window " + std::to_string(window) + " -crop 1x1+" +
-                                std::to_string(x) + "+" + std::to_string(y) +
-                                " +repage -depth 8 txt:- 2>/dev/null";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            output += buffer;
-        pclose(pipe);
-    }
-    const auto hash = output.find('#', output.find('\n'));
-    if (hash == std::string::npos || hash + 7 > output.size()) return 0;
-    return 0xFF000000u |
-           static_cast<std::uint32_t>(std::strtoul(output.substr(hash + 1, 6).c_str(), nullptr, 16));
 }
 
 // Acts on the first dialog of type Dialog that opens, from inside its modal loop.

@@ -1,4 +1,5 @@
-// The installed script engine with stand-in types, for the engine and event tests.
+// The installed script engine with stand-in types, for the tests of scripts, story objects,
+// widgets and actions.
 #include "ScriptEngineFixture.h"
 
 #include <angelscript.h>

@@ -1,3 +1,4 @@
+// The tests' own actions and the journal they write.
 #include "TestActions.h"
 
 #include "core/qrXML.h"
