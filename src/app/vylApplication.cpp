@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "actions/RegisterStoryActions.h"
+#include "app/vylStoryServices.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrAssetTypeRegistry.h"
 #include "core/qrDebug.h"
@@ -36,7 +37,6 @@
 #include "story/vylScene.h"
 #include "story/vylSceneNotifier.h"
 #include "story/vylUserInputNotifier.h"
-#include "story/vylStoryServices.h"
 #include "text/qrTextBase.h"
 #include "video/qrVideoPlayerBank.h"
 #include "widgets/vylButton.h"

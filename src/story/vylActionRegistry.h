@@ -36,7 +36,7 @@ public:
 private:
     friend class vylRegistry<vylActionRegistry, vylAction>;
     vylActionRegistry();
-    ~vylActionRegistry() override;
+    ~vylActionRegistry();
 
     std::map<std::string, std::list<std::string>> categories_;
     std::map<std::string, vylActionInfo> info_;

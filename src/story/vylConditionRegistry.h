@@ -9,5 +9,5 @@ class vylConditionRegistry : public vylRegistry<vylConditionRegistry, vylConditi
 private:
     friend class vylRegistry<vylConditionRegistry, vylCondition>;
     vylConditionRegistry();
-    ~vylConditionRegistry() override;
+    ~vylConditionRegistry();
 };

@@ -20,7 +20,7 @@ public:
 private:
     friend class vylRegistry<vylTransitionRegistry, vylPageTransition>;
     vylTransitionRegistry();
-    ~vylTransitionRegistry() override;
+    ~vylTransitionRegistry();
     // The creator under the key unless the key is empty or taken; the display name either way.
     void Add(const std::string& key, const std::string& displayName, Creator creator);
     template <class Transition>

@@ -3,7 +3,7 @@
 // its own members are gone before the services they lean on.
 #pragma once
 
-#include "story/vylStoryServices.h"
+#include "app/vylStoryServices.h"
 
 namespace test {
 

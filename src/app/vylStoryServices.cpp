@@ -1,6 +1,7 @@
 // The order in which the story's services are torn down.
-#include "story/vylStoryServices.h"
+#include "app/vylStoryServices.h"
 
+#include "story/editing/vylUndoHistory.h"
 #include "story/vylActionRegistry.h"
 #include "story/vylAudioManager.h"
 #include "story/vylChoiceMenuManager.h"
@@ -12,7 +13,6 @@
 #include "story/vylProjectManager.h"
 #include "story/vylPropertyChangeNotifier.h"
 #include "story/vylSceneNotifier.h"
-#include "story/vylUndoHistory.h"
 #include "story/vylUserInputNotifier.h"
 
 // Keep this order: the story application has always torn the story down in it. A service may
