@@ -1,17 +1,17 @@
-// D3DX fonts and sprites. A font is a FreeType face (through win32::FontFace) plus a cache of
-// glyph images packed in rows into square managed textures (white, alpha = coverage; 256 wide,
-// or larger for big fonts), the way D3DX keeps them. Its DrawText lays lines out the way GDI's
-// does and draws the glyphs through a sprite. The sprite queues textured quads in target pixels
+// D3DX fonts and sprites. A font is a FreeType face (through win32::FontFace) with its glyph
+// images in sheets, both held by a glyph atlas that the device shares between the fonts made
+// with the same description (see GlyphAtlas). Its DrawText lays lines out the way GDI's does
+// and draws the glyphs through a sprite. The sprite queues textured quads in target pixels
 // and draws them with the device's own calls, saving and restoring the states it changes.
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "core/StringUtils.h"
 #include "core/TextConversion.h"
 #include "platform/d3d9/GLCommon.h"
-#include "platform/d3d9/GLTexture9.h"
+#include "platform/d3d9/GLDevice9.h"
+#include "platform/d3d9/GlyphAtlas.h"
 #include "platform/d3d9/d3dx9.h"
 #include "platform/win32/FontFace.h"
 
@@ -19,9 +19,6 @@ namespace d3d9 {
 
 namespace {
 
-constexpr UINT kMinSheetSize = 256;
-constexpr UINT kMaxSheetSize = 4096;
-constexpr int kGlyphPadding = 1;
 constexpr DWORD kSpriteFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX2;
 
 // The code points of `count` UTF-16 units (count < 0: up to the terminator; a terminator ends
@@ -62,21 +59,14 @@ RECT WithinReach(const RECT& rect) {
     return RECT{bound(rect.left), bound(rect.top), bound(rect.right), bound(rect.bottom)};
 }
 
-UINT SheetSizeFor(int lineHeight) {
-    UINT size = kMinSheetSize;
-    while (size < kMaxSheetSize && size < static_cast<UINT>(2 * std::max(lineHeight, 0)))
-        size *= 2;
-    return size;
-}
-
 class D3DXFontImpl final : public RefCounted<ID3DXFont> {
 public:
-    D3DXFontImpl(IDirect3DDevice9* device, std::unique_ptr<win32::FontFace> face, const D3DXFONT_DESCW& desc)
-        : device_(device), face_(std::move(face)), desc_(desc), sheetSize_(SheetSizeFor(face_->Height())) {
+    D3DXFontImpl(IDirect3DDevice9* device, std::shared_ptr<GlyphAtlas> atlas, const D3DXFONT_DESCW& desc)
+        : device_(device), atlas_(std::move(atlas)), face_(&atlas_->Face()), desc_(desc) {
         device_->AddRef();
     }
     ~D3DXFontImpl() override {
-        ReleaseSheets();
+        static_cast<GLDevice9*>(device_)->GlyphAtlases().Return(atlas_);
         SafeRelease(sprite_);
         device_->Release();
     }
@@ -95,10 +85,10 @@ public:
     HDC GetDC() override { return face_->GetDC(); }
 
     HRESULT GetGlyphData(UINT glyph, IDirect3DTexture9** texture, RECT* blackBox, POINT* cellInc) override {
-        const Glyph* cached = Cache(face_.get(), glyph);
+        const Glyph* cached = atlas_->Cache(face_, glyph);
         if (!cached) return D3DERR_INVALIDCALL;
         if (texture) {
-            *texture = SheetOf(*cached);
+            *texture = atlas_->SheetOf(*cached);
             if (*texture) (*texture)->AddRef();
         }
         if (blackBox) *blackBox = cached->box;
@@ -108,12 +98,12 @@ public:
 
     HRESULT PreloadCharacters(UINT first, UINT last) override {
         for (UINT c = first; c <= last && c >= first; ++c)
-            Cache(face_.get(), face_->GlyphIndex(c));
+            atlas_->Cache(face_, face_->GlyphIndex(c));
         return D3D_OK;
     }
     HRESULT PreloadGlyphs(UINT first, UINT last) override {
         for (UINT g = first; g <= last && g >= first; ++g)
-            Cache(face_.get(), g);
+            atlas_->Cache(face_, g);
         return D3D_OK;
     }
     HRESULT PreloadTextW(LPCWSTR text, INT count) override {
@@ -121,7 +111,7 @@ public:
         DecodeUtf16(text, count, characters_);
         for (char32_t c : characters_) {
             const Resolved resolved = Resolve(c);
-            if (resolved.face) Cache(resolved.face, resolved.glyph);
+            if (resolved.face) atlas_->Cache(resolved.face, resolved.glyph);
         }
         return D3D_OK;
     }
@@ -184,13 +174,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kNoSheet = static_cast<std::size_t>(-1);
-
-    struct Glyph {
-        std::size_t sheet = kNoSheet;
-        RECT box;
-        POINT offset; // of the black box from the cell's top-left corner
-    };
+    using Glyph = GlyphAtlas::Glyph;
     struct Resolved {
         win32::FontFace* face = nullptr;
         unsigned glyph = 0;
@@ -212,9 +196,9 @@ private:
     // The face and glyph that draw a character: this face's, else a linked face's, else this
     // face's missing-glyph image.
     Resolved Resolve(char32_t c) {
-        if (const unsigned glyph = face_->GlyphIndex(c)) return {face_.get(), glyph};
+        if (const unsigned glyph = face_->GlyphIndex(c)) return {face_, glyph};
         if (win32::FontFace* fallback = face_->FallbackFor(c)) return {fallback, fallback->GlyphIndex(c)};
-        return {face_.get(), 0};
+        return {face_, 0};
     }
 
     // characters_ as items_.
@@ -301,9 +285,9 @@ private:
     void DrawGlyph(ID3DXSprite* sprite, const Item& item, int penX, int lineTop, const RECT& clip,
                    bool clipped, D3DCOLOR color) {
         if (!item.resolved.face) return;
-        const Glyph* glyph = Cache(item.resolved.face, item.resolved.glyph);
+        const Glyph* glyph = atlas_->Cache(item.resolved.face, item.resolved.glyph);
         if (!glyph) return;
-        IDirect3DTexture9* sheet = SheetOf(*glyph);
+        IDirect3DTexture9* sheet = atlas_->SheetOf(*glyph);
         if (!sheet) return;
         RECT source = glyph->box;
         LONG x = penX + glyph->offset.x;
@@ -330,76 +314,11 @@ private:
         return sprite_;
     }
 
-    IDirect3DTexture9* SheetOf(const Glyph& glyph) const {
-        return glyph.sheet < sheets_.size() ? sheets_[glyph.sheet] : nullptr;
-    }
-
-    const Glyph* Cache(win32::FontFace* face, UINT glyph) {
-        const auto key = std::make_pair(face, glyph);
-        const auto found = glyphs_.find(key);
-        if (found != glyphs_.end()) return &found->second;
-        win32::GlyphImage image;
-        if (!face->RenderGlyph(glyph, image)) return nullptr;
-        Glyph entry;
-        entry.offset = POINT{image.left, face->Ascent() - image.top};
-        if (image.width > 0 && image.height > 0 && !Place(image, entry)) return nullptr;
-        return &glyphs_.emplace(key, entry).first->second;
-    }
-
-    // Shelf packing: glyphs go left to right in rows as tall as the tallest glyph in them.
-    bool Place(const win32::GlyphImage& image, Glyph& entry) {
-        const int size = static_cast<int>(sheetSize_);
-        const int w = image.width + kGlyphPadding;
-        const int h = image.height + kGlyphPadding;
-        if (w > size || h > size) return false;
-        if (sheets_.empty() || penX_ + w > size) {
-            penX_ = 0;
-            penY_ += rowHeight_;
-            rowHeight_ = 0;
-        }
-        if (sheets_.empty() || penY_ + h > size) {
-            IDirect3DTexture9* sheet = nullptr;
-            if (FAILED(device_->CreateTexture(sheetSize_, sheetSize_, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                              &sheet, nullptr)))
-                return false;
-            sheets_.push_back(sheet);
-            penX_ = penY_ = rowHeight_ = 0;
-        }
-        // The glyph goes up with its padding, clear, so that filtering beside it reads nothing;
-        // straight into the sheet, which keeps no CPU copy.
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h, 0u);
-        for (int y = 0; y < image.height; ++y) {
-            for (int x = 0; x < image.width; ++x)
-                pixels[static_cast<std::size_t>(y) * w + x] =
-                    (std::uint32_t(image.coverage[static_cast<std::size_t>(y) * image.width + x]) << 24) |
-                    0x00FFFFFFu;
-        }
-        static_cast<GLTexture9*>(sheets_.back())
-            ->FillRect(RECT{penX_, penY_, penX_ + w, penY_ + h}, pixels.data());
-        entry.sheet = sheets_.size() - 1;
-        entry.box = RECT{penX_, penY_, penX_ + image.width, penY_ + image.height};
-        penX_ += w;
-        rowHeight_ = std::max(rowHeight_, h);
-        return true;
-    }
-
-    void ReleaseSheets() {
-        for (IDirect3DTexture9* sheet : sheets_)
-            sheet->Release();
-        sheets_.clear();
-        glyphs_.clear();
-    }
-
     IDirect3DDevice9* device_;
-    std::unique_ptr<win32::FontFace> face_;
+    std::shared_ptr<GlyphAtlas> atlas_;
+    win32::FontFace* face_; // the atlas's
     D3DXFONT_DESCW desc_;
-    UINT sheetSize_;
-    std::map<std::pair<win32::FontFace*, UINT>, Glyph> glyphs_;
-    std::vector<IDirect3DTexture9*> sheets_;
     ID3DXSprite* sprite_ = nullptr;
-    int penX_ = 0;
-    int penY_ = 0;
-    int rowHeight_ = 0;
     std::u32string characters_;
     std::vector<Item> items_;
     std::vector<Line> lines_;
@@ -639,9 +558,15 @@ HRESULT D3DXCreateFontW(IDirect3DDevice9* device, INT height, UINT width, UINT w
     const WString face(faceName);
     // A font description holds at most LF_FACESIZE - 1 characters of face name.
     if (face.size() >= static_cast<std::size_t>(LF_FACESIZE)) return D3DERR_INVALIDCALL;
-    auto opened =
-        win32::FontFace::Open(WideToUtf8(face), static_cast<int>(weight), italic != FALSE, height, nullptr);
-    if (!opened) return D3DXERR_INVALIDDATA;
+    d3d9::GlyphAtlas::Registry& atlases = static_cast<d3d9::GLDevice9*>(device)->GlyphAtlases();
+    std::shared_ptr<d3d9::GlyphAtlas> atlas = atlases.Find(face, height, weight, italic != FALSE);
+    if (!atlas) {
+        auto opened = win32::FontFace::Open(WideToUtf8(face), static_cast<int>(weight), italic != FALSE,
+                                            height, nullptr);
+        if (!opened) return D3DXERR_INVALIDDATA;
+        atlas = std::make_shared<d3d9::GlyphAtlas>(device, std::move(opened));
+        atlases.Add(face, height, weight, italic != FALSE, atlas);
+    }
     D3DXFONT_DESCW desc;
     desc.Height = height;
     desc.Width = width;
@@ -653,7 +578,7 @@ HRESULT D3DXCreateFontW(IDirect3DDevice9* device, INT height, UINT width, UINT w
     desc.Quality = static_cast<BYTE>(quality);
     desc.PitchAndFamily = static_cast<BYTE>(pitchAndFamily);
     std::copy(face.begin(), face.end(), desc.FaceName);
-    *font = new d3d9::D3DXFontImpl(device, std::move(opened), desc);
+    *font = new d3d9::D3DXFontImpl(device, std::move(atlas), desc);
     return D3D_OK;
 }
 

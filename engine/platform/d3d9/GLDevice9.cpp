@@ -278,6 +278,7 @@ ULONG GLDevice9::Release() {
 void GLDevice9::Shutdown() {
     shuttingDown_ = true;
     DropFrames();
+    glyphAtlases_.Clear();
     if (replayBuffer_) glDeleteBuffers(1, &replayBuffer_);
     replayBuffer_ = 0;
     for (auto& texture : textures_)

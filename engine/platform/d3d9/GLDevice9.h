@@ -22,6 +22,7 @@
 #include "platform/d3d9/GLFrameRecord.h"
 #include "platform/d3d9/GLSamplerCache.h"
 #include "platform/d3d9/GLShaderCache.h"
+#include "platform/d3d9/GlyphAtlas.h"
 
 namespace d3d9 {
 
@@ -110,6 +111,8 @@ public:
     void SetFrameReuse(bool on) { reuseOverride_ = on ? 1 : 0; }
     // Frames left out so far.
     std::uint64_t FramesReused() const { return framesReused_; }
+    // The glyph atlases of the fonts made on the device; dropped when it shuts down.
+    GlyphAtlas::Registry& GlyphAtlases() { return glyphAtlases_; }
 
 private:
     explicit GLDevice9(GLDirect3D9* d3d);
@@ -205,6 +208,7 @@ private:
     GLSamplerCache samplerCache_;
     GLuint boundSamplers_[kShaderStages] = {};
     GLShaderCache shaders_;
+    GlyphAtlas::Registry glyphAtlases_;
     FixedFunctionProgram* program_ = nullptr;
     GLuint currentProgram_ = 0;
 

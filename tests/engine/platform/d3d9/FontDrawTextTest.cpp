@@ -196,3 +196,56 @@ TEST_F(DrawTextTest, GlyphDataGivesTheBlackBoxAndItsOffsetInTheCell) {
 }
 
 } // namespace
+
+// Fonts of one description draw from one set of glyph sheets, kept a while after the last of
+// them goes (a page's texts go just before the next page makes the same fonts); another
+// description has sheets of its own.
+TEST_F(DrawTextTest, FontsOfOneDescriptionShareTheirGlyphSheets) {
+    const unsigned glyph = face_->GlyphIndex(U'T');
+    const auto make = [this](INT height) {
+        ID3DXFont* font = nullptr;
+        EXPECT_EQ(D3DXCreateFontW(device_.Device(), height, 0, 400, 1, FALSE, DEFAULT_CHARSET, 0, 0, 0,
+                                  u"DejaVu Sans", &font),
+                  D3D_OK);
+        return font;
+    };
+    // The T's sheet (with a reference, so that no later sheet can take its address) and the
+    // left and top of its box.
+    struct Placed {
+        IDirect3DTexture9* sheet = nullptr;
+        LONG left = -1;
+        LONG top = -1;
+    };
+    const auto placeT = [glyph](ID3DXFont* font) {
+        Placed placed;
+        RECT box{};
+        POINT offset{};
+        if (font && SUCCEEDED(font->GetGlyphData(glyph, &placed.sheet, &box, &offset))) {
+            placed.left = box.left;
+            placed.top = box.top;
+        }
+        return placed;
+    };
+    const Placed first = placeT(font_);
+    ASSERT_NE(first.sheet, nullptr);
+
+    struct Case {
+        INT height;
+        bool releaseFirst; // the first font goes before this one is made
+        bool shared;
+    };
+    const Case cases[] = {{-20, false, true}, {-21, false, false}, {-20, true, true}};
+    for (const Case& c : cases) {
+        if (c.releaseFirst && font_) {
+            font_->Release();
+            font_ = nullptr;
+        }
+        ID3DXFont* font = make(c.height);
+        const Placed placed = placeT(font);
+        EXPECT_EQ(placed.sheet == first.sheet, c.shared) << c.height;
+        if (c.shared) EXPECT_TRUE(placed.left == first.left && placed.top == first.top) << c.height;
+        if (placed.sheet) placed.sheet->Release();
+        if (font) font->Release();
+    }
+    first.sheet->Release();
+}
