@@ -194,7 +194,7 @@ void vylApplication::RenderOverlay() {
     const qrPoint position{static_cast<int>(root->GetPosition().x), static_cast<int>(root->GetPosition().y)};
     const qrPoint size{static_cast<int>(root->GetSize().x * scale),
                        static_cast<int>(root->GetSize().y * scale)};
-    qrPrimitiveBatch batch;
+    qrPrimitiveBatch& batch = overlay_;
     if (!batch.Begin(qrDirectXDevice::Instance()->GetDevice(), 4096)) return;
     if (!GetNoFit()) {
         batch.AddFrameInt(position, size, kFrameThickness, kBlack);

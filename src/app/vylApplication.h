@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/vylApplicationBase.h"
+#include "render/qrPrimitiveBatch.h"
 #include "script/vylAngelScriptEvent.h"
 #include "story/vylGameStateManager.h"
 #include "story/vylSceneNotifier.h"
@@ -123,5 +124,7 @@ private:
     std::unique_ptr<qrScriptContext> context_;
     std::array<vylAngelScriptEvent, kStoryEventCount> events_;
     std::unique_ptr<vylSceneManipulator> manipulator_;
+    // The frame around the stage, drawn every frame: its vertex buffer is kept between frames.
+    qrPrimitiveBatch overlay_;
     bool changed_ = false;
 };
