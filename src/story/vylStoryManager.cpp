@@ -5,8 +5,6 @@
 #include <algorithm>
 
 #include "assets/qrAssetDependencies.h"
-#include "assets/qrAssetManager.h"
-#include "assets/qrPicturePrefetch.h"
 #include "core/qrAssert.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
@@ -34,26 +32,6 @@ constexpr std::uint32_t kGlobalLayerSeed = 0x676C6F62u;
 vylActionRunner* PlayerRunner() {
     vylStoryPlayerLink* player = vylStoryPlayerLink::Current();
     return player ? player->GetActionRunner() : nullptr;
-}
-
-// The textures the objects under the cursor name, in the order reading them loads them.
-// Actions load theirs when they run, not when their page is read.
-void CollectPictureNames(qrXML& cursor, std::vector<std::string>& names) {
-    if (cursor.HasAttribute("texture")) names.push_back(cursor.ReadString("texture", ""));
-    if (!cursor.EnterFirstChild()) return;
-    do {
-        const std::string element = cursor.GetName();
-        if (element != "Action" && element != "Thread") CollectPictureNames(cursor, names);
-    } while (cursor.NextElement());
-    cursor.LeaveChild();
-}
-
-// Starts decoding the pictures of the page (or layers) under the cursor, which reading it
-// then takes (see qrPicturePrefetch); the cursor stays where it is.
-std::unique_ptr<qrPicturePrefetch> PrefetchPictures(qrXML& cursor) {
-    std::vector<std::string> names;
-    CollectPictureNames(cursor, names);
-    return qrAssetManager::Instance()->PrefetchPictures(names);
 }
 
 } // namespace
@@ -110,7 +88,6 @@ void vylStoryManager::ReadChapter(qrXML* cursor, std::vector<std::int32_t>& expl
     if (cursor->EnterChild("Page")) {
         do {
             const bool explicitUid = cursor->HasAttribute("uid");
-            const auto pictures = PrefetchPictures(*cursor);
             auto page = std::make_unique<vylPage>();
             page->Load(cursor);
             SettleUID(page.get(), explicitUid, explicitUids);
@@ -125,7 +102,6 @@ void vylStoryManager::ReadStructure(qrXML* cursor) {
     if (!cursor) return;
     Reset();
     if (cursor->EnterChild("Global")) {
-        const auto pictures = PrefetchPictures(*cursor);
         if (cursor->EnterChild("Layer")) {
             std::uint32_t index = 0;
             do {
@@ -152,7 +128,6 @@ void vylStoryManager::ReadStructure(qrXML* cursor) {
         if (cursor->EnterChild("Screen")) {
             do {
                 const bool explicitUid = cursor->HasAttribute("uid");
-                const auto pictures = PrefetchPictures(*cursor);
                 auto screen = std::make_unique<vylScreenPage>();
                 screen->Load(cursor);
                 SettleUID(screen.get(), explicitUid, explicitUids);
