@@ -14,6 +14,8 @@ vylGameStateInfo& vylGameStateInfo::operator=(const vylGameStateInfo& other) {
     return *this;
 }
 
+vylGameStateInfo::vylGameStateInfo(vylGameStateInfo&& other) noexcept = default;
+vylGameStateInfo& vylGameStateInfo::operator=(vylGameStateInfo&& other) noexcept = default;
 vylGameStateInfo::~vylGameStateInfo() = default;
 
 void vylGameStateInfo::Assign(const vylGameStateInfo& other) {
@@ -31,4 +33,8 @@ void vylGameStateInfo::Assign(const vylGameStateInfo& other) {
 void vylGameStateInfo::SetDocument(const qrXML* document) {
     document_.reset();
     if (document) document_ = std::make_unique<qrXML>(*document);
+}
+
+void vylGameStateInfo::TakeDocument(std::unique_ptr<qrXML> document) {
+    document_ = std::move(document);
 }

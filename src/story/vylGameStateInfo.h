@@ -17,11 +17,15 @@ public:
     // Copies everything; the document deeply.
     vylGameStateInfo(const vylGameStateInfo& other);
     vylGameStateInfo& operator=(const vylGameStateInfo& other);
+    vylGameStateInfo(vylGameStateInfo&& other) noexcept;
+    vylGameStateInfo& operator=(vylGameStateInfo&& other) noexcept;
     ~vylGameStateInfo();
 
     void Assign(const vylGameStateInfo& other);
     // A deep copy of the cursor's element (its whole document from there); null leaves none.
     void SetDocument(const qrXML* document);
+    // The document itself, kept as it is (null leaves none).
+    void TakeDocument(std::unique_ptr<qrXML> document);
     qrXML* GetDocument() const { return document_.get(); }
 
     std::string title;

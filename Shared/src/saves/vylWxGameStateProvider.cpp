@@ -353,7 +353,9 @@ bool vylWxGameStateProvider::ReadStateHeader(const std::string& path, int projec
     if (!fs::is_regular_file(path, error)) return false;
     std::string why;
     std::shared_ptr<const vylZipReader> zip = vylSaveFile::Open(path, why);
-    qrXML index;
+    // The summary keeps the index as read, and the thumbnail comes from the file already open.
+    auto document = std::make_unique<qrXML>();
+    qrXML& index = *document;
     if (!zip || !vylSaveFile::ReadIndex(*zip, index, why)) {
         qrDebug::Instance()->Warning("Skipping saved game %s: %s", path.c_str(), why.c_str());
         return false;
@@ -374,17 +376,21 @@ bool vylWxGameStateProvider::ReadStateHeader(const std::string& path, int projec
     }
     const auto held = states_.find(info.slot);
     if (held != states_.end() && Keeps(held->second, info)) return false;
-    info.SetDocument(&index);
-    if (qrTexture* texture = LoadThumbnail(path))
+    info.TakeDocument(std::move(document));
+    if (qrTexture* texture = LoadThumbnail(zip, path))
         info.thumbnail = qrAssetManager::Instance()->AddGeneratedTexture(ThumbnailKey(info.slot), texture);
-    states_[info.slot] = info;
+    states_[info.slot] = std::move(info);
     return true;
 }
 
 qrTexture* vylWxGameStateProvider::LoadThumbnail(const std::string& path) {
     std::string why;
     std::shared_ptr<const vylZipReader> zip = vylSaveFile::Open(path, why);
-    if (!zip) return nullptr;
+    return zip ? LoadThumbnail(zip, path) : nullptr;
+}
+
+qrTexture* vylWxGameStateProvider::LoadThumbnail(const std::shared_ptr<const vylZipReader>& zip,
+                                                 const std::string& path) {
     vylArchiveFile entry(zip, vylSaveFile::kTextureEntry, path + "#zip:" + vylSaveFile::kTextureEntry);
     void* data = nullptr;
     int size = 0;

@@ -22,6 +22,7 @@
 class qrTexture;
 class qrXML;
 class vylPage;
+class vylZipReader;
 
 class vylWxGameStateProvider : public vylGameStateProvider {
 public:
@@ -74,6 +75,8 @@ public:
     int GetProjectId() const { return projectId_; }
 
 private:
+    // As LoadThumbnail, from the save file already open.
+    qrTexture* LoadThumbnail(const std::shared_ptr<const vylZipReader>& zip, const std::string& path);
     // The slot's index when it can be restored into the playing story as it stands, and the
     // page it names; null (the reason logged) when it cannot. Changes nothing.
     std::unique_ptr<qrXML> Restorable(int slot, vylPage*& page);
