@@ -18,7 +18,7 @@ const char* const kDefaultLinkedFace = "microsoft sans serif";
 } // namespace
 
 qrNativeFontRenderer::~qrNativeFontRenderer() {
-    kerningPairs_.clear();
+    kerningPairs_ = nullptr;
     ClearLayout();
     if (primary_) {
         primary_->RemoveObserver(this);
@@ -108,17 +108,15 @@ void qrNativeFontRenderer::OnResourceRestored(qrHardwareResource* resource) {
 
 void qrNativeFontRenderer::LoadKerningPairs(std::vector<qrGlyph>& glyphs) {
     (void)glyphs;
+    kerningPairs_ = nullptr;
     if (!primary_ || !primary_->GetFont()) return;
-    kerningPairs_.clear();
-    HDC dc = primary_->GetFont()->GetDC();
-    const DWORD count = GetKerningPairsW(dc, 0, nullptr);
-    kerningPairs_.resize(count);
-    if (count > 0) kerningPairs_.resize(GetKerningPairsW(dc, count, kerningPairs_.data()));
+    if (const win32::FontFace* face = win32::FontFace::FromDC(primary_->GetFont()->GetDC()))
+        kerningPairs_ = &face->KerningPairs();
 }
 
 void qrNativeFontRenderer::FreeKerningPairs(std::vector<qrGlyph>& glyphs) {
     (void)glyphs;
-    kerningPairs_.clear();
+    kerningPairs_ = nullptr;
 }
 
 bool qrNativeFontRenderer::GetGlyph(qrGlyph& glyph, WChar previous) {
@@ -168,15 +166,14 @@ bool qrNativeFontRenderer::GetGlyph(qrGlyph& glyph, WChar previous) {
         glyph.lineHeight = extent.cy;
     else
         extent = SIZE{glyph.width, glyph.height};
-    if (previous != 0 && c != 0) {
+    if (previous != 0 && c != 0 && kerningPairs_) {
         const auto pair =
-            std::lower_bound(kerningPairs_.begin(), kerningPairs_.end(), std::make_pair(previous, c),
-                             [](const KERNINGPAIR& entry, const std::pair<WChar, WChar>& key) {
-                                 return std::make_pair(entry.wFirst, entry.wSecond) <
-                                        std::make_pair(WORD(key.first), WORD(key.second));
+            std::lower_bound(kerningPairs_->begin(), kerningPairs_->end(), std::make_pair(previous, c),
+                             [](const win32::FaceKerningPair& entry, const std::pair<WChar, WChar>& key) {
+                                 return std::make_pair(entry.first, entry.second) < key;
                              });
-        if (pair != kerningPairs_.end() && pair->wFirst == previous && pair->wSecond == c)
-            glyph.kerning = pair->iKernAmount;
+        if (pair != kerningPairs_->end() && pair->first == previous && pair->second == c)
+            glyph.kerning = pair->amount;
     }
     glyph.advance = TruncateToInt(glyph.sizeFactor * static_cast<float>(extent.cx));
     return true;

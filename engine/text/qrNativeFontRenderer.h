@@ -1,8 +1,9 @@
 // The font renderer of installed fonts: glyph images from a Direct3D font's glyph cache, glyph
-// indices, coverage, extents and kerning through the font's device context. A character the
-// face lacks is taken from the faces the face links to (fontconfig's fallback order), each
-// made once at the same size and style and kept until the font is made again, as is the
-// knowledge that none of them has a character. Kerning moves a glyph's quad but not the pen.
+// indices, coverage and extents through the font's device context, kerning read in place from
+// the table its face keeps (no copy per layout). A character the face lacks is taken from the
+// faces the face links to (fontconfig's fallback order), each made once at the same size and
+// style and kept until the font is made again, as is the knowledge that none of them has a
+// character. Kerning moves a glyph's quad but not the pen.
 #pragma once
 
 #include <map>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/FontFace.h"
 #include "platform/win32/wingdi.h"
 #include "render/qrHardwareResource.h"
 #include "text/qrFontRenderer.h"
@@ -69,7 +71,9 @@ private:
     bool italic_ = false;
     int height_ = 14; // points
     std::string face_;
-    std::vector<KERNINGPAIR> kerningPairs_; // sorted by first, then second character
+    // The primary face's kerning table while a text is laid out (the face keeps it, shared by
+    // every text of its font): sorted by first, then second character.
+    const std::vector<win32::FaceKerningPair>* kerningPairs_ = nullptr;
     int lineHeight_ = 0;
     std::string lastFallbackFace_;
 };
