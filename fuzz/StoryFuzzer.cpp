@@ -4,6 +4,7 @@
 // to move the story on. Nothing may crash, hang, touch freed memory or take the memory,
 // whatever the index holds.
 #include <stb_image_write.h>
+#include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,16 +13,67 @@
 #include <vector>
 
 #include "StoryHarness.h"
-#include "archive/vylZipWriter.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "input/qrInputManager.h"
 
 namespace {
 
+// A zip archive of stored entries, written here rather than by libzip: the entries before the
+// index are the same for every input, so their headers and bytes are made once, and an input
+// costs only its own entry and the central directory. Times are the earliest a zip can state.
+class StoredZip {
+public:
+    void Add(const std::string& name, const std::string& data) {
+        Append(name, data, body_, directory_);
+        ++count_;
+    }
+    bool Empty() const { return count_ == 0; }
+    // The archive of the entries added, then `name`.
+    std::string With(const std::string& name, const std::string& data) const {
+        std::string archive = body_;
+        std::string directory = directory_;
+        Append(name, data, archive, directory);
+        const std::size_t offset = archive.size();
+        archive += directory;
+        archive += Word(0x06054b50u, 4) + Word(0, 2) + Word(0, 2) + Word(count_ + 1, 2) +
+                   Word(count_ + 1, 2) + Word(static_cast<std::uint32_t>(directory.size()), 4) +
+                   Word(static_cast<std::uint32_t>(offset), 4) + Word(0, 2);
+        return archive;
+    }
+
+private:
+    static std::string Word(std::uint32_t value, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i)
+            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+        return out;
+    }
+    // The entry's local header and bytes onto `archive`, its central header onto `directory`.
+    static void Append(const std::string& name, const std::string& data, std::string& archive,
+                       std::string& directory) {
+        const auto crc = static_cast<std::uint32_t>(
+            crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()), data.size()));
+        const auto size = static_cast<std::uint32_t>(data.size());
+        const auto nameSize = static_cast<std::uint32_t>(name.size());
+        // Version 2.0, no flags, stored, 1980-01-01 00:00, sizes, no extra field.
+        const std::string common = Word(20, 2) + Word(0, 2) + Word(0, 2) + Word(0, 2) + Word(0x21, 2) +
+                                   Word(crc, 4) + Word(size, 4) + Word(size, 4) + Word(nameSize, 2) +
+                                   Word(0, 2);
+        const auto offset = static_cast<std::uint32_t>(archive.size());
+        archive += Word(0x04034b50u, 4) + common + name + data;
+        directory += Word(0x02014b50u, 4) + Word(20, 2) + common + Word(0, 2) + Word(0, 2) + Word(0, 2) +
+                     Word(0, 4) + Word(offset, 4) + name;
+    }
+
+    std::string body_;
+    std::string directory_;
+    std::uint32_t count_ = 0;
+};
+
 fuzz::StoryHarness* g_harness = nullptr;
 // Every entry of the archive but the index, which is the input.
-std::vector<vylZipWriter::Entry> g_assets;
+StoredZip g_assets;
 
 // A picture of a few pixels: decoding the sample's own would cost more than the rest of a run.
 std::string SmallPng(std::uint32_t seed) {
@@ -62,10 +114,10 @@ bool MakeAssets() {
         const std::string source = index.ReadString("source", "");
         if (source.size() < 4) continue;
         const std::string kind = source.substr(source.size() - 4);
-        if (kind == ".png") g_assets.push_back({source, SmallPng(++seed), false});
-        if (kind == ".wav") g_assets.push_back({source, ShortWav(), false});
+        if (kind == ".png") g_assets.Add(source, SmallPng(++seed));
+        if (kind == ".wav") g_assets.Add(source, ShortWav());
     } while (index.NextElement());
-    return !g_assets.empty();
+    return !g_assets.Empty();
 }
 
 void Click() {
@@ -88,11 +140,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<vylZipWriter::Entry> entries = g_assets;
-    entries.push_back({"index.xml", std::string(reinterpret_cast<const char*>(data), size), false});
-    std::string archive;
-    std::string why;
-    if (!vylZipWriter::Build(entries, 0, archive, why)) return 0;
+    const std::string archive =
+        g_assets.With("index.xml", std::string(reinterpret_cast<const char*>(data), size));
     if (g_harness->Load(archive) && g_harness->Play()) {
         g_harness->Run(3);
         for (int i = 0; i < 2; ++i) {

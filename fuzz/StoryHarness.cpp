@@ -2,6 +2,7 @@
 #include "StoryHarness.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/vylApplication.h"
 #include "archive/vylArchivedAssetProvider.h"
@@ -104,6 +105,10 @@ StoryHarness::~StoryHarness() {
 }
 
 bool StoryHarness::Start() {
+    // libzip turns the time of every entry it reads into a time_t with mktime, and with TZ
+    // unset the C library looks at /etc/localtime again every time; named, the zone is read
+    // once. The local time stays the system's.
+    setenv("TZ", ":/etc/localtime", 0);
     win32::UseManualTickCount(0);
     context_ = std::make_unique<d3d9::EglContextProvider>();
     if (!context_->Create()) {
