@@ -243,7 +243,9 @@ TEST_F(DrawTextTest, FontsOfOneDescriptionShareTheirGlyphSheets) {
         ID3DXFont* font = make(c.height);
         const Placed placed = placeT(font);
         EXPECT_EQ(placed.sheet == first.sheet, c.shared) << c.height;
-        if (c.shared) EXPECT_TRUE(placed.left == first.left && placed.top == first.top) << c.height;
+        if (c.shared) {
+            EXPECT_TRUE(placed.left == first.left && placed.top == first.top) << c.height;
+        }
         if (placed.sheet) placed.sheet->Release();
         if (font) font->Release();
     }
