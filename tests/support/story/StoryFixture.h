@@ -15,12 +15,13 @@
 #include "TestSupport.h"
 #include "scene/qrObject.h"
 #include "story/vylAction.h"
+#include "story/vylActionTexts.h"
 #include "story/vylStoryManager.h"
 #include "story/vylStoryPlayer.h"
 
 namespace test {
 
-class NoteAction : public vylAction {
+class NoteAction : public vylActionTexts<NoteAction> {
 public:
     static constexpr const char* kKey = "t-note";
     static constexpr const char* kDisplayName = "Note";
@@ -28,9 +29,6 @@ public:
     bool Load(qrXML* cursor) override;
     bool Save(qrXML* cursor) override;
     void Execute() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     static std::vector<std::string>& Notes();
     std::string id;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "story/vylAction.h"
+#include "story/vylActionTexts.h"
 
 namespace test {
 
@@ -15,7 +16,7 @@ namespace test {
 std::vector<std::string>& Journal();
 
 // Runs at once: "t-instant", attribute "id".
-class InstantAction : public vylAction {
+class InstantAction : public vylActionTexts<InstantAction> {
 public:
     static constexpr const char* kKey = "t-instant";
     static constexpr const char* kDisplayName = "Instant";
@@ -23,19 +24,16 @@ public:
     bool Load(qrXML* cursor) override;
     bool Save(qrXML* cursor) override;
     void Execute() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string id;
 };
 
 // Blocks for "ticks" updates (a skip ends it): "t-block", attributes "id" and "ticks".
-class BlockingAction : public vylAction {
+class BlockingAction : public vylActionTexts<BlockingAction> {
 public:
     static constexpr const char* kKey = "t-block";
     static constexpr const char* kDisplayName = "Blocking";
     static constexpr const char* kDescription = "Waits some updates";
-    BlockingAction() : vylAction(1) {}
+    BlockingAction() : vylActionTexts(1) {}
     bool Load(qrXML* cursor) override;
     bool Save(qrXML* cursor) override;
     bool SaveState(qrXML* cursor) override;
@@ -43,16 +41,13 @@ public:
     void Update(float dt) override;
     void Skip() override;
     void Resume() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     std::string id;
     int ticks = 1;
     int left = 0;
 };
 
 // Runs the hook registered under its "hook" name when executed: "t-hook".
-class HookAction : public vylAction {
+class HookAction : public vylActionTexts<HookAction> {
 public:
     static constexpr const char* kKey = "t-hook";
     static constexpr const char* kDisplayName = "Hook";
@@ -60,9 +55,6 @@ public:
     bool Load(qrXML* cursor) override;
     bool Save(qrXML* cursor) override;
     void Execute() override;
-    std::string GetKey() const override { return kKey; }
-    std::string GetDescription() const override { return kDescription; }
-    std::string GetDisplayName() const override { return kDisplayName; }
     static std::map<std::string, std::function<void()>>& Hooks();
     std::string hook;
 };
