@@ -15,7 +15,7 @@ packages=(
   xvfb xauth x11-utils x11-apps xdotool imagemagick mesa-utils ffmpeg
   fonts-dejavu-core fonts-noto-cjk sound-theme-freedesktop
 )
-test_packages=(clang libclang-rt-14-dev clang-format)
+test_packages=(clang libclang-rt-14-dev clang-format lld)
 
 with_tests=false
 [ "${1:-}" = "--tests" ] && with_tests=true

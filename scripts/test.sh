@@ -39,22 +39,31 @@ can_fuzz() {
   return $status
 }
 
+# The test builds keep line tables only (what the sanitizers' reports need for file and line)
+# and link with lld where it is installed: on a two-core machine full debug information and the
+# default linker cost about a third of the build.
+debug_flags="-O1 -g1"
+link_flags=()
+if command -v ld.lld >/dev/null 2>&1; then
+  link_flags=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
+fi
+
 build_sanitized() {
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-    -DVYL_SANITIZE=ON -DVYL_BUILD_BENCH=ON &&
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$debug_flags" \
+    "${link_flags[@]}" -DVYL_SANITIZE=ON -DVYL_BUILD_BENCH=ON &&
     cmake --build "$build"
 }
 
 # Only the stand-in and the floors under it: a few dozen files.
 build_tsan() {
-  cmake -S "$top" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-    -DVYL_TSAN=ON -DVYL_BUILD_BENCH=OFF &&
+  cmake -S "$top" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$debug_flags" \
+    "${link_flags[@]}" -DVYL_TSAN=ON -DVYL_BUILD_BENCH=OFF &&
     cmake --build "$tsan_build" --target test_fmod_tsan
 }
 
 build_fuzz() {
   CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DVYL_FUZZ=ON -DVYL_FUZZ_SECONDS="$fuzz_seconds" \
+    -DCMAKE_CXX_FLAGS_DEBUG="$debug_flags" "${link_flags[@]}" -DVYL_FUZZ=ON -DVYL_FUZZ_SECONDS="$fuzz_seconds" \
     -DVYL_BUILD_TESTS=OFF -DVYL_BUILD_BENCH=OFF &&
     cmake --build "$fuzz_build" --target vyl_fuzzers
 }
