@@ -24,7 +24,6 @@ target_link_libraries(angelscript_deps INTERFACE ${ANGELSCRIPT_ADDON_LIBRARY} ${
 
 if(VYL_BUILD_TESTS)
   find_package(GTest REQUIRED)
-  include(GoogleTest)
 endif()
 
 # Graphics: OpenGL 3.3 core through GLVND (every entry point exported, no loader: GL_GLEXT_PROTOTYPES

@@ -13,7 +13,7 @@ struct SceneProbe : qrObserver<vylSceneNotifier> {
     void OnSceneChanged(int code, qrObject* object) override { codes.push_back(object ? -code : code); }
 };
 
-TEST(Notifiers, InstanceAfterDestroyStartsEmpty) {
+TEST(SceneNotifiers, InstanceAfterDestroyStartsEmpty) {
     SceneProbe probe;
     vylSceneNotifier::Instance()->AddObserver(&probe);
     vylSceneNotifier::Instance()->Notify(&qrObserver<vylSceneNotifier>::OnSceneChanged, 1, nullptr);
