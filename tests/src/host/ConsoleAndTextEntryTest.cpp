@@ -125,19 +125,11 @@ std::string StoryArchive() {
     return test::ZipBuilder().Add("index.xml", index).Bytes();
 }
 
-std::vector<std::string> g_assertions;
-
-void RecordAssertion(const wxString& file, int line, const wxString& func, const wxString& cond,
-                     const wxString& msg) {
-    g_assertions.push_back(
-        (file + ":" + std::to_string(line) + " " + func + ": " + cond + " " + msg).ToStdString());
-}
-
 class ConsoleWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         test::WriteFile("ask.vyp", StoryArchive());
-        wxSetAssertHandler(RecordAssertion);
+        wxSetAssertHandler(windowtest::RecordAssertion);
         ModalMessage::SetAnswerer([](const ModalMessage::Box&) { return wxID_OK; });
         app = new MainApp();
         wxApp::SetInstance(app);
@@ -145,7 +137,7 @@ protected:
         static char* argv[] = {name, nullptr};
         int argc = 1;
         ASSERT_TRUE(wxEntryStart(argc, argv));
-        wxSetAssertHandler(RecordAssertion);
+        wxSetAssertHandler(windowtest::RecordAssertion);
     }
     void TearDown() override {
         if (app->Frame()) {
@@ -156,8 +148,8 @@ protected:
         wxEntryCleanup();
         ModalMessage::SetAnswerer(nullptr);
         host::CommandLine::Set(0, nullptr);
-        EXPECT_TRUE(g_assertions.empty()) << g_assertions.front();
-        g_assertions.clear();
+        EXPECT_TRUE(windowtest::Assertions().empty()) << windowtest::Assertions().front();
+        windowtest::Assertions().clear();
     }
     bool Start(const std::vector<const char*>& arguments) {
         host::CommandLine::Set(static_cast<int>(arguments.size()), arguments.data());

@@ -16,6 +16,7 @@
 
 #include "GraphicsFixture.h" // the picture file
 #include "TestSupport.h"
+#include "WindowTestSupport.h"
 #include "core/qrXML.h"
 #include "host/LoadGameDialog.h"
 #include "host/MainFrame.h"
@@ -28,14 +29,6 @@
 #include "story/vylGameStateProvider.h"
 
 namespace {
-
-std::vector<std::string> g_assertions;
-
-void RecordAssertion(const wxString& file, int line, const wxString& func, const wxString& cond,
-                     const wxString& msg) {
-    g_assertions.push_back(
-        (file + ":" + std::to_string(line) + " " + func + ": " + cond + " " + msg).ToStdString());
-}
 
 // Saves held in memory.
 class TestProvider : public vylGameStateProvider {
@@ -75,18 +68,18 @@ public:
 class GameStateDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        wxSetAssertHandler(RecordAssertion);
+        wxSetAssertHandler(windowtest::RecordAssertion);
         wxApp::SetInstance(new wxApp());
         static char name[] = "vyloria";
         static char* argv[] = {name, nullptr};
         int argc = 1;
         ASSERT_TRUE(wxEntryStart(argc, argv));
-        wxSetAssertHandler(RecordAssertion);
+        wxSetAssertHandler(windowtest::RecordAssertion);
         wxTheApp->CallOnInit();
     }
     void TearDown() override {
         wxEntryCleanup();
-        EXPECT_TRUE(g_assertions.empty()) << g_assertions.front();
+        EXPECT_TRUE(windowtest::Assertions().empty()) << windowtest::Assertions().front();
     }
     static std::vector<int> Slots(const wxGameStateListBox& list) {
         std::vector<int> slots;

@@ -127,14 +127,6 @@ std::string Describe(unsigned long window, const std::vector<Spot>& spots) {
     return text;
 }
 
-std::vector<std::string> g_assertions;
-
-void RecordAssertion(const wxString& file, int line, const wxString& func, const wxString& cond,
-                     const wxString& msg) {
-    g_assertions.push_back(
-        (file + ":" + std::to_string(line) + " " + func + ": " + cond + " " + msg).ToStdString());
-}
-
 // One toolkit session for the test; each start makes a new main window as the program does.
 class HostWindow : public ::testing::Test {
 protected:
@@ -144,7 +136,7 @@ protected:
                         "<?xml version=\"1.0\"?>\n<Config Resolution=\"640,480\" VSync=\"0\"/>\n");
         // A failed toolkit assertion fails the test instead of opening a dialog; boxes are
         // answered at once and remembered.
-        wxSetAssertHandler(RecordAssertion);
+        wxSetAssertHandler(windowtest::RecordAssertion);
         ModalMessage::SetAnswerer([this](const ModalMessage::Box& box) {
             boxes.push_back(box);
             return wxID_OK;
@@ -155,7 +147,7 @@ protected:
         static char* argv[] = {name, nullptr};
         int argc = 1;
         ASSERT_TRUE(wxEntryStart(argc, argv));
-        wxSetAssertHandler(RecordAssertion); // the toolkit's start may install its own
+        wxSetAssertHandler(windowtest::RecordAssertion); // the toolkit's start may install its own
     }
     void TearDown() override {
         if (app->Frame()) {
@@ -166,7 +158,7 @@ protected:
         wxEntryCleanup();
         ModalMessage::SetAnswerer(nullptr);
         host::CommandLine::Set(0, nullptr);
-        EXPECT_TRUE(g_assertions.empty()) << g_assertions.front();
+        EXPECT_TRUE(windowtest::Assertions().empty()) << windowtest::Assertions().front();
     }
 
     // Starts the program with the command line; false when it would end at once.

@@ -92,14 +92,6 @@ void Press(wxDialog& dialog, int id) {
     dialog.GetEventHandler()->ProcessEvent(click);
 }
 
-std::vector<std::string> g_assertions;
-
-void RecordAssertion(const wxString& file, int line, const wxString& func, const wxString& cond,
-                     const wxString& msg) {
-    g_assertions.push_back(
-        (file + ":" + std::to_string(line) + " " + func + ": " + cond + " " + msg).ToStdString());
-}
-
 TEST(SavedGameWindow, AltSWritesANewSaveAndAltLLoadsItBack) {
     test::ScopedWorkDir dir;
     test::WriteFile("story.vyp", StoryArchive());
@@ -109,14 +101,14 @@ TEST(SavedGameWindow, AltSWritesANewSaveAndAltLLoadsItBack) {
         boxes.push_back(box.caption + ": " + box.message);
         return wxID_OK;
     });
-    wxSetAssertHandler(RecordAssertion);
+    wxSetAssertHandler(windowtest::RecordAssertion);
     auto* app = new MainApp();
     wxApp::SetInstance(app);
     static char name[] = "vyloria";
     static char* argv[] = {name, nullptr};
     int argc = 1;
     ASSERT_TRUE(wxEntryStart(argc, argv));
-    wxSetAssertHandler(RecordAssertion);
+    wxSetAssertHandler(windowtest::RecordAssertion);
     const std::vector<const char*> arguments = {"vyloria", "story.vyp"};
     host::CommandLine::Set(static_cast<int>(arguments.size()), arguments.data());
     test::RegisterTestActions();
@@ -177,7 +169,7 @@ TEST(SavedGameWindow, AltSWritesANewSaveAndAltLLoadsItBack) {
     wxEntryCleanup();
     ModalMessage::SetAnswerer(nullptr);
     host::CommandLine::Set(0, nullptr);
-    EXPECT_TRUE(g_assertions.empty()) << g_assertions.front();
+    EXPECT_TRUE(windowtest::Assertions().empty()) << windowtest::Assertions().front();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Helpers of the window tests, which run the player window in the test's process under a
-// virtual X server: the toolkit's event loop pumped until a condition holds, and a pixel of
-// the window read back from a screenshot (ImageMagick's "import").
+// virtual X server: the toolkit's event loop pumped until a condition holds, a pixel of the
+// window read back from a screenshot (ImageMagick's "import"), and the toolkit's assertions
+// recorded.
 #pragma once
 
 #include <wx/app.h>
@@ -12,8 +13,22 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace windowtest {
+
+// The toolkit's failed assertions, recorded by RecordAssertion (installed with
+// wxSetAssertHandler) instead of shown in a box that waits for a click; a test expects none.
+inline std::vector<std::string>& Assertions() {
+    static std::vector<std::string> recorded;
+    return recorded;
+}
+
+inline void RecordAssertion(const wxString& file, int line, const wxString& func, const wxString& cond,
+                            const wxString& msg) {
+    Assertions().push_back(
+        (file + ":" + std::to_string(line) + " " + func + ": " + cond + " " + msg).ToStdString());
+}
 
 // Runs the toolkit's event processing and the engine's idle tick until `done` or the time
 // limit (generous: a slow machine, a virtual display).
