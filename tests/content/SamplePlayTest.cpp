@@ -148,7 +148,7 @@ TEST_F(SamplePlay, TheTitleScreenZoomsInAndStartLeavesItForTheStory) {
     EXPECT_FLOAT_EQ(root->GetScale(), 1.0f);
     EXPECT_FLOAT_EQ(root->GetOpacity(), 1.0f);
 
-    Click(400, 304); // "Start"
+    Click(400, 288); // "Start"
     EXPECT_EQ(ScreenName(), "(none)");
     EXPECT_EQ(Story().GetCurrentPage()->GetName(), "Arrival");
     Wait(800); // the title fades away
@@ -158,7 +158,7 @@ TEST_F(SamplePlay, TheTitleScreenZoomsInAndStartLeavesItForTheStory) {
 TEST_F(SamplePlay, TheOptionsSliderWritesTheVolumeItsTextShows) {
     Click(732, 30);
     Wait(800);
-    Click(400, 432); // "Options"
+    Click(400, 416); // "Options"
     ASSERT_EQ(ScreenName(), "Options");
     Wait(600);
     auto* label = OnScreen<vylText>("volume-label");
@@ -180,7 +180,7 @@ TEST_F(SamplePlay, TheOptionsSliderWritesTheVolumeItsTextShows) {
 
 TEST_F(SamplePlay, CloudsScrollAndStarsTurnAndGlimmerWhileTheStoryPlays) {
     Wait(800);
-    Click(400, 304); // "Start" closes the title screen that opens over the first page
+    Click(400, 288); // "Start" closes the title screen that opens over the first page
     ASSERT_EQ(ScreenName(), "(none)");
     qrObject* clouds = Story().GetCurrentScene()->FindObject("clouds")->GetInstance();
     const float drifted = clouds->GetGeometry().GetUVOffsetU();
@@ -209,7 +209,7 @@ TEST_F(SamplePlay, ASaveSlotShowsThePictureAndDateOfTheGameSavedThere) {
     app->GetGameStateManager().SetProvider(std::move(owned));
     Click(732, 30);
     Wait(800);
-    Click(400, 368); // "Saved games"
+    Click(400, 352); // "Saved games"
     ASSERT_EQ(ScreenName(), "Saves");
     Wait(600);
     const auto slot = [&](const char* group, const char* name) {
@@ -237,7 +237,7 @@ TEST_F(SamplePlay, ASaveSlotShowsThePictureAndDateOfTheGameSavedThere) {
 // The night page's scripts: the camera drifts, the nights are counted, the clicked lantern
 // fades out and scatters sparkles, the star swaps its picture, and a button opens the options.
 TEST_F(SamplePlay, TheNightPageScriptsAnswerTheReader) {
-    Click(400, 304); // "Start" on the title screen
+    Click(400, 288); // "Start" on the title screen
     app->GetStoryPlayer().GotoPage(Story().ResolveDestination(21), true);
     Frames(1);
     ASSERT_EQ(Story().GetCurrentPage()->GetName(), "Stars");
@@ -283,7 +283,7 @@ TEST_F(SamplePlay, TheMenuButtonPrefabKeepsItsDefinition) {
 // clouds reaching the right edge instead of ending short of it over the bare sky.
 TEST_F(SamplePlay, TheCloudsFillTheViewWhileTheCameraClosesInOnMira) {
     Frames(40);
-    Click(400, 304); // "Start" on the title screen
+    Click(400, 288); // "Start" on the title screen
     auto* line = OnScreen<qrTextBase>("line");
     ASSERT_NE(line, nullptr);
     for (int i = 0; i < 200 && line->GetText().rfind("I carry", 0) != 0; ++i) {

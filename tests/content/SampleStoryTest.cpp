@@ -104,6 +104,28 @@ TEST_F(SampleStory, EveryPictureItNamesIsInTheArchiveAndDecodes) {
     }
 }
 
+// The buttons' plates have rounded corners: what lies outside them is clear, in every look.
+TEST_F(SampleStory, TheButtonsAreClearOutsideTheirRoundedCorners) {
+    for (const char* name : {"button", "button-hover", "button-pressed"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<qrExternalAsset> asset(archive_.OpenAsset(name));
+        void* data = nullptr;
+        int size = 0;
+        ASSERT_TRUE(asset && asset->ReadAll(data, size));
+        int width = 0, height = 0, channels = 0;
+        const std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+            stbi_load_from_memory(static_cast<const stbi_uc*>(data), size, &width, &height, &channels, 4),
+            stbi_image_free);
+        ASSERT_TRUE(pixels);
+        // A 4-pixel square in each corner lies wholly outside a corner of radius 14.
+        for (const int left : {0, width - 4})
+            for (const int top : {0, height - 4})
+                for (int y = top; y < top + 4; ++y)
+                    for (int x = left; x < left + 4; ++x)
+                        EXPECT_EQ(pixels.get()[(y * width + x) * 4 + 3], 0) << "at " << x << "," << y;
+    }
+}
+
 // Each page change shows another of the transitions, one of them holding the story still.
 TEST_F(SampleStory, EachPageChangeUsesAnotherTransition) {
     qrXML& root = archive_.GetIndex();

@@ -33,6 +33,13 @@ float Cover(float distance) {
     return std::clamp(0.5f - distance, 0.0f, 1.0f);
 }
 
+// Coverage of the pixel centred at (x, y) by a rectangle with rounded corners.
+float BoxCover(float x, float y, float left, float top, float right, float bottom, float radius) {
+    const float dx = std::max({left + radius - x, x - (right - radius), 0.0f});
+    const float dy = std::max({top + radius - y, y - (bottom - radius), 0.0f});
+    return Cover(std::hypot(dx, dy) - radius);
+}
+
 class Picture {
 public:
     Picture(int width, int height)
@@ -67,10 +74,8 @@ public:
     void Box(float left, float top, float right, float bottom, float radius, const Rgba& colour) {
         Paint(
             [&](float x, float y) {
-                const float dx = std::max({left + radius - x, x - (right - radius), 0.0f});
-                const float dy = std::max({top + radius - y, y - (bottom - radius), 0.0f});
                 Rgba c = colour;
-                c.a *= Cover(std::hypot(dx, dy) - radius);
+                c.a *= BoxCover(x, y, left, top, right, bottom, radius);
                 return c;
             },
             left, top, right, bottom);
@@ -212,9 +217,11 @@ Picture Button(const Rgba& rim, const Rgba& face) {
     Picture button(220, 48);
     button.Box(0, 0, 220, 48, 14, rim);
     button.Box(2, 2, 218, 46, 12, face);
+    // The sheen stays on the face: outside its rounded corners it would show as pale squares.
     button.Paint(
-        [&](float, float y) {
-            return Rgba{1, 1, 1, 0.10f * std::max(0.0f, 1.0f - y / 24.0f)};
+        [&](float x, float y) {
+            return Rgba{1, 1, 1,
+                        0.10f * std::max(0.0f, 1.0f - y / 24.0f) * BoxCover(x, y, 2, 2, 218, 46, 12)};
         },
         2, 2, 218, 24);
     return button;

@@ -77,7 +77,7 @@ story)
   # The title screen opens over the first page once the engine runs, and zooms in.
   poll 120 grep -qx "Engine is running" log.txt || fail "the engine never ran"
   sleep 2
-  xdotool mousemove --window "$win" 400 329 click 1 2>/dev/null # "Start", under the menu bar
+  xdotool mousemove --window "$win" 400 313 click 1 2>/dev/null # "Start", under the menu bar
   sleep 1
   click # a click on the first paragraph as it is typed
   sleep 1
