@@ -14,6 +14,10 @@ namespace {
 constexpr UINT kMinSheetSize = 256;
 constexpr UINT kMaxSheetSize = 4096;
 constexpr int kGlyphPadding = 1;
+// The sheets of one atlas take at most this much: one sheet of the largest size. A story that
+// scales a text far past the screen would otherwise make a sheet for every few glyphs of a
+// face thousands of pixels tall, gigabytes of texture; glyphs past the budget are not drawn.
+constexpr std::uint64_t kMaxSheetBytes = 64ull << 20;
 
 UINT SheetSizeFor(int lineHeight) {
     UINT size = kMinSheetSize;
@@ -40,30 +44,40 @@ const GlyphAtlas::Glyph* GlyphAtlas::Cache(win32::FontFace* face, unsigned glyph
     const auto key = std::make_pair(face, glyph);
     const auto found = glyphs_.find(key);
     if (found != glyphs_.end()) return &found->second;
+    // A glyph with no room is kept without a sheet, drawn as nothing and never rendered again;
+    // once the budget is spent, the glyphs not yet rendered are not rendered at all (a face
+    // that tall renders each glyph into megabytes).
+    Glyph entry;
+    if (full_) return &glyphs_.emplace(key, entry).first->second;
     win32::GlyphImage image;
     if (!face->RenderGlyph(glyph, image)) return nullptr;
-    Glyph entry;
     entry.offset = POINT{image.left, face->Ascent() - image.top};
-    if (image.width > 0 && image.height > 0 && !Place(image, entry)) return nullptr;
+    if (image.width > 0 && image.height > 0 && Place(image, entry) == Placement::kFailed) return nullptr;
     return &glyphs_.emplace(key, entry).first->second;
 }
 
 // Shelf packing: glyphs go left to right in rows as tall as the tallest glyph in them.
-bool GlyphAtlas::Place(const win32::GlyphImage& image, Glyph& entry) {
+GlyphAtlas::Placement GlyphAtlas::Place(const win32::GlyphImage& image, Glyph& entry) {
     const int size = static_cast<int>(sheetSize_);
     const int w = image.width + kGlyphPadding;
     const int h = image.height + kGlyphPadding;
-    if (w > size || h > size) return false;
-    if (sheets_.empty() || penX_ + w > size) {
+    if (w > size || h > size) return Placement::kNoRoom;
+    const bool newRow = sheets_.empty() || penX_ + w > size;
+    const bool newSheet = sheets_.empty() || (newRow ? penY_ + rowHeight_ : penY_) + h > size;
+    if (newSheet && SheetBytes() + static_cast<std::uint64_t>(sheetSize_) * sheetSize_ * 4 > kMaxSheetBytes) {
+        full_ = true;
+        return Placement::kNoRoom;
+    }
+    if (newRow) {
         penX_ = 0;
         penY_ += rowHeight_;
         rowHeight_ = 0;
     }
-    if (sheets_.empty() || penY_ + h > size) {
+    if (newSheet) {
         IDirect3DTexture9* sheet = nullptr;
         if (FAILED(device_->CreateTexture(sheetSize_, sheetSize_, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
                                           &sheet, nullptr)))
-            return false;
+            return Placement::kFailed;
         sheets_.push_back(sheet);
         penX_ = penY_ = rowHeight_ = 0;
     }
@@ -82,7 +96,7 @@ bool GlyphAtlas::Place(const win32::GlyphImage& image, Glyph& entry) {
     entry.box = RECT{penX_, penY_, penX_ + image.width, penY_ + image.height};
     penX_ += w;
     rowHeight_ = std::max(rowHeight_, h);
-    return true;
+    return Placement::kPlaced;
 }
 
 // ---------------------------------------------------------------- registry

@@ -42,7 +42,8 @@ public:
 
     win32::FontFace& Face() const { return *face_; }
     // The glyph of `face` (this atlas's face or one of its fallbacks), rendered and packed on
-    // first need; null when it cannot be rendered or placed.
+    // first need; null when it cannot be rendered or its sheet cannot be made. A glyph too
+    // large for a sheet, or past the atlas's sheet budget, has no sheet and is not drawn.
     const Glyph* Cache(win32::FontFace* face, unsigned glyph);
     // Null for a glyph without ink.
     IDirect3DTexture9* SheetOf(const Glyph& glyph) const {
@@ -82,7 +83,9 @@ public:
     };
 
 private:
-    bool Place(const win32::GlyphImage& image, Glyph& entry);
+    // kNoRoom: larger than a sheet, or a new sheet would pass the atlas's budget.
+    enum class Placement { kPlaced, kNoRoom, kFailed };
+    Placement Place(const win32::GlyphImage& image, Glyph& entry);
 
     IDirect3DDevice9* device_;
     std::unique_ptr<win32::FontFace> face_;
@@ -92,6 +95,7 @@ private:
     int penX_ = 0;
     int penY_ = 0;
     int rowHeight_ = 0;
+    bool full_ = false; // the sheet budget is spent
 };
 
 } // namespace d3d9

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "GraphicsFixture.h"
 #include "platform/d3d9/d3dx9.h"
@@ -193,6 +195,28 @@ TEST_F(DrawTextTest, GlyphDataGivesTheBlackBoxAndItsOffsetInTheCell) {
     // Drawing the T at the rectangle's corner puts its ink at the offset.
     const Box drawn = Draw(u"T", RECT{0, 0, 256, 128}, 0);
     EXPECT_EQ(drawn.top, offset.y);
+}
+
+// A face taller than any screen (a text scaled far past the stage) keeps its glyphs within one
+// sheet of the largest size; the glyphs past it have no sheet and are drawn as nothing.
+TEST_F(DrawTextTest, AFaceTallerThanTheScreenKeepsItsGlyphsWithinOneLargestSheet) {
+    ID3DXFont* huge = nullptr;
+    ASSERT_EQ(D3DXCreateFontW(device_.Device(), -4000, 0, 400, 1, FALSE, DEFAULT_CHARSET, 0, 0, 0,
+                              u"DejaVu Sans", &huge),
+              D3D_OK);
+    const win32::FontFace* face = win32::FontFace::FromDC(huge->GetDC());
+    std::vector<IDirect3DTexture9*> sheets;
+    for (const char32_t letter : std::u32string_view(U"ABCD")) {
+        IDirect3DTexture9* sheet = nullptr;
+        RECT box;
+        POINT offset;
+        EXPECT_EQ(huge->GetGlyphData(face->GlyphIndex(letter), &sheet, &box, &offset), D3D_OK);
+        if (!sheet) continue;
+        if (std::find(sheets.begin(), sheets.end(), sheet) == sheets.end()) sheets.push_back(sheet);
+        sheet->Release();
+    }
+    EXPECT_EQ(sheets.size(), 1u);
+    huge->Release();
 }
 
 } // namespace
