@@ -74,9 +74,17 @@ story)
     box a.png && sleep 0.5 && box b.png &&
       [ "$(compare -metric AE a.png b.png null: 2>&1)" = "0" ]
   }
-  # The title screen opens over the first page once the engine runs, and zooms in.
+  # The title screen's "Start" button at rest: two looks half a second apart agree.
+  start_settled() {
+    import -window "$win" -crop 220x48+290+264 +repage s1.png 2>/dev/null && sleep 0.5 &&
+      import -window "$win" -crop 220x48+290+264 +repage s2.png 2>/dev/null &&
+      [ "$(compare -metric AE s1.png s2.png null: 2>&1)" = "0" ]
+  }
+  # The title screen opens over the first page once the engine runs, and zooms in (longer on
+  # a loaded machine).
   poll 120 grep -qx "Engine is running" log.txt || fail "the engine never ran"
   sleep 2
+  poll 60 start_settled || fail "the title screen never came to rest"
   xdotool mousemove --window "$win" 400 313 click 1 2>/dev/null # "Start", under the menu bar
   sleep 1
   click # a click on the first paragraph as it is typed
