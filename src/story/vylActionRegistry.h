@@ -24,7 +24,7 @@ public:
     template <class T>
     void RegisterAction(const std::string& category, const qrColor& colour, bool hidden) {
         const std::string key = T::kKey;
-        if (!key.empty() && !IsRegistered(key)) Register(key, &CreateDefault<T>, false);
+        RegisterType<T>(key);
         if (!hidden) categories_[category].push_back(key);
         info_[key] = vylActionInfo{T::kDisplayName, colour, T::kDescription};
     }
@@ -34,7 +34,7 @@ public:
     const vylActionInfo* FindInfo(const std::string& key) const;
 
 private:
-    friend class vylRegistry<vylActionRegistry, vylAction>;
+    friend class qrSingleton<vylActionRegistry>;
     vylActionRegistry();
     ~vylActionRegistry();
 

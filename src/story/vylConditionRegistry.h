@@ -7,7 +7,7 @@
 
 class vylConditionRegistry : public vylRegistry<vylConditionRegistry, vylCondition> {
 private:
-    friend class vylRegistry<vylConditionRegistry, vylCondition>;
+    friend class qrSingleton<vylConditionRegistry>;
     vylConditionRegistry();
     ~vylConditionRegistry();
 };

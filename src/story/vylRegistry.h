@@ -1,10 +1,9 @@
 // The one shape of the story's create-by-key registries (actions, conditions, page transitions
-// and traits): a process-wide instance made on first use and deleted by Destroy (a later
-// Instance makes a fresh one), keys registered with their creators in order, and Create, which
-// hands each new object to the caller. A registry is declared as
+// and traits): a process-wide singleton, keys registered with their creators in order, and
+// Create, which hands each new object to the caller. A registry is declared as
 //   class vylConditionRegistry : public vylRegistry<vylConditionRegistry, vylCondition> { ... };
-// with a private constructor that registers its types, and vylRegistry as a friend.
-// Leans on the engine's create-by-key table.
+// with a private constructor that registers its types, and qrSingleton<itself> as a friend.
+// Leans on the engine's singleton and create-by-key table.
 #pragma once
 
 #include <memory>
@@ -12,24 +11,16 @@
 #include <vector>
 
 #include "core/qrFactoryRegistry.h"
+#include "core/qrSingleton.h"
 
 template <class Derived, class Base>
-class vylRegistry {
+class vylRegistry : public qrSingleton<Derived> {
 public:
-    using Creator = typename qrFactoryRegistry<Base>::Creator;
+    using Table = qrFactoryRegistry<Base>;
+    using Creator = typename Table::Creator;
 
     vylRegistry(const vylRegistry&) = delete;
     vylRegistry& operator=(const vylRegistry&) = delete;
-
-    static Derived* Instance() {
-        if (!instance_) instance_ = new Derived();
-        return instance_;
-    }
-    static bool Exists() { return instance_ != nullptr; }
-    static void Destroy() {
-        delete instance_;
-        instance_ = nullptr;
-    }
 
     // A new object, or null for a key never registered or registered without a creator.
     std::unique_ptr<Base> Create(const std::string& key) const {
@@ -43,11 +34,7 @@ public:
     }
     template <class T>
     bool RegisterType(const std::string& key) {
-        return Register(key, &CreateDefault<T>, false);
-    }
-    template <class T>
-    static Base* CreateDefault() {
-        return new T();
+        return table_.template RegisterType<T>(key);
     }
 
     bool IsRegistered(const std::string& key) const { return table_.IsRegistered(key); }
@@ -58,6 +45,5 @@ protected:
     ~vylRegistry() = default;
 
 private:
-    static inline Derived* instance_ = nullptr;
-    qrFactoryRegistry<Base> table_;
+    Table table_;
 };

@@ -32,7 +32,7 @@ public:
     }
 
 private:
-    friend class vylRegistry<vylTraitRegistry, qrObjectModifier>;
+    friend class qrSingleton<vylTraitRegistry>;
     vylTraitRegistry() = default;
 
     std::map<std::string, vylTraitInfo> traits_;

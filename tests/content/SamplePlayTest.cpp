@@ -65,7 +65,8 @@ protected:
         qrDisplaySettings settings;
         ASSERT_TRUE(app->Init(nullptr, settings, false, false));
         app->SetResolution(800, 600);
-        vylActionRegistry::Instance()->Register("wait", &vylActionRegistry::CreateDefault<HoldAction>, true);
+        vylActionRegistry::Instance()->Register("wait", &vylActionRegistry::Table::CreateDefault<HoldAction>,
+                                                true);
         auto provider = std::make_unique<vylArchivedAssetProvider>();
         vylArchivedAssetProvider& archives = *provider;
         qrAssetManager::Instance()->SetExternalProvider(provider.release());

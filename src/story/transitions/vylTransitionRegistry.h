@@ -18,14 +18,14 @@ public:
     static const std::map<std::string, std::string>& InstanceDisplayNames();
 
 private:
-    friend class vylRegistry<vylTransitionRegistry, vylPageTransition>;
+    friend class qrSingleton<vylTransitionRegistry>;
     vylTransitionRegistry();
     ~vylTransitionRegistry();
     // The creator under the key unless the key is empty or taken; the display name either way.
     void Add(const std::string& key, const std::string& displayName, Creator creator);
     template <class Transition>
     void Add() {
-        Add(Transition::kTypeKey, Transition::kDisplayName, &CreateDefault<Transition>);
+        Add(Transition::kTypeKey, Transition::kDisplayName, &Table::CreateDefault<Transition>);
     }
 
     std::map<std::string, std::string> displayNames_;
