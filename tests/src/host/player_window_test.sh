@@ -90,11 +90,13 @@ story)
   click # a click on the first paragraph as it is typed
   sleep 1
   poll 60 settled || fail "the dialogue box never came to rest"
+  # The box after a click differs from the box at rest (a loaded machine may take a while to
+  # draw the next frame).
+  box_changed() {
+    box c.png && [ "$(compare -metric AE b.png c.png null: 2>&1)" != "0" ]
+  }
   click
-  sleep 0.3
-  box c.png || fail "no picture of the window"
-  changed=$(compare -metric AE b.png c.png null: 2>&1)
-  [ "${changed:-0}" != "0" ] || fail "a click left the dialogue box as it was"
+  poll 10 box_changed || fail "a click left the dialogue box as it was"
   # Read on to the end, a click at a time; the story's question for a name is answered with
   # Return, which takes the name it proposes.
   clicks=0
