@@ -1,10 +1,11 @@
 // The sample story played as the build packs it, on the offscreen device with pointer events as
 // the window sends them: the title screen comes in with its fade and zoom, "Start" leaves it
-// for the story, and dragging the options screen's slider changes the value its text shows.
+// for the story, and dragging the options screen's slider changes the sparkles its text shows.
 // Its clouds scroll, and still fill the view when the camera closes in; its stars turn and
 // glimmer as the story plays, and a save slot shows the picture and date of the game saved there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -156,27 +157,54 @@ TEST_F(SamplePlay, TheTitleScreenZoomsInAndStartLeavesItForTheStory) {
     EXPECT_EQ(Story().GetScreenContainer()->GetChildCount(), 0u);
 }
 
-TEST_F(SamplePlay, TheOptionsSliderWritesTheVolumeItsTextShows) {
-    Click(732, 30);
-    Wait(800);
-    Click(400, 416); // "Options"
+// The slider runs a script with whole numbers, so its text never shows a float's sixteen
+// digits however far the knob is dragged; the night's lantern then scatters as many sparkles.
+TEST_F(SamplePlay, TheOptionsSliderSetsTheSparklesItsTextShowsAndTheLanternScatters) {
+    Click(400, 288); // "Start" on the title screen
+    app->GetStoryPlayer().GotoPage(Story().ResolveDestination(21), true);
+    Frames(1);
+    ASSERT_EQ(Story().GetCurrentPage()->GetName(), "Stars");
+    Click(68, 30); // the night page's "Options"
     ASSERT_EQ(ScreenName(), "Options");
     Wait(600);
-    auto* label = OnScreen<vylText>("volume-label");
-    auto* slider = OnScreen<vylSlider>("volume-slider");
+    auto* label = OnScreen<vylText>("sparkles-label");
+    auto* slider = OnScreen<vylSlider>("sparkles-slider");
     ASSERT_NE(label, nullptr);
     ASSERT_NE(slider, nullptr);
-    EXPECT_EQ(label->GetDisplayText(), "Music volume: 50");
+    EXPECT_EQ(label->GetDisplayText(), "Lantern sparkles: 6");
 
-    // The knob sits at the middle of the groove (stage 400, 326); dragged to the right end.
-    Send(qrInputManager::kMouseMove, 0, 26);
-    Send(qrInputManager::kLeftDown);
-    Send(qrInputManager::kMouseMove, 250, 26);
-    Send(qrInputManager::kLeftUp);
-    EXPECT_EQ(slider->GetValue(), 100.0f);
-    Frames(1);
-    EXPECT_EQ(label->GetDisplayText(), "Music volume: 100");
-    EXPECT_EQ(vylProjectManager::Instance()->GetGameMemory().GetVariable("volume", false)->GetText(), "100");
+    // The knob sits at the middle of the groove (stage 400, 326): 100 pixels to the right is
+    // 9.26 sparkles, and to the left end none.
+    const struct {
+        int x;
+        const char* shown;
+    } drags[] = {{100, "9"}, {-250, "0"}, {250, "12"}, {100, "9"}};
+    int from = 0;
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.x);
+        Send(qrInputManager::kMouseMove, from, 26);
+        Send(qrInputManager::kLeftDown);
+        Send(qrInputManager::kMouseMove, drag.x, 26);
+        Send(qrInputManager::kLeftUp);
+        from = std::clamp(drag.x, -184, 184);
+        Frames(1);
+        EXPECT_EQ(label->GetDisplayText(), std::string("Lantern sparkles: ") + drag.shown);
+        EXPECT_EQ(Variable("sparkles"), drag.shown);
+    }
+
+    Click(400, 424); // "Back"
+    Wait(600);
+    ASSERT_EQ(ScreenName(), "(none)");
+    const vylScene* scene = Story().GetCurrentScene();
+    auto objectCount = [scene] {
+        unsigned count = 0;
+        for (unsigned i = 0; i < scene->GetLayerCount(); ++i)
+            count += scene->GetLayerByIndex(i)->GetObjectCount();
+        return count;
+    };
+    const unsigned before = objectCount();
+    Click(400, 364); // the lantern
+    EXPECT_EQ(objectCount(), before + 9);
 }
 
 TEST_F(SamplePlay, CloudsScrollAndStarsTurnAndGlimmerWhileTheStoryPlays) {
@@ -235,7 +263,7 @@ TEST_F(SamplePlay, ASaveSlotShowsThePictureAndDateOfTheGameSavedThere) {
     EXPECT_EQ(dynamic_cast<qrTextBase*>(slot("slot-2", "date"))->GetText(), "");
 }
 
-// The night page's scripts: the camera drifts, the nights are counted, the clicked lantern
+// The night page: its landscape drifts, its scripts count the nights, the clicked lantern
 // fades out and scatters sparkles, the star swaps its picture, and a button opens the options.
 TEST_F(SamplePlay, TheNightPageScriptsAnswerTheReader) {
     Click(400, 288); // "Start" on the title screen
@@ -246,7 +274,9 @@ TEST_F(SamplePlay, TheNightPageScriptsAnswerTheReader) {
     ASSERT_NE(visits, nullptr);
     EXPECT_EQ(visits->GetText(), "1");
     Wait(1000);
-    EXPECT_GT(app->GetCamera()->GetPosition().x, 400.0f); // panning towards (-40, 0)
+    // The landscape drifts towards (-40, 0); the camera, with the dialogue box, stays.
+    EXPECT_GT(Story().GetCurrentScene()->GetLayer("Landscape")->GetRoot()->GetPosition().x, 400.0f);
+    EXPECT_EQ(app->GetCamera()->GetPosition().x, 400.0f);
 
     auto* star = dynamic_cast<qrImage*>(Story().GetCurrentScene()->FindObject("star")->GetInstance());
     ASSERT_NE(star, nullptr);
