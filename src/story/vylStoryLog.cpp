@@ -5,6 +5,7 @@
 
 void vylStoryLog::AddParagraph(int pageUid, const std::string& name, const std::string& phrase) {
     pages_[pageUid].emplace_back(name, phrase);
+    ++revision_;
     const vylStoryLogEntry entry(name, phrase);
     Notify(&qrObserver<vylStoryLog>::OnParagraphAdded, entry);
 }
@@ -44,5 +45,6 @@ bool vylStoryLog::Load(qrXML* cursor) {
         }
     } while (cursor->NextSibling("Page"));
     cursor->LeaveChild();
+    ++revision_;
     return true;
 }

@@ -3,6 +3,7 @@
 // saved games store it as "Page" elements (ascending uid) holding "Paragraph" elements.
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <string>
@@ -34,14 +35,21 @@ public:
     // Null for a page never logged; valid until the log is cleared or loaded.
     const Entries* FindPage(int pageUid) const;
     // Nobody is told.
-    void Clear() { pages_.clear(); }
+    void Clear() {
+        pages_.clear();
+        ++revision_;
+    }
     const std::map<int, Entries>& GetPages() const { return pages_; }
 
     // Children of the cursor's element. False only for a null cursor (the log is unchanged).
     bool Save(qrXML* cursor) const;
     // Replaces the log by what Save wrote; nobody is told. False only for a null cursor.
     bool Load(qrXML* cursor);
+    // Changes with every change of the log, told or not: an observer that shows the log sees
+    // from it that a cleared or loaded log no longer matches what it shows.
+    std::uint64_t GetRevision() const { return revision_; }
 
 private:
     std::map<int, Entries> pages_;
+    std::uint64_t revision_ = 0;
 };

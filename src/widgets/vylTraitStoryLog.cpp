@@ -54,8 +54,17 @@ void vylTraitStoryLog::OnParagraphAdded(const vylStoryLogEntry&) {
     Rebuild();
 }
 
+bool vylTraitStoryLog::Update(float dt, qrObject* target) {
+    // A saved game's log is loaded after its page was entered and its paragraph shown again,
+    // and loading tells nobody: without this the text would show that paragraph twice until
+    // the next one.
+    if (observed_ && observed_->GetRevision() != rebuiltRevision_) Rebuild();
+    return vylObjectTrait::Update(dt, target);
+}
+
 void vylTraitStoryLog::Rebuild() {
     if (!text_ || !observed_) return;
+    rebuiltRevision_ = observed_->GetRevision();
     const vylStoryManager* story = vylStoryManager::Current();
     vylPage* page = story ? story->GetCurrentPage() : nullptr;
     if (!page) return;

@@ -1,8 +1,10 @@
 // "ShowLog": a text object that lists the paragraphs shown so far on the current page, each
 // formatted as "name: phrase", "name", a line break and the phrase, or an author's own format
-// with the placeholders "[name]" and "[phrase]". It follows the story log while a story plays.
+// with the placeholders "[name]" and "[phrase]". It follows the story log while a story plays,
+// and catches up in its update with a log that changed without telling (loaded with a saved game).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "story/vylStoryLog.h"
@@ -26,6 +28,8 @@ public:
     // On a text object while a story plays: follows the log and shows it at once.
     void OnAttach(qrObject* target, bool restoring) override;
     void OnDetach(qrObject* target) override;
+    // Rebuilds when the log changed since the last rebuild; never finishes.
+    bool Update(float dt, qrObject* target) override;
     // "Expose" entries, "format", and for the custom format "custom" and "custom-unnamed".
     bool Load(qrXML* cursor) override;
     bool Save(qrXML* cursor, int flags) override;
@@ -51,4 +55,6 @@ private:
     std::string customUnnamed_ = "[phrase]\n\n";
     std::int32_t format_ = kNameColon;
     vylStoryLog* observed_ = nullptr;
+    // The log's revision the text was last rebuilt from.
+    std::uint64_t rebuiltRevision_ = 0;
 };

@@ -48,6 +48,7 @@
 #include "story/vylProjectManager.h"
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
+#include "text/qrTextBase.h"
 
 namespace fs = std::filesystem;
 
@@ -321,6 +322,56 @@ TEST_F(GameStateProviderTest, AnActorLeftOnStageGoesWithItsPageAndTheCastForgets
         EXPECT_EQ(cast.GetActorObject("mira"), nullptr);
         arrives = Story().ResolveDestination(41); // the story read back as it was
         stays = Story().ResolveDestination(42);
+    }
+}
+
+// The paragraph a game was saved on is shown again when the game is loaded, and the saved
+// log read after it: the page's story log text shows the saved paragraphs, each once, from the
+// first frame after the load, whatever it showed before.
+TEST_F(GameStateProviderTest, TheStoryLogTextShowsTheLoadedLogOnceFromTheNextFrame) {
+    qrXML story = storytest::Parse(R"(<Story><Chapter name="Night">
+      <Page name="Stars" uid="51">
+        <Scene><Layer name="Box" uid="501">
+          <Text name="line" font="DejaVu Sans" font-size="20" size="700,90" uid="502">
+            <Traits><ShowDialogue/></Traits></Text>
+          <Text name="log" font="DejaVu Sans" font-size="16" size="340,380" uid="503">
+            <Traits><ShowLog/></Traits></Text></Layer></Scene>
+        <Action type="say" phrase="One."/>
+        <Action type="say" phrase="Two."/>
+        <Action type="say" phrase="Three."/>
+        <Action type="say" phrase="Four."/>
+      </Page></Chapter>
+    </Story>)");
+    Story().ReadStructure(&story);
+    Story().SetCurrentPage(Story().ResolveDestination(51), 0);
+    Play();
+    const auto frames = [this](int count) {
+        for (int i = 0; i < count; ++i)
+            app->OnUpdate(0.02f);
+    };
+    const auto click = [&frames] {
+        qrInputManager::Instance()->DispatchEvent(qrInputManager::kLeftDown, 0, 0);
+        qrInputManager::Instance()->DispatchEvent(qrInputManager::kLeftUp, 0, 0);
+        frames(2);
+    };
+    const auto shown = [this] {
+        vylObject* log = Story().GetCurrentScene()->FindObject("log");
+        const auto* text = log ? dynamic_cast<const qrTextBase*>(log->GetInstance()) : nullptr;
+        return text ? text->GetText() : std::string("<none>");
+    };
+    frames(2);
+    click();
+    ASSERT_EQ(shown(), "One.\n\nTwo.\n\n");
+    ASSERT_TRUE(app->GetGameStateManager().SaveState(7, ""));
+
+    for (const bool playedOn : {false, true}) {
+        SCOPED_TRACE(playedOn ? "loaded after the next paragraph" : "loaded where it was saved");
+        if (playedOn) click();
+        ASSERT_TRUE(app->GetGameStateManager().LoadState(7));
+        frames(1);
+        EXPECT_EQ(shown(), "One.\n\nTwo.\n\n");
+        click();
+        EXPECT_EQ(shown(), "One.\n\nTwo.\n\nThree.\n\n");
     }
 }
 
