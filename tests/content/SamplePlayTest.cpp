@@ -336,7 +336,7 @@ TEST_F(SamplePlay, TheCloudsFillTheViewWhileTheCameraClosesInOnMira) {
 }
 
 // The fork in the way: both actors walk on, the stranger is renamed, and a click on the menu's
-// first button takes the river route, whose background fades to the night sky.
+// first button takes the river route, whose background fades to the night sky and back.
 TEST_F(SamplePlay, TheMenuAtTheForkFollowsTheRouteClicked) {
     Player().GotoPage(Story().ResolveDestination(16), true);
     vylChoiceMenuManager* menus = vylChoiceMenuManager::Instance();
@@ -360,6 +360,16 @@ TEST_F(SamplePlay, TheMenuAtTheForkFollowsTheRouteClicked) {
     // The menu's buttons are gone from the middle, and the sky above the hills is the night's.
     EXPECT_NE(shown.At(400, 267), after.At(400, 267));
     EXPECT_NE(shown.At(400, 10), after.At(400, 10));
+
+    // Out of the valley the dusk's sky comes back, as the next pages have it.
+    for (int i = 0; i < 40 && Story().GetCurrentPage()->GetBackground().GetTextureName() != "sky-dawn"; ++i) {
+        Wait(100);
+        Click(400, 560);
+    }
+    Wait(2000);
+    EXPECT_EQ(Story().GetCurrentPage()->GetBackground().GetTextureName(), "sky-dawn");
+    const test::Pixels climbed = test::ReadRenderTarget(qrDirectXDevice::Instance()->GetDevice());
+    EXPECT_EQ(climbed.At(400, 10), shown.At(400, 10));
 }
 
 } // namespace
