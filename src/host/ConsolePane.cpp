@@ -40,11 +40,22 @@ ConsolePane::ConsolePane(wxWindow* parent, wxWindowID id, const wxPoint& positio
     Bind(wxEVT_SIZE, &ConsolePane::OnSize, this);
     input_->Bind(wxEVT_TEXT_ENTER, &ConsolePane::OnCommand, this);
 
-    // The frame makes the console before any content is loaded, so in the player it usually
-    // hears of script problems only through the log.
-    engine_ = InstalledEngine();
-    if (engine_) engine_->AddObserver(this);
+    // The frame makes the console before any content is loaded: the engine installed with the
+    // content is followed once the console is shown (ObserveInstalledEngine).
+    ObserveInstalledEngine();
     qrDebug::Instance()->AddObserver(this);
+}
+
+void ConsolePane::ObserveInstalledEngine() {
+    qrScriptEngine* engine = InstalledEngine();
+    if (!engine) return;
+    engine->AddObserver(this); // once: an observer already there is not added again
+    engine_ = engine;
+}
+
+bool ConsolePane::Show(bool show) {
+    if (show) ObserveInstalledEngine();
+    return wxDialog::Show(show);
 }
 
 ConsolePane::~ConsolePane() {
@@ -106,6 +117,7 @@ std::string ConsolePane::GetInputText() const {
 void ConsolePane::OnCommand(wxCommandEvent& event) {
     (void)event;
     Freeze();
+    ObserveInstalledEngine();
     if (qrScriptEngine* engine = InstalledEngine()) {
         vylGameMemoryManager& memory = vylProjectManager::Instance()->GetGameMemory();
         memory.PushScope();

@@ -28,6 +28,11 @@ public:
     // qrObserver<qrScriptEngine>: 2 error red, 1 warning blue, 3 build succeeded green.
     void OnScriptMessage(int severity, std::string text) override;
 
+    // Shown, it also hears the script engine installed since it was made (Print, script errors).
+    bool Show(bool show = true) override;
+    // Observes the installed script engine, when there is one and it does not observe it yet.
+    void ObserveInstalledEngine();
+
     std::string GetInputText() const;
     wxTextCtrl* Output() const { return output_; }
     wxTextCtrl* Input() const { return input_; }
@@ -39,6 +44,6 @@ private:
 
     wxTextCtrl* output_ = nullptr;
     wxTextCtrl* input_ = nullptr;
-    // The engine observed since construction; null when none was installed then.
+    // The engine last observed; null while none was installed.
     qrScriptEngine* engine_ = nullptr;
 };

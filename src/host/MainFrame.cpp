@@ -11,6 +11,7 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/mstream.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 
@@ -404,7 +405,10 @@ void MainFrame::OnQuit(wxCommandEvent& event) {
 void MainFrame::OnToggleConsole(wxCommandEvent& event) {
     (void)event;
     if (!console_ || !debug_) return;
-    console_->Show(!console_->IsShown());
+    const bool show = !console_->IsShown();
+    console_->Show(show);
+    // Opened to try a statement: the keys go to the line, not to the read-only log.
+    if (show) console_->Input()->SetFocus();
 }
 
 void MainFrame::OnResetDevice(wxCommandEvent& event) {

@@ -198,10 +198,11 @@ TEST_F(ConsoleWindow, DebugSwitchAddsTheConsoleWithItsMenu) {
     EXPECT_EQ(bar->FindItem(MainFrame::kResetDevice)->GetItemLabel(), "Reset DirectX device");
     EmptyTable();
 
-    // The menu command shows and hides it.
+    // The menu command shows and hides it; shown, its line takes the keys.
     wxCommandEvent command(wxEVT_MENU, MainFrame::kToggleConsole);
     frame->ProcessWindowEvent(command);
     EXPECT_TRUE(console->IsShown());
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == console->Input(); }, 10));
     frame->ProcessWindowEvent(command);
     EXPECT_FALSE(console->IsShown());
 
@@ -257,6 +258,16 @@ TEST_F(ConsoleWindow, DebugSwitchAddsTheConsoleWithItsMenu) {
     EXPECT_EQ(memory.GetVariable("gold", false)->AsString(), "5");
     EXPECT_EQ(memory.GetScopeCount(), scopes);
     EXPECT_EQ(console->GetInputText(), "TestSetGold(42)"); // the line keeps its text
+
+    // Made before the content and its script engine, the console still prints what a line
+    // prints, and its errors.
+    for (const char* line : {"Print(\"from the line\")", "Print(undeclared)"}) {
+        console->Input()->ChangeValue(line);
+        console->Input()->ProcessWindowEvent(enter);
+    }
+    const std::string shown = host::ToUtf8(output->GetValue());
+    EXPECT_NE(shown.find("\nfrom the line"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("undeclared"), std::string::npos) << shown;
 }
 
 TEST_F(ConsoleWindow, WithoutTheSwitchThereIsNoConsole) {
