@@ -49,6 +49,7 @@ PlayerApp* MainApp::Running() const {
 bool MainApp::ProcessIdle() {
     if (PlayerApp* app = Running(); app && !ticking_) {
         ticking_ = true;
+        frame_->RepeatHeldKeys();
         app->Tick();
         ticking_ = false;
     }

@@ -29,6 +29,7 @@
 #include "input/qrInputManager.h"
 #include "platform/d3d9/GLContextProvider.h"
 #include "platform/win32/Resources.h"
+#include "platform/win32/TickCount.h"
 #include "render/qrDirectXDevice.h"
 #include "saves/vylWxGameStateProvider.h"
 #include "story/vylProjectManager.h"
@@ -121,6 +122,7 @@ MainFrame::MainFrame(wxWindow* parent)
         canvas_->Bind(type, &MainFrame::OnMouse, this);
     canvas_->Bind(wxEVT_KEY_DOWN, &MainFrame::OnKeyDown, this);
     canvas_->Bind(wxEVT_KEY_UP, &MainFrame::OnKeyUp, this);
+    canvas_->Bind(wxEVT_KILL_FOCUS, &MainFrame::OnCanvasLosesKeyboard, this);
 
     Bind(wxEVT_SIZE, &MainFrame::OnSize, this);
     Bind(wxEVT_MENU, &MainFrame::OnLoadGame, this, kLoadGame);
@@ -285,14 +287,29 @@ void MainFrame::OnMouse(wxMouseEvent& event) {
 // for key events nobody handled.
 void MainFrame::OnKeyDown(wxKeyEvent& event) {
     event.Skip();
-    if (engineStarted_)
-        qrInputManager::Instance()->DispatchEvent(qrInputManager::kKeyDown, event.GetKeyCode(), 0);
+    if (!engineStarted_) return;
+    heldKeys_.Down(event.GetKeyCode(), ::GetTickCount());
+    qrInputManager::Instance()->DispatchEvent(qrInputManager::kKeyDown, event.GetKeyCode(), 0);
 }
 
 void MainFrame::OnKeyUp(wxKeyEvent& event) {
     event.Skip();
+    heldKeys_.Up(event.GetKeyCode());
     if (engineStarted_)
         qrInputManager::Instance()->DispatchEvent(qrInputManager::kKeyUp, event.GetKeyCode(), 0);
+}
+
+// As on Windows, a key held while the keyboard goes elsewhere stops repeating and is not
+// released.
+void MainFrame::OnCanvasLosesKeyboard(wxFocusEvent& event) {
+    event.Skip();
+    heldKeys_.Clear();
+}
+
+void MainFrame::RepeatHeldKeys() {
+    if (!engineStarted_) return;
+    for (const int key : heldKeys_.Due(::GetTickCount()))
+        qrInputManager::Instance()->DispatchEvent(qrInputManager::kKeyDown, key, 0);
 }
 
 // ---------------------------------------------------------------- window changes

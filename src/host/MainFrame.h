@@ -9,6 +9,7 @@
 #pragma once
 
 #include <wx/cursor.h>
+#include <wx/defs.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
@@ -61,6 +62,9 @@ public:
     // The debug console; null without the debug switch.
     ConsolePane* Console() const { return console_; }
 
+    // Before each frame: the key-downs of held modifiers that the system does not repeat.
+    void RepeatHeldKeys();
+
     // A modal message box captioned "Error", without a parent window.
     static void ShowError(const std::string& message);
 
@@ -80,6 +84,7 @@ private:
     void OnMouse(wxMouseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
+    void OnCanvasLosesKeyboard(wxFocusEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnLoadGame(wxCommandEvent& event);
     void OnSaveGame(wxCommandEvent& event);
@@ -110,4 +115,5 @@ private:
     wxPoint windowedPosition_{0, 0};
     wxCursor blankCursor_;
     host::WheelAccumulator wheel_;
+    host::HeldKeyRepeat heldKeys_{{WXK_CONTROL, WXK_SHIFT, WXK_ALT}};
 };

@@ -65,6 +65,28 @@ TEST(InputFeed, WheelKeepsTheRestOfANotchForTheNextEvent) {
     EXPECT_EQ(wheel.Add(50, 0), 0); // no notch size: nothing
 }
 
+TEST(InputFeed, HeldModifiersRepeatUntilReleasedOrTheKeyboardGoes) {
+    host::HeldKeyRepeat repeat({308, 306});
+    using Keys = std::vector<int>;
+    const std::uint32_t start = 0xFFFFFF00u; // the tick count wraps on the way
+    repeat.Down(308, start);
+    repeat.Down(65, start); // the system repeats other keys itself
+    const struct {
+        std::uint32_t after;
+        Keys due;
+    } steps[] = {{0, {}}, {499, {}}, {500, {308}}, {500, {}}, {532, {}}, {533, {308}}, {700, {308}}};
+    for (const auto& step : steps)
+        EXPECT_EQ(repeat.Due(start + step.after), step.due) << step.after;
+    repeat.Down(308, start + 710); // a repeat that came after all puts the next one off
+    EXPECT_EQ(repeat.Due(start + 800), Keys{});
+    repeat.Down(306, start + 800);
+    EXPECT_EQ(repeat.Due(start + 1300), (Keys{306, 308}));
+    repeat.Up(308);
+    EXPECT_EQ(repeat.Due(start + 1400), Keys{306});
+    repeat.Clear();
+    EXPECT_EQ(repeat.Due(start + 5000), Keys{});
+}
+
 TEST(InputFeed, DebugSwitch) {
     for (const char* on : {"/debug", "-DEBUG", "/Debug", "-dEbUg"})
         EXPECT_TRUE(host::IsDebugSwitch(on)) << on;
