@@ -36,7 +36,10 @@
 #include "input/qrMouseListener.h"
 #include "platform/win32/Resources.h"
 #include "render/qrDirectXDevice.h"
+#include "story/vylChapter.h"
 #include "story/vylCursorNotifier.h"
+#include "story/vylPage.h"
+#include "story/vylStoryManager.h"
 #include "story/vylStoryPlayer.h"
 
 namespace {
@@ -310,6 +313,34 @@ TEST_F(HostWindow, PlaysAStoryInAWindowOfItsOwnUntilTheStoryEnds) {
     EXPECT_EQ(switches, 1u) << log;
     // The device is reset in place, not made anew.
     EXPECT_EQ(log.find("Failed to reset D3D device"), std::string::npos) << log;
+}
+
+// The skip key held through a page change: the change lets go of it, and the window's own
+// repeat of the held key (X repeats no modifier) takes it up again until it is released.
+TEST_F(HostWindow, HoldingTheSkipKeyOutlastsAPageChange) {
+    ASSERT_TRUE(Start({"vyloria", "story.vyp"}));
+    MainFrame* frame = app->Frame();
+    PlayerCanvas* canvas = frame->Canvas();
+    ASSERT_TRUE(PumpUntil([&] { return canvas->IsShownOnScreen(); }));
+    canvas->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == canvas; }, 10));
+    vylStoryPlayer& player = frame->Application().GetStoryPlayer();
+    vylStoryManager& story = frame->Application().GetStoryManager();
+    vylPage* second = story.GetChapter(0)->GetPage(1);
+
+    wxUIActionSimulator simulator;
+    simulator.KeyDown(WXK_CONTROL);
+    EXPECT_TRUE(PumpUntil([&] { return player.IsSkipHeld(); }, 10));
+    player.GotoPage(second, true);
+    EXPECT_FALSE(player.IsSkipHeld());
+    EXPECT_TRUE(PumpUntil([&] { return player.IsSkipHeld(); }, 10)); // the next repeat
+    simulator.KeyUp(WXK_CONTROL);
+    EXPECT_TRUE(PumpUntil([&] { return !player.IsSkipHeld(); }, 10));
+    // Released, it is not repeated any more.
+    player.GotoPage(story.GetChapter(0)->GetPage(0), true);
+    PumpUntil([] { return false; }, 1);
+    EXPECT_FALSE(player.IsSkipHeld());
+    Close();
 }
 
 // Whether each channel of the colour lies between those of the two (inclusive).
