@@ -117,7 +117,6 @@ std::string ConsolePane::GetInputText() const {
 void ConsolePane::OnCommand(wxCommandEvent& event) {
     (void)event;
     Freeze();
-    ObserveInstalledEngine();
     if (qrScriptEngine* engine = InstalledEngine()) {
         vylGameMemoryManager& memory = vylProjectManager::Instance()->GetGameMemory();
         memory.PushScope();

@@ -30,14 +30,14 @@ public:
 
     // Shown, it also hears the script engine installed since it was made (Print, script errors).
     bool Show(bool show = true) override;
-    // Observes the installed script engine, when there is one and it does not observe it yet.
-    void ObserveInstalledEngine();
 
     std::string GetInputText() const;
     wxTextCtrl* Output() const { return output_; }
     wxTextCtrl* Input() const { return input_; }
 
 private:
+    // Observes the installed script engine, when there is one and it does not observe it yet.
+    void ObserveInstalledEngine();
     void OnCommand(wxCommandEvent& event);
     void OnSize(wxSizeEvent& event);
     void Append(const wxColour& colour, const std::string& text, bool newlineFirst);

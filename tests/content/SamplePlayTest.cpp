@@ -129,6 +129,14 @@ protected:
         const vylScreenPage* screen = app->GetStoryManager().GetCurrentScreen();
         return screen ? screen->GetName() : "(none)";
     }
+    // The story objects of the current scene's layers (the lantern's sparkles among them).
+    unsigned ObjectsOnStage() {
+        const vylScene* scene = Story().GetCurrentScene();
+        unsigned count = 0;
+        for (unsigned i = 0; i < scene->GetLayerCount(); ++i)
+            count += scene->GetLayerByIndex(i)->GetObjectCount();
+        return count;
+    }
     template <class T>
     T* OnScreen(const std::string& name) {
         vylObject* object = Story().GetCurrentScene()->FindObject(name);
@@ -195,16 +203,9 @@ TEST_F(SamplePlay, TheOptionsSliderSetsTheSparklesItsTextShowsAndTheLanternScatt
     Click(400, 424); // "Back"
     Wait(600);
     ASSERT_EQ(ScreenName(), "(none)");
-    const vylScene* scene = Story().GetCurrentScene();
-    auto objectCount = [scene] {
-        unsigned count = 0;
-        for (unsigned i = 0; i < scene->GetLayerCount(); ++i)
-            count += scene->GetLayerByIndex(i)->GetObjectCount();
-        return count;
-    };
-    const unsigned before = objectCount();
+    const unsigned before = ObjectsOnStage();
     Click(400, 364); // the lantern
-    EXPECT_EQ(objectCount(), before + 9);
+    EXPECT_EQ(ObjectsOnStage(), before + 9);
 }
 
 TEST_F(SamplePlay, CloudsScrollAndStarsTurnAndGlimmerWhileTheStoryPlays) {
@@ -284,18 +285,11 @@ TEST_F(SamplePlay, TheNightPageScriptsAnswerTheReader) {
     EXPECT_EQ(star->GetTextureName(), "glow");
 
     qrObject* lantern = Story().GetCurrentScene()->FindObject("lantern")->GetInstance();
-    auto objectCount = [this] {
-        const vylScene* scene = Story().GetCurrentScene();
-        unsigned count = 0;
-        for (unsigned i = 0; i < scene->GetLayerCount(); ++i)
-            count += scene->GetLayerByIndex(i)->GetObjectCount();
-        return count;
-    };
-    const unsigned before = objectCount();
+    const unsigned before = ObjectsOnStage();
     Click(400, 364);
     Wait(800);
     EXPECT_FALSE(lantern->IsVisible());
-    EXPECT_EQ(objectCount(), before + 6);
+    EXPECT_EQ(ObjectsOnStage(), before + 6);
 
     Click(68, 30); // the night page's "Options"
     Frames(1);

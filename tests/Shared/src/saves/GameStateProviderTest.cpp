@@ -122,6 +122,17 @@ protected:
     static ASVariant* Variable(const std::string& name) {
         return vylProjectManager::Instance()->GetGameMemory().GetVariable(name, true);
     }
+    // Frames of the story application, 20 ms each.
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i)
+            app->OnUpdate(0.02f);
+    }
+    // A click as the window sends it, then the two frames that carry it out.
+    void Click() {
+        qrInputManager::Instance()->DispatchEvent(qrInputManager::kLeftDown, 0, 0);
+        qrInputManager::Instance()->DispatchEvent(qrInputManager::kLeftUp, 0, 0);
+        Frames(2);
+    }
     // What the runner would write now.
     std::string RunnerText() {
         qrXML xml("Actions");
@@ -289,35 +300,25 @@ TEST_F(GameStateProviderTest, AnActorLeftOnStageGoesWithItsPageAndTheCastForgets
     vylPage* arrives = Story().ResolveDestination(41);
     vylPage* stays = Story().ResolveDestination(42);
     vylCastManager& cast = Story().GetCast();
-    const auto frames = [this](int count) {
-        for (int i = 0; i < count; ++i)
-            app->OnUpdate(0.02f);
-    };
-    const auto click = [] {
-        qrInputManager::Instance()->DispatchEvent(qrInputManager::kLeftDown, 0, 0);
-        qrInputManager::Instance()->DispatchEvent(qrInputManager::kLeftUp, 0, 0);
-    };
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "played" : "played again");
         Story().SetCurrentPage(arrives, 0);
         Play();
-        frames(3); // the actor enters, the page ends and the next one speaks
+        Frames(3); // the actor enters, the page ends and the next one speaks
         ASSERT_EQ(Story().GetCurrentPage(), stays);
         EXPECT_EQ(cast.GetActorObject("mira"), nullptr);
 
         ASSERT_TRUE(app->GetGameStateManager().SaveState(5, ""));
         ASSERT_TRUE(app->GetGameStateManager().LoadState(5));
         EXPECT_EQ(cast.GetActorObject("mira"), nullptr);
-        frames(1);
-        click();
-        frames(2);
+        Frames(1);
+        Click();
         vylObject* mira = cast.GetActorOnStage("mira", Story().GetCurrentScene());
         ASSERT_NE(mira, nullptr);
         EXPECT_EQ(stays->GetScene().GetLayer("Characters")->IndexOfObject(mira), 0);
 
-        click();
-        frames(2);
+        Click();
         EXPECT_FALSE(Player().IsRunning());
         EXPECT_EQ(cast.GetActorObject("mira"), nullptr);
         arrives = Story().ResolveDestination(41); // the story read back as it was
@@ -345,32 +346,23 @@ TEST_F(GameStateProviderTest, TheStoryLogTextShowsTheLoadedLogOnceFromTheNextFra
     Story().ReadStructure(&story);
     Story().SetCurrentPage(Story().ResolveDestination(51), 0);
     Play();
-    const auto frames = [this](int count) {
-        for (int i = 0; i < count; ++i)
-            app->OnUpdate(0.02f);
-    };
-    const auto click = [&frames] {
-        qrInputManager::Instance()->DispatchEvent(qrInputManager::kLeftDown, 0, 0);
-        qrInputManager::Instance()->DispatchEvent(qrInputManager::kLeftUp, 0, 0);
-        frames(2);
-    };
     const auto shown = [this] {
         vylObject* log = Story().GetCurrentScene()->FindObject("log");
         const auto* text = log ? dynamic_cast<const qrTextBase*>(log->GetInstance()) : nullptr;
         return text ? text->GetText() : std::string("<none>");
     };
-    frames(2);
-    click();
+    Frames(2);
+    Click();
     ASSERT_EQ(shown(), "One.\n\nTwo.\n\n");
     ASSERT_TRUE(app->GetGameStateManager().SaveState(7, ""));
 
     for (const bool playedOn : {false, true}) {
         SCOPED_TRACE(playedOn ? "loaded after the next paragraph" : "loaded where it was saved");
-        if (playedOn) click();
+        if (playedOn) Click();
         ASSERT_TRUE(app->GetGameStateManager().LoadState(7));
-        frames(1);
+        Frames(1);
         EXPECT_EQ(shown(), "One.\n\nTwo.\n\n");
-        click();
+        Click();
         EXPECT_EQ(shown(), "One.\n\nTwo.\n\nThree.\n\n");
     }
 }
