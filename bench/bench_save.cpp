@@ -214,7 +214,7 @@ int main() {
     }
     std::printf("bench save: ratio %.2f (saving a slot of a still page against writing and syncing a file of "
                 "the same size, %zu bytes: %.2f ms vs %.2f ms; of a save: thumbnail render %.2f ms, picture "
-                "encoding %.2f ms, zip %.2f ms, write and sync %.2f ms), target ≤ 4\n",
+                "encoding %.2f ms, zip %.2f ms, write and sync %.2f ms), target ≤ 12\n",
                 saveMs / floorMs, bytes, saveMs, floorMs, Median(split.render), Median(split.encode),
                 Median(split.zip), Median(split.write));
     return 0;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "BenchTiming.h"
+#include "bindings/vylStoryScriptEngine.h"
 #include "script/ASSetup.h"
-#include "script/bindings/vylStoryScriptEngine.h"
 #include "script/vylAngelScriptContext.h"
 #include "script/vylAngelScriptEvent.h"
 #include "script/vylScriptEngineHolder.h"

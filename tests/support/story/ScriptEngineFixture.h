@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "bindings/ASObject.h"
+#include "bindings/ASStoryTypes.h"
+#include "bindings/vylStoryScriptEngine.h"
 #include "scene/qrObject.h"
-#include "script/bindings/ASObject.h"
-#include "script/bindings/ASStoryTypes.h"
-#include "script/bindings/vylStoryScriptEngine.h"
 #include "script/vylAngelScriptContext.h"
 #include "script/vylAngelScriptEvent.h"
 #include "story/vylPage.h"

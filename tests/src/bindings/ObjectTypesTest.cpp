@@ -8,10 +8,10 @@
 
 #include "ScriptEngineFixture.h"
 #include "app/qrEngineObjectTypes.h"
+#include "bindings/ASObject.h"
 #include "core/qrXML.h"
 #include "scene/objects/qrImage.h"
 #include "scene/qrObjectTypeRegistry.h"
-#include "script/bindings/ASObject.h"
 #include "story/vylObject.h"
 #include "story/vylSceneLayer.h"
 

@@ -1,6 +1,6 @@
 // The global script functions. Every function that receives an "Object@" releases it before
 // it returns; every "Object@" returned is a new handle the script owns.
-#include "script/bindings/ASGlobal.h"
+#include "bindings/ASGlobal.h"
 
 #include <angelscript.h>
 
@@ -8,12 +8,12 @@
 #include <string>
 
 #include "assets/qrAssetManager.h"
+#include "bindings/ASObject.h"
 #include "core/ContentPath.h"
 #include "core/qrDebug.h"
 #include "platform/win32/TickCount.h"
 #include "script/ASSetup.h"
 #include "script/ASVariant.h"
-#include "script/bindings/ASObject.h"
 #include "script/vylAngelScriptEngine.h"
 #include "story/vylAudio.h"
 #include "story/vylAudioManager.h"

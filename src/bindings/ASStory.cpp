@@ -7,10 +7,10 @@
 
 #include "assets/qrAssetManager.h"
 #include "assets/qrTexture.h"
+#include "bindings/ASObject.h"
+#include "bindings/ASStoryTypes.h"
 #include "platform/win32/CRuntime.h"
 #include "script/ASVariant.h"
-#include "script/bindings/ASObject.h"
-#include "script/bindings/ASStoryTypes.h"
 #include "script/vylAngelScriptEngine.h"
 #include "story/vylChapter.h"
 #include "story/vylGameStateInfo.h"

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
+#include "bindings/ASStoryTypes.h"
 #include "core/qrDebug.h"
 #include "scene/modifiers/qrObjectModPointToPoint.h"
 #include "scene/modifiers/qrObjectModRotate.h"
 #include "scene/modifiers/qrObjectModScale.h"
 #include "scene/qrObject.h"
 #include "script/ASSetup.h"
-#include "script/bindings/ASStoryTypes.h"
 #include "story/vylProjectManager.h"
 #include "story/vylStoryHost.h"
 #include "story/vylStoryPlayerLink.h"

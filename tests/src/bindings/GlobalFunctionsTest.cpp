@@ -7,8 +7,8 @@
 
 #include "ScopedStoryServices.h"
 #include "ScriptEngineFixture.h"
+#include "bindings/ASGlobal.h"
 #include "platform/win32/TickCount.h"
-#include "script/bindings/ASGlobal.h"
 #include "story/vylProjectManager.h"
 #include "story/vylUserInputNotifier.h"
 

@@ -1,6 +1,6 @@
 // Script object handles: the common members of every object-family type, and their
 // registration.
-#include "script/bindings/ASObject.h"
+#include "bindings/ASObject.h"
 
 #include <angelscript.h>
 

@@ -1,14 +1,14 @@
 // The story's bindings in their registration order; leans on the script runtime, the stage and
 // the project's canvas.
-#include "script/bindings/vylStoryScriptEngine.h"
+#include "bindings/vylStoryScriptEngine.h"
 
 #include <angelscript.h>
 
+#include "bindings/ASGlobal.h"
+#include "bindings/ASObject.h"
+#include "bindings/ASObjectTypes.h"
+#include "bindings/ASStoryTypes.h"
 #include "script/ASSetup.h"
-#include "script/bindings/ASGlobal.h"
-#include "script/bindings/ASObject.h"
-#include "script/bindings/ASObjectTypes.h"
-#include "script/bindings/ASStoryTypes.h"
 #include "story/vylProjectManager.h"
 #include "story/vylStage.h"
 

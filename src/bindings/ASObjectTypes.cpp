@@ -2,7 +2,7 @@
 // records the value in the story object's definition; on a live object of another type it
 // does nothing. A getter answers from a live object that passes the test, a neutral value from
 // one that fails it, and from the definition when there is no live object.
-#include "script/bindings/ASObjectTypes.h"
+#include "bindings/ASObjectTypes.h"
 
 #include <angelscript.h>
 #include <angelscript/scriptarray.h>
@@ -18,6 +18,7 @@
 #include "assets/qrBitmapFont.h"
 #include "assets/qrShape.h"
 #include "assets/qrTexture.h"
+#include "bindings/ASObject.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "platform/win32/CRuntime.h"
@@ -28,7 +29,6 @@
 #include "scene/objects/qrVideoImage.h"
 #include "script/ASSetup.h"
 #include "script/ASWeakHandle.h"
-#include "script/bindings/ASObject.h"
 #include "text/qrSmartText.h"
 #include "text/qrSystemText.h"
 #include "text/qrTextBase.h"
