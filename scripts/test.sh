@@ -2,14 +2,15 @@
 # Installs what is missing, builds every test with AddressSanitizer + UndefinedBehaviorSanitizer
 # and runs them all with CTest (arguments go to that ctest), runs the sound stand-in's threads
 # under ThreadSanitizer (a small build of its own), and checks that every C++ file is formatted
-# by the committed .clang-format. Where clang is installed it also builds the fuzz
-# targets with libFuzzer and fuzzes each for VYL_FUZZ_SECONDS (default 30; 0 skips). Prints
-# the build and test times at the end. Works as root or as a user who may sudo.
+# by the committed .clang-format. Where clang can link libFuzzer, that one build is made with
+# clang and also links the fuzz targets with libFuzzer, and each is fuzzed for
+# VYL_FUZZ_SECONDS (default 30; 0 skips); elsewhere it is made with the default compiler and the
+# fuzz targets only replay their seeds. Prints the build and test times at the end. Works as
+# root or as a user who may sudo.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$top/build-asan"
-fuzz_build="$top/build-fuzz"
 tsan_build="$top/build-tsan"
 fuzz_seconds=${VYL_FUZZ_SECONDS:-30}
 
@@ -44,13 +45,46 @@ can_fuzz() {
 # default linker cost about a third of the build.
 debug_flags="-O1 -g1"
 link_flags=()
-if command -v ld.lld >/dev/null 2>&1; then
-  link_flags=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
-fi
+
+# The tests and the fuzz targets share one build: the engine and the story are compiled once,
+# instrumented for the fuzzer too where clang can fuzz (the tests link the instrumented
+# libraries without the fuzzer's driver). No benchmarks: no test runs them.
+sanitized_args=(-DVYL_SANITIZE=ON -DVYL_BUILD_BENCH=OFF)
+cc=cc
+cxx=c++
+fuzz=false
+
+# What the machine offers once setup has run: lld, and clang with libFuzzer.
+choose_tools() {
+  if command -v ld.lld >/dev/null 2>&1; then
+    link_flags=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
+  fi
+  if can_fuzz; then
+    cc=clang
+    cxx=clang++
+    if [ "$fuzz_seconds" -gt 0 ]; then
+      fuzz=true
+      sanitized_args+=(-DVYL_FUZZ=ON -DVYL_FUZZ_SECONDS="$fuzz_seconds")
+    fi
+  fi
+  $fuzz && return 0
+  sanitized_args+=(-DVYL_FUZZ=OFF)
+  echo "test.sh: no fuzzing here (no clang with libFuzzer, or VYL_FUZZ_SECONDS=0); the fuzz targets only replay their seeds" >&2
+}
+
+# A build folder made by the other compiler starts again (CMake cannot switch compilers in place).
+forget_other_compiler() {
+  local cached
+  cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null) || true
+  if [ -n "$cached" ] && [ "$(basename "$cached")" != "$cxx" ]; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+  fi
+}
 
 build_sanitized() {
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$debug_flags" \
-    "${link_flags[@]}" -DVYL_SANITIZE=ON -DVYL_BUILD_BENCH=ON &&
+  forget_other_compiler
+  CC=$cc CXX=$cxx cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="$debug_flags" "${link_flags[@]}" "${sanitized_args[@]}" &&
     cmake --build "$build"
 }
 
@@ -59,13 +93,6 @@ build_tsan() {
   cmake -S "$top" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$debug_flags" \
     "${link_flags[@]}" -DVYL_TSAN=ON -DVYL_BUILD_BENCH=OFF &&
     cmake --build "$tsan_build" --target test_fmod_tsan
-}
-
-build_fuzz() {
-  CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="$debug_flags" "${link_flags[@]}" -DVYL_FUZZ=ON -DVYL_FUZZ_SECONDS="$fuzz_seconds" \
-    -DVYL_BUILD_TESTS=OFF -DVYL_BUILD_BENCH=OFF &&
-    cmake --build "$fuzz_build" --target vyl_fuzzers
 }
 
 # Every C++ file of the tree (tracked or new, not ignored) must read as clang-format writes it
@@ -81,8 +108,9 @@ check_format() {
   return 1
 }
 
+# Everything but the fuzzing itself (the seeds' replays are tests like the others).
 run_tests() (
-  cd "$build" && ctest --output-on-failure -j "$(nproc)" "$@"
+  cd "$build" && ctest --output-on-failure -j "$(nproc)" -LE '^fuzz$' "$@"
 )
 
 # The tests where the window's thread, the feeder and the audio thread meet most.
@@ -94,21 +122,13 @@ run_tsan() (
 
 # Each fuzz target runs on a core of its own.
 run_fuzzers() (
-  cd "$fuzz_build" && ctest --output-on-failure -j "$(nproc)" -L fuzz
+  cd "$build" && ctest --output-on-failure -j "$(nproc)" -L '^fuzz$'
 )
 
 step setup "$top/scripts/setup.sh" --tests
+choose_tools
 step "build (sanitizers)" build_sanitized
 step "build (threads)" build_tsan
-fuzz=false
-if [ "$fuzz_seconds" -gt 0 ]; then
-  if can_fuzz; then
-    fuzz=true
-    step "build (fuzz)" build_fuzz
-  else
-    echo "test.sh: no clang with libFuzzer here; the fuzz targets only replay their seeds" >&2
-  fi
-fi
 
 status=0
 step format check_format || status=$?

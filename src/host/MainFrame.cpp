@@ -139,6 +139,9 @@ MainFrame::MainFrame(wxWindow* parent)
 
 MainFrame::~MainFrame() {
     resizeTimer_.Stop();
+    // The canvas outlives this part of the frame (the toolkit's window destroys it later) and
+    // loses the keyboard as it goes: the handler must not reach the held keys already gone.
+    canvas_->Unbind(wxEVT_KILL_FOCUS, &MainFrame::OnCanvasLosesKeyboard, this);
     if (observingPlayer_) application_->GetStoryPlayer().RemoveObserver(this);
     if (vylUserInputNotifier::Exists()) vylUserInputNotifier::Instance()->RemoveObserver(this);
     if (vylCursorNotifier::Exists()) vylCursorNotifier::Instance()->RemoveObserver(this);
