@@ -82,6 +82,11 @@ const unsigned vylApplication::kStoryEventIds[kStoryEventCount] = {kScriptOnUpda
                                                                    kScriptOnExit, kScriptOnParagraph};
 
 vylApplication::vylApplication() : player_(story_) {
+    // The engine's shutdown destroys the story's script engine after this application has gone
+    // and before the engine's own services. The hook holds nothing of the application: a script
+    // object let go then finds no story host and no story structure.
+    qrEngineHooks& hooks = Hooks();
+    if (!hooks.destroyScriptEngine) hooks.destroyScriptEngine = [] { vylScriptEngineHolder::Destroy(); };
     RegisterStoryTypes();
     vylTransitionSettings::SetTypeNameSource(&vylTransitionRegistry::InstanceDisplayNames);
     transitions_ = std::make_unique<vylTransitionRenderer>(this);

@@ -36,7 +36,8 @@ class vylApplication : public vylApplicationBase,
                        public qrObserver<vylSceneNotifier> {
 public:
     vylApplication();
-    // The story's singletons, then the members; the engine's shutdown last.
+    // The story's singletons, then the members; the engine's shutdown last, which shuts the
+    // script engine down (the constructor installs that step).
     ~vylApplication() override;
 
     // The current application when it is a story application; else null.

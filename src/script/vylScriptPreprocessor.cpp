@@ -331,48 +331,130 @@ void ExpandForeach(Line& line, Source& source) {
     }
 }
 
-// The start of the operand that ends before `blank` (the blank before "as"), not before
-// `rangeStart`; `end` receives the operand's end. start == end when there is none.
-std::size_t FindCastOperand(const std::string& text, std::size_t blank, std::size_t rangeStart,
-                            std::size_t& end) {
-    end = rangeStart;
-    if (blank <= rangeStart) return rangeStart;
+// A cast rewritten earlier on the line. The text being written holds its operand and its
+// closing "))" from `start` to `end`; its opening "(cast<Type>(" joins in front of them only
+// when the line is put together, so a chain of casts copies no operand again however long it
+// grows.
+struct WrittenCast {
+    std::size_t start;
+    std::size_t end;
+    // Its brackets close and its quotes pair up inside it: a later operand's scan passes over
+    // it whole, as over any bracketed group.
+    bool closed;
+};
+
+// The opening of a written cast: where it goes in the text and its type (in the line's input).
+struct CastOpening {
+    std::size_t at;
+    std::size_t typeStart;
+    std::size_t typeEnd;
+};
+
+struct CastOperand {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool closed = false; // as WrittenCast::closed
+};
+
+int DepthStep(char c) {
+    if (c == ')' || c == ']' || c == '>') return 1;
+    if (c == '(' || c == '[' || c == '<') return -1;
+    return 0;
+}
+
+// Whether brackets close and quotes pair up within the text read backwards, as the operand
+// scan reads it.
+bool ClosesWithin(std::string_view text) {
+    int depth = 0;
+    for (std::size_t i = text.size(); i-- > 0;) {
+        depth += DepthStep(text[i]);
+        if (depth < 0) return false;
+    }
+    return depth == 0 && std::count(text.begin(), text.end(), '"') % 2 == 0;
+}
+
+// The operand that ends before `blank` (the blank before "as"), not before `rangeStart`; empty
+// when there is none. A cast written earlier that closes within itself is passed over whole;
+// one that does not is where the operand stops, as at the range start.
+CastOperand FindCastOperand(const std::string& text, std::size_t blank, std::size_t rangeStart,
+                            const std::vector<WrittenCast>& casts) {
+    CastOperand operand;
     std::size_t i = blank;
     while (i > rangeStart && IsBlank(text[i - 1]))
         --i;
-    end = i;
+    operand.start = operand.end = i;
+    if (blank <= rangeStart) return operand;
     int depth = 0;
+    int lowest = 0;
     int quotes = 0;
     bool begun = false;
+    std::size_t unpassed = casts.size();
     // Depth counts brackets even inside quotes, as the authoring tool did; only the tests
     // for where the operand begins and ends wait for the quotes to close.
     while (i > rangeStart) {
+        if (unpassed > 0 && casts[unpassed - 1].end == i) {
+            const WrittenCast& cast = casts[--unpassed];
+            // Below depth 0 outside quotes the scan would begin the operand inside the cast,
+            // at its word "cast": the cast is where it stops instead.
+            if (!cast.closed || (depth < 0 && quotes % 2 == 0)) break;
+            i = cast.start;
+            continue;
+        }
         const char c = text[i - 1];
-        if (c == ')' || c == ']' || c == '>') ++depth;
-        if (c == '(' || c == '[' || c == '<') --depth;
-        if (c == '"') ++quotes;
-        if (quotes % 2 == 0) {
+        const int nextDepth = depth + DepthStep(c);
+        const int nextQuotes = quotes + (c == '"' ? 1 : 0);
+        if (nextQuotes % 2 == 0) {
             if (!begun) {
-                begun = depth == 0 && !IsBlank(c) &&
+                begun = nextDepth == 0 && !IsBlank(c) &&
                         std::string_view("()[]<>\"").find(c) == std::string_view::npos;
-            } else if ((IsBlank(c) && depth == 0) || depth < 0) {
-                return i;
+            } else if ((IsBlank(c) && nextDepth == 0) || nextDepth < 0) {
+                break;
             }
         }
+        depth = nextDepth;
+        quotes = nextQuotes;
+        lowest = std::min(lowest, depth);
         --i;
     }
-    return rangeStart;
+    operand.start = i;
+    operand.closed = depth == 0 && lowest >= 0 && quotes % 2 == 0;
+    return operand;
 }
 
-// Rule 7: "operand as Type" -> (cast<Type>(operand)).
+// The written text with each cast's opening in front of its operand; where several open at one
+// place, the later (outer) one comes first.
+std::string PutCastsTogether(const std::string& written, std::string_view in,
+                             std::vector<CastOpening> openings) {
+    std::vector<std::size_t> order(openings.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&openings](std::size_t a, std::size_t b) {
+        return openings[a].at != openings[b].at ? openings[a].at < openings[b].at : a > b;
+    });
+    std::string text;
+    std::size_t from = 0;
+    for (const std::size_t index : order) {
+        const CastOpening& opening = openings[index];
+        text.append(written, from, opening.at - from)
+            .append("(cast<")
+            .append(in.substr(opening.typeStart, opening.typeEnd - opening.typeStart))
+            .append(">(");
+        from = opening.at;
+    }
+    text.append(written, from);
+    return text;
+}
+
+// Rule 7: "operand as Type" -> (cast<Type>(operand)). An operand may hold casts written before
+// it on the line ("x as T as U", "(x as T) as U"), which are never read again.
 void ExpandCasts(Line& line, Source& source) {
     const std::string& in = line.text;
     if (in.find("as", line.first) == npos) return;
     const QuoteParity quotes(in, source.TailInsideString());
     std::string out(in, 0, line.first);
+    std::vector<WrittenCast> casts; // the outermost ones, in the order they stand
+    std::vector<CastOpening> openings;
     std::size_t pos = line.first;
-    // Where the last rewrite ended: its output is never an operand again.
-    std::size_t written = line.first;
     for (;;) {
         const std::size_t as = in.find("as", pos);
         if (as == npos) break;
@@ -389,25 +471,24 @@ void ExpandCasts(Line& line, Source& source) {
         if (typeStart == npos || std::string_view(in).substr(0, typeStart + 1).find(';', as) != npos) break;
         const std::size_t typeEnd = FindOrEnd(in, kTypeDelimiters, typeStart);
 
-        std::size_t operandEnd = 0;
-        const std::size_t operandStart = FindCastOperand(out, out.size() - 1, written, operandEnd);
-        if (operandStart == operandEnd) {
+        const CastOperand operand = FindCastOperand(out, out.size() - 1, line.first, casts);
+        if (operand.start == operand.end) {
             out += "as";
             pos = as + 2;
             continue;
         }
-        const std::string operand = out.substr(operandStart, operandEnd - operandStart);
-        out.resize(operandStart);
-        out.append("(cast<")
-            .append(in, typeStart, typeEnd - typeStart)
-            .append(">(")
-            .append(operand)
-            .append("))");
-        written = out.size();
+        while (!casts.empty() && casts.back().start >= operand.start)
+            casts.pop_back();
+        out.resize(operand.end);
+        out += "))";
+        const bool closed =
+            operand.closed && ClosesWithin(std::string_view(in).substr(typeStart, typeEnd - typeStart));
+        casts.push_back({operand.start, out.size(), closed});
+        openings.push_back({operand.start, typeStart, typeEnd});
         pos = typeEnd;
     }
     out.append(in, pos);
-    line.text = std::move(out);
+    line.text = openings.empty() ? std::move(out) : PutCastsTogether(out, in, std::move(openings));
 }
 
 } // namespace

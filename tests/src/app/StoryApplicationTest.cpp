@@ -17,6 +17,7 @@
 #include "app/vylApplication.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrAssetTypeRegistry.h"
+#include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "input/qrInputManager.h"
 #include "platform/win32/TickCount.h"
@@ -356,6 +357,41 @@ TEST_F(StoryApplicationTest, AStoryHandlerThatCannotBePreparedIsReportedAndThePa
     lines.clear();
     Player().GotoPage(Story().ResolveDestination(11), true);
     EXPECT_TRUE(lines.empty()); // unbound: not tried again
+}
+
+// Records what is still there when the holder shuts it down.
+class ShutdownJournalEngine : public StandInScriptEngine {
+public:
+    void Shutdown() override {
+        std::string seen = "shut down with";
+        for (const auto& [name, there] :
+             {std::pair{" story host", vylStoryHost::GetCurrent() != nullptr},
+              std::pair{" project", vylProjectManager::Exists()},
+              std::pair{" input", qrInputManager::Exists()}, std::pair{" device", qrDirectXDevice::Exists()},
+              std::pair{" log", qrDebug::Exists()}})
+            if (there) seen += name;
+        ScriptEngineFixture::lines.push_back(seen);
+        StandInScriptEngine::Shutdown();
+    }
+};
+
+// When the application goes, its script engine is shut down once: after the story and its
+// services, before the engine's own. A script object let go then finds no story to reach.
+TEST_F(StoryApplicationTest, TheScriptEngineShutsDownOnceWhenTheApplicationGoes) {
+    ASSERT_TRUE(vylScriptEngineHolder::Instance()->SetEngine(std::make_unique<ShutdownJournalEngine>()));
+    engine = static_cast<vylAngelScriptEngine*>(vylScriptEngineHolder::Instance()->GetEngine());
+    Start();
+    ASSERT_TRUE(BuildScripts({{"story", R"(
+class Farewell {
+    ~Farewell() { log('farewell ' + (Novel.GetCurrentPage() is null) + ' ' + _VAR_EXISTS('gold')); }
+}
+Farewell farewell;
+)"}}));
+    ASSERT_TRUE(app->StartPlay());
+    lines.clear();
+    app.reset();
+    EXPECT_EQ(lines, (Lines{"shut down with input device log", "farewell true false"}));
+    EXPECT_FALSE(vylScriptEngineHolder::Exists());
 }
 
 TEST_F(StoryApplicationTest, ScreensOpenAndCloseByCommand) {

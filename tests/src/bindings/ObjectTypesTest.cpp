@@ -65,6 +65,31 @@ void all(Slider@ s, ScrollCanvas@ c, Video@ v) { named(s); named(c); named(v); p
 )"}}));
 }
 
+// Casts written with "as" whose operand holds another cast, each starting its line in a story
+// script: the script builds and every cast in it takes the video for what it is.
+TEST_F(ObjectTypesTest, CastsOfCastsWrittenWithAsBuildAndCast) {
+    SetHeld(new ASObject(Add(R"(<Video name="Film"/>)")));
+    struct Case {
+        const char* what;
+        const char* line;
+        const char* channel;
+    };
+    const Case cases[] = {
+        {"a chain", "held() as Object as Video.channel = 1;", "1"},
+        {"a cast of a bracketed cast", "(held() as Object) as Video.channel = 2;", "2"},
+        {"a chain of three", "held() as Video as Image as Video.channel = 0;", "0"},
+        {"a cast of a call holding a cast", "same(held() as Video) as Video.channel = 1;", "1"},
+    };
+    for (const Case& c : cases) {
+        const std::string script = std::string("Image@ same(Image@ i) { return i; }\nvoid run() {\n    ") +
+                                   c.line + "\n    log('' + cast<Video>(held()).channel);\n}\n";
+        ASSERT_TRUE(BuildScripts({{"casts", script}})) << c.what;
+        ASSERT_TRUE(Run("run();")) << c.what;
+        EXPECT_EQ(Logged(), c.channel) << c.what;
+    }
+    EXPECT_EQ(LogText().find("Casting error"), std::string::npos);
+}
+
 TEST_F(ObjectTypesTest, ImageMembersOnTheDefinitionAndOnTheLiveObject) {
     vylObject* plan = Add(R"(<Image name="Plan" size="40,30"/>)");
     SetHeld(new ASObject(plan));

@@ -84,7 +84,8 @@ TEST(ScriptPreprocessor, EveryRewriteMovesOnAndNeverReadsItsOwnOutput) {
     headers += "x) y;";
     const RewriteCase cases[] = {
         {"as at the start of its line", " as t\n as \"\"", " as t\n as \"\""},
-        {"a cast is not cast again", "x as T as U;", "(cast<T>(x)) as U;"},
+        {"a chain of casts", "x as T as U as V;", "(cast<V>((cast<U>((cast<T>(x))))));"},
+        {"a cast whose brackets do not close is no operand", "x as T< as U;", "(cast<T<>(x)) as U;"},
         {"the type is on the line of its as", "x as \nT;", "x as \nT;"},
         {"a loop header across lines", headers.c_str(), headers.c_str()},
     };

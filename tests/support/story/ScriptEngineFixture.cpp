@@ -56,9 +56,7 @@ ScriptEngineFixture::ScriptEngineFixture() {
     win32::UseManualTickCount(1000000);
     lines.clear();
     firings.clear();
-    EXPECT_TRUE(vylScriptEngineHolder::Instance()->SetEngine(std::make_unique<StandInScriptEngine>()));
-    engine = static_cast<vylAngelScriptEngine*>(vylScriptEngineHolder::Instance()->GetEngine());
-    engine->AddObserver(this);
+    InstallEngine();
 }
 
 ScriptEngineFixture::~ScriptEngineFixture() {
@@ -67,6 +65,12 @@ ScriptEngineFixture::~ScriptEngineFixture() {
     vylScriptEngineHolder::Destroy();
     win32::UseRealTickCount();
     qrDebug::Destroy();
+}
+
+void ScriptEngineFixture::InstallEngine() {
+    EXPECT_TRUE(vylScriptEngineHolder::Instance()->SetEngine(std::make_unique<StandInScriptEngine>()));
+    engine = static_cast<vylAngelScriptEngine*>(vylScriptEngineHolder::Instance()->GetEngine());
+    engine->AddObserver(this);
 }
 
 bool ScriptEngineFixture::BuildScripts(const std::vector<std::pair<std::string, std::string>>& scripts) {

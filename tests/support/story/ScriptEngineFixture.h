@@ -64,6 +64,9 @@ protected:
 
     void OnScriptMessage(int severity, std::string text) override { messages.emplace_back(severity, text); }
 
+    // A fresh stand-in engine installed and observed: by the constructor, and again by a test
+    // that makes a second application, since an application's end takes the engine with it.
+    void InstallEngine();
     // Replaces the scripts and builds them.
     bool BuildScripts(const std::vector<std::pair<std::string, std::string>>& scripts);
     // The log file's text so far.

@@ -38,7 +38,9 @@ protected:
     void Start(const std::string& transition, const std::string& scripts = "",
                const std::string& hallObjects = "", const std::string& yardObjects = "") {
         app = std::make_unique<vylApplication>();
-        // Again for every application: its end takes the action registry with it.
+        // Again for every application: the end of the one before took the script engine and
+        // the action registry with it.
+        InstallEngine();
         test::RegisterTestActions();
         qrDisplaySettings settings;
         settings.width = 800;
