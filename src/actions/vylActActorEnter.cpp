@@ -98,8 +98,9 @@ vylObject* vylActActorEnter::Place() {
     vylScene* scene = story ? story->GetCurrentScene() : nullptr;
     if (!scene) return nullptr;
     vylCastManager& cast = story->GetCast();
-    if (cast.GetActorOnStage(actor_, scene)) return nullptr;
-    // An entry whose object the scene no longer holds is stale: a fresh object replaces it.
+    // An actor of the page is on stage under an open screen too: one object an actor.
+    if (story->GetActorScene(actor_)) return nullptr;
+    // An entry whose object no scene on stage holds is stale: a fresh object replaces it.
     cast.RemoveActorObject(actor_, false);
 
     vylObject* object = cast.GetOrCreateActorObject(actor_);

@@ -34,20 +34,20 @@ void vylActActorLeave::Sync(vylActionSerializer& s) {
 
 void vylActActorLeave::Execute() {
     vylStoryManager* story = vylStoryManager::Current();
-    vylScene* scene = story ? story->GetCurrentScene() : nullptr;
     if (!story) {
         SetDone(true);
         return;
     }
-    vylCastManager& cast = story->GetCast();
-    vylObject* object = cast.GetActorOnStage(actor_, scene);
+    // Wherever it stands: an actor of the page leaves from under an open screen too.
+    vylScene* scene = story->GetActorScene(actor_);
+    vylObject* object = scene ? story->GetCast().GetActorObject(actor_) : nullptr;
     const vylPage* page = story->GetCurrentPage();
     if (object && (!page || !page->ScriptsDisabled())) {
         object->FireDestroy();
         // The handler may have deleted the actor (or the whole page): look it up again.
         story = vylStoryManager::Current();
-        scene = story ? story->GetCurrentScene() : nullptr;
-        object = story ? story->GetCast().GetActorOnStage(actor_, scene) : nullptr;
+        scene = story ? story->GetActorScene(actor_) : nullptr;
+        object = scene ? story->GetCast().GetActorObject(actor_) : nullptr;
     }
     bool animating = false;
     if (object) {

@@ -384,6 +384,15 @@ void vylStoryManager::CloseAllScreens() {
     currentScreen_ = nullptr;
 }
 
+vylScene* vylStoryManager::GetActorScene(const std::string& id) const {
+    if (!cast_.GetActorObject(id)) return nullptr;
+    if (currentPage_ && cast_.GetActorOnStage(id, &currentPage_->GetScene()))
+        return &currentPage_->GetScene();
+    for (const vylOpenScreen& open : openScreens_)
+        if (cast_.GetActorOnStage(id, &open.screen->GetScene())) return &open.screen->GetScene();
+    return nullptr;
+}
+
 void vylStoryManager::Validate() const {
     QR_ASSERT(currentScreen_ == (openScreens_.empty() ? nullptr : openScreens_.front().screen),
               "the current screen is the top open one");

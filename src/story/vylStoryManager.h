@@ -104,6 +104,9 @@ public:
     void PreloadPageAssets(vylPage* page);
 
     vylCastManager& GetCast() { return cast_; }
+    // The scene on stage that holds the actor's object: the current page's, else an open
+    // screen's. Null when the actor has no object or none of them holds it (the entry is stale).
+    vylScene* GetActorScene(const std::string& id) const;
     // The page uid counter: its value, then it grows by one.
     std::int32_t TakeNextPageUID() { return nextPageUid_++; }
     std::int32_t PeekNextPageUID() const { return nextPageUid_; }

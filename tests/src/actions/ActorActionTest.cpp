@@ -1,7 +1,7 @@
 // The actor actions in a played story: what their elements read and write, where an actor
 // stands on the canvas, its fade and slide, layers and their order, an actor already on stage,
 // leaving with a picture that fades while the actor already counts as gone, an OnDestroy handler
-// that deletes the actor itself, and renaming.
+// that deletes the actor itself, an actor of the page entering again on a screen, and renaming.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,6 +22,7 @@
 #include "story/vylCastManager.h"
 #include "story/vylGraveyard.h"
 #include "story/vylObject.h"
+#include "story/vylPage.h"
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
 
@@ -34,12 +35,13 @@ std::string N(const std::string& id) {
 }
 
 // Anna is 200 x 500 (pivot and position given per test), Ben has no template.
-std::string Story(const std::string& actions, const std::string& anna = R"(position="11,22")") {
+std::string Story(const std::string& actions, const std::string& anna = R"(position="11,22")",
+                  const std::string& screens = "") {
     return R"(<Story><Chapter name="One"><Page name="Hall" uid="11"><Scene>
         <Layer name="Back"><Group name="wall" size="10,10"/></Layer>
         <Layer name="Front"><Group name="table" size="10,10"/><Group name="lamp" size="10,10"/></Layer>
         </Scene>)" +
-           actions + N("after") + R"(<Action type="wait"/></Page></Chapter>
+           actions + N("after") + R"(<Action type="wait"/></Page></Chapter>)" + screens + R"(
       <Cast><Member id="anna" name="Anna">
         <Set name="anna" size="200,500" state="calm" OnDestroy="AnnaGone" )" +
            anna + R"(><State name="calm"/><State name="angry"/></Set></Member>
@@ -209,6 +211,40 @@ TEST_F(ActorActions, AnActorOnStageStaysAsItIsAndMembersWithoutTemplateDoNotWait
     EXPECT_EQ(first->GetInstance()->GetPosition(), (qrVector2{7, 8}));
     EXPECT_EQ(qrStateObject::FromObject(first->GetInstance())->GetCurrentState(), "calm");
     EXPECT_EQ(Cast().GetActorObject("ben"), nullptr);
+}
+
+// An actor on the page is on stage while a screen is open over it: entering again on the
+// screen leaves it as it is, and it leaves the stage whether the screen or, once the screen is
+// closed, the page sends it off.
+TEST_F(ActorActions, AnActorOnThePageEnteringAgainOnAScreenStaysTheOneThatLeaves) {
+    const std::string leave = R"(<Action type="actor-leave" actor="anna"/>)";
+    for (const bool fromScreen : {false, true}) {
+        SCOPED_TRACE(fromScreen ? "the screen sends it off" : "the page sends it off");
+        Play(Story(R"(<Action type="actor-enter" actor="anna" location="1"/>)"
+                   R"(<Action type="if"><Else action="open-screen" screen="Notes"/></Action>)" +
+                       N("back") + (fromScreen ? "" : leave),
+                   R"(position="11,22")",
+                   R"(<Screens><Screen name="Notes" uid="70"><Scene><Layer name="Faces"/></Scene>
+                       <Action type="actor-enter" actor="anna" layer="Faces" location="3"/>)" +
+                       N("on screen") + R"(<Action type="wait" mode="user"/>)" + (fromScreen ? leave : "") +
+                       R"(<Action type="if"><Else action="close-screen"/></Action></Screen></Screens>)"));
+        Frames(2);
+        EXPECT_EQ(TakeNotes(), Notes{"on screen"});
+        ASSERT_NE(story.GetCurrentScreen(), nullptr);
+        vylObject* anna = Cast().GetActorObject("anna");
+        ASSERT_NE(anna, nullptr);
+        vylScene& page = story.GetCurrentPage()->GetScene();
+        EXPECT_EQ(page.FindObject("Actor: anna"), anna);
+        EXPECT_EQ(story.GetCurrentScene()->FindObject("Actor: anna"), nullptr);
+        EXPECT_EQ(anna->GetInstance()->GetPosition(), (qrVector2{100, 100})); // not moved to the right
+
+        Click();
+        Frames(3);
+        EXPECT_EQ(TakeNotes(), (Notes{"back", "after"}));
+        EXPECT_EQ(story.GetCurrentScreen(), nullptr);
+        EXPECT_EQ(page.FindObject("Actor: anna"), nullptr);
+        EXPECT_EQ(Cast().GetActorObject("anna"), nullptr);
+    }
 }
 
 TEST_F(ActorActions, ALeavingActorIsGoneAtOnceWhileItsPictureFadesAndANewEntranceBuildsAFreshOne) {
