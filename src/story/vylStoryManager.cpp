@@ -360,6 +360,7 @@ vylScreenPage* vylStoryManager::CloseTopScreen() {
     }
     openScreens_.pop_front();
     currentScreen_ = openScreens_.empty() ? nullptr : openScreens_.front().screen;
+    ForgetActorsOf(top.screen->GetScene());
     // Its actions go wherever they stand: a thread it started may run above them, and a
     // screen's list left behind would hold the story at its end for good.
     if (vylActionRunner* runner = PlayerRunner()) runner->RemoveContexts(top.screen->GetUID());
@@ -380,8 +381,13 @@ void vylStoryManager::CloseAllScreens() {
             delete screenContainer_;
         screenContainer_ = nullptr;
     }
+    std::vector<vylScreenPage*> closed;
+    for (const vylOpenScreen& open : openScreens_)
+        closed.push_back(open.screen);
     openScreens_.clear();
     currentScreen_ = nullptr;
+    for (const vylScreenPage* screen : closed)
+        ForgetActorsOf(screen->GetScene());
 }
 
 vylScene* vylStoryManager::GetActorScene(const std::string& id) const {
@@ -391,6 +397,17 @@ vylScene* vylStoryManager::GetActorScene(const std::string& id) const {
     for (const vylOpenScreen& open : openScreens_)
         if (cast_.GetActorOnStage(id, &open.screen->GetScene())) return &open.screen->GetScene();
     return nullptr;
+}
+
+// Their objects stay in the screen's scene without live objects; an entry kept for them would
+// have the actor count as on stage, and a save list an object that its scene does not hold.
+void vylStoryManager::ForgetActorsOf(const vylScene& closed) {
+    std::vector<std::string> gone;
+    for (const auto& entry : cast_.GetActorObjects())
+        if (cast_.GetActorOnStage(entry.first, &closed) && !GetActorScene(entry.first))
+            gone.push_back(entry.first);
+    for (const std::string& id : gone)
+        cast_.RemoveActorObject(id, false);
 }
 
 void vylStoryManager::Validate() const {

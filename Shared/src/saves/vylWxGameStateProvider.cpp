@@ -102,6 +102,24 @@ void WriteCastNames(qrXML& index, const vylCastManager& cast) {
     if (any) index.LeaveChild();
 }
 
+// The uids of the objects the saved scene lists, layer by layer.
+std::set<int> SavedObjectUids(qrXML& index) {
+    std::set<int> uids;
+    if (!index.EnterChild("Scene")) return uids;
+    if (index.EnterChild("Layer")) {
+        do {
+            if (!index.EnterFirstChild()) continue;
+            do {
+                uids.insert(index.ReadInt("uid", 0));
+            } while (index.NextElement());
+            index.LeaveChild();
+        } while (index.NextSibling("Layer"));
+        index.LeaveChild();
+    }
+    index.LeaveChild();
+    return uids;
+}
+
 void WriteIndex(qrXML& index, int slot, int uid, const std::string& title, vylStoryHost& application,
                 vylPage& page) {
     vylStoryPlayer& player = application.GetStoryPlayer();
@@ -127,10 +145,14 @@ void WriteIndex(qrXML& index, int slot, int uid, const std::string& title, vylSt
         index.LeaveChild();
     }
 
-    // Keyed by member id, which a rename leaves as it was.
+    // Keyed by member id, which a rename leaves as it was. Only actors of the scene just written:
+    // one brought on by a screen stands in the screen's scene, which no save holds.
+    const std::set<int> sceneUids = SavedObjectUids(index);
     index.AddChild("ActorObjects");
     for (const auto& [id, object] : cast.GetActorObjects()) {
-        if (!object) continue;
+        if (!cast.GetActorOnStage(id, &page.GetScene()) ||
+            !sceneUids.count(static_cast<int>(object->GetUID())))
+            continue;
         index.AddChild("Actor");
         index.WriteString("name", id);
         index.WriteInt("object-uid", static_cast<int>(object->GetUID()));
@@ -222,29 +244,11 @@ void RestoreCastNames(qrXML& index, vylCastManager& cast) {
     index.LeaveChild();
 }
 
-// The uids of the objects the saved scene lists, layer by layer.
-std::set<int> SavedObjectUids(qrXML& index) {
-    std::set<int> uids;
-    if (!index.EnterChild("Scene")) return uids;
-    if (index.EnterChild("Layer")) {
-        do {
-            if (!index.EnterFirstChild()) continue;
-            do {
-                uids.insert(index.ReadInt("uid", 0));
-            } while (index.NextElement());
-            index.LeaveChild();
-        } while (index.NextSibling("Layer"));
-        index.LeaveChild();
-    }
-    index.LeaveChild();
-    return uids;
-}
-
-// Each actor is a member of the cast, listed once, on an object of the saved scene that no
-// other member holds: the cast could hold nothing else, and two members on one object would
-// have it deleted under the other when one of them changes.
+// Each actor is a member of the cast, listed once, on an object that no other member names:
+// the cast could hold nothing else, and two members on one object would have it deleted under
+// the other when one of them changes. An object the saved scene does not hold (an actor of a
+// screen, which earlier versions wrote) is no reason to refuse: the restore passes it over.
 bool CheckActors(qrXML& index, const vylCastManager& cast, std::string& why) {
-    const std::set<int> sceneUids = SavedObjectUids(index);
     if (!index.EnterChild("ActorObjects")) return true;
     std::set<std::string> members;
     std::set<int> objects;
@@ -257,9 +261,6 @@ bool CheckActors(qrXML& index, const vylCastManager& cast, std::string& why) {
                 why = "the actor \"" + id + "\" is not in the cast";
             else if (!members.insert(id).second)
                 why = "the actor \"" + id + "\" is listed twice";
-            else if (!sceneUids.count(uid))
-                why = win32::Format("the actor \"%s\" stands on the object %d, which the scene does not hold",
-                                    id.c_str(), uid);
             else if (!objects.insert(uid).second)
                 why = win32::Format("the object %d stands for two actors", uid);
             else
@@ -272,13 +273,22 @@ bool CheckActors(qrXML& index, const vylCastManager& cast, std::string& why) {
     return ok;
 }
 
+// Only onto objects the saved scene lists: the restored scene may hold others from before.
 void RestoreActorObjects(qrXML& index, vylScene& scene, vylCastManager& cast) {
+    const std::set<int> sceneUids = SavedObjectUids(index);
     if (!index.EnterChild("ActorObjects")) return;
     if (index.EnterChild("Actor")) {
         do {
             const std::string id = index.ReadString("name", "");
-            vylObject* object = scene.FindObjectByUID(index.ReadInt("object-uid", 0));
-            if (object) cast.SetActorObject(id, object);
+            const int uid = index.ReadInt("object-uid", 0);
+            vylObject* object = sceneUids.count(uid) ? scene.FindObjectByUID(uid) : nullptr;
+            if (object)
+                cast.SetActorObject(id, object);
+            else
+                qrDebug::Instance()->Warning(
+                    "The saved actor \"%s\" stands on the object %d, which the scene "
+                    "does not hold: it is left off the stage",
+                    id.c_str(), uid);
         } while (index.NextSibling("Actor"));
         index.LeaveChild();
     }

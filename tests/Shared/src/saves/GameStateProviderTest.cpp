@@ -326,6 +326,78 @@ TEST_F(GameStateProviderTest, AnActorLeftOnStageGoesWithItsPageAndTheCastForgets
     }
 }
 
+// An actor brought on by a screen stands in the screen's scene, which no save holds: a save made
+// with the screen open, and one made after it closed (the cast forgets the screen's actors with
+// it), keep only the page's actors and load. A save that still names the screen's actor, as
+// earlier versions wrote, loads too, without it.
+TEST_F(GameStateProviderTest, AnActorBroughtOnByAScreenNeverCostsASave) {
+    qrXML story = storytest::Parse(R"(<Story><Chapter name="Visit">
+      <Page name="Hall" uid="61">
+        <Scene><Layer name="Characters" uid="601"/></Scene>
+        <Action type="actor-enter" actor="mira" layer="Characters" location="1"/>
+        <Action type="if"><Else action="open-screen" screen="Notes"/></Action>
+        <Action type="wait" mode="user"/>
+      </Page></Chapter>
+      <Screens><Screen name="Notes" uid="71"><Scene><Layer name="Faces" uid="701"/></Scene>
+        <Action type="actor-enter" actor="stranger" layer="Faces" location="3"/>
+        <Action type="wait" mode="user"/>
+        <Action type="if"><Else action="close-screen"/></Action>
+      </Screen></Screens>
+      <Cast><Member id="mira" name="Mira"><Image name="mira" texture="mira" size="220,400"/></Member>
+        <Member id="stranger" name="Stranger"><Image name="stranger" texture="mira" size="220,400"/></Member></Cast>
+    </Story>)");
+    Story().ReadStructure(&story);
+    Story().SetCurrentPage(Story().ResolveDestination(61), 0);
+    Play();
+    Frames(3);
+    vylCastManager& cast = Story().GetCast();
+    ASSERT_NE(Story().GetCurrentScreen(), nullptr);
+    vylObject* stranger = cast.GetActorObject("stranger");
+    ASSERT_NE(stranger, nullptr);
+    const int strangerUid = static_cast<int>(stranger->GetUID());
+    const int miraUid = static_cast<int>(cast.GetActorObject("mira")->GetUID());
+    const auto actorsOf = [this](int slot) {
+        qrXML index = *provider->GetStateInfo(slot)->GetDocument();
+        std::vector<std::string> actors;
+        if (!index.EnterChild("ActorObjects") || !index.EnterChild("Actor")) return actors;
+        do {
+            actors.push_back(index.ReadString("name", "") + " " + index.ReadString("object-uid", ""));
+        } while (index.NextSibling("Actor"));
+        return actors;
+    };
+    const std::vector<std::string> miraOnly{"mira " + std::to_string(miraUid)};
+    ASSERT_TRUE(provider->Save(1, "screen open"));
+    EXPECT_EQ(actorsOf(1), miraOnly);
+
+    Click();
+    ASSERT_EQ(Story().GetCurrentScreen(), nullptr);
+    EXPECT_EQ(cast.GetActorObject("stranger"), nullptr);
+    ASSERT_TRUE(provider->Save(2, "screen closed"));
+    EXPECT_EQ(actorsOf(2), miraOnly);
+    // Written as before: the screen's actor listed beside the page's.
+    qrXML stale = *provider->GetStateInfo(2)->GetDocument();
+    stale.WriteInt("slot", 3);
+    ASSERT_TRUE(stale.EnterChild("ActorObjects"));
+    stale.AddChild("Actor");
+    stale.WriteString("name", "stranger");
+    stale.WriteInt("object-uid", strangerUid);
+    stale.LeaveChild();
+    stale.LeaveChild();
+    std::string why;
+    ASSERT_TRUE(vylSaveFile::Write("Save/Save3.sav", stale, "", "", why)) << why;
+
+    provider->Scan("Save/", kSampleUid);
+    for (int slot : {1, 2, 3}) {
+        SCOPED_TRACE(slot);
+        EXPECT_TRUE(provider->CanLoad(slot));
+        ASSERT_TRUE(app->GetGameStateManager().LoadState(slot));
+        ASSERT_NE(cast.GetActorObject("mira"), nullptr);
+        EXPECT_EQ(static_cast<int>(cast.GetActorObject("mira")->GetUID()), miraUid);
+        EXPECT_EQ(Story().GetCurrentScene()->FindObjectByUID(miraUid), cast.GetActorObject("mira"));
+        EXPECT_EQ(cast.GetActorObject("stranger"), nullptr);
+    }
+}
+
 // The paragraph a game was saved on is shown again when the game is loaded, and the saved
 // log read after it: the page's story log text shows the saved paragraphs, each once, from the
 // first frame after the load, whatever it showed before.
@@ -507,9 +579,10 @@ TEST_F(GameStateProviderTest, ALoadThatCannotBeCarriedOutChangesNothing) {
     EXPECT_TRUE(provider->Load(1));
 }
 
-// The actors a save restores are members of the cast on objects of its scene, one object
-// each; any other list refuses the save whole, and the game goes on as it was.
-TEST_F(GameStateProviderTest, ALoadRefusesActorsTheSceneCannotHold) {
+// The actors a save restores are members of the cast, each listed once, on objects no other
+// member stands on; any other list refuses the save whole, and the game goes on as it was. An
+// actor on an object the scene does not hold is left off the stage, and the rest loads.
+TEST_F(GameStateProviderTest, ALoadRefusesActorListsTheCastCannotHoldAndSkipsActorsGoneFromTheScene) {
     Play();
     Player().GotoPage(Story().ResolveDestination(12), true); // "The lantern": objects 112, 113, 115
     ASSERT_TRUE(provider->Save(1, "good"));
@@ -533,8 +606,8 @@ TEST_F(GameStateProviderTest, ALoadRefusesActorsTheSceneCannotHold) {
         R"(<Actor name="mira" object-uid="112"/><Actor name="mira" object-uid="113"/>)",
         R"(<Actor name="nobody" object-uid="112"/>)",
         R"(<Actor name="" object-uid="112"/>)",
-        R"(<Actor name="mira" object-uid="999"/>)",
-        R"(<Actor name="mira"/>)",
+        // One object, gone from the scene, for two members.
+        R"(<Actor name="mira" object-uid="999"/><Actor name="stranger" object-uid="999"/>)",
     };
     for (const char* actors : refused) {
         withActors(2, actors);
@@ -552,6 +625,19 @@ TEST_F(GameStateProviderTest, ALoadRefusesActorsTheSceneCannotHold) {
     EXPECT_EQ(Story().GetCast().GetActorObject("stranger")->GetUID(), 113);
     // The next save reads every actor's object.
     EXPECT_TRUE(provider->Save(4, ""));
+
+    for (const char* actors :
+         {R"(<Actor name="mira" object-uid="999"/><Actor name="stranger" object-uid="113"/>)",
+          R"(<Actor name="mira"/><Actor name="stranger" object-uid="113"/>)"}) {
+        Player().GotoPage(Page(0, 0), true);
+        withActors(2, actors);
+        provider->Scan("Save/", kSampleUid);
+        EXPECT_TRUE(provider->CanLoad(2)) << actors;
+        ASSERT_TRUE(app->GetGameStateManager().LoadState(2)) << actors;
+        EXPECT_EQ(Story().GetCast().GetActorObject("mira"), nullptr) << actors;
+        ASSERT_NE(Story().GetCast().GetActorObject("stranger"), nullptr) << actors;
+        EXPECT_EQ(Story().GetCast().GetActorObject("stranger")->GetUID(), 113) << actors;
+    }
 }
 
 TEST_F(GameStateProviderTest, TheScanKeepsOneFileASlotAndSkipsWhatItCannotRead) {
