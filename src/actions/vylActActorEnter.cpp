@@ -48,6 +48,11 @@ vylActActorEnter::vylActActorEnter() : vylActionTexts(kPosition) {
     SetWait(true, false);
 }
 
+// Here, not in the base's destructor, which no longer finds the actor.
+vylActActorEnter::~vylActActorEnter() {
+    SetEditing(false);
+}
+
 void vylActActorEnter::Sync(vylActionSerializer& s) {
     SyncActor(s);
     s.Sync("layer", layer_, "", !noLayer_);
@@ -163,6 +168,11 @@ void vylActActorEnter::RevertPreview() {
     vylCastManager& cast = story->GetCast();
     if (vylObject* object = cast.GetActorOnStage(actor_, scene)) scene->RemoveObject(object, true);
     cast.RemoveActorObject(actor_, false);
+}
+
+vylObject* vylActActorEnter::FindTarget() const {
+    vylStoryManager* story = vylStoryManager::Current();
+    return story && story->GetActorScene(actor_) ? story->GetCast().GetActorObject(actor_) : nullptr;
 }
 
 void vylActActorEnter::SetPosition(qrVector2 position) {
@@ -304,9 +314,6 @@ void vylActActorEnter::OnStateChanged(qrProperty* property, void* user) {
 void vylActActorEnter::OnPositionEdited(qrProperty*, void* user) {
     auto* action = static_cast<vylActActorEnter*>(user);
     if (!action) return;
-    vylStoryManager* story = vylStoryManager::Current();
-    const vylObject* object =
-        story ? story->GetCast().GetActorOnStage(action->actor_, story->GetCurrentScene()) : nullptr;
-    if (object && object->GetInstance()) object->GetInstance()->SetPosition(action->custom_);
+    if (qrObject* live = action->FindLiveTarget()) live->SetPosition(action->custom_);
     action->NotifyPropertyChanged();
 }

@@ -27,6 +27,8 @@ public:
 
     // Centred, on top of the default layer, half a second, not waiting.
     vylActActorEnter();
+    // Gives the manipulator back while the actor is still on stage.
+    ~vylActActorEnter() override;
 
     void BuildPropertySheet(qrPropertySheet* sheet) override;
     // Every attribute; missing ones take the element defaults (location 0, "top" false, ...).
@@ -39,6 +41,9 @@ public:
     std::string GetCaption() const override;
     void CollectAssets(qrAssetDependencies& dependencies) override;
 
+    // The actor's object while a scene on stage holds it: what the preview puts on stage and
+    // live editing drags ("object" is not used).
+    vylObject* FindTarget() const override;
     // A position edited on the stage becomes the custom position.
     void SetPosition(qrVector2 position) override;
     // Reverts the preview, then takes the actor with its template's own position.

@@ -50,6 +50,9 @@ public:
     void Finish() override;
     bool ApplyPreview(bool editing) override;
     void RevertPreview() override;
+    // The preview frame's story object, which live editing drags; null without a preview
+    // ("object" is never used).
+    vylObject* FindTarget() const override { return preview_.get(); }
     void SetPosition(qrVector2 position) override;
     void SetRotation(float angle) override;
     void SetScale(float scale) override;

@@ -2,7 +2,8 @@
 // offscreen device with a page on stage (not playing), the manipulator enabled, input through
 // the input manager. Selection by click, Ctrl, Shift and rubber band; the 5-pixel threshold;
 // moves, rotations, scales, resizes and pivot moves with their snapping and limits; the right
-// button's cancel; keys; the overlay's frame; and the undo history with its records.
+// button's cancel; keys; the overlay's frame; the undo history with its records; and actions
+// edited live: a transform's target, the actor an entrance previews, the camera's frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,6 +24,8 @@
 #include "story/editing/vylUndoHistory.h"
 #include "story/editing/vylUndoMultiMove.h"
 #include "story/editing/vylUndoTransform.h"
+#include "story/vylActionRegistry.h"
+#include "story/vylCastManager.h"
 #include "story/vylChapter.h"
 #include "story/vylCursorNotifier.h"
 #include "story/vylObject.h"
@@ -55,6 +58,7 @@ const char* const kStory = R"(<Story>
       <Action type="t-block" id="a" ticks="100000"/>
     </Page>
   </Chapter>
+  <Cast><Member id="anna" name="Anna"><Group name="anna" size="60,80"/></Member></Cast>
 </Story>)";
 
 enum Code {
@@ -516,5 +520,73 @@ TEST_F(SceneManipulatorTest, ATransformActionIsEditedLiveThroughItsOwnComponents
         gone.SetEditing(true);
     }
     EXPECT_EQ(m->GetLockFlags(), vylSceneManipulator::kLockDelete);
+    EXPECT_FALSE(m->IsActionEditing());
+}
+
+// What the editor previews it edits: the actor an entrance at a custom position puts on stage,
+// dragged, becomes the action's position.
+TEST_F(SceneManipulatorTest, DraggingAPreviewedActorMovesItsEntrance) {
+    std::unique_ptr<vylAction> action(vylActionRegistry::Instance()->Create("actor-enter"));
+    ASSERT_NE(action, nullptr);
+    qrXML element = Parse(R"(<Action type="actor-enter" actor="anna" location="4" custom="600,400"/>)");
+    ASSERT_TRUE(action->Load(&element));
+    ASSERT_TRUE(action->ApplyPreview(true));
+    vylObject* anna = app->GetStoryManager().GetCast().GetActorObject("anna");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(m->GetSingleSelection(), anna->GetInstance());
+
+    MoveDrag(620, 420, 660, 450);
+    EXPECT_EQ(anna->GetInstance()->GetPosition(), (qrVector2{640, 430}));
+    qrXML written("Action");
+    ASSERT_TRUE(action->Save(&written));
+    EXPECT_EQ(written.ReadString("custom", ""), "640,430");
+    EXPECT_EQ(action->GetCaption(), "Enter #ICON:Actor##LINE[anna]#END at (640, 430)");
+
+    action->RevertPreview();
+    EXPECT_EQ(app->GetStoryManager().GetCast().GetActorObject("anna"), nullptr);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_FALSE(m->IsActionEditing());
+
+    // Deleted while it is edited, it lets go of the actor's selection and the locks.
+    ASSERT_TRUE(action->ApplyPreview(true));
+    ASSERT_FALSE(Selected().empty());
+    action.reset();
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_FALSE(m->IsActionEditing());
+    EXPECT_EQ(m->GetLockFlags(), 0);
+}
+
+// The camera's preview frame shows what the view will show: nudged, scaled by a corner and
+// turned by its handle, it gives the action its pan, zoom and rotation.
+TEST_F(SceneManipulatorTest, MovingScalingAndTurningTheCameraFrameSetsTheView) {
+    std::unique_ptr<vylAction> action(vylActionRegistry::Instance()->Create("camera"));
+    ASSERT_NE(action, nullptr);
+    qrXML element = Parse(R"(<Action type="camera" pan="0,0" zoom="2" rotation="0"/>)");
+    ASSERT_TRUE(action->Load(&element));
+    ASSERT_TRUE(action->ApplyPreview(true));
+    qrObject* frame = m->GetSingleSelection();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_FLOAT_EQ(frame->GetScale(), 0.5f); // the stage from 200,150 to 600,450
+    const auto written = [&action] {
+        qrXML xml("Action");
+        EXPECT_TRUE(action->Save(&xml));
+        return xml;
+    };
+
+    WithKey(kRight, [] {});
+    WithKey(kDown, [] {});
+    EXPECT_EQ(written().ReadString("pan", ""), "1,1");
+
+    Drag(601, 451, 801, 601); // the bottom-right corner, away from the centre
+    ASSERT_GT(frame->GetScale(), 0.5f);
+    EXPECT_NEAR(written().ReadFloat("zoom", 0.0f), 1.0f / frame->GetScale(), 1e-5f); // written with %g
+
+    const float reach = 32.0f; // the rotation handle, right of the pivot at 401,301
+    Drag(401 + reach, 301, 401 + 100 * std::cos(1.2f), 301 + 100 * std::sin(1.2f));
+    EXPECT_NEAR(frame->GetRotation(), 1.2f, 0.02f);
+    EXPECT_NEAR(written().ReadFloat("rotation", 0.0f), frame->GetRotation(), 1e-5f);
+
+    action->RevertPreview();
+    EXPECT_TRUE(Selected().empty());
     EXPECT_FALSE(m->IsActionEditing());
 }
