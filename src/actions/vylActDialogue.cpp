@@ -176,6 +176,26 @@ void vylActDialogue::SetDialogueText(qrTextBase* text, const std::string& value,
         text->SetSpeed(static_cast<float>(settings->defaultTextSpeed));
 }
 
+void vylActDialogue::ShowInTexts(const TextMap& texts, const std::string& value) const {
+    for (const auto& entry : texts) {
+        qrTextBase* text = entry.first;
+        SetDialogueText(text, value, false, append_);
+        if (append_)
+            text->ResumeAnimation();
+        else
+            text->StartAnimation(true);
+        // Laid out at once.
+        text->Update(0.0f);
+    }
+}
+
+void vylActDialogue::ReportNoTexts() {
+    SetAgentsVisible(vylAgentRole::kDialogue, false);
+    SetAgentsVisible(vylAgentRole::kSpeakerName, false);
+    ReportError("No dialogue text objects found");
+    SetDone(true);
+}
+
 bool vylActDialogue::IsRevealing() const {
     return std::any_of(dialogueTexts_.begin(), dialogueTexts_.end(),
                        [](const TextMap::value_type& entry) { return entry.first->IsAnimating(); });
@@ -187,41 +207,31 @@ void vylActDialogue::Execute() {
     CollectTextAgents();
     SetDone(false);
     if (!hasDialogueTexts_ && !hasNameTexts_) {
-        SetAgentsVisible(vylAgentRole::kDialogue, false);
-        SetAgentsVisible(vylAgentRole::kSpeakerName, false);
-        ReportError("No dialogue text objects found");
-        SetDone(true);
+        ReportNoTexts();
         return;
     }
 
     std::string loggedPhrase;
     if (hasDialogueTexts_) {
         std::string paragraph = phrase_;
-        if (vylStoryHost* application = vylStoryHost::GetCurrent())
+        if (vylStoryHost* application = vylStoryHost::GetCurrent()) {
             application->FireParagraphEvent(&paragraph);
-        loggedPhrase = SubstituteVariables(paragraph);
-        for (const auto& entry : dialogueTexts_) {
-            qrTextBase* text = entry.first;
-            SetDialogueText(text, loggedPhrase, false, append_);
-            if (append_)
-                text->ResumeAnimation();
-            else
-                text->StartAnimation(true);
-            text->Update(0.0f);
+            // The handler may have deleted text objects this lookup found.
+            CollectTextAgents();
+            if (!hasDialogueTexts_ && !hasNameTexts_) {
+                ReportNoTexts();
+                return;
+            }
+        }
+        if (hasDialogueTexts_) {
+            loggedPhrase = SubstituteVariables(paragraph);
+            ShowInTexts(dialogueTexts_, loggedPhrase);
         }
     }
     std::string loggedName;
     if (hasNameTexts_) {
         loggedName = GetSpeakerName(SubstituteVariables(speaker_));
-        for (const auto& entry : nameTexts_) {
-            qrTextBase* text = entry.first;
-            SetDialogueText(text, loggedName, false, append_);
-            if (append_)
-                text->ResumeAnimation();
-            else
-                text->StartAnimation(true);
-            text->Update(0.0f);
-        }
+        ShowInTexts(nameTexts_, loggedName);
     }
     SetAgentsVisible(vylAgentRole::kDialogue, !phrase_.empty());
     SetAgentsVisible(vylAgentRole::kSpeakerName, !speaker_.empty());

@@ -53,6 +53,12 @@ private:
     void FindPortraitAndActor();
     std::string GetSpeakerName(const std::string& text) const;
     void SetDialogueText(qrTextBase* text, const std::string& value, bool showAtOnce, bool append) const;
+    // The value into every text of the map, revealed from its start (or from the end of what
+    // it shows, when appending).
+    void ShowInTexts(const TextMap& texts, const std::string& value) const;
+    // Nothing to show the paragraph in: the agents are hidden, the error logged, and the
+    // action is done.
+    void ReportNoTexts();
     bool IsRevealing() const;
     // The speaker's cast entry, or null.
     vylActor* Speaker() const;

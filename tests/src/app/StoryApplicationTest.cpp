@@ -2,7 +2,8 @@
 // several window sizes, scripts reading the mouse on a scaled or shifted stage, the frame drawn
 // with the black frame around the stage, play started from the project's game memory, the page
 // and story script events in order with their arguments (a handler that cannot be prepared is
-// reported and the page change goes on), screens opened and closed by commands, and a choice
+// reported and the page change goes on; a paragraph handler that deletes the texts the
+// paragraph goes into), screens opened and closed by commands, and a choice
 // menu made from a template whose chosen option runs its event.
 #include <gtest/gtest.h>
 
@@ -341,6 +342,69 @@ TEST_F(StoryApplicationTest, TheParagraphEventRewritesAParagraphBeforeItIsShownA
     const vylStoryLog::Entries* logged = Player().GetStoryLog().FindPage(11);
     ASSERT_NE(logged, nullptr);
     EXPECT_EQ(logged->front().GetPhrase(), "Rewritten with 10 gold");
+}
+
+// The paragraph event's handler deletes text objects the paragraph was about to fill: the
+// paragraph goes into the ones left, and with none left it is reported and the story goes on.
+TEST_F(StoryApplicationTest, AParagraphHandlerThatDeletesTheDialogueTextsLeavesTheRestShown) {
+    struct Case {
+        Lines deleted;      // the names of the text objects the handler destroys
+        const char* line;   // the dialogue text afterwards ("-" gone)
+        const char* who;    // the name text afterwards
+        const char* logged; // the story log's phrase ("-" nothing logged)
+    };
+    const Case cases[] = {
+        {{}, "Plain", "Ann", "Plain"},
+        {{"line"}, "-", "Ann", ""},
+        {{"who"}, "Plain", "-", "Plain"},
+        {{"line", "who"}, "-", "-", "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.deleted));
+        if (app) {
+            // The application before took the script engine and the test actions with it.
+            app.reset();
+            InstallEngine();
+            test::RegisterTestActions();
+        }
+        Start();
+        qrXML story =
+            Parse(R"(<Story><Chapter name="One"><Page name="Hall" uid="11"><Scene><Layer name="Main">
+            <Text name="line" font="DejaVu Sans"><Traits><ShowDialogue/></Traits></Text>
+            <Text name="who" font="DejaVu Sans"><Traits><ShowName/></Traits></Text></Layer></Scene>
+            <Action type="say" who="Ann" phrase="Plain"/><Action type="t-block" id="after" ticks="100000"/>
+            </Page></Chapter></Story>)");
+        Story().ReadStructure(&story);
+        Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
+        std::string handler = "event Novel.OnParagraph {";
+        for (const std::string& name : c.deleted)
+            handler += " GetObject('" + name + "').Destroy();";
+        ASSERT_TRUE(BuildScripts({{"story", handler + " }"}}));
+        test::LogCapture log;
+        ASSERT_TRUE(app->StartPlay());
+        app->OnUpdate(0.0f);
+        auto shown = [this](const char* name) {
+            const vylObject* object = Story().GetCurrentScene()->FindObject(name);
+            const auto* text = object ? dynamic_cast<qrTextBase*>(object->GetInstance()) : nullptr;
+            return text ? text->GetText() : std::string("-");
+        };
+        EXPECT_EQ(shown("line"), c.line);
+        EXPECT_EQ(shown("who"), c.who);
+        const vylStoryLog::Entries* logged = Player().GetStoryLog().FindPage(11);
+        EXPECT_EQ(logged ? logged->front().GetPhrase() : std::string("-"), c.logged);
+        const bool reported =
+            log.Contains("Error: Action failed (Dialogue / Paragraph): No dialogue text objects found");
+        EXPECT_EQ(reported, std::string(c.line) == "-" && std::string(c.who) == "-");
+        // Clicks end the paragraph (none is needed when nothing was left to show it in).
+        const Lines& journal = test::Journal();
+        for (int i = 0; i < 3 && std::find(journal.begin(), journal.end(), "start after") == journal.end();
+             ++i) {
+            app->OnUpdate(0.0f);
+            Dispatch(qrInputManager::kLeftDown);
+            Dispatch(qrInputManager::kLeftUp);
+        }
+        EXPECT_NE(std::find(journal.begin(), journal.end(), "start after"), journal.end());
+    }
 }
 
 TEST_F(StoryApplicationTest, AStoryHandlerThatCannotBePreparedIsReportedAndThePageChangeGoesOn) {
