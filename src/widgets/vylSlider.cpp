@@ -10,6 +10,7 @@
 #include "core/StringUtils.h"
 #include "core/qrAttributeSocket.h"
 #include "core/qrDebug.h"
+#include "core/qrWeakRef.h"
 #include "core/qrXML.h"
 #include "scene/objects/qrScrollCanvas.h"
 #include "scene/properties/qrPropEnum.h"
@@ -151,8 +152,17 @@ void vylSlider::CallScript(float value) {
         context_->SetArgFloat(0, value);
         break;
     }
+    // The function may delete this slider (a script destroying its story object): the run holds
+    // the context and the event itself, and the slider is touched afterwards only while it is
+    // still there. A change the function makes to this slider's value calls nothing meanwhile.
+    const qrWeakRef<qrObject> self(this);
+    std::unique_ptr<qrScriptContext> context = std::move(context_);
+    vylAngelScriptEvent event = event_;
+    const bool finished = event.Execute(context.get());
+    if (!self) return;
+    context_ = std::move(context);
     // A handler that failed is looked up again at the next change.
-    if (!event_.Execute(context_.get())) ReleaseScript();
+    if (!finished) ReleaseScript();
 }
 
 void vylSlider::WriteBinding(float value) const {

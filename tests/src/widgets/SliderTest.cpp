@@ -1,7 +1,8 @@
 // Sliders: bounds and parts from XML, where the thumb stands, dragging with the mouse (clamped,
 // equal bounds, a thumb with no room to travel), and the story slider's outputs: a game
-// variable, a script function found by its argument type, an attribute binding and the scroll
-// position of a scroll canvas, only while a story plays.
+// variable, a script function found by its argument type (and one that deletes its own slider
+// in the middle of a drag), an attribute binding and the scroll position of a scroll canvas,
+// only while a story plays.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -163,6 +164,7 @@ TEST_F(SliderTest, WithNoRangeToMapToEveryDragSetsTheMinimum) {
 const char* const kStage = R"(<Story><Chapter><Page name="p"><Scene><Layer name="L">
     <Group name="Target" position="1,2"><Binding name="left" attribute="position.left"/></Group>
     <ScrollCanvas name="List" size="100,100"/>
+    <Slider name="Volume" position="0,300" to="100" output="script" function="Leave"><Thumb size="40,20"/></Slider>
   </Layer></Scene></Page></Chapter></Story>)";
 
 class SliderOutputTest : public ScriptEngineFixture {
@@ -302,6 +304,22 @@ TEST_F(SliderOutputTest, ABindingAndAScrollCanvasOfTheCurrentSceneFollowTheValue
     ASSERT_TRUE(down->Save(&scroll, 0));
     EXPECT_EQ(scroll.ReadString("output", ""), "scroll-y");
     EXPECT_FALSE(scroll.HasAttribute("binding-name"));
+}
+
+// The slider's own function deletes the slider it was called for: the drag ends there, and the
+// function runs to its end.
+TEST_F(SliderOutputTest, AFunctionThatDeletesItsOwnSliderEndsTheDrag) {
+    ASSERT_TRUE(BuildScripts(
+        {{"sliders", "void Leave(float v) { log('leave'); GetObject('Volume').Destroy(); log('left'); }"}}));
+    // The thumb is 40 wide on 400, at the left end.
+    EXPECT_TRUE(Press(20, 310));
+    EXPECT_TRUE(lines.empty()); // the value stays 0
+    MoveTo(200, 310);
+    EXPECT_EQ(lines, (std::vector<std::string>{"leave", "left"}));
+    EXPECT_EQ(story.GetCurrentScene()->FindObject("Volume"), nullptr);
+    MoveTo(300, 310);
+    EXPECT_FALSE(Release(300, 310)); // nothing is dragged any more
+    EXPECT_EQ(lines.size(), 2u);
 }
 
 } // namespace
