@@ -25,10 +25,12 @@ void qrActiveContainer::Render() {
     if (NeedsCanvas()) {
         EnsureCanvas();
         if (canvas_) {
-            // The root follows the children every frame, so a child removed since is not drawn.
-            ReleaseCanvas(false);
+            // The root lists the children only while it draws them: a child that leaves before
+            // the next draw (a destroy modifier, a script) must not stay listed for a resize of
+            // this container to lay out.
             MoveChildrenToCanvas(canvas_);
             canvas_->Render();
+            ReleaseCanvas(false);
         }
     } else {
         ReleaseCanvas(true);
@@ -56,7 +58,6 @@ void qrActiveContainer::EnsureCanvas() {
         canvas_->SetParent(this);
         canvas_->SetMirror(mirror_);
         canvas_->SetFlip(flip_);
-        MoveChildrenToCanvas(canvas_);
     }
     ApplyContentOffset();
 }

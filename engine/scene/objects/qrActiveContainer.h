@@ -4,9 +4,8 @@
 // with its own colour, opacity and blending, so the group fades or tints as one picture.
 //
 // The children stay the smart canvas's own (it updates, saves and finds them, and they keep it
-// as their parent); the internal canvas's root only lists them for drawing, refreshed every
-// frame it draws. Button appearances are smart canvases; the scene turns clipping off for its
-// layer containers.
+// as their parent); the internal canvas's root only lists them while it draws them. Button
+// appearances are smart canvases; the scene turns clipping off for its layer containers.
 #pragma once
 
 #include <string>
@@ -43,7 +42,7 @@ public:
 
     // Called once the internal canvas is ready for a frame; the scroll canvas scrolls here.
     virtual void ApplyContentOffset() {}
-    // Lists the objects to draw in the canvas's root.
+    // Lists the objects to draw in the canvas's root (for one draw).
     virtual void MoveChildrenToCanvas(qrContainerImage* canvas);
 
     // Creates the internal canvas when dynamic and of positive size, then ApplyContentOffset.
