@@ -11,9 +11,19 @@ std::map<const void*, std::string>& Blocks() {
     return blocks;
 }
 
+// The file whose next block is refused; empty: none.
+std::string& RefusedFile() {
+    static std::string file;
+    return file;
+}
+
 } // namespace
 
 void* TrackedMalloc(std::size_t size, const char* file, int line) {
+    if (!RefusedFile().empty() && file && RefusedFile() == file) {
+        RefusedFile().clear();
+        return nullptr;
+    }
     void* block = std::malloc(size);
     if (!block) return nullptr;
     Blocks()[block] = std::string(file ? file : "") + " " + std::to_string(line);
@@ -32,4 +42,8 @@ std::size_t TrackedBlockCount() {
 std::string TrackedBlockOrigin(const void* block) {
     const auto it = Blocks().find(block);
     return it == Blocks().end() ? std::string() : it->second;
+}
+
+void InjectTrackedMallocFailure(const std::string& file) {
+    RefusedFile() = file;
 }

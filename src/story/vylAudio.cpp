@@ -5,6 +5,14 @@
 
 #include "assets/qrAssetManager.h"
 #include "core/TrackedAlloc.h"
+#include "core/qrDebug.h"
+
+namespace {
+
+// Where the copies of the archive's sounds come from, in the allocation tracker's records.
+constexpr const char* kCopyTag = "src/vylAudio";
+
+} // namespace
 
 vylAudio::~vylAudio() {
     CloseData();
@@ -26,11 +34,20 @@ bool vylAudio::LoadData(void*& data, int& size) {
         CloseData();
         return false;
     }
-    void* block = nullptr;
-    if (count > 0) {
-        block = TrackedMalloc(static_cast<std::size_t>(count), __FILE__, __LINE__);
-        std::memcpy(block, bytes, static_cast<std::size_t>(count));
+    if (count == 0) {
+        data = nullptr;
+        size = 0;
+        return true;
     }
+    void* block = TrackedMalloc(static_cast<std::size_t>(count), kCopyTag, __LINE__);
+    // A large sound on a machine short of memory: it does not load, as a memory stream the sound
+    // device has no memory for does not, and the story goes on without it.
+    if (!block) {
+        qrDebug::Instance()->Error("Failed to load audio stream buffer (Not enough memory or resources.)");
+        CloseData();
+        return false;
+    }
+    std::memcpy(block, bytes, static_cast<std::size_t>(count));
     data = block;
     size = count;
     return true;

@@ -19,7 +19,8 @@ public:
     // The asset manager's external provider has an asset of this audio's name.
     bool HasExternalData() const;
     // Copies the archive entry's bytes into a new TrackedMalloc block (null for an empty entry)
-    // that the caller hands on to a stream. The entry stays open until CloseData.
+    // that the caller hands on to a stream. The entry stays open until CloseData. False (the
+    // entry closed) when there is no entry, it cannot be read, or no block can be had (logged).
     bool LoadData(void*& data, int& size);
     void CloseData();
 

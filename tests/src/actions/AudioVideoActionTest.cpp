@@ -1,7 +1,8 @@
 // The audio and video actions in a played story: what their elements read and write, which
 // channel, volume, pan and loop each play asks of a recording audio device, cross-fades and cuts,
-// stopping music at once or fading it, a voice cutting the one before, and videos started,
-// refused, sought and stopped on the video channels.
+// stopping music at once or fading it, a voice cutting the one before, a sound from the
+// archive that finds no memory for its bytes, and videos started, refused, sought and stopped
+// on the video channels.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,9 +10,12 @@
 #include <vector>
 
 #include "ClipWriter.h"
+#include "SoundWriter.h"
 #include "StoryActions.h"
 #include "StoryFixture.h"
+#include "ZipBuilder.h"
 #include "actions/vylActSeekVideo.h"
+#include "archive/vylArchivedAssetProvider.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrAssetTypeRegistry.h"
 #include "audio/qrAudioDevice.h"
@@ -70,8 +74,11 @@ public:
     }
     int LoadStreamFromMemory(void* data, int, qrAudioStreamBase**) override {
         TrackedFree(data, __FILE__, __LINE__);
+        ++fromMemory;
         return -1;
     }
+    // How many blocks of bytes it was given.
+    int fromMemory = 0;
     // Handles in the order the streams were opened.
     std::vector<int> opened;
 };
@@ -216,6 +223,35 @@ TEST_F(AudioVideoActions, EachPlayGoesToItsChannelWithItsVolumePanAndLoop) {
     const vylBgmState* bgm = vylAudioManager::Instance()->GetBgmState();
     EXPECT_EQ(bgm->name, "theme");
     EXPECT_TRUE(bgm->active);
+}
+
+// A sound packed in the content archive whose bytes find no memory to be copied into (a large
+// entry on a machine short of it) is reported, reaches no device, and the story goes on.
+TEST_F(AudioVideoActions, ASoundFromTheArchiveThatFindsNoMemoryIsReportedAndPassed) {
+    test::WriteFile("sounds.vyp",
+                    test::ZipBuilder()
+                        .Add("index.xml", R"(<Project><Resources><Audio name="knock" src="knock.wav"/>
+                                             </Resources></Project>)")
+                        .Add("knock.wav", test::SquareWav(441, 8000))
+                        .Bytes());
+    auto* archives = new vylArchivedAssetProvider();
+    qrAssetManager::Instance()->SetExternalProvider(archives);
+    ASSERT_TRUE(archives->LoadArchive("sounds.vyp", 0));
+    const char* const message = "Failed to load audio stream buffer (Not enough memory or resources.)";
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "copied");
+        player->EndStory();
+        Read(OnePage(R"(<Action type="playsnd" name="knock"/>)"));
+        const int given = device->fromMemory;
+        const std::size_t blocks = TrackedBlockCount();
+        if (refused) InjectTrackedMallocFailure("src/vylAudio");
+        Start();
+        Frame();
+        EXPECT_EQ(TakeNotes(), Notes{"after"});
+        EXPECT_EQ(device->fromMemory, given + (refused ? 0 : 1));
+        EXPECT_EQ(log.Contains(message), refused);
+        EXPECT_EQ(TrackedBlockCount(), blocks); // the archive's entry closed, no copy left
+    }
 }
 
 TEST_F(AudioVideoActions, MusicCrossFadesOrCutsAndAVoiceStopsTheOneBefore) {
