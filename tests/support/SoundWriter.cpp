@@ -312,13 +312,13 @@ std::string It() {
 
 } // namespace
 
-bool EncodeTones(const std::vector<std::string>& extensions, double seconds, std::string& error) {
+bool EncodeTones(const std::vector<std::string>& extensions, double seconds, std::string& error, int rate) {
     static const std::map<std::string, std::string> codecs = {
         {"wav", "pcm_s16le"}, {"aiff", "pcm_s16be"}, {"ogg", "libvorbis"}, {"mp3", "libmp3lame"},
         {"flac", "flac"},     {"mp2", "mp2"},        {"wma", "wmav2"}};
     std::string command =
         "ffmpeg -hide_banner -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:duration=" +
-        std::to_string(seconds) + ":sample_rate=22050";
+        std::to_string(seconds) + ":sample_rate=" + std::to_string(rate);
     for (const std::string& extension : extensions)
         command += " -c:a " + codecs.at(extension) + " tone." + extension;
     std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
@@ -407,7 +407,7 @@ std::string SquareWav(int frames, std::int16_t amplitude) {
 MixedSound ReadMixedSound(const std::string& rawPath) {
     const std::string raw = ReadFile(rawPath);
     std::vector<std::int16_t> samples(raw.size() / 2);
-    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+    if (!samples.empty()) std::memcpy(samples.data(), raw.data(), samples.size() * 2);
     MixedSound mixed;
     for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
         mixed.peakLeft = std::max(mixed.peakLeft, std::abs(static_cast<int>(samples[i])));

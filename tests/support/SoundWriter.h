@@ -15,9 +15,11 @@ namespace test {
 std::string SquareWav(int frames, std::int16_t amplitude);
 
 // Writes "tone.<extension>" into the working folder for each extension, a 440 Hz tone of
-// `seconds` at 22.05 kHz mono encoded by the ffmpeg tool as that extension says ("wav", "aiff",
-// "ogg", "mp3", "flac", "mp2", "wma"); false, with the tool's words in `error`, when it failed.
-bool EncodeTones(const std::vector<std::string>& extensions, double seconds, std::string& error);
+// `seconds` at `rate` samples a second (22.05 kHz unless told), mono, encoded by the ffmpeg tool
+// as that extension says ("wav", "aiff", "ogg", "mp3", "flac", "mp2", "wma"); false, with the
+// tool's words in `error`, when it failed.
+bool EncodeTones(const std::vector<std::string>& extensions, double seconds, std::string& error,
+                 int rate = 22050);
 
 // A tracker module ("mod", "s3m", "xm" or "it") of one pattern that plays a square-wave note on
 // its first row and breaks out of the song on its fourth (about half a second).

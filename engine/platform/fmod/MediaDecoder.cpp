@@ -26,6 +26,13 @@ namespace {
 
 constexpr int kIoBufferSize = 32 * 1024;
 constexpr int kStreamInfoBytes = 8 * 1024;
+// Samples of a decoded frame converted at once: at the lowest rate played, about eleven times as
+// many output frames.
+constexpr int kPieceSamples = 1024;
+
+bool PlayableRate(int rate) {
+    return rate >= MediaDecoder::kMinRate && rate <= MediaDecoder::kMaxRate;
+}
 
 } // namespace
 
@@ -88,6 +95,8 @@ Result MediaDecoder::Open() {
     if (avcodec_parameters_to_context(codec_, format->streams[stream_]->codecpar) < 0) return ERR_FORMAT;
     codec_->thread_count = 1;
     if (avcodec_open2(codec_, codec, nullptr) < 0) return ERR_FORMAT;
+    // A rate the header does not give yet is checked on each decoded frame.
+    if (codec_->sample_rate != 0 && !PlayableRate(codec_->sample_rate)) return ERR_FORMAT;
     if (!DecodeMore()) return ERR_FILE_EOF;
     return weak && damagedPackets_ > 0 ? ERR_FORMAT : OK;
 }
@@ -100,6 +109,7 @@ void MediaDecoder::Close() {
     av_frame_free(&frame_);
     stream_ = -1;
     inRate_ = 0;
+    frameAt_ = 0;
     pendingFrames_ = pendingAt_ = 0;
     draining_ = ended_ = false;
     damagedPackets_ = 0;
@@ -125,15 +135,21 @@ bool MediaDecoder::Rewind() {
     return reader_->SeekTo(0) && Open() == OK;
 }
 
-// Fills the pending frames from the next decoded frame; false once the sound is over. A damaged
-// packet is skipped; a read error ends the sound like its end.
+// Fills the pending frames from the next piece of decoded sound; false once the sound is over.
+// A damaged packet is skipped, and so is a frame the resampler cannot take; a read error ends the
+// sound like its end.
 bool MediaDecoder::DecodeMore() {
     while (!ended_ && codec_) {
+        if (frameAt_ < frame_->nb_samples) {
+            ConvertPiece();
+            if (pendingFrames_ > 0) return true;
+            continue;
+        }
+        av_frame_unref(frame_);
+        frameAt_ = 0;
         const int received = avcodec_receive_frame(codec_, frame_);
         if (received == 0) {
-            Convert(frame_);
-            av_frame_unref(frame_);
-            if (pendingFrames_ > 0) return true;
+            if (!MatchResampler(frame_)) av_frame_unref(frame_);
             continue;
         }
         if (received != AVERROR(EAGAIN) || draining_) {
@@ -161,7 +177,7 @@ bool MediaDecoder::MatchResampler(const AVFrame* frame) {
         return true;
     swr_free(&resampler_);
     inRate_ = 0;
-    if (frame->sample_rate <= 0 || frame->ch_layout.nb_channels <= 0) return false;
+    if (!PlayableRate(frame->sample_rate) || frame->ch_layout.nb_channels <= 0) return false;
     AVChannelLayout in{};
     if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&in, frame->ch_layout.nb_channels);
@@ -187,15 +203,26 @@ bool MediaDecoder::MatchResampler(const AVFrame* frame) {
     return true;
 }
 
-void MediaDecoder::Convert(const AVFrame* frame) {
+// The next piece of the current frame through the resampler (which keeps what its filter still
+// needs for the next piece).
+void MediaDecoder::ConvertPiece() {
     pendingFrames_ = pendingAt_ = 0;
-    if (frame->nb_samples <= 0 || !MatchResampler(frame)) return;
-    const int room = swr_get_out_samples(resampler_, frame->nb_samples);
+    const int count = std::min(frame_->nb_samples - frameAt_, kPieceSamples);
+    const auto format = static_cast<AVSampleFormat>(frame_->format);
+    const int channels = frame_->ch_layout.nb_channels;
+    const bool planar = av_sample_fmt_is_planar(format) != 0;
+    // Bytes from one sample of a plane to the next.
+    const std::size_t step =
+        static_cast<std::size_t>(av_get_bytes_per_sample(format)) * (planar ? 1 : channels);
+    planes_.resize(planar ? static_cast<std::size_t>(channels) : 1u);
+    for (std::size_t i = 0; i < planes_.size(); ++i)
+        planes_[i] = frame_->extended_data[i] + step * static_cast<std::size_t>(frameAt_);
+    frameAt_ += count;
+    const int room = swr_get_out_samples(resampler_, count);
     if (room <= 0) return;
     pending_.resize(static_cast<std::size_t>(room) * 2);
     std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(pending_.data())};
-    const int got = swr_convert(resampler_, out, room, const_cast<const std::uint8_t**>(frame->extended_data),
-                                frame->nb_samples);
+    const int got = swr_convert(resampler_, out, room, planes_.data(), count);
     pendingFrames_ = std::max(got, 0);
 }
 

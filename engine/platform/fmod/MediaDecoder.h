@@ -5,7 +5,10 @@
 // format FFmpeg knows is read this way: WAV, AIFF, Ogg Vorbis, MP3, MP2, FLAC, WMA, and the
 // tracker modules (MOD, S3M, IT, XM) that Debian's FFmpeg plays through libopenmpt.
 // Opening decodes the first samples, so a file that probes as something but decodes to nothing
-// is refused when it is loaded, not heard as silence later.
+// is refused when it is loaded, not heard as silence later. A sound whose rate lies outside
+// kMinRate..kMaxRate is refused too: the resampler's filter grows with the rate, and each sample
+// of a very slow sound asks for thousands of output frames. A decoded frame is converted in
+// pieces, so what one conversion writes stays small whatever the frame holds.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +34,10 @@ namespace FMOD::detail {
 
 class MediaDecoder : public SoundDecoder {
 public:
+    // Samples a second a sound may have.
+    static constexpr int kMinRate = 4000;
+    static constexpr int kMaxRate = 384000;
+
     // Over the regular file at `path` (see ContentFile), kept open and read as the sound plays.
     static std::unique_ptr<MediaDecoder> OpenFile(const std::string& path, Result& result);
     // Over `size` bytes at `data`, which must outlive the decoder.
@@ -48,7 +55,7 @@ private:
     Result Open();
     void Close();
     bool DecodeMore();
-    void Convert(const AVFrame* frame);
+    void ConvertPiece();
     void FlushResampler();
     bool MatchResampler(const AVFrame* frame);
 
@@ -64,6 +71,10 @@ private:
     int inFormat_ = -1;
     int inChannels_ = 0;
     std::uint64_t inLayout_ = 0;
+    // The decoded frame being converted: how many of its samples the resampler has had, and
+    // where the next piece starts in each of its planes.
+    int frameAt_ = 0;
+    std::vector<const std::uint8_t*> planes_;
     // Converted frames not yet read.
     std::vector<std::int16_t> pending_;
     int pendingFrames_ = 0;

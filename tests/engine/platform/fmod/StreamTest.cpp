@@ -107,14 +107,22 @@ public:
     ~MixCapture() override { sdl::SoundOutput::RemoveSource(this); }
     void MixInto(std::int16_t* samples, int frames) override {
         int peak = peak_.load();
-        for (int i = 0; i < frames * 2; ++i)
-            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        int sounding = 0;
+        for (int i = 0; i < frames; ++i) {
+            peak = std::max({peak, std::abs(static_cast<int>(samples[i * 2])),
+                             std::abs(static_cast<int>(samples[i * 2 + 1]))});
+            sounding += samples[i * 2] != 0 || samples[i * 2 + 1] != 0 ? 1 : 0;
+        }
         peak_.store(peak);
+        sounding_.fetch_add(sounding);
     }
     int TakePeak() { return peak_.exchange(0); }
+    // Frames where either side was not 0.
+    int TakeSounding() { return sounding_.exchange(0); }
 
 private:
     std::atomic<int> peak_{0};
+    std::atomic<int> sounding_{0};
 };
 
 TEST(StreamTest, EveryFormatIsHeardFromAFileAndFromMemory) {
@@ -195,6 +203,65 @@ TEST(StreamTest, DamagedFilesAreRefusedWhenLoaded) {
     // A MIDI file of a few bytes that would render for days is refused before it is rendered.
     FMOD::Sound* sound = nullptr;
     EXPECT_EQ(LoadMemory(system, test::MidiFile(1, 0x0FFFFFFF), &sound), FMOD::ERR_MEMORY);
+    system->release();
+}
+
+struct RateCase {
+    int rate;
+    std::vector<std::string> formats;
+    bool plays;
+};
+
+// A sound that says it has one sample a second asks for 44,100 output frames for each sample, and
+// one at hundreds of megahertz for a resampler of gigabytes: both are refused when loaded, from a
+// file as from memory. A sound at a rate in between is heard for as long as it lasts.
+TEST(StreamTest, ASoundIsRefusedWhenItsRateIsOutOfRange) {
+    test::ScopedWorkDir dir;
+    // The Vorbis encoder takes no rate above 192 kHz.
+    const RateCase cases[] = {
+        {1, {"wav", "aiff", "flac", "ogg"}, false},
+        {3999, {"wav", "ogg"}, false},
+        {4000, {"wav", "ogg"}, true},
+        {384000, {"wav", "aiff", "flac"}, true},
+        {400000, {"wav", "aiff", "flac"}, false},
+    };
+    const test::ScopedAudioDriver driver("disk", "/dev/null");
+    FMOD::System* system = nullptr;
+    FMOD::System_Create(&system);
+    ASSERT_EQ(system->init(4, 0, nullptr), FMOD::OK);
+    MixCapture capture;
+    for (const RateCase& c : cases) {
+        // At least a few samples even at the slowest rate.
+        const double seconds = std::max(0.25, 4.0 / c.rate);
+        std::string error;
+        ASSERT_TRUE(test::EncodeTones(c.formats, seconds, error, c.rate)) << error;
+        for (const std::string& format : c.formats) {
+            const std::string path = "tone." + format;
+            const std::string block = SoundFiles::Bytes(format);
+            for (const bool fromMemory : {false, true}) {
+                SCOPED_TRACE(format + " at " + std::to_string(c.rate) + " Hz" +
+                             (fromMemory ? " from memory" : " from a file"));
+                FMOD::Sound* sound = nullptr;
+                const FMOD::Result loaded =
+                    fromMemory ? LoadMemory(system, block, &sound)
+                               : system->createStream(path.c_str(), FMOD::LOOP_NORMAL, nullptr, &sound);
+                ASSERT_EQ(loaded, c.plays ? FMOD::OK : FMOD::ERR_FORMAT) << FMOD::ErrorString(loaded);
+                if (!sound) continue;
+                capture.TakeSounding();
+                EndLog log;
+                FMOD::Channel channel;
+                ASSERT_EQ(system->playSound(FMOD::CHANNEL_FREE, sound, true, &channel), FMOD::OK);
+                channel.setLoopCount(0);
+                channel.setCallback(FMOD::ChannelCallbackType::End, CountEnd, &log);
+                channel.setPaused(false);
+                EXPECT_TRUE(WaitFor([&] { return log.ends > 0; }));
+                sound->release();
+                // The encoders' own padding aside.
+                const double frames = seconds * sdl::SoundOutput::kFrequency;
+                EXPECT_NEAR(capture.TakeSounding(), frames, frames * 0.03);
+            }
+        }
+    }
     system->release();
 }
 
