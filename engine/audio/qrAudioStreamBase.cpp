@@ -2,6 +2,7 @@
 #include "audio/qrAudioStreamBase.h"
 
 #include "audio/qrAudioGroup.h"
+#include "core/StringUtils.h"
 
 namespace {
 // A fade that ends below this volume is taken as a fade-out and stops the sound.
@@ -27,12 +28,14 @@ void qrAudioStreamBase::Update(float dt) {
 }
 
 void qrAudioStreamBase::SetVolume(float volume) {
+    volume = NumberOrZero(volume);
     ApplyVolume(volume);
     volume_ = volume;
 }
 
 void qrAudioStreamBase::FadeTo(float target, float seconds) {
-    if (seconds <= 0.0f) {
+    target = NumberOrZero(target);
+    if (NumberOrZero(seconds) <= 0.0f) {
         fading_ = false;
         if (target == 0.0f)
             Stop();

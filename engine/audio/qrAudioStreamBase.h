@@ -27,6 +27,7 @@ public:
     virtual const char* GetDeviceName() = 0;
     // One fade step of dt seconds.
     virtual void Update(float dt);
+    // A volume that is not a number is 0.
     virtual void SetVolume(float volume);
     // Frees the loaded sound and its data.
     virtual void ReleaseSound() {}
@@ -34,7 +35,8 @@ public:
     virtual void ApplyVolume(float volume) = 0;
 
     // Fades from the stored volume to `target` over `seconds`; no time and a target of 0
-    // stops at once, no time and another target sets that volume at once.
+    // stops at once, no time and another target sets that volume at once. A target or a time
+    // that is not a number is 0.
     void FadeTo(float target, float seconds);
     void Close();
 

@@ -109,6 +109,10 @@ int TruncateToInt(double value) {
     return static_cast<int>(value);
 }
 
+float NumberOrZero(float value) {
+    return std::isnan(value) ? 0.0f : value;
+}
+
 qrVector2 CopyVector2(const qrVector2& value) {
     return value;
 }

@@ -41,6 +41,8 @@ qrVector2 RoundVector2(const qrVector2& value, int decimals);
 
 // Float to int truncated toward zero, saturated at the int range; NaN gives 0.
 int TruncateToInt(double value);
+// A level (a volume, a pan, a time) as content or a script gives it: NaN counts as 0.
+float NumberOrZero(float value);
 
 // Two rand() draws, each modulo 65535: the high and the low half.
 std::uint32_t RandomUInt32();

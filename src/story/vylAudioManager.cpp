@@ -6,6 +6,7 @@
 #include "audio/qrAudioGroup.h"
 #include "audio/qrAudioStreamBase.h"
 #include "core/ContentPath.h"
+#include "core/StringUtils.h"
 #include "core/qrDebug.h"
 #include "story/vylAudio.h"
 
@@ -54,6 +55,10 @@ qrAudioStreamBase* vylAudioManager::PlayingStream(int handle) {
 
 bool vylAudioManager::Play(vylAudio* asset, int channel, float volume, float pan, int flags) {
     if (!asset || !CurrentDevice()) return false;
+    // From a story's attributes or a script: a level that is not a number is 0, here as in the
+    // music's record and its fades.
+    volume = NumberOrZero(volume);
+    pan = NumberOrZero(pan);
     qrAudioStreamBase* stream = nullptr;
     const int handle = OpenStream(*asset, stream);
     if (handle == -1 || !stream) return false;

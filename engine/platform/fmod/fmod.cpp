@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/StringUtils.h"
 #include "platform/fmod/SoundOrigin.h"
 #include "platform/fmod/StreamFeeder.h"
 #include "platform/fmod/StreamVoice.h"
@@ -48,6 +49,12 @@ struct Slot {
     std::atomic<ChannelCallback> callback{nullptr};
     std::atomic<void*> userData{nullptr};
 };
+
+// Clamped into low..high, NaN as 0: std::clamp lets NaN through, and the mixer would make full
+// scale of it.
+float Level(float value, float low, float high) {
+    return std::clamp(NumberOrZero(value), low, high);
+}
 
 std::array<Slot, kMaxChannels> g_slots;
 int g_channelCount = 0;
@@ -350,7 +357,7 @@ Result Sound::release() {
 }
 
 Result ChannelGroup::setVolume(float volume) {
-    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    volume_ = Level(volume, 0.0f, 1.0f);
     Internal::ForEachLive([this](int, Slot& slot) {
         if (slot.group == this) Internal::UpdateGains(slot);
     });
@@ -387,7 +394,7 @@ Result ChannelGroup::release() {
 Result Channel::setVolume(float volume) {
     Slot* slot = Internal::Live(*this);
     if (!slot) return ERR_INVALID_HANDLE;
-    slot->volume = std::clamp(volume, 0.0f, 1.0f);
+    slot->volume = Level(volume, 0.0f, 1.0f);
     Internal::UpdateGains(*slot);
     return OK;
 }
@@ -403,7 +410,7 @@ Result Channel::getVolume(float* volume) const {
 Result Channel::setPan(float pan) {
     Slot* slot = Internal::Live(*this);
     if (!slot) return ERR_INVALID_HANDLE;
-    slot->pan = std::clamp(pan, -1.0f, 1.0f);
+    slot->pan = Level(pan, -1.0f, 1.0f);
     Internal::UpdateGains(*slot);
     return OK;
 }

@@ -108,7 +108,7 @@ private:
 
 class ChannelGroup {
 public:
-    Result setVolume(float volume);
+    Result setVolume(float volume); // clamped to 0..1; NaN counts as 0
     Result setPaused(bool paused);
     // Stops every channel of the group.
     Result stop();
@@ -130,7 +130,7 @@ public:
     explicit operator bool() const { return generation_ != 0; }
     bool operator==(const Channel& other) const = default;
 
-    Result setVolume(float volume); // clamped to 0..1
+    Result setVolume(float volume); // clamped to 0..1; NaN counts as 0 (so does a pan's)
     Result getVolume(float* volume) const;
     Result setPan(float pan);       // -1 left .. 1 right, clamped; full volume on both sides at 0
     Result setLoopCount(int count); // -1 forever, 0 once, n: n+1 times; only before it sounds

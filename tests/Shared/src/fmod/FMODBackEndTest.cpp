@@ -9,22 +9,31 @@
 #include <vector>
 
 #include "ScopedStoryServices.h"
+#include "ScriptEngineFixture.h"
 #include "SoundWriter.h"
+#include "StoryFixture.h"
 #include "TestSupport.h"
+#include "assets/qrAssetManager.h"
+#include "assets/qrAssetTypeRegistry.h"
 #include "audio/qrAudioDeviceRegistry.h"
 #include "core/TrackedAlloc.h"
+#include "core/qrXML.h"
 #include "fmod/SetUpAudio.h"
 #include "fmod/vylFMODAudioGroup.h"
 #include "fmod/vylFMODDevice.h"
 #include "fmod/vylFMODStream.h"
 #include "platform/sdl/SoundOutput.h"
+#include "script/vylScriptEngineHolder.h"
+#include "story/vylAudio.h"
 #include "story/vylAudioManager.h"
 
 namespace {
 
+constexpr std::int16_t kToneAmplitude = 3000;
+
 // A quiet square wave.
 std::string ToneWav(int frames) {
-    return test::SquareWav(frames, 3000);
+    return test::SquareWav(frames, kToneAmplitude);
 }
 
 void* TrackedCopy(const std::string& bytes) {
@@ -243,6 +252,100 @@ TEST_F(SetUpAudioTest, WithoutAnyDriverTheStoryGoesOnSilently) {
     bgm->SetVolume(0.5f); // no channel group behind it: nothing happens
     bgm->SetPaused(true);
     bgm->StopAll();
+}
+
+// Stories played with the player's audio, heard through SDL's disk driver: the sound "blip", and
+// the story's scripts on the script engine the story installs.
+class StorySoundTest : public test::StoryFixture {
+protected:
+    StorySoundTest() {
+        RegisterEngineAssetTypes();
+        RegisterAssetType("Audio", vylAudio::Create, true);
+        test::WriteFile("blip.wav", ToneWav(2205));
+        qrXML catalog;
+        EXPECT_TRUE(catalog.Parse("<Assets><Audio name='blip' src='blip.wav'/></Assets>"));
+        qrAssetManager::Instance()->LoadCatalog(catalog, "", true, 0, 0);
+        EXPECT_TRUE(vylScriptEngineHolder::Instance()->SetEngine(std::make_unique<StandInScriptEngine>()));
+        EXPECT_TRUE(vylScriptEngineHolder::Instance()->GetEngine()->Build());
+    }
+    ~StorySoundTest() override { vylScriptEngineHolder::Destroy(); }
+
+    // Plays `steps` one after the other, each ended by the reader's click.
+    void Read(const std::vector<std::string>& steps) {
+        std::string actions;
+        for (const std::string& step : steps)
+            actions += step + R"(<Action type="wait" mode="user"/>)";
+        StoryFixture::Read(R"(<Story><Chapter name="One"><Page name="p1" uid="11">)" + actions +
+                           "</Page></Chapter></Story>");
+    }
+    static std::string Script(const std::string& code) {
+        qrXML xml("Action");
+        xml.WriteString("type", "script");
+        xml.WriteString("string", code);
+        return xml.ToString();
+    }
+    // Plays the next step until every sound it started has ended; false when one plays on.
+    bool PlayStep() {
+        if (started_)
+            Click();
+        else
+            Start();
+        started_ = true;
+        Frame();
+        qrAudioDevice* audio = qrAudioDeviceRegistry::Instance()->GetDevice();
+        for (int handle = 0; audio && handle < static_cast<int>(audio->GetStreamCount()); ++handle)
+            if (!PlayToTheEnd(*audio, audio->GetStream(handle))) return false;
+        return true;
+    }
+    // What the next step mixed into `out`, with the player's audio made for it alone.
+    test::MixedSound HearStep(const std::string& out) {
+        {
+            const test::ScopedAudioDriver driver("disk", out);
+            EXPECT_TRUE(SetUpPlayerAudio());
+            EXPECT_TRUE(PlayStep());
+            vylAudioManager::Destroy();
+            qrAudioDeviceRegistry::Destroy(); // closes the output and its file
+        }
+        return test::ReadMixedSound(out);
+    }
+
+private:
+    bool started_ = false;
+};
+
+struct LevelCase {
+    const char* name;
+    std::string actions;
+    int peakLeft;
+    int peakRight;
+};
+
+// NaN would otherwise pass every clamp and reach the mixer as full scale on both sides.
+TEST_F(StorySoundTest, AVolumeOrBalanceThatIsNotANumberCountsAsZero) {
+    constexpr int kFull = kToneAmplitude;
+    const LevelCase cases[] = {
+        {"effect's volume", R"(<Action type="playsnd" name="blip" volume="nan"/>)", 0, 0},
+        {"effect's balance", R"(<Action type="playsnd" name="blip" balance="nan"/>)", kFull, kFull},
+        {"voice's balance", R"(<Action type="playvocal" name="blip" volume="0.5" balance="-nan"/>)",
+         kFull / 2, kFull / 2},
+        {"music's volume", R"(<Action type="playbgm" name="blip" volume="nan" loop="false"/>)", 0, 0},
+        {"script's volume", Script("PlaySound('blip', sqrt(-1.0f), 0);"), 0, 0},
+        {"script's pan", Script("PlaySound('blip', 1, sqrt(-1.0f));"), kFull, kFull},
+    };
+    std::vector<std::string> steps;
+    for (const LevelCase& c : cases)
+        steps.push_back(c.actions);
+    // A fade time that is not a number stops the music at once, as no time does.
+    steps.push_back(R"(<Action type="playbgm" name="blip" loop="true"/>)" + Script("StopBGM(sqrt(-1.0f));"));
+    Read(steps);
+    for (const LevelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::MixedSound mixed = HearStep("mixed-" + std::to_string(&c - cases) + ".raw");
+        EXPECT_NEAR(mixed.peakLeft, c.peakLeft, 2);
+        EXPECT_NEAR(mixed.peakRight, c.peakRight, 2);
+    }
+    ASSERT_TRUE(SetUpPlayerAudio());
+    EXPECT_TRUE(PlayStep()) << "the music plays on";
 }
 
 } // namespace

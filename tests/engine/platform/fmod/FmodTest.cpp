@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -173,12 +174,13 @@ struct MixCase {
     int loops;
     int peakLeft;
     int peakRight;
-    int plays;
+    int plays; // times it is heard
 };
 
 TEST(FmodMixTest, VolumePanGroupAndLoopsReachTheOutput) {
     test::ScopedWorkDir dir;
     constexpr int kFrames = 2205;
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     const MixCase cases[] = {
         {"plain", 1.0f, 0.0f, 1.0f, 0, kAmplitude, kAmplitude, 1},
         {"half volume", 0.5f, 0.0f, 1.0f, 0, kAmplitude / 2, kAmplitude / 2, 1},
@@ -186,6 +188,10 @@ TEST(FmodMixTest, VolumePanGroupAndLoopsReachTheOutput) {
         {"right of centre", 1.0f, 0.5f, 1.0f, 0, kAmplitude / 2, kAmplitude, 1},
         {"group times stream", 0.5f, 0.0f, 0.5f, 0, kAmplitude / 4, kAmplitude / 4, 1},
         {"two loops", 1.0f, 0.0f, 1.0f, 2, kAmplitude, kAmplitude, 3},
+        // Not full scale, which is what the mixer makes of NaN.
+        {"volume not a number", kNaN, 0.0f, 1.0f, 0, 0, 0, 0},
+        {"group volume not a number", 1.0f, 0.0f, kNaN, 0, 0, 0, 0},
+        {"pan not a number", 1.0f, kNaN, 1.0f, 0, kAmplitude, kAmplitude, 1},
     };
     const std::string wav = SquareWav(kFrames);
     test::WriteFile("tone.wav", wav);
