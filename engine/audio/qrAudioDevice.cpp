@@ -54,14 +54,22 @@ bool qrAudioDevice::StopAll() {
 
 void qrAudioDevice::ReleaseStreams(bool keepPlaying) {
     for (auto it = streams_.begin(); it != streams_.end();) {
-        qrAudioStreamBase* stream = it->second;
-        if (keepPlaying && stream->IsPlaying()) {
+        if (keepPlaying && it->second->IsPlaying())
             ++it;
-            continue;
-        }
-        stream->Stop();
-        stream->Close();
-        delete stream;
-        it = streams_.erase(it);
+        else
+            it = Release(it);
     }
+}
+
+void qrAudioDevice::ReleaseStream(int handle) {
+    const auto it = streams_.find(handle);
+    if (it != streams_.end()) Release(it);
+}
+
+qrAudioDevice::StreamMap::iterator qrAudioDevice::Release(StreamMap::iterator it) {
+    qrAudioStreamBase* stream = it->second;
+    stream->Stop();
+    stream->Close();
+    delete stream;
+    return streams_.erase(it);
 }

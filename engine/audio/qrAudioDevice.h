@@ -44,11 +44,17 @@ public:
     bool StopAll();
     // Stops, closes and deletes every stream, except the playing ones when keepPlaying is set.
     void ReleaseStreams(bool keepPlaying);
+    // Stops, closes and deletes the stream of that handle (nothing for a handle no stream has).
+    void ReleaseStream(int handle);
 
     std::size_t GetStreamCount() const { return streams_.size(); }
 
 private:
-    std::map<int, qrAudioStreamBase*> streams_;
+    using StreamMap = std::map<int, qrAudioStreamBase*>;
+    // Stops, closes and deletes the stream; the next one.
+    StreamMap::iterator Release(StreamMap::iterator it);
+
+    StreamMap streams_;
     std::map<std::string, qrAudioGroup*> groups_;
     int nextHandle_ = 0;
 };

@@ -70,6 +70,8 @@ bool vylAudioManager::Play(vylAudio* asset, int channel, float volume, float pan
     const float startVolume = crossFade ? 0.0f : volume;
     if (!stream->PlayInGroup(GetChannelGroup(channel), startVolume, pan, loop ? -1 : 0)) {
         qrDebug::Instance()->Error("Unable to play stream (%s)", asset->GetName().c_str());
+        // Nothing will play it: its bytes and its decoder go now, not at the next release pass.
+        CurrentDevice()->ReleaseStream(handle);
         return false;
     }
     // The stream remembers the volume it plays at, so a later fade starts from there instead

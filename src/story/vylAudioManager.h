@@ -35,8 +35,9 @@ public:
     qrAudioGroup* GetChannelGroup(int channel) const;
 
     // Plays the asset on a channel (flags: kLoop, kCrossFade for the music). Without a device
-    // or an asset nothing happens; a sound that cannot be opened or started plays nothing. A
-    // volume or a pan that is not a number is 0. True when a sound started.
+    // or an asset nothing happens; a sound that cannot be opened or started plays nothing and
+    // is released at once. A volume or a pan that is not a number is 0. True when a sound
+    // started.
     bool Play(vylAudio* asset, int channel, float volume, float pan, int flags);
     // Stops every sound of the channel; stopping the music ends its record.
     void StopChannel(int channel);

@@ -307,6 +307,23 @@ TEST_F(AudioManagerTest, AnAssetPackedInTheArchivePlaysFromItsBytes) {
     EXPECT_EQ(TrackedBlockCount(), before);
 }
 
+// A sound refused for want of a free channel gives its bytes and its decoder back at once, not
+// at the next release pass, up to a minute later.
+TEST_F(AudioManagerTest, ASoundWithoutAFreeChannelIsReleasedAtOnce) {
+    auto* archive = new MemoryArchive();
+    archive->entries["chime"] = test::SquareWav(2205, kAmplitude);
+    qrAssetManager::Instance()->SetExternalProvider(archive);
+    const std::size_t before = TrackedBlockCount();
+    int playing = 0;
+    while (playing <= 100 && Manager()->Play(Asset("chime"), 1, 1.0f, 0.0f, kLoop))
+        ++playing;
+    EXPECT_EQ(playing, 100); // the device's channels
+    EXPECT_TRUE(log.Contains("Unable to play stream (chime)"));
+    EXPECT_EQ(Device()->GetStreamCount(), 100u);
+    EXPECT_EQ(TrackedBlockCount(), before + 100);
+    Manager()->StopChannel(1);
+}
+
 struct ArchiveCase {
     const char* name;
     bool provider;
@@ -525,7 +542,7 @@ TEST_F(AudioFixture, ASoundThatDoesNotStartIsReportedAndLeavesTheChannelsAsTheyW
     EXPECT_TRUE(Music()->IsPlaying());
     EXPECT_TRUE(Voice()->IsPlaying());
     EXPECT_EQ(Manager()->GetBgmState()->name, "theme");
-    EXPECT_EQ(Device()->GetStreamCount(), 4u); // kept until a release pass
+    EXPECT_EQ(Device()->GetStreamCount(), 2u); // the refused ones are gone at once
 }
 
 // A sound is handed its channel's group as it starts, for the back end to join it before the
