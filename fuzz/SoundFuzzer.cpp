@@ -1,0 +1,94 @@
+// Fuzzes the sound stand-in with a sound file, whichever of the formats the back end reads it
+// claims to be (its content alone tells them apart). From memory, the sound is played twice with
+// one loop, a few blocks of each playback decoded and taken as the feeder and the mixer do, on
+// this thread so that a finding replays alike; the second playback opens its own decoder, as a
+// sound played again does. From a file, it is played once more on a channel while the sound
+// output and the feeder run, and stopped. Nothing may crash, hang, touch freed memory or take
+// the memory, whatever the file holds: its rate, its channels, its packets, its length or its
+// loops.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/qrDebug.h"
+#include "platform/fmod/SoundOrigin.h"
+#include "platform/fmod/StreamVoice.h"
+#include "platform/fmod/fmod.h"
+
+namespace {
+
+using FMOD::detail::SoundDecoder;
+using FMOD::detail::SoundOrigin;
+using FMOD::detail::StreamVoice;
+
+// Blocks of each playback: about a third of a second, over the end of most inputs and into their loop.
+constexpr int kBlocks = 8;
+constexpr const char* kFileName = "fuzz-sound";
+
+FMOD::System* g_system = nullptr;
+
+// A playback of the sound, looped once, until its end or kBlocks blocks.
+void Play(std::unique_ptr<SoundDecoder> decoder) {
+    if (!decoder) return;
+    StreamVoice voice(std::move(decoder));
+    voice.SetLoops(1);
+    std::vector<std::int16_t> block(static_cast<std::size_t>(StreamVoice::kBlockFrames) * 2);
+    bool ended = false;
+    for (int i = 0; i < kBlocks && !ended; ++i) {
+        voice.Fill(StreamVoice::kBlockFrames);
+        voice.Take(block.data(), StreamVoice::kBlockFrames, ended);
+    }
+    voice.Close();
+}
+
+// The first playback takes the decoder opened with the sound; the second opens its own.
+void PlayTwice(SoundOrigin* origin) {
+    if (!origin) return;
+    for (int playback = 0; playback < 2; ++playback) {
+        FMOD::Result result = FMOD::OK;
+        Play(origin->NewDecoder(result));
+    }
+}
+
+// On a channel, on the threads that play a story's sounds.
+void PlayOnAChannel(const char* path) {
+    FMOD::Sound* sound = nullptr;
+    if (g_system->createStream(path, FMOD::LOOP_NORMAL, nullptr, &sound) != FMOD::OK) return;
+    FMOD::Channel channel;
+    if (g_system->playSound(FMOD::CHANNEL_FREE, sound, true, &channel) == FMOD::OK) {
+        channel.setLoopCount(1);
+        channel.setVolume(0.5f);
+        channel.setPaused(false);
+        channel.stop();
+    }
+    sound->release();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Every damaged sound logs; the log goes nowhere rather than into a file that grows.
+    qrDebug::SetFileName("/dev/null");
+    // Never a real sound device: the dummy driver mixes in time and plays nothing.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (FMOD::System_Create(&g_system) != FMOD::OK || g_system->init(8, 0, nullptr) != FMOD::OK) return 1;
+    // The fuzzer ends with exit(): the sound output is closed before the audio thread can outlive it.
+    std::atexit([] { g_system->release(); });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    {
+        std::ofstream out(kFileName, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    FMOD::Result result = FMOD::OK;
+    PlayTwice(SoundOrigin::OpenMemory(data, size, result).get());
+    PlayOnAChannel(kFileName);
+    return 0;
+}
