@@ -5,6 +5,8 @@ find_package(tinyxml2 REQUIRED CONFIG)
 find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_mixer REQUIRED CONFIG)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
+# MIDI: FluidSynth, synthesised a block at a time by the sound stand-in itself.
+pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 # Content archives: libzip through pkg-config (Debian's CMake package wants zip tools that are
 # not installed), zlib for the entries' CRCs.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)

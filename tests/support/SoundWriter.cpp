@@ -340,43 +340,41 @@ std::string TrackerModule(const std::string& format) {
     return It();
 }
 
-std::string MidiFile(int notes, std::uint32_t restTicks) {
-    Bytes track;
-    auto delta = [&track](std::uint32_t ticks) {
-        std::uint8_t bytes[4];
-        int count = 0;
-        bytes[count++] = ticks & 0x7F;
-        while ((ticks >>= 7) && count < 4)
-            bytes[count++] = 0x80 | (ticks & 0x7F);
-        while (count)
-            track.U8(bytes[--count]);
-    };
-    delta(0);
-    track.U8(0xC0); // piano
-    track.U8(0);
-    for (int i = 0; i < notes; ++i) {
-        delta(0);
-        track.U8(0x90); // middle C on
-        track.U8(60);
-        track.U8(100);
-        delta(96);
-        track.U8(0x80); // and off
-        track.U8(60);
-        track.U8(0);
-    }
-    delta(restTicks);
-    track.U8(0xFF); // end of track
-    track.U8(0x2F);
-    track.U8(0);
+std::string MidiEvent(std::uint32_t delta, std::initializer_list<int> bytes) {
+    Bytes event;
+    std::uint8_t number[4];
+    int count = 0;
+    number[count++] = delta & 0x7F;
+    while ((delta >>= 7) && count < 4)
+        number[count++] = 0x80 | (delta & 0x7F);
+    while (count)
+        event.U8(number[--count]);
+    for (const int byte : bytes)
+        event.U8(byte);
+    return event.data;
+}
+
+std::string MidiFileOf(const std::vector<std::string>& tracks, const MidiHeader& header) {
     Bytes file;
     file.data += "MThd";
-    file.Be32(6);
-    file.Be16(0); // one track
-    file.Be16(1);
-    file.Be16(96); // ticks a quarter note
-    file.data += "MTrk";
-    file.Be32(static_cast<std::uint32_t>(track.Size()));
-    return file.data + track.data;
+    file.Be32(header.length);
+    file.Be16(header.format);
+    file.Be16(header.tracks < 0 ? static_cast<int>(tracks.size()) : header.tracks);
+    file.Be16(header.division);
+    file.Zeros(header.length - 6);
+    for (const std::string& track : tracks) {
+        file.data += "MTrk";
+        file.Be32(static_cast<std::uint32_t>(track.size()));
+        file.data += track;
+    }
+    return file.data;
+}
+
+std::string MidiFile(int notes, std::uint32_t restTicks) {
+    std::string track = MidiEvent(0, {0xC0, 0}); // piano
+    for (int i = 0; i < notes; ++i)
+        track += MidiEvent(0, {0x90, 60, 100}) + MidiEvent(96, {0x80, 60, 0}); // a quarter of middle C
+    return MidiFileOf({track + MidiEvent(restTicks, {0xFF, 0x2F, 0})});
 }
 
 std::string SquareWav(int frames, std::int16_t amplitude) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,21 @@ std::string TrackerModule(const std::string& format);
 // A standard MIDI file of `notes` quarter notes of middle C on a piano at 120 beats a minute,
 // with `restTicks` ticks of rest (96 a quarter note) before its end.
 std::string MidiFile(int notes, std::uint32_t restTicks = 0);
+
+// One event of a MIDI track: its delta time, then its bytes as they stand.
+std::string MidiEvent(std::uint32_t delta, std::initializer_list<int> bytes);
+
+// What a MIDI file's header says: the header's length, the format, the count of tracks (that of
+// the tracks given when negative) and the ticks a quarter note.
+struct MidiHeader {
+    std::uint32_t length = 6;
+    int format = 0;
+    int tracks = -1;
+    int division = 96;
+};
+
+// A standard MIDI file of the tracks' events, each track a chunk of its own.
+std::string MidiFileOf(const std::vector<std::string>& tracks, const MidiHeader& header = {});
 
 struct MixedSound {
     int peakLeft = 0;

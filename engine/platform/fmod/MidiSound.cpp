@@ -1,71 +1,67 @@
-// MIDI through SDL2_mixer, rendered whole when loaded, after a walk over the file that bounds
-// what the rendering may cost.
+// A MIDI file walked the way FluidSynth's player reads it, without playing it, so that a file it
+// would stop reading halfway (and play silence for) is refused when it is loaded, and one that
+// would ask for more than the bounds is refused before FluidSynth reads it.
 #include "platform/fmod/MidiSound.h"
-
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "core/ContentFile.h"
-#include "platform/sdl/SoundOutput.h"
+#include "platform/fmod/MidiSynth.h"
 
 namespace FMOD::detail {
 
 namespace {
 
-constexpr double kMaxSeconds = static_cast<double>(kMaxContentFileSize) /
-                               (sdl::SoundOutput::kFrequency * sdl::SoundOutput::kChannels * 2);
-// FluidSynth lets the last notes ring out after the last event.
-constexpr double kReleaseSeconds = 10.0;
 // The tempo a file plays at until it sets one: 120 beats a minute.
 constexpr std::uint32_t kDefaultTempo = 500000;
+// FluidSynth counts a track's ticks in a 32-bit int and adds a callback's worth to it.
+constexpr std::uint64_t kMaxTicks = 1u << 30;
 
 // Reads a standard MIDI file's chunks and events without playing them.
 class MidiWalker {
 public:
     MidiWalker(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
-    // The longest the file can play, in seconds; negative when the file is not whole.
-    double LongestSeconds() {
+    // OK with the count of events, ERR_FORMAT for a file FluidSynth would not read whole,
+    // ERR_MEMORY for one beyond the bounds.
+    Result Walk(std::uint32_t& events) {
         std::uint32_t length = 0, format = 0, tracks = 0, division = 0;
-        if (size_ < 14 || std::memcmp(data_, "MThd", 4) != 0) return -1.0;
+        if (size_ < 14 || std::memcmp(data_, "MThd", 4) != 0) return ERR_FORMAT;
         at_ = 4;
         Be(4, length);
-        if (length < 6 || length > size_ - at_) return -1.0;
-        const std::size_t headerEnd = at_ + length;
         Be(2, format);
         Be(2, tracks);
         Be(2, division);
-        at_ = headerEnd;
-        if (format > 2 || tracks == 0 || division == 0) return -1.0;
+        // FluidSynth reads a header of six bytes, and times only in beats (not in SMPTE frames).
+        if (length != 6 || format > 2 || tracks == 0 || division == 0 || (division & 0x8000))
+            return ERR_FORMAT;
+        if (tracks > MidiSound::kMaxTracks) return ERR_MEMORY;
         std::uint64_t longestTicks = 0;
         for (std::uint32_t found = 0; found < tracks;) {
-            if (size_ - at_ < 8) return -1.0;
-            const bool isTrack = std::memcmp(data_ + at_, "MTrk", 4) == 0;
+            if (size_ - at_ < 8) return ERR_FORMAT;
+            const std::uint8_t* name = data_ + at_;
+            // FluidSynth skips other chunks, but stops at a name that is not text.
+            if (std::any_of(name, name + 4, [](std::uint8_t c) { return c & 0x80; })) return ERR_FORMAT;
+            const bool isTrack = std::memcmp(name, "MTrk", 4) == 0;
             at_ += 4;
             std::uint32_t chunk = 0;
             Be(4, chunk);
-            if (chunk > size_ - at_) return -1.0;
+            if (chunk > size_ - at_) return ERR_FORMAT;
             const std::size_t end = at_ + chunk;
-            if (isTrack) { // other chunks are skipped
+            if (isTrack) {
                 std::uint64_t ticks = 0;
-                if (!WalkTrack(end, ticks)) return -1.0;
-                // Tracks sound together, except in a file of independent sequences (format 2).
-                longestTicks = format == 2 ? longestTicks + ticks : std::max(longestTicks, ticks);
+                if (const Result walked = WalkTrack(end, ticks); walked != OK) return walked;
+                // Every track sounds from the start, in a file of independent sequences (format 2) too.
+                longestTicks = std::max(longestTicks, ticks);
                 ++found;
             }
             at_ = end;
         }
-        if (division & 0x8000) {
-            // Frames a second (as a negative byte) times ticks a frame.
-            const int framesPerSecond = -static_cast<std::int8_t>(division >> 8);
-            const int ticksPerFrame = static_cast<int>(division & 0xFF);
-            if (framesPerSecond <= 0 || ticksPerFrame == 0) return -1.0;
-            return static_cast<double>(longestTicks) / (framesPerSecond * ticksPerFrame);
-        }
-        return static_cast<double>(longestTicks) * slowestTempo_ / 1e6 / division;
+        const double seconds = static_cast<double>(longestTicks) * slowestTempo_ / 1e6 / division;
+        if (longestTicks > kMaxTicks || seconds > MidiSound::kMaxSeconds) return ERR_MEMORY;
+        events = events_;
+        return OK;
     }
 
 private:
@@ -94,12 +90,13 @@ private:
         return true;
     }
 
-    // Adds up the track's delta times to its end; false for an event cut short or unknown.
-    bool WalkTrack(std::size_t end, std::uint64_t& ticks) {
+    // Adds up the track's delta times to its end and counts its events.
+    Result WalkTrack(std::size_t end, std::uint64_t& ticks) {
         std::uint8_t running = 0;
         while (at_ < end) {
+            if (++events_ > MidiSound::kMaxEvents) return ERR_MEMORY;
             std::uint32_t delta = 0;
-            if (!Number(end, delta) || at_ >= end) return false;
+            if (!Number(end, delta) || at_ >= end) return ERR_FORMAT;
             ticks += delta;
             std::uint8_t status = data_[at_];
             if (status & 0x80)
@@ -107,59 +104,53 @@ private:
             else if (running)
                 status = running;
             else
-                return false;
+                return ERR_FORMAT;
             if (status < 0xF0) {
                 running = status;
                 // Program and channel pressure carry one data byte, the other messages two.
-                if (!Skip(end, (status & 0xE0) == 0xC0 ? 1 : 2)) return false;
+                if (!Skip(end, (status & 0xE0) == 0xC0 ? 1 : 2)) return ERR_FORMAT;
                 continue;
             }
             running = 0;
             std::uint32_t length = 0;
-            if (status == 0xF0 || status == 0xF7) {
-                if (!Number(end, length) || !Skip(end, length)) return false;
+            if (status == 0xF0) {
+                if (!Number(end, length) || !Skip(end, length)) return ERR_FORMAT;
                 continue;
             }
-            if (status != 0xFF || at_ >= end) return false;
+            // FluidSynth reads no other system message from a file (an escaped sysex included).
+            if (status != 0xFF || at_ >= end) return ERR_FORMAT;
             const std::uint8_t type = data_[at_++];
-            if (!Number(end, length) || length > end - at_) return false;
-            if (type == 0x51 && length == 3) {
-                const std::uint32_t tempo = (data_[at_] << 16) | (data_[at_ + 1] << 8) | data_[at_ + 2];
-                slowestTempo_ = std::max(slowestTempo_, tempo);
-            }
+            if (!Number(end, length) || length > end - at_) return ERR_FORMAT;
+            if (const Result meta = Meta(type, length); meta != OK) return meta;
             at_ += length;
-            if (type == 0x2F) return true; // end of track
+            if (type == 0x2F) return OK; // end of track
         }
-        return true;
+        return OK;
+    }
+
+    // The meta events whose size FluidSynth checks, and the tempo.
+    Result Meta(std::uint8_t type, std::uint32_t length) {
+        struct Sized {
+            std::uint8_t type;
+            std::uint32_t length;
+        };
+        // End of track, tempo, SMPTE offset, time and key signatures.
+        static constexpr Sized kSized[] = {{0x2F, 0}, {0x51, 3}, {0x54, 5}, {0x58, 4}, {0x59, 2}};
+        for (const Sized& sized : kSized)
+            if (type == sized.type && length != sized.length) return ERR_FORMAT;
+        if (type != 0x51) return OK;
+        const std::uint32_t tempo = (data_[at_] << 16) | (data_[at_ + 1] << 8) | data_[at_ + 2];
+        // FluidSynth divides by the tempo.
+        if (tempo == 0) return ERR_FORMAT;
+        slowestTempo_ = std::max(slowestTempo_, tempo);
+        return OK;
     }
 
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t at_ = 0;
+    std::uint32_t events_ = 0;
     std::uint32_t slowestTempo_ = kDefaultTempo;
-};
-
-// The rendered samples, from the start again on Rewind.
-class ChunkReader : public SoundDecoder {
-public:
-    explicit ChunkReader(const Mix_Chunk* chunk)
-        : samples_(reinterpret_cast<const std::int16_t*>(chunk->abuf)),
-          frames_(static_cast<int>(chunk->alen / 4)) {}
-    int Read(std::int16_t* out, int frames) override {
-        const int count = std::min(frames, frames_ - at_);
-        std::memcpy(out, samples_ + static_cast<std::size_t>(at_) * 2, static_cast<std::size_t>(count) * 4);
-        at_ += count;
-        return count;
-    }
-    bool Rewind() override {
-        at_ = 0;
-        return true;
-    }
-
-private:
-    const std::int16_t* samples_;
-    int frames_;
-    int at_ = 0;
 };
 
 } // namespace
@@ -168,37 +159,49 @@ bool MidiSound::IsMidi(const std::uint8_t* data, std::size_t size) {
     return size >= 4 && std::memcmp(data, "MThd", 4) == 0;
 }
 
-std::unique_ptr<MidiSound> MidiSound::Render(const std::uint8_t* data, std::size_t size, Result& result) {
-    const double seconds = MidiWalker(data, size).LongestSeconds();
-    if (seconds < 0) {
-        result = ERR_FORMAT;
+std::unique_ptr<MidiSound> MidiSound::OpenFile(const std::string& path, Result& result) {
+    ContentFile opened;
+    std::string why;
+    if (!opened.Open(path, why)) {
+        result = ERR_FILE_NOTFOUND;
         return nullptr;
     }
-    if (seconds + kReleaseSeconds > kMaxSeconds) {
+    if (opened.Size() > kMaxBytes) {
         result = ERR_MEMORY;
         return nullptr;
     }
-    SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(std::min<std::size_t>(size, INT32_MAX)));
-    Mix_Chunk* chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
-    if (!chunk || chunk->alen < 4) {
-        Mix_FreeChunk(chunk);
-        result = ERR_FORMAT;
+    std::unique_ptr<MidiSound> sound(new MidiSound());
+    if (!opened.ReadAll(sound->bytes_)) {
+        result = ERR_FILE_NOTFOUND;
         return nullptr;
     }
-    // The mixer hands over its whole conversion buffer; only the sound is kept.
-    if (chunk->allocated) {
-        if (auto* fitted = static_cast<Uint8*>(SDL_realloc(chunk->abuf, chunk->alen))) chunk->abuf = fitted;
+    sound->data_ = sound->bytes_.data();
+    sound->size_ = sound->bytes_.size();
+    result = sound->Check();
+    return result == OK ? std::move(sound) : nullptr;
+}
+
+std::unique_ptr<MidiSound> MidiSound::OpenMemory(const std::uint8_t* data, std::size_t size, Result& result) {
+    if (size > kMaxBytes) {
+        result = ERR_MEMORY;
+        return nullptr;
     }
-    result = OK;
-    return std::unique_ptr<MidiSound>(new MidiSound(chunk));
+    std::unique_ptr<MidiSound> sound(new MidiSound());
+    sound->data_ = data;
+    sound->size_ = size;
+    result = sound->Check();
+    return result == OK ? std::move(sound) : nullptr;
 }
 
-MidiSound::~MidiSound() {
-    Mix_FreeChunk(chunk_);
+Result MidiSound::Check() {
+    const Result walked = MidiWalker(data_, size_).Walk(events_);
+    if (walked != OK) return walked;
+    // Without a sound font FluidSynth plays nothing but its dither.
+    return MidiSynth::HasSoundFont() ? OK : ERR_FORMAT;
 }
 
-std::unique_ptr<SoundDecoder> MidiSound::NewDecoder() const {
-    return std::make_unique<ChunkReader>(chunk_);
+std::unique_ptr<SoundDecoder> MidiSound::NewDecoder(Result& result) const {
+    return MidiSynth::Create(data_, size_, events_, result);
 }
 
 } // namespace FMOD::detail

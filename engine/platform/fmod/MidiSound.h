@@ -1,41 +1,52 @@
-// A MIDI sound, played through SDL2_mixer's MIDI support: FluidSynth with the system's General
-// MIDI sound font, which SDL2_mixer finds by itself at /usr/share/sounds/sf3/default-GM.sf3
-// (Debian's General MIDI font packages point that name at their font; setup installs TimGM6mb;
-// SDL_SOUNDFONTS overrides it). SDL2_mixer renders a MIDI file only whole (or as its single
-// music, which two sounds cannot share), so a MIDI sound is rendered into samples when it is
-// loaded and its playbacks read those. FluidSynth plays what it can of a damaged file and pads
-// it with silence, so the file is walked first: it must hold every track its header announces,
-// each event whole, and last no longer than the largest rendering allowed (the size of the
-// largest content file), which bounds the memory and time that a file of a few bytes can ask for.
+// A MIDI sound: a standard MIDI file, checked when it is loaded and synthesised by FluidSynth as
+// each playback plays (see MidiSynth). FluidSynth's player reads the whole file into its own
+// event lists before the first note, so the file is walked first and refused unless FluidSynth
+// would take it as it stands (every track its header announces, each event whole, timed in beats
+// at a tempo above 0) and within what a playback may ask: at most kMaxBytes of file, kMaxTracks
+// tracks, kMaxEvents events (FluidSynth keeps about 50 bytes an event) and kMaxSeconds of play,
+// the longest FluidSynth's clock times without wrapping.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/fmod/SoundDecoder.h"
 #include "platform/fmod/fmod.h"
-
-struct Mix_Chunk;
 
 namespace FMOD::detail {
 
 class MidiSound {
 public:
+    static constexpr std::size_t kMaxBytes = 4u << 20;
+    static constexpr std::uint32_t kMaxTracks = 128; // FluidSynth's player plays no more
+    static constexpr std::uint32_t kMaxEvents = 500'000;
+    static constexpr double kMaxSeconds = 24.0 * 60 * 60;
+
     // True when the bytes start as a standard MIDI file does.
     static bool IsMidi(const std::uint8_t* data, std::size_t size);
-    // The rendered sound, or null with the reason in `result`.
-    static std::unique_ptr<MidiSound> Render(const std::uint8_t* data, std::size_t size, Result& result);
-    ~MidiSound();
+    // Over the MIDI file at `path`, read whole (its size checked first).
+    static std::unique_ptr<MidiSound> OpenFile(const std::string& path, Result& result);
+    // Over `size` bytes at `data`, which must outlive the sound.
+    static std::unique_ptr<MidiSound> OpenMemory(const std::uint8_t* data, std::size_t size, Result& result);
     MidiSound(const MidiSound&) = delete;
     MidiSound& operator=(const MidiSound&) = delete;
 
-    // A reader of the rendered samples; the sound must outlive it.
-    std::unique_ptr<SoundDecoder> NewDecoder() const;
+    // A playback's synthesiser at the first note, or null with the reason in `result` (see
+    // MidiSynth::Create). The sound must outlive it.
+    std::unique_ptr<SoundDecoder> NewDecoder(Result& result) const;
 
 private:
-    explicit MidiSound(Mix_Chunk* chunk) : chunk_(chunk) {}
-    Mix_Chunk* chunk_;
+    MidiSound() = default;
+    // Walks the file at data_; OK when it may play.
+    Result Check();
+
+    std::vector<std::uint8_t> bytes_; // a file sound's bytes
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::uint32_t events_ = 0;
 };
 
 } // namespace FMOD::detail

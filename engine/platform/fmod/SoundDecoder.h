@@ -10,10 +10,14 @@ namespace FMOD::detail {
 class SoundDecoder {
 public:
     virtual ~SoundDecoder() = default;
-    // Up to `frames` frames into `out`; fewer only at the end of the sound, 0 once it is over.
+    // Up to `frames` frames into `out`: at least one while the sound lasts (a decoder may hand
+    // its frames over a block at a time, and is then read again), 0 once it is over.
     virtual int Read(std::int16_t* out, int frames) = 0;
     // Back to the first frame; false when the sound cannot be read again.
     virtual bool Rewind() = 0;
+    // Whether the first frames are quick enough to read on the window's thread as the playback
+    // starts; a decoder whose first read costs what its content asks is read by the feeder only.
+    virtual bool QuickToStart() const { return true; }
 };
 
 } // namespace FMOD::detail

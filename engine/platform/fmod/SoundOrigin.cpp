@@ -1,9 +1,8 @@
-// A sound's origin: MIDI goes to SDL2_mixer, everything else to FFmpeg, told apart by the
-// first bytes.
+// A sound's origin: MIDI goes to FluidSynth, everything else to FFmpeg, told apart by the first
+// bytes.
 #include "platform/fmod/SoundOrigin.h"
 
 #include <cstdio>
-#include <vector>
 
 #include "core/ContentFile.h"
 #include "platform/fmod/MediaDecoder.h"
@@ -31,13 +30,7 @@ bool FileIsMidi(const std::string& path) {
 std::unique_ptr<SoundOrigin> SoundOrigin::OpenFile(const std::string& path, Result& result) {
     std::unique_ptr<SoundOrigin> origin(new SoundOrigin());
     if (FileIsMidi(path)) {
-        std::vector<std::uint8_t> bytes;
-        std::string why;
-        if (!ReadContentFile(path, bytes, why)) {
-            result = ERR_FILE_NOTFOUND;
-            return nullptr;
-        }
-        origin->midi_ = MidiSound::Render(bytes.data(), bytes.size(), result);
+        origin->midi_ = MidiSound::OpenFile(path, result);
         return origin->midi_ ? std::move(origin) : nullptr;
     }
     origin->first_ = MediaDecoder::OpenFile(path, result);
@@ -50,7 +43,7 @@ std::unique_ptr<SoundOrigin> SoundOrigin::OpenMemory(const std::uint8_t* data, s
                                                      Result& result) {
     std::unique_ptr<SoundOrigin> origin(new SoundOrigin());
     if (MidiSound::IsMidi(data, size)) {
-        origin->midi_ = MidiSound::Render(data, size, result);
+        origin->midi_ = MidiSound::OpenMemory(data, size, result);
         return origin->midi_ ? std::move(origin) : nullptr;
     }
     origin->first_ = MediaDecoder::OpenMemory(data, size, result);
@@ -65,7 +58,7 @@ SoundOrigin::~SoundOrigin() = default;
 std::unique_ptr<SoundDecoder> SoundOrigin::NewDecoder(Result& result) {
     result = OK;
     if (first_) return std::move(first_);
-    if (midi_) return midi_->NewDecoder();
+    if (midi_) return midi_->NewDecoder(result);
     if (data_) return MediaDecoder::OpenMemory(data_, size_, result);
     return MediaDecoder::OpenFile(path_, result);
 }

@@ -1,7 +1,7 @@
 // Where a sound's samples come from, and a new decoder over them for each playback: a file
 // (kept by its path and opened again for a second playback), a memory block the sound's owner
-// keeps alive, or a MIDI file rendered when loaded. Opening checks that the sound decodes, and
-// that first decoder serves the first playback.
+// keeps alive, or a MIDI file, checked when loaded and synthesised by each playback. Opening
+// checks that the sound decodes, and that first decoder serves the first playback.
 #pragma once
 
 #include <cstddef>

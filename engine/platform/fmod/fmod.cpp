@@ -19,6 +19,7 @@
 #include <mutex>
 
 #include "core/StringUtils.h"
+#include "platform/fmod/SoundFont.h"
 #include "platform/fmod/SoundOrigin.h"
 #include "platform/fmod/StreamFeeder.h"
 #include "platform/fmod/StreamVoice.h"
@@ -37,7 +38,8 @@ struct Slot {
     float pan = 0.0f;
     int loops = 0;
     bool paused = false;
-    bool started = false; // unpaused once: decoding and mixing run
+    bool started = false;   // unpaused once: decoding and mixing run
+    bool quickStart = true; // the first block is decoded here as it starts (not a MIDI's)
     bool active = false;
     // Shared with the audio thread.
     std::atomic<std::uint32_t> generation{0};
@@ -219,12 +221,13 @@ void Internal::Detach(Slot& slot) {
 }
 
 // The first unpause: the loop count is final, so the ring gets its first block here (the mixer's
-// next pass has something to play) and the feeder the rest.
+// next pass has something to play) and the feeder the rest; a decoder slow to start gets its
+// first block from the feeder too.
 Result Internal::Start(int index) {
     Slot& slot = g_slots[index];
     slot.started = true;
     slot.voice->SetLoops(slot.loops);
-    slot.voice->Fill(detail::StreamVoice::kBlockFrames);
+    if (slot.quickStart) slot.voice->Fill(detail::StreamVoice::kBlockFrames);
     g_mixer->SetMixing(slot, slot.voice.get());
     g_feeder->Add(slot.voice);
     return OK;
@@ -285,6 +288,7 @@ Result System::release() {
         sdl::SoundOutput::RemoveSource(g_mixer.get());
         g_mixer.reset();
         g_feeder.reset();
+        detail::SoundFont::Unload();
         g_channelCount = 0;
         g_system = nullptr;
         sdl::SoundOutput::Close();
@@ -332,6 +336,7 @@ Result System::playSound(int channelId, Sound* sound, bool paused, Channel* chan
     Slot& slot = g_slots[index];
     slot.sound = sound;
     slot.group = nullptr;
+    slot.quickStart = decoder->QuickToStart();
     slot.voice = std::make_shared<detail::StreamVoice>(std::move(decoder));
     slot.volume = 1.0f;
     slot.pan = 0.0f;

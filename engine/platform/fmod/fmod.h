@@ -4,9 +4,10 @@
 // callback; channels may join a channel group whose volume multiplies theirs and whose pause
 // holds them. What callers can rely on beyond the shape:
 // - A sound streams: each playback decodes as it plays, a fraction of a second ahead of the
-//   mixer (FFmpeg for every format it reads; MIDI is rendered by SDL2_mixer when loaded).
-//   createStream decodes the first samples, so a sound that cannot be decoded is refused
-//   then. A sound from memory reads its block while it exists: the block must outlive it.
+//   mixer (FFmpeg for every format it reads; FluidSynth synthesises MIDI). createStream decodes
+//   the first samples (a MIDI file is walked to its end instead), so a sound that cannot be
+//   decoded is refused then. A sound from memory reads its block while it exists: the block
+//   must outlive it.
 // - A channel is a small handle that carries a generation. Channel numbers are reused, so a
 //   handle whose sound ended or was stopped is stale: every call on it returns
 //   ERR_INVALID_HANDLE and can never reach the sound that took its number.
@@ -81,7 +82,8 @@ public:
     Result createStream(const char* nameOrData, Mode mode, CreateSoundExInfo* exinfo, Sound** sound);
     Result createChannelGroup(const char* name, ChannelGroup** group);
     // Only CHANNEL_FREE is supported: the lowest free channel number is taken. The playback's
-    // decoder is opened here; it starts decoding when the channel is first unpaused.
+    // decoder is opened here; it starts decoding when the channel is first unpaused. A MIDI
+    // playback is refused (ERR_MEMORY) while those alive hold too many events between them.
     Result playSound(int channelId, Sound* sound, bool paused, Channel* channel);
 
 private:

@@ -1,6 +1,7 @@
 // Sounds of every format the back-end accepts, streamed through the stand-in and heard in what
 // SDL's disk driver wrote; damaged files refused when loaded; loops and ends of streams longer
-// than their ring; and playbacks started, changed and stopped while the mixer and the feeder run.
+// than their ring; playbacks started, changed and stopped while the mixer and the feeder run; and
+// MIDI synthesised as it plays, within what a file and the playbacks alive may ask.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 
 #include "SoundWriter.h"
 #include "TestSupport.h"
+#include "platform/fmod/MidiSound.h"
+#include "platform/fmod/MidiSynth.h"
 #include "platform/fmod/fmod.h"
 #include "platform/sdl/SoundOutput.h"
 
@@ -281,6 +284,15 @@ TEST(StreamTest, ALongStreamLoopsWholeAndEndsOnce) {
     EXPECT_EQ(thrice.ends, 1);
     EXPECT_GT(once.mixed.soundingFrames, kFrames * 9 / 10);
     EXPECT_NEAR(thrice.mixed.soundingFrames, 3 * once.mixed.soundingFrames, 30);
+
+    // Two quarter notes at 120 beats a minute (a second, and the moment FluidSynth lets them ring
+    // after the end), synthesised anew for every loop.
+    test::WriteFile("tune.mid", test::MidiFile(2));
+    const Heard tuneOnce = PlayToTheEnd("tune.mid", "", 0, "mid-once.raw");
+    const Heard tuneThrice = PlayToTheEnd("tune.mid", "", 2, "mid-thrice.raw");
+    EXPECT_EQ(tuneThrice.ends, 1);
+    EXPECT_GT(tuneOnce.mixed.soundingFrames, kFrames);
+    EXPECT_NEAR(tuneThrice.mixed.soundingFrames, 3 * tuneOnce.mixed.soundingFrames, 3 * 64);
 }
 
 // Playbacks start, change and stop on this thread while the audio thread mixes many times faster
@@ -290,14 +302,18 @@ TEST(StreamTest, PlaybacksChangeWhileTheMixerAndTheFeederRun) {
     test::ScopedWorkDir dir;
     const test::ScopedAudioDriver driver("disk", "/dev/null");
     const std::string block = test::SquareWav(30000, 4000);
+    const std::string tune = test::MidiFile(2);
     FMOD::System* system = nullptr;
     FMOD::System_Create(&system);
     ASSERT_EQ(system->init(8, 0, nullptr), FMOD::OK);
     test::WriteFile("tone.wav", block);
     FMOD::Sound* fromFile = nullptr;
     FMOD::Sound* fromMemory = nullptr;
+    FMOD::Sound* midi = nullptr;
     ASSERT_EQ(system->createStream("tone.wav", FMOD::LOOP_NORMAL, nullptr, &fromFile), FMOD::OK);
     ASSERT_EQ(LoadMemory(system, block, &fromMemory), FMOD::OK);
+    ASSERT_EQ(LoadMemory(system, tune, &midi), FMOD::OK);
+    FMOD::Sound* const sounds[] = {fromFile, fromMemory, midi};
     FMOD::ChannelGroup* group = nullptr;
     system->createChannelGroup("sfx", &group);
     std::deque<EndLog> logs;
@@ -308,9 +324,7 @@ TEST(StreamTest, PlaybacksChangeWhileTheMixerAndTheFeederRun) {
         switch (random() % 5) {
         case 0:
             channel.stop();
-            if (system->playSound(FMOD::CHANNEL_FREE, step % 2 ? fromFile : fromMemory, true, &channel) !=
-                FMOD::OK)
-                break;
+            if (system->playSound(FMOD::CHANNEL_FREE, sounds[step % 3], true, &channel) != FMOD::OK) break;
             channel.setLoopCount(static_cast<int>(random() % 3) - 1);
             channel.setCallback(FMOD::ChannelCallbackType::End, CountEnd, &logs.emplace_back());
             if (random() % 2) channel.setChannelGroup(group);
@@ -334,9 +348,127 @@ TEST(StreamTest, PlaybacksChangeWhileTheMixerAndTheFeederRun) {
     group->release();
     fromFile->release();
     fromMemory->release();
+    midi->release();
     system->release();
     for (const EndLog& log : logs)
         EXPECT_EQ(log.ends, 1);
+}
+
+// A MIDI piece is synthesised as it plays: one that lasts an hour (a note, then rests) loads and
+// is heard as soon as it starts, from a file and from memory, and stops when told.
+TEST(MidiStreamTest, AnHourLongPieceIsHeardAsSoonAsItStarts) {
+    test::ScopedWorkDir dir;
+    const std::string hour = test::MidiFile(1, 3600 * 2 * 96); // 96 ticks a half second
+    test::WriteFile("hour.mid", hour);
+    const test::ScopedAudioDriver driver("disk", "/dev/null");
+    FMOD::System* system = nullptr;
+    FMOD::System_Create(&system);
+    ASSERT_EQ(system->init(4, 0, nullptr), FMOD::OK);
+    {
+        MixCapture capture;
+        for (bool fromMemory : {false, true}) {
+            SCOPED_TRACE(fromMemory ? "from memory" : "from a file");
+            FMOD::Sound* sound = nullptr;
+            const FMOD::Result loaded =
+                fromMemory ? LoadMemory(system, hour, &sound)
+                           : system->createStream("hour.mid", FMOD::LOOP_NORMAL, nullptr, &sound);
+            ASSERT_EQ(loaded, FMOD::OK) << FMOD::ErrorString(loaded);
+            capture.TakePeak();
+            EndLog log;
+            FMOD::Channel channel;
+            ASSERT_EQ(system->playSound(FMOD::CHANNEL_FREE, sound, true, &channel), FMOD::OK);
+            channel.setCallback(FMOD::ChannelCallbackType::End, CountEnd, &log);
+            channel.setPaused(false);
+            int peak = 0;
+            EXPECT_TRUE(WaitFor([&] { return (peak = std::max(peak, capture.TakePeak())) > 200; }, 20000));
+            EXPECT_EQ(channel.stop(), FMOD::OK);
+            EXPECT_EQ(log.ends, 1);
+            sound->release();
+        }
+    }
+    system->release();
+}
+
+// Files that FluidSynth would stop reading halfway (and play silence for), and files that ask
+// for more than a playback may hold, are refused when they are loaded, from a file as from memory.
+TEST(MidiStreamTest, FilesFluidSynthCannotReadOrBeyondTheBoundsAreRefused) {
+    using test::MidiEvent;
+    using test::MidiFileOf;
+    test::ScopedWorkDir dir;
+    const std::string note = MidiEvent(0, {0x90, 60, 100}) + MidiEvent(96, {0x80, 60, 0});
+    const std::string end = MidiEvent(0, {0xFF, 0x2F, 0});
+    std::string crowd;
+    for (std::uint32_t i = 0; i < FMOD::detail::MidiSound::kMaxEvents / 2; ++i)
+        crowd += note;
+    std::string misnamed = MidiFileOf({note + end});
+    misnamed.insert(14, std::string("\xC0"
+                                    "abc\0\0\0\0",
+                                    8));
+    // A system exclusive message as long as a whole file may be (its length a 4-byte number).
+    static_assert(FMOD::detail::MidiSound::kMaxBytes == 0x400000);
+    const std::string dump = MidiEvent(0, {0xF0, 0x82, 0x80, 0x80, 0x00}) + std::string(0x400000, '\x01');
+    // A day at 120 beats a minute, and two beats.
+    const std::uint32_t dayTicks = 24 * 3600 * 2 * 96 + 2 * 96;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        FMOD::Result refusal;
+    };
+    const Case cases[] = {
+        {"a tempo of 0", MidiFileOf({MidiEvent(0, {0xFF, 0x51, 3, 0, 0, 0}) + note + end}), FMOD::ERR_FORMAT},
+        {"a tempo of two bytes", MidiFileOf({MidiEvent(0, {0xFF, 0x51, 2, 7, 0xA1}) + note + end}),
+         FMOD::ERR_FORMAT},
+        {"time in SMPTE frames", MidiFileOf({note + end}, {.division = 0xE728}), FMOD::ERR_FORMAT},
+        {"a header of eight bytes", MidiFileOf({note + end}, {.length = 8}), FMOD::ERR_FORMAT},
+        {"an escaped system exclusive message", MidiFileOf({MidiEvent(0, {0xF7, 1, 0xF8}) + note + end}),
+         FMOD::ERR_FORMAT},
+        {"a chunk whose name is not text", misnamed, FMOD::ERR_FORMAT},
+        {"more tracks than FluidSynth plays",
+         MidiFileOf(std::vector<std::string>(FMOD::detail::MidiSound::kMaxTracks + 1, note + end),
+                    {.format = 1}),
+         FMOD::ERR_MEMORY},
+        {"more events than a playback may hold", MidiFileOf({crowd + note + end}), FMOD::ERR_MEMORY},
+        {"more bytes than a playback may hold", MidiFileOf({dump + note + end}), FMOD::ERR_MEMORY},
+        {"a rest longer than a day", test::MidiFile(0, dayTicks), FMOD::ERR_MEMORY},
+    };
+    FMOD::System* system = nullptr;
+    FMOD::System_Create(&system);
+    ASSERT_EQ(system->init(4, 0, nullptr), FMOD::OK);
+    for (const Case& refused : cases) {
+        SCOPED_TRACE(refused.name);
+        test::WriteFile("refused.mid", refused.bytes);
+        FMOD::Sound* sound = nullptr;
+        EXPECT_EQ(system->createStream("refused.mid", FMOD::LOOP_NORMAL, nullptr, &sound), refused.refusal);
+        EXPECT_EQ(LoadMemory(system, refused.bytes, &sound), refused.refusal);
+        EXPECT_EQ(sound, nullptr);
+    }
+    system->release();
+}
+
+// The MIDI playbacks alive hold a bounded number of their files' events between them: the one
+// that would pass the bound is refused, and plays once another has ended.
+TEST(MidiStreamTest, PlaybacksAliveHoldABoundedNumberOfEventsBetweenThem) {
+    test::ScopedWorkDir dir;
+    constexpr int kFitting = FMOD::detail::MidiSynth::kMaxLiveEvents / FMOD::detail::MidiSound::kMaxEvents;
+    // As many events as a file may hold: a program, short notes, the end.
+    std::string track = test::MidiEvent(0, {0xC0, 0});
+    for (std::uint32_t i = 0; i < FMOD::detail::MidiSound::kMaxEvents / 2 - 1; ++i)
+        track += test::MidiEvent(0, {0x90, 60, 100}) + test::MidiEvent(1, {0x80, 60, 0});
+    const std::string largest = test::MidiFileOf({track + test::MidiEvent(0, {0xFF, 0x2F, 0})});
+    FMOD::System* system = nullptr;
+    FMOD::System_Create(&system);
+    ASSERT_EQ(system->init(kFitting + 1, 0, nullptr), FMOD::OK);
+    FMOD::Sound* sound = nullptr;
+    ASSERT_EQ(LoadMemory(system, largest, &sound), FMOD::OK);
+    std::vector<FMOD::Channel> channels(kFitting);
+    for (FMOD::Channel& channel : channels)
+        EXPECT_EQ(system->playSound(FMOD::CHANNEL_FREE, sound, true, &channel), FMOD::OK);
+    FMOD::Channel refused;
+    EXPECT_EQ(system->playSound(FMOD::CHANNEL_FREE, sound, true, &refused), FMOD::ERR_MEMORY);
+    channels.front().stop();
+    EXPECT_EQ(system->playSound(FMOD::CHANNEL_FREE, sound, true, &channels.front()), FMOD::OK);
+    sound->release();
+    system->release();
 }
 
 } // namespace
