@@ -1,11 +1,15 @@
-// What starting a long piece of music costs over decoding the start of it: a ten-minute Ogg
-// Vorbis file (made at the start with the ffmpeg command-line tool) is loaded through the sound
-// back-end's device (LoadStream) and played, and the clock stops when the mixer has mixed its
-// first samples, seen by a source of the sound output placed after the stand-in's. The floor is
-// the same decoder opening the file and decoding one mixer block (1024 frames). The output is
+// What starting a long piece of music costs over decoding the start of it, for a ten-minute Ogg
+// Vorbis file (made at the start with the ffmpeg command-line tool) and a ten-minute MIDI file
+// (written by the bench: a melody in sixteenths over four-note chords, 16 notes a second). Each
+// is loaded through the sound back-end's device (LoadStream) and played, and the clock stops when
+// the mixer has mixed its first samples, seen by a source of the sound output placed after the
+// stand-in's. The floor is the same decoder opening the file and decoding one mixer block (1024
+// frames): FFmpeg's for the Ogg file, FluidSynth's synthesiser with its player for the MIDI file
+// (the sound font already loaded, as it stays once a first MIDI has played). The output is
 // SDL's disk driver without delay into /dev/null, so mixer passes follow each other at once
 // instead of every 23 ms. Also measured: the resident memory a stream added once playing, and the
-// heap it holds (the whole piece decoded would be about 100 MB). The median of the rounds counts.
+// heap it holds (either piece decoded whole would be about 100 MB). The ratio is the worse of the
+// two formats'; the median of the rounds counts.
 #include <malloc.h>
 #include <unistd.h>
 
@@ -15,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +29,7 @@
 #include "audio/qrAudioStreamBase.h"
 #include "fmod/vylFMODDevice.h"
 #include "platform/fmod/MediaDecoder.h"
+#include "platform/fmod/MidiSound.h"
 #include "platform/sdl/SoundOutput.h"
 
 namespace {
@@ -34,12 +41,62 @@ constexpr int kBlockFrames = 1024;
 constexpr int kRounds = 21;
 constexpr int kMemoryRounds = 5;
 
-bool MakeMusic(const std::string& path) {
+bool MakeOgg(const std::string& path) {
     const std::string command =
         "ffmpeg -hide_banner -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:duration=" +
         std::to_string(kSeconds) + ":sample_rate=44100 -ac 2 -c:a libvorbis -q:a 4 '" + path +
         "' 2>/dev/null";
     return std::system(command.c_str()) == 0;
+}
+
+void Be(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i)
+        out += static_cast<char>((value >> (i * 8)) & 0xFF);
+}
+
+void Event(std::string& track, std::uint32_t delta, std::initializer_list<int> bytes) {
+    std::string number(1, static_cast<char>(delta & 0x7F));
+    while (delta >>= 7)
+        number.insert(number.begin(), static_cast<char>(0x80 | (delta & 0x7F)));
+    track += number;
+    for (const int byte : bytes)
+        track += static_cast<char>(byte);
+}
+
+// Two tracks at 120 beats a minute, 96 ticks a beat: a piano melody of sixteenths and strings
+// holding a four-note chord each beat.
+bool MakeMidi(const std::string& path) {
+    constexpr int kBeats = kSeconds * 2;
+    std::string melody, chords;
+    Event(melody, 0, {0xC0, 0});
+    Event(chords, 0, {0xC1, 48});
+    for (int beat = 0; beat < kBeats; ++beat) {
+        for (int sixteenth = 0; sixteenth < 4; ++sixteenth) {
+            const int key = 60 + (beat * 4 + sixteenth) * 5 % 24;
+            Event(melody, 0, {0x90, key, 96});
+            Event(melody, 24, {0x80, key, 0});
+        }
+        const int root = 48 + beat % 8;
+        for (int note = 0; note < 4; ++note)
+            Event(chords, 0, {0x91, root + note * 4, 72});
+        for (int note = 0; note < 4; ++note)
+            Event(chords, note == 0 ? 96 : 0, {0x81, root + note * 4, 0});
+    }
+    std::string file = "MThd";
+    Be(file, 6, 4);
+    Be(file, 1, 2); // tracks that sound together
+    Be(file, 2, 2);
+    Be(file, 96, 2);
+    for (std::string* track : {&melody, &chords}) {
+        Event(*track, 0, {0xFF, 0x2F, 0});
+        file += "MTrk";
+        Be(file, static_cast<std::uint32_t>(track->size()), 4);
+        file += *track;
+    }
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    return std::fclose(out) == 0 && written;
 }
 
 // Bytes the process holds on the heap, large blocks included.
@@ -81,11 +138,18 @@ double Milliseconds(Clock::time_point from, long long toNanoseconds) {
 }
 
 // Opening the file and decoding one mixer block of it; negative when it failed.
-double FloorMilliseconds(const std::string& path) {
+double FloorMilliseconds(const std::string& path, bool midi) {
     std::vector<std::int16_t> block(kBlockFrames * 2);
     const auto start = Clock::now();
     FMOD::Result result = FMOD::OK;
-    auto decoder = FMOD::detail::MediaDecoder::OpenFile(path, result);
+    std::unique_ptr<FMOD::detail::MidiSound> sound;
+    std::unique_ptr<FMOD::detail::SoundDecoder> decoder;
+    if (midi) {
+        sound = FMOD::detail::MidiSound::OpenFile(path, result);
+        if (sound) decoder = sound->NewDecoder(result);
+    } else {
+        decoder = FMOD::detail::MediaDecoder::OpenFile(path, result);
+    }
     if (!decoder || decoder->Read(block.data(), kBlockFrames) != kBlockFrames) return -1.0;
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -121,6 +185,39 @@ Start StartMilliseconds(vylFMODDevice& device, FirstSound& first, const std::str
     return start;
 }
 
+// The medians of one format's rounds.
+struct Measured {
+    double start = 0.0;
+    double floor = 0.0;
+    double addedMB = 0.0;
+    double heldMB = 0.0;
+    double Ratio() const { return start / floor; }
+};
+
+bool Measure(vylFMODDevice& device, FirstSound& first, const std::string& path, bool midi,
+             Measured& measured) {
+    std::vector<double> floors, starts, added, held;
+    for (int i = 0; i < kRounds; ++i) {
+        // Each side goes first in every other round: the first to run after the pause pays for
+        // waking the machine.
+        const bool floorFirst = i % 2 == 1;
+        double floor = floorFirst ? FloorMilliseconds(path, midi) : 0.0;
+        const Start start = StartMilliseconds(device, first, path, false);
+        if (!floorFirst) floor = FloorMilliseconds(path, midi);
+        if (floor < 0 || start.milliseconds < 0) return false;
+        floors.push_back(floor);
+        starts.push_back(start.milliseconds);
+    }
+    for (int i = 0; i < kMemoryRounds; ++i) {
+        const Start start = StartMilliseconds(device, first, path, true);
+        if (start.milliseconds < 0) return false;
+        added.push_back(start.addedKiB / 1024.0);
+        held.push_back(static_cast<double>(start.heldBytes) / (1 << 20));
+    }
+    measured = {Median(starts), Median(floors), Median(added), Median(held)};
+    return true;
+}
+
 } // namespace
 
 int main() {
@@ -130,13 +227,14 @@ int main() {
         return 1;
     }
     const std::filesystem::path folder = folderTemplate;
-    const std::string music = (folder / "music.ogg").string();
+    const std::string ogg = (folder / "music.ogg").string();
+    const std::string midi = (folder / "music.mid").string();
     int status = 1;
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
-    if (!MakeMusic(music)) {
-        std::fprintf(stderr, "bench music_start: the ffmpeg tool could not make the music\n");
+    if (!MakeOgg(ogg) || !MakeMidi(midi)) {
+        std::fprintf(stderr, "bench music_start: the music could not be made (the ffmpeg tool for Ogg)\n");
     } else {
         vylFMODDevice device;
         FirstSound first;
@@ -144,33 +242,20 @@ int main() {
             std::fprintf(stderr, "bench music_start: no sound output\n");
         } else {
             sdl::SoundOutput::AddSource(&first);
-            std::vector<double> floors, starts, added, held;
-            for (int i = 0; i < kRounds; ++i) {
-                // Each side goes first in every other round: the first to run after the pause pays
-                // for waking the machine.
-                const bool floorFirst = i % 2 == 1;
-                double floor = floorFirst ? FloorMilliseconds(music) : 0.0;
-                const Start start = StartMilliseconds(device, first, music, false);
-                if (!floorFirst) floor = FloorMilliseconds(music);
-                if (floor < 0 || start.milliseconds < 0) break;
-                floors.push_back(floor);
-                starts.push_back(start.milliseconds);
-            }
-            for (int i = 0; i < kMemoryRounds && floors.size() == kRounds; ++i) {
-                const Start start = StartMilliseconds(device, first, music, true);
-                added.push_back(start.addedKiB / 1024.0);
-                held.push_back(static_cast<double>(start.heldBytes) / (1 << 20));
-            }
+            Measured vorbis, synthesised;
+            const bool measured =
+                Measure(device, first, ogg, false, vorbis) && Measure(device, first, midi, true, synthesised);
             sdl::SoundOutput::RemoveSource(&first);
-            if (starts.size() == kRounds && added.size() == kMemoryRounds) {
-                const double floor = Median(floors);
-                const double start = Median(starts);
+            if (measured) {
                 std::printf(
-                    "bench music_start: ratio %.2f (LoadStream of a %d-minute Ogg Vorbis file to its first "
-                    "mixed block against opening it and decoding one %d-frame block with the same decoder, "
-                    "%.2f ms vs %.2f ms; a playing stream added %.1f MB resident and holds %.2f MB of heap), "
-                    "target ≤ 3 and under 4 MB\n",
-                    start / floor, kSeconds / 60, kBlockFrames, start, floor, Median(added), Median(held));
+                    "bench music_start: ratio %.2f (the worse of two %d-minute pieces, from LoadStream to "
+                    "their first mixed block against opening them and decoding one %d-frame block with the "
+                    "same decoder: Ogg Vorbis %.2f ms vs %.2f ms, MIDI %.2f ms vs %.2f ms; a playing stream "
+                    "added %.1f MB resident and holds %.2f MB of heap for Ogg, %.1f MB and %.2f MB for "
+                    "MIDI), target ≤ 3 and under 4 MB for Ogg, 8 MB for MIDI\n",
+                    std::max(vorbis.Ratio(), synthesised.Ratio()), kSeconds / 60, kBlockFrames, vorbis.start,
+                    vorbis.floor, synthesised.start, synthesised.floor, vorbis.addedMB, vorbis.heldMB,
+                    synthesised.addedMB, synthesised.heldMB);
                 status = 0;
             } else {
                 std::fprintf(stderr, "bench music_start: the music did not load, play or decode\n");

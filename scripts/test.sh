@@ -117,7 +117,7 @@ run_tests() (
 run_tsan() (
   cd "$tsan_build" &&
     SDL_AUDIODRIVER=dummy TSAN_OPTIONS="halt_on_error=1 suppressions=$top/tests/tsan.supp" \
-      tests/test_fmod_tsan --gtest_filter='FmodTest.*:FmodMixTest.*:StreamTest.ALong*:StreamTest.Playbacks*'
+      tests/test_fmod_tsan --gtest_filter='FmodTest.*:FmodMixTest.*:StreamTest.ALong*:StreamTest.Playbacks*:MidiStreamTest.*'
 )
 
 # Each fuzz target runs on a core of its own.
