@@ -35,7 +35,8 @@ bool Load(Loaded& loaded) {
     const std::string path = SoundFont::Path();
     loaded.settings = new_fluid_settings();
     if (!loaded.settings) return false;
-    // The holder never plays: one voice and no effects.
+    // The holder never plays: one voice and no effects. Nor is the font kept from being paged out.
+    fluid_settings_setint(loaded.settings, "synth.lock-memory", 0);
     fluid_settings_setint(loaded.settings, "synth.polyphony", 1);
     fluid_settings_setint(loaded.settings, "synth.reverb.active", 0);
     fluid_settings_setint(loaded.settings, "synth.chorus.active", 0);
