@@ -4,8 +4,8 @@
 // is loaded through the sound back-end's device (LoadStream) and played, and the clock stops when
 // the mixer has mixed its first samples, seen by a source of the sound output placed after the
 // stand-in's. The floor is the same decoder opening the file and decoding one mixer block (1024
-// frames): FFmpeg's for the Ogg file, FluidSynth's synthesiser with its player for the MIDI file
-// (the sound font already loaded, as it stays once a first MIDI has played). The output is
+// frames): FFmpeg's for the Ogg file, FluidSynth's synthesiser with its player for the MIDI file,
+// made on its worker (the sound font already loaded, as it stays once a first MIDI has played). The output is
 // SDL's disk driver without delay into /dev/null, so mixer passes follow each other at once
 // instead of every 23 ms. Also measured: the resident memory a stream added once playing, and the
 // heap it holds (either piece decoded whole would be about 100 MB). The ratio is the worse of the
@@ -99,10 +99,27 @@ bool MakeMidi(const std::string& path) {
     return std::fclose(out) == 0 && written;
 }
 
-// Bytes the process holds on the heap, large blocks included.
+// A size from the totals of malloc_info's report (the last element of that type), 0 if none.
+long long ReportedSize(const std::string& report, const std::string& element) {
+    const std::size_t at = report.rfind(element);
+    if (at == std::string::npos) return 0;
+    const std::size_t size = report.find("size=\"", at);
+    return size == std::string::npos ? 0 : std::atoll(report.c_str() + size + 6);
+}
+
+// Bytes the process holds on the heap, large blocks included, in every thread's arena (mallinfo2
+// sees only the main one, and the feeder and MIDI's worker allocate in their own).
 long long HeapBytes() {
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<long long>(info.uordblks + info.hblkhd);
+    char* text = nullptr;
+    std::size_t length = 0;
+    std::FILE* out = open_memstream(&text, &length);
+    if (!out) return 0;
+    malloc_info(0, out);
+    std::fclose(out);
+    const std::string report(text, length);
+    std::free(text);
+    return ReportedSize(report, "<system type=\"current\"") + ReportedSize(report, "<total type=\"mmap\"") -
+           ReportedSize(report, "<total type=\"fast\"") - ReportedSize(report, "<total type=\"rest\"");
 }
 
 // Notes when the mixer first puts out a sample that is not silence, once armed.
@@ -150,7 +167,12 @@ double FloorMilliseconds(const std::string& path, bool midi) {
     } else {
         decoder = FMOD::detail::MediaDecoder::OpenFile(path, result);
     }
-    if (!decoder || decoder->Read(block.data(), kBlockFrames) != kBlockFrames) return -1.0;
+    if (!decoder) return -1.0;
+    // FluidSynth's player reads the file on a worker first.
+    int got = 0;
+    while ((got = decoder->Read(block.data(), kBlockFrames)) == FMOD::detail::SoundDecoder::kNotReady)
+        std::this_thread::yield();
+    if (got != kBlockFrames) return -1.0;
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
@@ -166,7 +188,11 @@ struct Start {
 // player that reuses freed ones.
 Start StartMilliseconds(vylFMODDevice& device, FirstSound& first, const std::string& path, bool trimmed) {
     Start start;
-    if (trimmed) malloc_trim(0); // what earlier rounds freed goes back: the stream's pages count
+    if (trimmed) {
+        // A MIDI playback is freed by its worker after the stream is released: that is done by now.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        malloc_trim(0); // what earlier rounds freed goes back: the stream's pages count
+    }
     const long before = ResidentKiB();
     const long long heapBefore = HeapBytes();
     first.Arm();
@@ -196,6 +222,8 @@ struct Measured {
 
 bool Measure(vylFMODDevice& device, FirstSound& first, const std::string& path, bool midi,
              Measured& measured) {
+    // Untimed: the first MIDI loads the sound font, which then stays.
+    if (FloorMilliseconds(path, midi) < 0) return false;
     std::vector<double> floors, starts, added, held;
     for (int i = 0; i < kRounds; ++i) {
         // Each side goes first in every other round: the first to run after the pause pays for

@@ -162,6 +162,7 @@ bool MidiSound::IsMidi(const std::uint8_t* data, std::size_t size) {
 std::unique_ptr<MidiSound> MidiSound::OpenFile(const std::string& path, Result& result) {
     ContentFile opened;
     std::string why;
+    std::vector<std::uint8_t> bytes;
     if (!opened.Open(path, why)) {
         result = ERR_FILE_NOTFOUND;
         return nullptr;
@@ -170,13 +171,11 @@ std::unique_ptr<MidiSound> MidiSound::OpenFile(const std::string& path, Result& 
         result = ERR_MEMORY;
         return nullptr;
     }
-    std::unique_ptr<MidiSound> sound(new MidiSound());
-    if (!opened.ReadAll(sound->bytes_)) {
+    if (!opened.ReadAll(bytes)) {
         result = ERR_FILE_NOTFOUND;
         return nullptr;
     }
-    sound->data_ = sound->bytes_.data();
-    sound->size_ = sound->bytes_.size();
+    std::unique_ptr<MidiSound> sound(new MidiSound(std::move(bytes)));
     result = sound->Check();
     return result == OK ? std::move(sound) : nullptr;
 }
@@ -186,22 +185,20 @@ std::unique_ptr<MidiSound> MidiSound::OpenMemory(const std::uint8_t* data, std::
         result = ERR_MEMORY;
         return nullptr;
     }
-    std::unique_ptr<MidiSound> sound(new MidiSound());
-    sound->data_ = data;
-    sound->size_ = size;
+    std::unique_ptr<MidiSound> sound(new MidiSound(std::vector<std::uint8_t>(data, data + size)));
     result = sound->Check();
     return result == OK ? std::move(sound) : nullptr;
 }
 
 Result MidiSound::Check() {
-    const Result walked = MidiWalker(data_, size_).Walk(events_);
+    const Result walked = MidiWalker(bytes_->data(), bytes_->size()).Walk(events_);
     if (walked != OK) return walked;
     // Without a sound font FluidSynth plays nothing but its dither.
     return MidiSynth::HasSoundFont() ? OK : ERR_FORMAT;
 }
 
 std::unique_ptr<SoundDecoder> MidiSound::NewDecoder(Result& result) const {
-    return MidiSynth::Create(data_, size_, events_, result);
+    return MidiSynth::Create(bytes_, events_, result);
 }
 
 } // namespace FMOD::detail

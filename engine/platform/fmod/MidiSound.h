@@ -29,23 +29,22 @@ public:
     static bool IsMidi(const std::uint8_t* data, std::size_t size);
     // Over the MIDI file at `path`, read whole (its size checked first).
     static std::unique_ptr<MidiSound> OpenFile(const std::string& path, Result& result);
-    // Over `size` bytes at `data`, which must outlive the sound.
+    // Over a copy of the `size` bytes at `data` (the playbacks' worker reads them whenever it may).
     static std::unique_ptr<MidiSound> OpenMemory(const std::uint8_t* data, std::size_t size, Result& result);
     MidiSound(const MidiSound&) = delete;
     MidiSound& operator=(const MidiSound&) = delete;
 
     // A playback's synthesiser at the first note, or null with the reason in `result` (see
-    // MidiSynth::Create). The sound must outlive it.
+    // MidiSynth::Create).
     std::unique_ptr<SoundDecoder> NewDecoder(Result& result) const;
 
 private:
-    MidiSound() = default;
-    // Walks the file at data_; OK when it may play.
+    explicit MidiSound(std::vector<std::uint8_t> bytes)
+        : bytes_(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))) {}
+    // Walks the file; OK when it may play.
     Result Check();
 
-    std::vector<std::uint8_t> bytes_; // a file sound's bytes
-    const std::uint8_t* data_ = nullptr;
-    std::size_t size_ = 0;
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
     std::uint32_t events_ = 0;
 };
 

@@ -10,8 +10,12 @@ namespace FMOD::detail {
 class SoundDecoder {
 public:
     virtual ~SoundDecoder() = default;
+    // Read's answer when the decoder has no frame yet but will have (it is read again when the
+    // mixer next finds the ring hungry).
+    static constexpr int kNotReady = -1;
+
     // Up to `frames` frames into `out`: at least one while the sound lasts (a decoder may hand
-    // its frames over a block at a time, and is then read again), 0 once it is over.
+    // its frames over a block at a time, and is then read again), 0 once it is over, or kNotReady.
     virtual int Read(std::int16_t* out, int frames) = 0;
     // Back to the first frame; false when the sound cannot be read again.
     virtual bool Rewind() = 0;

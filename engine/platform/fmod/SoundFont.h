@@ -3,8 +3,7 @@
 // default General MIDI font (/usr/share/sounds/sf3/default-GM.sf3, which the General MIDI font
 // packages point at their font; setup installs TimGM6mb), else FluidR3. Loading it takes about a
 // tenth of a second and 11 MB, so it is loaded once, by the first synthesiser that needs it, and
-// every synthesiser plays from that one copy (FluidSynth reads a font only while it synthesises,
-// and every synthesiser runs on the feeder thread).
+// every synthesiser plays from that one copy: FluidSynth only reads a font once it is loaded.
 #pragma once
 
 #include <string>

@@ -26,6 +26,7 @@ void StreamVoice::Fill(int frames) {
         const int room = std::min({kRingFrames - used, kRingFrames - at, frames, kBlockFrames});
         if (room <= 0) break;
         const int got = Produce(ring_.data() + static_cast<std::size_t>(at) * 2, room);
+        if (got == SoundDecoder::kNotReady) break;
         if (got > 0) {
             written += static_cast<std::uint64_t>(got);
             written_.store(written, std::memory_order_release);

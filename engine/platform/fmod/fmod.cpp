@@ -19,7 +19,7 @@
 #include <mutex>
 
 #include "core/StringUtils.h"
-#include "platform/fmod/SoundFont.h"
+#include "platform/fmod/MidiSynth.h"
 #include "platform/fmod/SoundOrigin.h"
 #include "platform/fmod/StreamFeeder.h"
 #include "platform/fmod/StreamVoice.h"
@@ -288,7 +288,7 @@ Result System::release() {
         sdl::SoundOutput::RemoveSource(g_mixer.get());
         g_mixer.reset();
         g_feeder.reset();
-        detail::SoundFont::Unload();
+        detail::MidiSynth::Shutdown();
         g_channelCount = 0;
         g_system = nullptr;
         sdl::SoundOutput::Close();
