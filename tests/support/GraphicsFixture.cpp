@@ -10,7 +10,9 @@
 
 #include "platform/d3d9/GLContextProvider.h"
 #include "platform/d3d9/GLTestControls.h"
+#include "platform/d3d9/d3dx9.h"
 #include "render/qrDirectXDevice.h"
+#include "scene/qrObject.h"
 
 namespace test {
 
@@ -65,6 +67,21 @@ Pixels ReadRenderTarget(IDirect3DDevice9* device) {
         target->Release();
     }
     return pixels;
+}
+
+Pixels DrawOnBlack(IDirect3DDevice9* device, qrObject& object) {
+    device->BeginScene();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    D3DXMATRIX projection, identity;
+    D3DXMatrixOrthoOffCenterLH(&projection, 0.0f, 800.0f, 600.0f, 0.0f, 0.0f, 1.0f);
+    D3DXMatrixIdentity(&identity);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    device->SetTransform(D3DTS_VIEW, &identity);
+    device->SetTransform(D3DTS_WORLD, &identity);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    object.Render();
+    device->EndScene();
+    return ReadRenderTarget(device);
 }
 
 bool ColorNear(std::uint32_t actual, std::uint32_t expected, int tolerance) {

@@ -13,6 +13,7 @@
 #include "platform/d3d9/d3d9.h"
 
 class qrDirectXDevice;
+class qrObject;
 
 namespace test {
 
@@ -74,6 +75,9 @@ LitBox FindLit(const Pixels& pixels, unsigned fromRow = 0, unsigned toRow = ~0u,
 bool ReadPixels(IDirect3DSurface9* surface, Pixels& out);
 // The device's current render target 0.
 Pixels ReadRenderTarget(IDirect3DDevice9* device);
+// The object drawn alone on black, a world unit a pixel of an 800 x 600 target, and the frame
+// read back.
+Pixels DrawOnBlack(IDirect3DDevice9* device, qrObject& object);
 // Whether every channel of two colours differs by at most `tolerance`.
 bool ColorNear(std::uint32_t actual, std::uint32_t expected, int tolerance = 2);
 // "0xAARRGGBB" for failure messages.

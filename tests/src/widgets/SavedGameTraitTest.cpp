@@ -16,7 +16,6 @@
 #include "assets/qrAssetManager.h"
 #include "assets/qrTexture.h"
 #include "core/qrDebug.h"
-#include "platform/d3d9/d3dx9.h"
 #include "scene/modifiers/qrObjectModifierFactory.h"
 #include "scene/objects/qrImage.h"
 #include "story/vylGameStateInfo.h"
@@ -88,22 +87,7 @@ protected:
                  R"(" type=")" + std::to_string(type) + (hide ? R"(" hide="true)" : "") +
                  R"("/></Traits></Text>)"));
     }
-    // The object drawn alone on black, a world unit a window pixel, and the frame read back.
-    test::Pixels Draw(qrObject& object) {
-        IDirect3DDevice9* d3d = device.Device();
-        d3d->BeginScene();
-        d3d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-        D3DXMATRIX projection, identity;
-        D3DXMatrixOrthoOffCenterLH(&projection, 0.0f, 800.0f, 600.0f, 0.0f, 0.0f, 1.0f);
-        D3DXMatrixIdentity(&identity);
-        d3d->SetTransform(D3DTS_PROJECTION, &projection);
-        d3d->SetTransform(D3DTS_VIEW, &identity);
-        d3d->SetTransform(D3DTS_WORLD, &identity);
-        d3d->SetRenderState(D3DRS_ZENABLE, FALSE);
-        object.Render();
-        d3d->EndScene();
-        return test::ReadRenderTarget(d3d);
-    }
+    test::Pixels Draw(qrObject& object) { return test::DrawOnBlack(device.Device(), object); }
     static qrTexture* AddThumbnail(int slot) {
         return qrAssetManager::Instance()->AddGeneratedTexture("GameStateThumbnail#" + std::to_string(slot),
                                                                new qrTexture());
