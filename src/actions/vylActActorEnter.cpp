@@ -112,13 +112,12 @@ vylObject* vylActActorEnter::Place() {
     if (!object) return nullptr;
     qrObject* live = object->GetInstance();
     vylSceneLayer* layer = noLayer_ ? nullptr : scene->GetLayer(layer_);
-    if (!live || (!layer && !scene->AddObject(object, true))) {
+    const auto join = [&] {
+        return layer ? scene->AddObjectToLayer(object, *layer, top_) : scene->AddObject(object, true);
+    };
+    if (!live || !join()) {
         cast.RemoveActorObject(actor_, true);
         return nullptr;
-    }
-    if (layer) {
-        layer->AddObject(object);
-        if (!top_) layer->MoveObjectToBack(object);
     }
 
     live->SetPosition(Target(*live));

@@ -54,6 +54,7 @@ void vylScene::Clear() {
     agents_.clear();
     defaultLayer_ = nullptr;
     root_ = nullptr;
+    container_.Reset();
     staged_ = false;
 }
 
@@ -237,10 +238,42 @@ vylSceneLayer* vylScene::GetDefaultLayer() {
 bool vylScene::AddObject(vylObject* object, bool anyLayer) {
     vylSceneLayer* target = GetDefaultLayer();
     if (!target && anyLayer && !layers_.empty()) target = layers_.back().layer;
-    if (!object || !target || !target->GetRoot()) return false;
+    if (!object || !target || !Shows(*target)) return false;
     target->AddObject(object);
+    ShowInContainer(*object);
     NotifyScene(vylSceneNotifier::kObjectAdded, nullptr);
     return true;
+}
+
+bool vylScene::AddObjectToLayer(vylObject* object, vylSceneLayer& layer, bool top) {
+    if (!object || !Shows(layer)) return false;
+    layer.AddObject(object);
+    if (!top) layer.MoveObjectToBack(object);
+    ShowInContainer(*object);
+    return true;
+}
+
+bool vylScene::Shows(const vylSceneLayer& layer) const {
+    return container_ || layer.GetRoot();
+}
+
+void vylScene::ShowInContainer(vylObject& object) {
+    qrObject* container = container_.Get();
+    qrObject* live = object.GetInstance();
+    if (!container || !live) return;
+    // A shared layer may have put it into its container on the page's stage.
+    if (qrObject* parent = live->GetParent()) parent->RemoveChild(live, false);
+    const qrObject* before = nullptr;
+    bool reached = false;
+    ForEachObject([&](const vylObject* other) {
+        reached = reached || other == &object;
+        const qrObject* drawn = other->GetInstance();
+        if (!reached && drawn && drawn->GetParent() == container) before = drawn;
+    });
+    const std::vector<qrObject*>& children = container->GetChildren();
+    const auto at = std::find(children.begin(), children.end(), before);
+    container->InsertChild(live,
+                           at == children.end() ? 0u : static_cast<unsigned>(at - children.begin()) + 1u);
 }
 
 void vylScene::RemoveObject(vylObject* object, bool destroy) {
@@ -348,6 +381,7 @@ bool vylScene::Instantiate(qrObject* container, bool detach) {
         // The old live objects may live on (a closed screen fading out); the dialogue must
         // never write into them. The new ones register as they are built.
         agents_.clear();
+        container_ = container;
     }
     ForEachObject([container, detach](vylObject* object) {
         qrObject* live = object->CreateInstance(detach);
@@ -396,6 +430,7 @@ bool vylScene::BuildStage(qrObject* root) {
 }
 
 void vylScene::DetachObjectInstances() {
+    container_.Reset();
     ForEachObject([](vylObject* object) {
         object->AttachInstance(nullptr, false);
         object->ReleaseScripts();

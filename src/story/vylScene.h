@@ -14,6 +14,7 @@
 
 #include "core/qrLifetime.h"
 #include "core/qrMath.h"
+#include "core/qrWeakRef.h"
 #include "story/vylSceneAgent.h"
 
 class qrObject;
@@ -62,9 +63,13 @@ public:
     void AppendLayer(vylSceneLayer* layer);
 
     // ---- objects
-    // Into the default layer (else, with anyLayer, the topmost layer) of a staged scene; false
-    // leaves the object to the caller.
+    // Into the default layer (else, with anyLayer, the topmost layer) of a scene on stage (its
+    // layers' containers built, or a screen's one container); false leaves the object to the
+    // caller.
     bool AddObject(vylObject* object, bool anyLayer);
+    // Into the layer, on top of its objects or behind them, of a scene on stage, with no
+    // notification; false leaves the object to the caller.
+    bool AddObjectToLayer(vylObject* object, vylSceneLayer& layer, bool top);
     void RemoveObject(vylObject* object, bool destroy);
     vylObject* FindObject(const std::string& name) const;
     vylObject* FindObjectByUID(std::int32_t uid) const;
@@ -88,7 +93,8 @@ public:
     void BroadcastObjectEvent(int kind, float dt);
     // Every object built into the container (the story objects take the new live objects with
     // detach, and the agents of the old ones are forgotten; without, the container gets
-    // independent copies).
+    // independent copies). With detach, objects added later join the container too, until the
+    // objects let go of their live objects.
     bool Instantiate(qrObject* container, bool detach);
     // The stage root gets one container per layer holding its objects' new live objects.
     bool BuildStage(qrObject* root);
@@ -108,10 +114,18 @@ private:
     };
     template <class Visit>
     void ForEachObject(Visit visit) const;
+    // Whether a live object added to the layer is shown: the scene was built into one
+    // container, or the layer has its container on the stage.
+    bool Shows(const vylSceneLayer& layer) const;
+    // A scene built into one container has no container per layer: the object's live object
+    // goes right after the live object drawn before it, so the container keeps the drawing
+    // order of the layers.
+    void ShowInContainer(vylObject& object);
 
     std::vector<LayerSlot> layers_;
     std::vector<vylSceneAgent> agents_;
-    qrObject* root_ = nullptr; // not owned
+    qrObject* root_ = nullptr;      // not owned
+    qrWeakRef<qrObject> container_; // what Instantiate built the objects' own live objects into
     vylSceneLayer* defaultLayer_ = nullptr;
     bool staged_ = false;
 };

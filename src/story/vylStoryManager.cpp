@@ -13,6 +13,7 @@
 #include "story/vylActionRunner.h"
 #include "story/vylChapter.h"
 #include "story/vylGraveyard.h"
+#include "story/vylObject.h"
 #include "story/vylPage.h"
 #include "story/vylPreloadNotifier.h"
 #include "story/vylProjectManager.h"
@@ -386,7 +387,7 @@ void vylStoryManager::CloseAllScreens() {
         closed.push_back(open.screen);
     openScreens_.clear();
     currentScreen_ = nullptr;
-    for (const vylScreenPage* screen : closed)
+    for (vylScreenPage* screen : closed)
         ForgetActorsOf(screen->GetScene());
 }
 
@@ -399,15 +400,22 @@ vylScene* vylStoryManager::GetActorScene(const std::string& id) const {
     return nullptr;
 }
 
-// Their objects stay in the screen's scene without live objects; an entry kept for them would
-// have the actor count as on stage, and a save list an object that its scene does not hold.
-void vylStoryManager::ForgetActorsOf(const vylScene& closed) {
+// An entry kept for them would have the actor count as on stage, and a save list an object
+// that its scene does not hold. Their objects, left without live objects, leave the screen's
+// scene too: the screen opened again starts as written, and its entrances bring them on anew
+// instead of it showing them once more beside the new ones.
+void vylStoryManager::ForgetActorsOf(vylScene& closed) {
     std::vector<std::string> gone;
     for (const auto& entry : cast_.GetActorObjects())
         if (cast_.GetActorOnStage(entry.first, &closed) && !GetActorScene(entry.first))
             gone.push_back(entry.first);
-    for (const std::string& id : gone)
+    for (const std::string& id : gone) {
+        vylObject* object = cast_.GetActorObject(id);
         cast_.RemoveActorObject(id, false);
+        closed.RemoveObject(object, false);
+        // A handler of the actor's may be running what closed the screen.
+        vylGraveyard::Bury(std::unique_ptr<vylObject>(object));
+    }
 }
 
 void vylStoryManager::Validate() const {

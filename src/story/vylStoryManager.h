@@ -84,10 +84,11 @@ public:
     // The screen's actions go on top of the story player's runner: the story under it waits
     // until the screen closes.
     void OpenScreen(vylScreenPage* screen);
-    // The closed screen's actions leave the runner, and its actors the cast.
+    // The closed screen's actions leave the runner, and its actors the cast and its scene.
     vylScreenPage* CloseTopScreen();
     // Deletes the open-screens container with everything under it, and takes the screens'
-    // actions off the runner and their actors off the cast; no events, no animations.
+    // actions off the runner and their actors off the cast and their scenes; no events, no
+    // animations.
     void CloseAllScreens();
     const vylOpenScreen* GetTopScreen() const;
     vylScreenPage* GetCurrentScreen() const { return currentScreen_; }
@@ -115,8 +116,9 @@ private:
     void ReadChapter(qrXML* cursor, std::vector<std::int32_t>& explicitUids);
     // The page's uid settled, the counter kept above it, and a uid the file gives twice reported.
     void SettleUID(vylPage* page, bool explicitUid, std::vector<std::int32_t>& explicitUids);
-    // The cast lets go of the actors of a closed screen's scene, as of a page's when it is left.
-    void ForgetActorsOf(const vylScene& closed);
+    // The cast lets go of the actors of a closed screen's scene, as of a page's when it is left,
+    // and the scene of their objects.
+    void ForgetActorsOf(vylScene& closed);
 
     std::vector<std::unique_ptr<vylChapter>> chapters_;
     vylPage* currentPage_ = nullptr;

@@ -1,7 +1,8 @@
 // The actor actions in a played story: what their elements read and write, where an actor
 // stands on the canvas, its fade and slide, layers and their order, an actor already on stage,
 // leaving with a picture that fades while the actor already counts as gone, an OnDestroy handler
-// that deletes the actor itself, an actor of the page entering again on a screen, and renaming.
+// that deletes the actor itself, an actor of the page entering again on a screen, an actor
+// standing on a screen and going with it, and renaming.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,8 @@
 #include "ScriptEngineFixture.h"
 #include "StoryActions.h"
 #include "StoryFixture.h"
+#include "assets/qrAssetManager.h"
+#include "assets/qrAssetTypeRegistry.h"
 #include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModPointToPoint.h"
 #include "scene/objects/qrStateObject.h"
@@ -25,6 +28,7 @@
 #include "story/vylPage.h"
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
+#include "story/vylScreenPage.h"
 
 namespace {
 
@@ -34,7 +38,8 @@ std::string N(const std::string& id) {
     return "<Action type=\"t-note\" id=\"" + id + "\"/>";
 }
 
-// Anna is 200 x 500 (pivot and position given per test), Ben has no template.
+// Anna is 200 x 500 (pivot and position given per test), Ben has no template, Cleo is a red
+// picture of 100 x 100.
 std::string Story(const std::string& actions, const std::string& anna = R"(position="11,22")",
                   const std::string& screens = "") {
     return R"(<Story><Chapter name="One"><Page name="Hall" uid="11"><Scene>
@@ -45,7 +50,8 @@ std::string Story(const std::string& actions, const std::string& anna = R"(posit
       <Cast><Member id="anna" name="Anna">
         <Set name="anna" size="200,500" state="calm" OnDestroy="AnnaGone" )" +
            anna + R"(><State name="calm"/><State name="angry"/></Set></Member>
-        <Member id="ben" name="Ben"/></Cast></Story>)";
+        <Member id="ben" name="Ben"/>
+        <Member id="cleo" name="Cleo"><Image name="cleo" texture="red" size="100,100"/></Member></Cast></Story>)";
 }
 
 class ActorActions : public test::StoryFixture {
@@ -245,6 +251,111 @@ TEST_F(ActorActions, AnActorOnThePageEnteringAgainOnAScreenStaysTheOneThatLeaves
         EXPECT_EQ(page.FindObject("Actor: anna"), nullptr);
         EXPECT_EQ(Cast().GetActorObject("anna"), nullptr);
     }
+}
+
+// The screen "Notes": a sheet on its first layer, a frame and a badge on its second; its actions
+// as given, then a click closes it.
+std::string NotesScreen(const std::string& attributes, const std::string& actions) {
+    return R"(<Screens><Screen name="Notes" uid="70" )" + attributes + R"(><Scene>
+          <Layer name="Paper"><Group name="sheet" size="10,10"/></Layer>
+          <Layer name="Faces"><Group name="frame" size="10,10"/><Group name="badge" size="10,10"/></Layer>
+        </Scene>)" +
+           actions +
+           R"(<Action type="wait" mode="user"/><Action type="if"><Else action="close-screen"/></Action>
+        </Screen></Screens>)";
+}
+
+const std::string kOpenNotes = R"(<Action type="if"><Else action="open-screen" screen="Notes"/></Action>)";
+
+// Cleo's picture in the catalog.
+const qrResource* RedPicture() {
+    RegisterEngineAssetTypes();
+    test::WriteFile("red.png", test::EncodePng(2, 2, {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000}));
+    qrXML catalog;
+    EXPECT_TRUE(catalog.Parse(R"(<R><Texture name="red" source="red.png"/></R>)"));
+    qrAssetManager::Instance()->LoadCatalog(catalog, "", true, 0, 0);
+    return qrAssetManager::Instance()->GetAsset("Texture", "red");
+}
+
+// A screen's scene is built into one container, without a container per layer: an actor
+// entering on a screen stands in it where its layer puts it in the drawing order, is drawn
+// there, and goes with the screen, so the screen opened again shows it once.
+TEST_F(ActorActions, AnActorEnteringOnAScreenIsDrawnOnItAndGoesWithIt) {
+    struct Case {
+        const char* attributes;
+        const char* screen;
+        const char* layer;
+        int index;      // in the layer
+        unsigned drawn; // among the screen's pictures
+    };
+    const Case cases[] = {
+        {"", "", "Paper", 1, 1}, // the default layer: the first, on top of its sheet
+        {R"(layer="Faces" top="true")", "", "Faces", 2, 3},
+        {R"(layer="Faces")", R"(transition="5" transition-time="0.1")", "Faces", 0, 1}, // fading out
+        {R"(layer="Nowhere")", "", "Paper", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.attributes) + " " + c.screen);
+        Play(Story(kOpenNotes + N("back") + kOpenNotes + N("back again"), R"(position="11,22")",
+                   NotesScreen(c.screen, R"(<Action type="actor-enter" actor="cleo" location="2" )" +
+                                             std::string(c.attributes) + "/>" + N("on screen"))));
+        const qrResource* red = RedPicture();
+        ASSERT_NE(red, nullptr);
+        qrAssetManager* assets = qrAssetManager::Instance();
+        Frames(8); // the screen faded in
+        EXPECT_EQ(TakeNotes(), Notes{"on screen"});
+        for (const Notes& back : {Notes{"back", "on screen"}, Notes{"back again", "after"}}) {
+            const vylOpenScreen* top = story.GetTopScreen();
+            ASSERT_NE(top, nullptr);
+            vylScene& scene = top->screen->GetScene();
+            vylObject* cleo = Cast().GetActorOnStage("cleo", &scene);
+            ASSERT_NE(cleo, nullptr);
+            ASSERT_NE(cleo->GetLayer(), nullptr);
+            EXPECT_EQ(cleo->GetLayer()->GetName(), c.layer);
+            EXPECT_EQ(cleo->GetLayer()->IndexOfObject(cleo), c.index);
+            ASSERT_EQ(top->root->GetChildCount(), 4u); // one picture of her
+            EXPECT_EQ(top->root->GetChild(c.drawn), cleo->GetInstance());
+            // Her middle at 400, her feet on the bottom edge.
+            const test::Pixels frame = test::DrawOnBlack(device.Device(), stage);
+            EXPECT_TRUE(test::ColorNear(frame.At(400, 550), 0xFFFF0000))
+                << test::ColorText(frame.At(400, 550));
+            EXPECT_EQ(assets->GetUseCount(red), 1);
+
+            Click();
+            Frames(8); // faded out, and in again
+            EXPECT_EQ(TakeNotes(), back);
+        }
+        // Gone with the screen: her picture given back, the screen's layers as written.
+        EXPECT_EQ(Cast().GetActorObject("cleo"), nullptr);
+        EXPECT_EQ(assets->GetUseCount(red), 0);
+        const vylScene& scene = story.GetScreens().front()->GetScene();
+        EXPECT_EQ(scene.GetLayer("Paper")->GetObjectCount(), 1u);
+        EXPECT_EQ(scene.GetLayer("Faces")->GetObjectCount(), 2u);
+    }
+}
+
+// Sent off while the screen stays open, the actor's picture fades on the screen and is gone
+// after the time, its texture given back.
+TEST_F(ActorActions, AnActorLeavingAScreenFadesOnItAndIsGoneAfterTheTime) {
+    Play(Story(kOpenNotes + N("back"), R"(position="11,22")",
+               NotesScreen("", R"(<Action type="actor-enter" actor="cleo" layer="Faces" top="true"/>)"
+                               R"(<Action type="actor-leave" actor="cleo" fade="true" time="0.1"/>)" +
+                                   N("left"))));
+    const qrResource* red = RedPicture();
+    ASSERT_NE(red, nullptr);
+    Frames(2);
+    EXPECT_EQ(TakeNotes(), Notes{"left"});
+    EXPECT_EQ(Cast().GetActorObject("cleo"), nullptr);
+    const vylOpenScreen* top = story.GetTopScreen();
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(top->root->GetChildCount(), 4u);
+    EXPECT_EQ(top->root->GetChild(3)->GetName(), "Actor: cleo");
+    Frames(8);
+    EXPECT_EQ(top->root->GetChildCount(), 3u);
+    EXPECT_EQ(qrAssetManager::Instance()->GetUseCount(red), 0);
+    Click();
+    Frames(3);
+    EXPECT_EQ(TakeNotes(), (Notes{"back", "after"}));
 }
 
 TEST_F(ActorActions, ALeavingActorIsGoneAtOnceWhileItsPictureFadesAndANewEntranceBuildsAFreshOne) {
