@@ -3,6 +3,7 @@
 #include "host/MainFrame.h"
 
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/icon.h>
 #include <wx/iconbndl.h>
 #include <wx/imagbmp.h>
@@ -321,18 +322,47 @@ void MainFrame::RepeatHeldKeys() {
 // the last of them. The canvas follows the client area at once.
 void MainFrame::OnSize(wxSizeEvent& event) {
     (void)event;
-    if (canvas_) canvas_->SetSize(GetClientSize());
+    if (canvas_) canvas_->SetSize(CanvasArea());
     if (!busy_) resizeTimer_.StartOnce(100);
 }
 
+// X tells the window its new size after the change that caused it, so the sizes of a display-mode
+// switch arrive once the switch is over: the engine follows the window only where the window's
+// mode or size differs from the engine's.
 void MainFrame::OnResizeTimer(wxTimerEvent& event) {
     (void)event;
     resizeTimer_.Stop();
-    if (busy_ || !engineStarted_) return;
+    if (busy_ || !engineStarted_ || AwaitsWindowedSize()) return;
+    const wxSize size = CanvasArea();
+    const bool fullscreen = IsFullScreen();
+    if (fullscreen == IsFullscreen() && size.GetWidth() == application_->GetWidth() &&
+        size.GetHeight() == application_->GetHeight())
+        return;
     busy_ = true;
-    const wxSize size = GetClientSize();
-    SwitchEngineMode(false, size.GetWidth(), size.GetHeight());
+    SwitchEngineMode(fullscreen, size.GetWidth(), size.GetHeight());
     busy_ = false;
+}
+
+// Out of full screen the window gets the story's size back, but only once the window manager
+// has let it out: a size asked for before would be taken for the full-screen window, without
+// its menu bar. True while the window waits for that, or for the size it was just given.
+bool MainFrame::AwaitsWindowedSize() {
+    if (windowedSize_ == wxDefaultSize) return false;
+    if (IsFullScreen()) {
+        windowedSize_ = wxDefaultSize;
+        return false;
+    }
+    const wxSize frame = GetSize();
+    const wxSize screen = ScreenSize();
+    // Still full screen at the window manager: the size it gives back restarts the timer.
+    if (frame.GetWidth() >= screen.GetWidth() && frame.GetHeight() >= screen.GetHeight()) return true;
+    const wxSize wanted = windowedSize_;
+    windowedSize_ = wxDefaultSize;
+    if (GetClientSize() == wanted) return false;
+    SetClientSize(wanted);
+    // Whether or not the window manager grants it, the engine then follows the window.
+    resizeTimer_.StartOnce(100);
+    return true;
 }
 
 void MainFrame::SwitchEngineMode(bool fullscreen, int width, int height) {
@@ -345,6 +375,22 @@ bool MainFrame::IsFullscreen() const {
     return qrDirectXDevice::Exists() && qrDirectXDevice::Instance()->IsFullscreen();
 }
 
+wxSize MainFrame::ScreenSize() const {
+    const int index = wxDisplay::GetFromWindow(this);
+    const wxSize size =
+        wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry().GetSize();
+    return wxSize(std::max(0, size.GetWidth()), std::max(0, size.GetHeight()));
+}
+
+// In full screen the canvas is the screen's size whatever the window's size on the way there (the
+// window manager sizes the window after the switch; without one the toolkit makes it a pixel
+// larger than the screen each way).
+wxSize MainFrame::CanvasArea() const {
+    return IsFullScreen() ? ScreenSize() : GetClientSize();
+}
+
+// The window goes full screen through the toolkit (the window manager, where there is one, sizes
+// it); the way back gives it the story's canvas size where it stood before.
 void MainFrame::OnToggleFullscreen(wxCommandEvent& event) {
     (void)event;
     if (!engineStarted_) return;
@@ -352,19 +398,19 @@ void MainFrame::OnToggleFullscreen(wxCommandEvent& event) {
     busy_ = true;
     const bool fullscreen = !IsFullscreen();
     if (fullscreen) windowedPosition_ = GetPosition();
-    const wxSize size = fullscreen ? wxGetDisplaySize() : wxSize(settings_.width, settings_.height);
-    const int w = std::max(0, size.GetWidth());
-    const int h = std::max(0, size.GetHeight());
+    const wxSize size = fullscreen ? ScreenSize() : wxSize(settings_.width, settings_.height);
     ShowFullScreen(fullscreen);
-    SwitchEngineMode(fullscreen, w, h);
-    SetClientSize(w, h);
-    SetFocus();
+    SwitchEngineMode(fullscreen, size.GetWidth(), size.GetHeight());
     if (!fullscreen) {
         Maximize(false);
         Move(windowedPosition_);
+        windowedSize_ = size;
     }
-    canvas_->SetSize(GetClientSize());
+    SetFocus();
+    canvas_->SetSize(size);
     busy_ = false;
+    // Given its windowed size once it is out of full screen (whose sizes may never come).
+    if (!fullscreen) resizeTimer_.StartOnce(100);
 }
 
 // ---------------------------------------------------------------- menus

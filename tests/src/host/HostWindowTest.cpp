@@ -1,9 +1,9 @@
 // The player window in this process, under a virtual X server: it plays a story archive (the
 // content sources the command line and the resources choose, with the failure boxes), opens
 // titled and sized after the project, shows the first page's background (a screenshot of the
-// window, checked pixel by pixel), follows a resize with a whole picture, shows the cursors the
-// story asks for, advances on clicks, and closes when the story ends. Plus the input
-// conversions.
+// window, checked pixel by pixel), follows a resize with a whole picture, goes to full screen
+// and back on Alt+Enter (with a window manager and without), shows the cursors the story asks
+// for, advances on clicks, and closes when the story ends. Plus the input conversions.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -27,10 +27,12 @@
 #include "ZipBuilder.h"
 #include "host/CommandLine.h"
 #include "host/InputFeed.h"
+#include "host/LoadGameDialog.h"
 #include "host/MainApp.h"
 #include "host/MainFrame.h"
 #include "host/ModalMessage.h"
 #include "host/PlayerCanvas.h"
+#include "host/SaveGameDialog.h"
 #include "host/WxText.h"
 #include "input/qrInputManager.h"
 #include "input/qrMouseListener.h"
@@ -341,6 +343,80 @@ TEST_F(HostWindow, HoldingTheSkipKeyOutlastsAPageChange) {
     PumpUntil([] { return false; }, 1);
     EXPECT_FALSE(player.IsSkipHeld());
     Close();
+}
+
+// Alt+Enter takes the window to full screen and back each time, with a window manager and
+// without: the engine's display mode and the window's agree, the canvas covers the screen (and
+// shows the stage fitted to it) or has the story's size again, no display-mode switch follows
+// that the reader did not ask for, and the load and save keys open nothing in full screen.
+TEST_F(HostWindow, AltEnterGoesInAndOutOfFullScreenEveryTime) {
+    const wxSize screen = wxGetDisplaySize();
+    ASSERT_EQ(screen, wxSize(1280, 1024)); // the tests' virtual display
+    // The 320 x 240 stage fitted to the screen: 1280 x 960 between bars of 32 pixels.
+    const std::vector<Spot> fullscreenPicture = {
+        {640, 16, kBlack}, {4, 36, kRed}, {1276, 400, kRed}, {640, 900, kBlue}, {640, 1008, kBlack}};
+    const std::vector<Spot> windowedPicture = {{4, 4, kRed}, {316, 40, kRed}, {4, 236, kBlue}};
+    auto switches = [] {
+        const std::string log = test::ReadFile("log.txt");
+        std::size_t count = 0;
+        for (auto at = log.find("Switching to"); at != std::string::npos;
+             at = log.find("Switching to", at + 1))
+            ++count;
+        return count;
+    };
+    for (const bool managed : {false, true}) {
+        SCOPED_TRACE(managed ? "with a window manager" : "without a window manager");
+        std::unique_ptr<windowtest::WindowManager> manager;
+        if (managed) {
+            manager = std::make_unique<windowtest::WindowManager>();
+            ASSERT_TRUE(manager->Running()) << "evilwm did not start (scripts/setup.sh --tests installs it)";
+        }
+        ASSERT_TRUE(Start({"vyloria", "story.vyp"}));
+        MainFrame* frame = app->Frame();
+        PlayerCanvas* canvas = frame->Canvas();
+        const unsigned long window = canvas->GetXWindow();
+        ASSERT_TRUE(PumpUntil([&] { return Shows(window, windowedPicture); }));
+        // Keys go to the window under the pointer.
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(canvas->ClientToScreen(wxPoint(160, 120)));
+        PumpUntil([] { return false; }, 1);
+        for (int round = 0; round < 2; ++round) {
+            // Opened by Alt+S or Alt+L in full screen, a dialog would be cancelled here (and
+            // take the next Alt+Enter).
+            windowtest::DialogWatch<SaveGameDialog> save(
+                [](SaveGameDialog& dialog) { windowtest::Press(dialog, wxID_CANCEL); });
+            windowtest::DialogWatch<LoadGameDialog> load(
+                [](LoadGameDialog& dialog) { windowtest::Press(dialog, wxID_CANCEL); });
+            for (const bool fullscreen : {true, false}) {
+                SCOPED_TRACE(std::to_string(round) + (fullscreen ? ": into full screen" : ": back"));
+                const wxSize size = fullscreen ? screen : wxSize(320, 240);
+                const std::vector<Spot>& picture = fullscreen ? fullscreenPicture : windowedPicture;
+                const std::size_t before = switches();
+                simulator.Char(WXK_RETURN, wxMOD_ALT);
+                // The window's sizes come after the switch; the state holds once they are taken up.
+                const bool agreed = PumpUntil([&] {
+                    return frame->IsFullScreen() == fullscreen && !frame->IsResizePending() &&
+                           qrDirectXDevice::Instance()->IsFullscreen() == fullscreen &&
+                           canvas->GetClientSize() == size &&
+                           frame->Application().GetWidth() == size.GetWidth() &&
+                           frame->Application().GetHeight() == size.GetHeight() && Shows(window, picture);
+                });
+                EXPECT_TRUE(agreed) << "window " << frame->IsFullScreen() << ", engine "
+                                    << qrDirectXDevice::Instance()->IsFullscreen() << ", canvas "
+                                    << canvas->GetClientSize().x << "x" << canvas->GetClientSize().y << ", "
+                                    << Describe(window, picture);
+                EXPECT_EQ(switches(), before + 1) << test::ReadFile("log.txt");
+                if (fullscreen) {
+                    simulator.Char('s', wxMOD_ALT);
+                    simulator.Char('l', wxMOD_ALT);
+                }
+            }
+            EXPECT_FALSE(save.done);
+            EXPECT_FALSE(load.done);
+        }
+        EXPECT_EQ(switches(), 4u); // the log begins anew with each start
+        Close();
+    }
 }
 
 // Whether each channel of the colour lies between those of the two (inclusive).
