@@ -196,6 +196,8 @@ bool MainFrame::Init() {
     const vylProjectManager* project = vylProjectManager::Instance();
     settings_.width = project->GetCanvasWidth();
     settings_.height = project->GetCanvasHeight();
+    // Named after the story before it shows: the engine may take a while to start.
+    SetTitle(host::FromUtf8(project->GetName()));
     if (!canvas_->IsUsable()) {
         qrDebug::Instance()->Error("No OpenGL 3.3 core context for the window");
     } else {
@@ -216,7 +218,6 @@ bool MainFrame::Init() {
                            wxOK | wxICON_ERROR);
         return false;
     }
-    SetTitle(host::FromUtf8(project->GetName()));
     SetClientSize(settings_.width, settings_.height);
     canvas_->SetSize(GetClientSize());
     application_->SetResolution(settings_.width, settings_.height);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/imagbmp.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -206,7 +207,24 @@ protected:
     std::vector<ModalMessage::Box> boxes;
 };
 
+// The title the main window has when it is first shown.
+struct TitleWhenShown : wxEventFilter {
+    TitleWhenShown() { wxEvtHandler::AddFilter(this); }
+    ~TitleWhenShown() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() != wxEVT_SHOW || shown) return Event_Skip;
+        auto* frame = dynamic_cast<MainFrame*>(event.GetEventObject());
+        if (!frame || !static_cast<wxShowEvent&>(event).IsShown()) return Event_Skip;
+        shown = true;
+        title = host::ToUtf8(frame->GetTitle());
+        return Event_Skip;
+    }
+    bool shown = false;
+    std::string title;
+};
+
 TEST_F(HostWindow, PlaysAStoryInAWindowOfItsOwnUntilTheStoryEnds) {
+    TitleWhenShown showing;
     ASSERT_TRUE(Start({"vyloria", "story.vyp"}));
     MainFrame* frame = app->Frame();
     ASSERT_NE(frame, nullptr);
@@ -214,7 +232,10 @@ TEST_F(HostWindow, PlaysAStoryInAWindowOfItsOwnUntilTheStoryEnds) {
     ASSERT_TRUE(PumpUntil([&] { return canvas->IsShownOnScreen(); }));
     EXPECT_TRUE(boxes.empty());
 
-    // Titled and sized after the project, whatever "Config.xml" says.
+    // Titled and sized after the project, whatever "Config.xml" says; titled so from the moment
+    // it shows, while the engine starts.
+    EXPECT_TRUE(showing.shown);
+    EXPECT_EQ(showing.title, kStoryName);
     EXPECT_EQ(host::ToUtf8(frame->GetTitle()), kStoryName);
     EXPECT_EQ(frame->GetClientSize(), wxSize(320, 240));
     EXPECT_EQ(canvas->GetClientSize(), wxSize(320, 240));
