@@ -209,8 +209,12 @@ bool MainFrame::Init() {
         // engine draws its first frame straight into a window of the back buffer's size instead
         // of copying it there.
         canvas_->SetSize(settings_.width, settings_.height);
+        // A full-screen start ("Config.xml") starts windowed and then goes full screen as Alt+Enter
+        // does: the engine's full screen is seen only in a full-screen window.
+        qrDisplaySettings windowed = settings_;
+        windowed.fullscreen = false;
         engineStarted_ =
-            application_->Init(reinterpret_cast<HWND>(static_cast<wxWindow*>(this)), settings_, false, false);
+            application_->Init(reinterpret_cast<HWND>(static_cast<wxWindow*>(this)), windowed, false, false);
     }
     if (!engineStarted_) {
         SetFocus();
@@ -229,6 +233,10 @@ bool MainFrame::Init() {
     application_->GetStoryPlayer().AddObserver(this);
     observingPlayer_ = true;
     busy_ = false;
+    // Full screen once the toolkit has laid the window out at its start size, which would
+    // otherwise take the full-screen window back to it.
+    fullscreenAtStart_ = settings_.fullscreen;
+    if (fullscreenAtStart_) resizeTimer_.StartOnce(100);
     return true;
 }
 
@@ -333,7 +341,15 @@ void MainFrame::OnSize(wxSizeEvent& event) {
 void MainFrame::OnResizeTimer(wxTimerEvent& event) {
     (void)event;
     resizeTimer_.Stop();
-    if (busy_ || !engineStarted_ || AwaitsWindowedSize()) return;
+    if (busy_ || !engineStarted_) return;
+    if (fullscreenAtStart_) {
+        fullscreenAtStart_ = false;
+        busy_ = true;
+        ShowDisplayMode(true);
+        busy_ = false;
+        return;
+    }
+    if (AwaitsWindowedSize()) return;
     const wxSize size = CanvasArea();
     const bool fullscreen = IsFullScreen();
     if (fullscreen == IsFullscreen() && size.GetWidth() == application_->GetWidth() &&
@@ -390,14 +406,21 @@ wxSize MainFrame::CanvasArea() const {
     return IsFullScreen() ? ScreenSize() : GetClientSize();
 }
 
-// The window goes full screen through the toolkit (the window manager, where there is one, sizes
-// it); the way back gives it the story's canvas size where it stood before.
 void MainFrame::OnToggleFullscreen(wxCommandEvent& event) {
     (void)event;
     if (!engineStarted_) return;
     resizeTimer_.Stop();
+    fullscreenAtStart_ = false; // the reader chose first
     busy_ = true;
-    const bool fullscreen = !IsFullscreen();
+    ShowDisplayMode(!IsFullscreen());
+    busy_ = false;
+    // Given its windowed size once it is out of full screen (whose sizes may never come).
+    if (!IsFullScreen()) resizeTimer_.StartOnce(100);
+}
+
+// The window goes full screen through the toolkit (the window manager, where there is one, sizes
+// it); the way back gives it the story's canvas size where it stood before.
+void MainFrame::ShowDisplayMode(bool fullscreen) {
     if (fullscreen) windowedPosition_ = GetPosition();
     const wxSize size = fullscreen ? ScreenSize() : wxSize(settings_.width, settings_.height);
     ShowFullScreen(fullscreen);
@@ -409,9 +432,6 @@ void MainFrame::OnToggleFullscreen(wxCommandEvent& event) {
     }
     SetFocus();
     canvas_->SetSize(size);
-    busy_ = false;
-    // Given its windowed size once it is out of full screen (whose sizes may never come).
-    if (!fullscreen) resizeTimer_.StartOnce(100);
 }
 
 // ---------------------------------------------------------------- menus

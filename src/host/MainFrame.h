@@ -100,6 +100,8 @@ private:
     void OnClose(wxCloseEvent& event);
     // The engine's device reset into the mode and size, its logical size and the stage fitted.
     void SwitchEngineMode(bool fullscreen, int width, int height);
+    // The window and the engine into full screen (the screen's size) or out of it (the story's).
+    void ShowDisplayMode(bool fullscreen);
     bool AwaitsWindowedSize();
     // The engine's display mode (the window's is the toolkit's IsFullScreen).
     bool IsFullscreen() const;
@@ -121,6 +123,8 @@ private:
     ConsolePane* console_ = nullptr;
     wxTimer resizeTimer_;
     wxPoint windowedPosition_{0, 0};
+    // Set from a successful start until the window goes full screen as "Config.xml" asks.
+    bool fullscreenAtStart_ = false;
     // The client size to give the window back once it has left full screen; none when unset.
     wxSize windowedSize_ = wxDefaultSize;
     wxCursor blankCursor_;

@@ -367,9 +367,10 @@ TEST_F(HostWindow, HoldingTheSkipKeyOutlastsAPageChange) {
 }
 
 // Alt+Enter takes the window to full screen and back each time, with a window manager and
-// without: the engine's display mode and the window's agree, the canvas covers the screen (and
-// shows the stage fitted to it) or has the story's size again, no display-mode switch follows
-// that the reader did not ask for, and the load and save keys open nothing in full screen.
+// without, and from a start in full screen ("Config.xml"): the engine's display mode and the
+// window's agree, the canvas covers the screen (and shows the stage fitted to it) or has the
+// story's size again, no display-mode switch follows that the reader did not ask for, and the
+// load and save keys open nothing in full screen.
 TEST_F(HostWindow, AltEnterGoesInAndOutOfFullScreenEveryTime) {
     const wxSize screen = wxGetDisplaySize();
     ASSERT_EQ(screen, wxSize(1280, 1024)); // the tests' virtual display
@@ -385,22 +386,52 @@ TEST_F(HostWindow, AltEnterGoesInAndOutOfFullScreenEveryTime) {
             ++count;
         return count;
     };
-    for (const bool managed : {false, true}) {
-        SCOPED_TRACE(managed ? "with a window manager" : "without a window manager");
+    const struct {
+        const char* name;
+        bool managed;
+        bool startsFullscreen;
+    } cases[] = {
+        {"without a window manager", false, false},
+        {"with a window manager", true, false},
+        {"started full screen, with a window manager", true, true},
+        {"started full screen, without a window manager", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         std::unique_ptr<windowtest::WindowManager> manager;
-        if (managed) {
+        if (c.managed) {
             manager = std::make_unique<windowtest::WindowManager>();
             ASSERT_TRUE(manager->Running()) << "evilwm did not start (scripts/setup.sh --tests installs it)";
         }
+        test::WriteFile("Config.xml",
+                        std::string("<?xml version=\"1.0\"?>\n<Config VSync=\"0\" Fullscreen=\"") +
+                            (c.startsFullscreen ? "true" : "false") + "\"/>\n");
         ASSERT_TRUE(Start({"vyloria", "story.vyp"}));
         MainFrame* frame = app->Frame();
         PlayerCanvas* canvas = frame->Canvas();
         const unsigned long window = canvas->GetXWindow();
-        ASSERT_TRUE(PumpUntil([&] { return Shows(window, windowedPicture); }));
+        // The window's sizes come after a switch; the state holds once they are taken up.
+        auto shows = [&](bool fullscreen) {
+            const wxSize size = fullscreen ? screen : wxSize(320, 240);
+            const bool agreed = PumpUntil([&] {
+                return frame->IsFullScreen() == fullscreen && !frame->IsResizePending() &&
+                       qrDirectXDevice::Instance()->IsFullscreen() == fullscreen &&
+                       canvas->GetClientSize() == size &&
+                       frame->Application().GetWidth() == size.GetWidth() &&
+                       frame->Application().GetHeight() == size.GetHeight() &&
+                       Shows(window, fullscreen ? fullscreenPicture : windowedPicture);
+            });
+            EXPECT_TRUE(agreed) << "window " << frame->IsFullScreen() << ", engine "
+                                << qrDirectXDevice::Instance()->IsFullscreen() << ", canvas "
+                                << canvas->GetClientSize().x << "x" << canvas->GetClientSize().y << ", "
+                                << Describe(window, fullscreen ? fullscreenPicture : windowedPicture);
+        };
+        shows(c.startsFullscreen);
         // Keys go to the window under the pointer.
         wxUIActionSimulator simulator;
         simulator.MouseMove(canvas->ClientToScreen(wxPoint(160, 120)));
         PumpUntil([] { return false; }, 1);
+        const std::size_t atStart = switches();
         for (int round = 0; round < 2; ++round) {
             // Opened by Alt+S or Alt+L in full screen, a dialog would be cancelled here (and
             // take the next Alt+Enter).
@@ -408,34 +439,21 @@ TEST_F(HostWindow, AltEnterGoesInAndOutOfFullScreenEveryTime) {
                 [](SaveGameDialog& dialog) { windowtest::Press(dialog, wxID_CANCEL); });
             windowtest::DialogWatch<LoadGameDialog> load(
                 [](LoadGameDialog& dialog) { windowtest::Press(dialog, wxID_CANCEL); });
-            for (const bool fullscreen : {true, false}) {
-                SCOPED_TRACE(std::to_string(round) + (fullscreen ? ": into full screen" : ": back"));
-                const wxSize size = fullscreen ? screen : wxSize(320, 240);
-                const std::vector<Spot>& picture = fullscreen ? fullscreenPicture : windowedPicture;
-                const std::size_t before = switches();
-                simulator.Char(WXK_RETURN, wxMOD_ALT);
-                // The window's sizes come after the switch; the state holds once they are taken up.
-                const bool agreed = PumpUntil([&] {
-                    return frame->IsFullScreen() == fullscreen && !frame->IsResizePending() &&
-                           qrDirectXDevice::Instance()->IsFullscreen() == fullscreen &&
-                           canvas->GetClientSize() == size &&
-                           frame->Application().GetWidth() == size.GetWidth() &&
-                           frame->Application().GetHeight() == size.GetHeight() && Shows(window, picture);
-                });
-                EXPECT_TRUE(agreed) << "window " << frame->IsFullScreen() << ", engine "
-                                    << qrDirectXDevice::Instance()->IsFullscreen() << ", canvas "
-                                    << canvas->GetClientSize().x << "x" << canvas->GetClientSize().y << ", "
-                                    << Describe(window, picture);
-                EXPECT_EQ(switches(), before + 1) << test::ReadFile("log.txt");
-                if (fullscreen) {
+            for (const bool fullscreen : {!c.startsFullscreen, c.startsFullscreen}) {
+                SCOPED_TRACE(std::to_string(round) + (fullscreen ? ": into full screen" : ": out of it"));
+                if (!fullscreen) {
                     simulator.Char('s', wxMOD_ALT);
                     simulator.Char('l', wxMOD_ALT);
                 }
+                const std::size_t before = switches();
+                simulator.Char(WXK_RETURN, wxMOD_ALT);
+                shows(fullscreen);
+                EXPECT_EQ(switches(), before + 1) << test::ReadFile("log.txt");
             }
             EXPECT_FALSE(save.done);
             EXPECT_FALSE(load.done);
         }
-        EXPECT_EQ(switches(), 4u); // the log begins anew with each start
+        EXPECT_EQ(switches(), atStart + 4);
         Close();
     }
 }
