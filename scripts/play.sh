@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the player and plays the sample story compiled into it (or
-# the archive given: scripts/play.sh story.vyp). Works as root or as a user who may sudo.
+# Installs what is missing, builds the player with its tools (the scene renderer and the
+# archive packer, in build/tools/) and plays the sample story compiled into it (or the archive
+# given: scripts/play.sh story.vyp). Works as root or as a user who may sudo.
 # The player runs in build/, where it keeps Config.xml, log.txt and Save/.
 set -euo pipefail
 
@@ -8,7 +9,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$top/scripts/setup.sh"
 
 cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$top/build" --target vyloria
+cmake --build "$top/build" --target vyloria vyl_render_scene vyl_pack
 
 arguments=()
 for argument in "$@"; do

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the player needs and is missing on a Debian 12 machine; with --tests also what
-# the tests need (clang for the fuzz targets, clang-format for the format check, a comma-decimal
-# locale). Packages already there are left alone, so a second run needs no root. Installing runs
-# apt-get directly as root and through sudo otherwise. Called by scripts/play.sh and scripts/test.sh.
+# the tests need (clang for the fuzz targets, clang-format for the format check, a window manager
+# for the full-screen window test, a comma-decimal locale). Packages already there are left
+# alone, so a second run needs no root. Installing runs apt-get directly as root and through sudo
+# otherwise. Called by scripts/play.sh and scripts/test.sh.
 set -euo pipefail
 
 packages=(
@@ -15,7 +16,7 @@ packages=(
   xvfb xauth x11-utils x11-apps xdotool imagemagick mesa-utils ffmpeg
   fonts-dejavu-core fonts-noto-cjk sound-theme-freedesktop
 )
-test_packages=(clang libclang-rt-14-dev clang-format lld)
+test_packages=(clang libclang-rt-14-dev clang-format lld evilwm)
 
 with_tests=false
 [ "${1:-}" = "--tests" ] && with_tests=true

@@ -30,16 +30,16 @@ void vylStoryScriptEngine::RegisterInterface(asIScriptEngine* engine) {
     AS_CHECK(engine->RegisterGlobalProperty("__Camera Camera", &cameraInstance_));
 }
 
+// The pointer for GetMousePosition, in the whole scene pixels the mouse events are told too;
+// without a stage the stage is taken as unscaled and centred.
 void vylStoryScriptEngine::WindowToScene(int x, int y, int& sceneX, int& sceneY) const {
-    // Through the stage's fit to the window and the view's offset; without a stage the stage is
-    // taken as unscaled and centred.
-    const qrVector2 offset = stage_ ? stage_->GetViewOffset() : qrVector2{0.0f, 0.0f};
-    const float scale = stage_ ? stage_->GetStageScale() : 1.0f;
+    if (stage_) {
+        const qrVector2 scene = stage_->WindowToScenePixel(x, y);
+        sceneX = static_cast<int>(scene.x);
+        sceneY = static_cast<int>(scene.y);
+        return;
+    }
     const vylProjectManager* project = vylProjectManager::Instance();
-    const int canvasWidth = project->GetCanvasWidth();
-    const int canvasHeight = project->GetCanvasHeight();
-    sceneX =
-        static_cast<int>((static_cast<float>(x) - offset.x) / scale + static_cast<float>(canvasWidth / 2));
-    sceneY =
-        static_cast<int>((static_cast<float>(y) - offset.y) / scale + static_cast<float>(canvasHeight / 2));
+    sceneX = x + project->GetCanvasWidth() / 2;
+    sceneY = y + project->GetCanvasHeight() / 2;
 }

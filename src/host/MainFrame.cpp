@@ -3,6 +3,7 @@
 #include "host/MainFrame.h"
 
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/icon.h>
 #include <wx/iconbndl.h>
 #include <wx/imagbmp.h>
@@ -195,6 +196,8 @@ bool MainFrame::Init() {
     const vylProjectManager* project = vylProjectManager::Instance();
     settings_.width = project->GetCanvasWidth();
     settings_.height = project->GetCanvasHeight();
+    // Named after the story before it shows: the engine may take a while to start.
+    SetTitle(host::FromUtf8(project->GetName()));
     if (!canvas_->IsUsable()) {
         qrDebug::Instance()->Error("No OpenGL 3.3 core context for the window");
     } else {
@@ -206,8 +209,12 @@ bool MainFrame::Init() {
         // engine draws its first frame straight into a window of the back buffer's size instead
         // of copying it there.
         canvas_->SetSize(settings_.width, settings_.height);
+        // A full-screen start ("Config.xml") starts windowed and then goes full screen as Alt+Enter
+        // does: the engine's full screen is seen only in a full-screen window.
+        qrDisplaySettings windowed = settings_;
+        windowed.fullscreen = false;
         engineStarted_ =
-            application_->Init(reinterpret_cast<HWND>(static_cast<wxWindow*>(this)), settings_, false, false);
+            application_->Init(reinterpret_cast<HWND>(static_cast<wxWindow*>(this)), windowed, false, false);
     }
     if (!engineStarted_) {
         SetFocus();
@@ -215,7 +222,6 @@ bool MainFrame::Init() {
                            wxOK | wxICON_ERROR);
         return false;
     }
-    SetTitle(host::FromUtf8(project->GetName()));
     SetClientSize(settings_.width, settings_.height);
     canvas_->SetSize(GetClientSize());
     application_->SetResolution(settings_.width, settings_.height);
@@ -227,6 +233,10 @@ bool MainFrame::Init() {
     application_->GetStoryPlayer().AddObserver(this);
     observingPlayer_ = true;
     busy_ = false;
+    // Full screen once the toolkit has laid the window out at its start size, which would
+    // otherwise take the full-screen window back to it.
+    fullscreenAtStart_ = settings_.fullscreen;
+    if (fullscreenAtStart_) resizeTimer_.StartOnce(100);
     return true;
 }
 
@@ -321,18 +331,55 @@ void MainFrame::RepeatHeldKeys() {
 // the last of them. The canvas follows the client area at once.
 void MainFrame::OnSize(wxSizeEvent& event) {
     (void)event;
-    if (canvas_) canvas_->SetSize(GetClientSize());
+    if (canvas_) canvas_->SetSize(CanvasArea());
     if (!busy_) resizeTimer_.StartOnce(100);
 }
 
+// X tells the window its new size after the change that caused it, so the sizes of a display-mode
+// switch arrive once the switch is over: the engine follows the window only where the window's
+// mode or size differs from the engine's.
 void MainFrame::OnResizeTimer(wxTimerEvent& event) {
     (void)event;
     resizeTimer_.Stop();
     if (busy_ || !engineStarted_) return;
+    if (fullscreenAtStart_) {
+        fullscreenAtStart_ = false;
+        busy_ = true;
+        ShowDisplayMode(true);
+        busy_ = false;
+        return;
+    }
+    if (AwaitsWindowedSize()) return;
+    const wxSize size = CanvasArea();
+    const bool fullscreen = IsFullScreen();
+    if (fullscreen == IsFullscreen() && size.GetWidth() == application_->GetWidth() &&
+        size.GetHeight() == application_->GetHeight())
+        return;
     busy_ = true;
-    const wxSize size = GetClientSize();
-    SwitchEngineMode(false, size.GetWidth(), size.GetHeight());
+    SwitchEngineMode(fullscreen, size.GetWidth(), size.GetHeight());
     busy_ = false;
+}
+
+// Out of full screen the window gets the story's size back, but only once the window manager
+// has let it out: a size asked for before would be taken for the full-screen window, without
+// its menu bar. True while the window waits for that, or for the size it was just given.
+bool MainFrame::AwaitsWindowedSize() {
+    if (windowedSize_ == wxDefaultSize) return false;
+    if (IsFullScreen()) {
+        windowedSize_ = wxDefaultSize;
+        return false;
+    }
+    const wxSize frame = GetSize();
+    const wxSize screen = ScreenSize();
+    // Still full screen at the window manager: the size it gives back restarts the timer.
+    if (frame.GetWidth() >= screen.GetWidth() && frame.GetHeight() >= screen.GetHeight()) return true;
+    const wxSize wanted = windowedSize_;
+    windowedSize_ = wxDefaultSize;
+    if (GetClientSize() == wanted) return false;
+    SetClientSize(wanted);
+    // Whether or not the window manager grants it, the engine then follows the window.
+    resizeTimer_.StartOnce(100);
+    return true;
 }
 
 void MainFrame::SwitchEngineMode(bool fullscreen, int width, int height) {
@@ -345,26 +392,46 @@ bool MainFrame::IsFullscreen() const {
     return qrDirectXDevice::Exists() && qrDirectXDevice::Instance()->IsFullscreen();
 }
 
+wxSize MainFrame::ScreenSize() const {
+    const int index = wxDisplay::GetFromWindow(this);
+    const wxSize size =
+        wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry().GetSize();
+    return wxSize(std::max(0, size.GetWidth()), std::max(0, size.GetHeight()));
+}
+
+// In full screen the canvas is the screen's size whatever the window's size on the way there (the
+// window manager sizes the window after the switch; without one the toolkit makes it a pixel
+// larger than the screen each way).
+wxSize MainFrame::CanvasArea() const {
+    return IsFullScreen() ? ScreenSize() : GetClientSize();
+}
+
 void MainFrame::OnToggleFullscreen(wxCommandEvent& event) {
     (void)event;
     if (!engineStarted_) return;
     resizeTimer_.Stop();
+    fullscreenAtStart_ = false; // the reader chose first
     busy_ = true;
-    const bool fullscreen = !IsFullscreen();
+    ShowDisplayMode(!IsFullscreen());
+    busy_ = false;
+    // Given its windowed size once it is out of full screen (whose sizes may never come).
+    if (!IsFullScreen()) resizeTimer_.StartOnce(100);
+}
+
+// The window goes full screen through the toolkit (the window manager, where there is one, sizes
+// it); the way back gives it the story's canvas size where it stood before.
+void MainFrame::ShowDisplayMode(bool fullscreen) {
     if (fullscreen) windowedPosition_ = GetPosition();
-    const wxSize size = fullscreen ? wxGetDisplaySize() : wxSize(settings_.width, settings_.height);
-    const int w = std::max(0, size.GetWidth());
-    const int h = std::max(0, size.GetHeight());
+    const wxSize size = fullscreen ? ScreenSize() : wxSize(settings_.width, settings_.height);
     ShowFullScreen(fullscreen);
-    SwitchEngineMode(fullscreen, w, h);
-    SetClientSize(w, h);
-    SetFocus();
+    SwitchEngineMode(fullscreen, size.GetWidth(), size.GetHeight());
     if (!fullscreen) {
         Maximize(false);
         Move(windowedPosition_);
+        windowedSize_ = size;
     }
-    canvas_->SetSize(GetClientSize());
-    busy_ = false;
+    SetFocus();
+    canvas_->SetSize(size);
 }
 
 // ---------------------------------------------------------------- menus

@@ -54,6 +54,8 @@ public:
     const qrDisplaySettings& Settings() const { return settings_; }
     bool IsDebug() const { return debug_; }
     bool IsBusy() const { return busy_; }
+    // Set while sizes the window was given wait to reach the engine.
+    bool IsResizePending() const { return resizeTimer_.IsRunning(); }
     // Set once the window was asked to close: no frame is run from then on.
     bool IsClosing() const { return closing_; }
     // Set while the text-entry dialog is open: the story waits inside a frame (or a script
@@ -98,7 +100,15 @@ private:
     void OnClose(wxCloseEvent& event);
     // The engine's device reset into the mode and size, its logical size and the stage fitted.
     void SwitchEngineMode(bool fullscreen, int width, int height);
+    // The window and the engine into full screen (the screen's size) or out of it (the story's).
+    void ShowDisplayMode(bool fullscreen);
+    bool AwaitsWindowedSize();
+    // The engine's display mode (the window's is the toolkit's IsFullScreen).
     bool IsFullscreen() const;
+    // The size of the screen the window is on.
+    wxSize ScreenSize() const;
+    // What the canvas covers: the client area, in full screen the screen.
+    wxSize CanvasArea() const;
 
     std::unique_ptr<PlayerApp> application_;
     PlayerCanvas* canvas_ = nullptr;
@@ -113,6 +123,10 @@ private:
     ConsolePane* console_ = nullptr;
     wxTimer resizeTimer_;
     wxPoint windowedPosition_{0, 0};
+    // Set from a successful start until the window goes full screen as "Config.xml" asks.
+    bool fullscreenAtStart_ = false;
+    // The client size to give the window back once it has left full screen; none when unset.
+    wxSize windowedSize_ = wxDefaultSize;
     wxCursor blankCursor_;
     host::WheelAccumulator wheel_;
     host::HeldKeyRepeat heldKeys_{{WXK_CONTROL, WXK_SHIFT, WXK_ALT}};

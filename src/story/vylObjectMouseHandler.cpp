@@ -5,16 +5,21 @@
 #include "input/qrInputManager.h"
 #include "scene/objects/qrMouseCursor.h"
 #include "scene/qrObject.h"
+#include "story/vylStage.h"
 #include "story/vylStoryPlayerLink.h"
 
 vylObjectMouseHandler::~vylObjectMouseHandler() {
     if (registered_ && qrInputManager::Exists()) qrInputManager::Instance()->RemoveMouseListener(this);
 }
 
+// Scripts work in scene coordinates: the cursor's window point (relative to the window's centre)
+// goes through the stage's fit to the window and the view's offset.
 qrVector2 vylObjectMouseHandler::PointerPosition() {
     const qrApplication* application = qrApplication::GetCurrent();
     const qrMouseCursor* cursor = application ? application->GetMouseCursor() : nullptr;
     if (!cursor) return {};
+    if (const vylStage* stage = vylStage::GetCurrent())
+        return stage->WindowToScenePixel(cursor->GetX(), cursor->GetY());
     return qrVector2{static_cast<float>(cursor->GetX()), static_cast<float>(cursor->GetY())};
 }
 

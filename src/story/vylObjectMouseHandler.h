@@ -55,7 +55,8 @@ public:
     bool IsHovering() const { return hover_; }
 
     void SetTarget(qrObject* target) { target_ = target; }
-    // The mouse cursor's position, as the pointer arguments of mouse events give it.
+    // The scene point under the mouse cursor in whole pixels, as the pointer arguments of mouse
+    // events give it.
     static qrVector2 PointerPosition();
     qrObject* GetTarget() const { return target_.Get(); }
 

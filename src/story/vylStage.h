@@ -20,6 +20,8 @@ public:
     // A point relative to the window centre (as input events carry them) in stage pixels, (0, 0)
     // at the stage's top-left corner.
     virtual qrVector2 WindowToScene(int x, int y) const = 0;
+    // The same in whole stage pixels (toward zero): the pointer as scripts are told it.
+    qrVector2 WindowToScenePixel(int x, int y) const;
     // The camera without modifiers, at the stage centre, scale 1, no rotation.
     virtual void ResetCamera() = 0;
     virtual const qrVector2& GetViewOffset() const = 0;

@@ -1,5 +1,6 @@
 // The story application on an offscreen device: the story's registrations, the stage fitted to
-// several window sizes, scripts reading the mouse on a scaled or shifted stage, the frame drawn
+// several window sizes, scripts reading the mouse (and the story's, pages' and objects' mouse
+// events told it) at the scene point on a scaled or shifted stage, the frame drawn
 // with the black frame around the stage, play started from the project's game memory, the page
 // and story script events in order with their arguments (a handler that cannot be prepared is
 // reported and the page change goes on; a paragraph handler that deletes the texts the
@@ -219,7 +220,8 @@ TEST_F(StoryApplicationTest, TheStageFitsTheWindowWholeAndAZeroViewChangesNothin
 }
 
 // A script that follows the pointer puts things under it, however the stage is scaled into
-// the window and wherever the view has shifted it.
+// the window and wherever the view has shifted it; the story's, the page's and an object's
+// mouse events are told that same scene point.
 TEST_F(StoryApplicationTest, ScriptsReadTheMouseAtTheScenePointUnderThePointer) {
     struct Case {
         int width, height;
@@ -235,8 +237,14 @@ TEST_F(StoryApplicationTest, ScriptsReadTheMouseAtTheScenePointUnderThePointer) 
     };
     Start();
     ASSERT_TRUE(app->CreateScriptEngine());
+    auto* engine = static_cast<vylAngelScriptEngine*>(vylScriptEngineHolder::Instance()->GetEngine());
+    engine->AddObserver(this);
+    engine->AddScript(std::make_unique<qrScriptEntry>("pointer", R"(
+event Novel.OnMouseMove { Print('novel ' + mouseX + ',' + mouseY); }
+event Hall.OnMouseMove { Print('page ' + mouseX + ',' + mouseY); }
+event Door.OnMouseMove { Print('door ' + mouseX + ',' + mouseY); }
+)"));
     ASSERT_TRUE(app->StartPlay());
-    qrScriptEngine* engine = vylScriptEngineHolder::Instance()->GetEngine();
     qrObject* door = Story().GetCurrentScene()->FindObject("Door")->GetInstance();
     ASSERT_NE(door, nullptr);
     for (const Case& c : cases) {
@@ -244,11 +252,20 @@ TEST_F(StoryApplicationTest, ScriptsReadTheMouseAtTheScenePointUnderThePointer) 
         app->SetResolution(c.width, c.height);
         app->FitStageToScreen();
         app->SetViewOffset(c.offset);
-        app->OnUpdate(0.0f);
+        app->Tick(); // a frame places the stage in the window
         ASSERT_EQ(app->WindowToScene(c.x, c.y), c.scene);
         Dispatch(qrInputManager::kMouseMove, c.x, c.y);
-        ASSERT_TRUE(engine->ExecuteString("GetObject('Door').position = GetMousePosition();"));
-        EXPECT_EQ(door->GetPosition(), c.scene);
+        // The 10 x 10 door is put around the point.
+        ASSERT_TRUE(
+            engine->ExecuteString("GetObject('Door').position = GetMousePosition() - Vector2(5, 5);"));
+        EXPECT_EQ(door->GetPosition(), (qrVector2{c.scene.x - 5, c.scene.y - 5}));
+        messages.clear();
+        Dispatch(qrInputManager::kMouseMove, c.x, c.y);
+        app->Tick();
+        const std::string at =
+            std::to_string(static_cast<int>(c.scene.x)) + "," + std::to_string(static_cast<int>(c.scene.y));
+        for (const char* who : {"novel ", "page ", "door "})
+            EXPECT_TRUE(Messaged(qrScriptEngine::kInformation, who + at)) << who + at;
     }
 }
 
@@ -315,7 +332,7 @@ event Yard.OnEnter { log('yard enter'); }
     Dispatch(qrInputManager::kRightUp);
     Dispatch(qrInputManager::kKeyDown, 65);
     app->OnUpdate(0.5f);
-    EXPECT_EQ(lines, (Lines{"hall click 3", "novel click 3 12,-7", "novel release 3", "hall key 65",
+    EXPECT_EQ(lines, (Lines{"hall click 3", "novel click 3 412,293", "novel release 3", "hall key 65",
                             "novel key 65", "novel update"}));
 
     lines.clear();

@@ -1,12 +1,13 @@
 // The player window in this process, under a virtual X server: it plays a story archive (the
 // content sources the command line and the resources choose, with the failure boxes), opens
 // titled and sized after the project, shows the first page's background (a screenshot of the
-// window, checked pixel by pixel), follows a resize with a whole picture, shows the cursors the
-// story asks for, advances on clicks, and closes when the story ends. Plus the input
-// conversions.
+// window, checked pixel by pixel), follows a resize with a whole picture, goes to full screen
+// and back on Alt+Enter (with a window manager and without), shows the cursors the story asks
+// for, advances on clicks, and closes when the story ends. Plus the input conversions.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/imagbmp.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -27,10 +28,12 @@
 #include "ZipBuilder.h"
 #include "host/CommandLine.h"
 #include "host/InputFeed.h"
+#include "host/LoadGameDialog.h"
 #include "host/MainApp.h"
 #include "host/MainFrame.h"
 #include "host/ModalMessage.h"
 #include "host/PlayerCanvas.h"
+#include "host/SaveGameDialog.h"
 #include "host/WxText.h"
 #include "input/qrInputManager.h"
 #include "input/qrMouseListener.h"
@@ -204,7 +207,24 @@ protected:
     std::vector<ModalMessage::Box> boxes;
 };
 
+// The title the main window has when it is first shown.
+struct TitleWhenShown : wxEventFilter {
+    TitleWhenShown() { wxEvtHandler::AddFilter(this); }
+    ~TitleWhenShown() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() != wxEVT_SHOW || shown) return Event_Skip;
+        auto* frame = dynamic_cast<MainFrame*>(event.GetEventObject());
+        if (!frame || !static_cast<wxShowEvent&>(event).IsShown()) return Event_Skip;
+        shown = true;
+        title = host::ToUtf8(frame->GetTitle());
+        return Event_Skip;
+    }
+    bool shown = false;
+    std::string title;
+};
+
 TEST_F(HostWindow, PlaysAStoryInAWindowOfItsOwnUntilTheStoryEnds) {
+    TitleWhenShown showing;
     ASSERT_TRUE(Start({"vyloria", "story.vyp"}));
     MainFrame* frame = app->Frame();
     ASSERT_NE(frame, nullptr);
@@ -212,7 +232,10 @@ TEST_F(HostWindow, PlaysAStoryInAWindowOfItsOwnUntilTheStoryEnds) {
     ASSERT_TRUE(PumpUntil([&] { return canvas->IsShownOnScreen(); }));
     EXPECT_TRUE(boxes.empty());
 
-    // Titled and sized after the project, whatever "Config.xml" says.
+    // Titled and sized after the project, whatever "Config.xml" says; titled so from the moment
+    // it shows, while the engine starts.
+    EXPECT_TRUE(showing.shown);
+    EXPECT_EQ(showing.title, kStoryName);
     EXPECT_EQ(host::ToUtf8(frame->GetTitle()), kStoryName);
     EXPECT_EQ(frame->GetClientSize(), wxSize(320, 240));
     EXPECT_EQ(canvas->GetClientSize(), wxSize(320, 240));
@@ -341,6 +364,98 @@ TEST_F(HostWindow, HoldingTheSkipKeyOutlastsAPageChange) {
     PumpUntil([] { return false; }, 1);
     EXPECT_FALSE(player.IsSkipHeld());
     Close();
+}
+
+// Alt+Enter takes the window to full screen and back each time, with a window manager and
+// without, and from a start in full screen ("Config.xml"): the engine's display mode and the
+// window's agree, the canvas covers the screen (and shows the stage fitted to it) or has the
+// story's size again, no display-mode switch follows that the reader did not ask for, and the
+// load and save keys open nothing in full screen.
+TEST_F(HostWindow, AltEnterGoesInAndOutOfFullScreenEveryTime) {
+    const wxSize screen = wxGetDisplaySize();
+    ASSERT_EQ(screen, wxSize(1280, 1024)); // the tests' virtual display
+    // The 320 x 240 stage fitted to the screen: 1280 x 960 between bars of 32 pixels.
+    const std::vector<Spot> fullscreenPicture = {
+        {640, 16, kBlack}, {4, 36, kRed}, {1276, 400, kRed}, {640, 900, kBlue}, {640, 1008, kBlack}};
+    const std::vector<Spot> windowedPicture = {{4, 4, kRed}, {316, 40, kRed}, {4, 236, kBlue}};
+    auto switches = [] {
+        const std::string log = test::ReadFile("log.txt");
+        std::size_t count = 0;
+        for (auto at = log.find("Switching to"); at != std::string::npos;
+             at = log.find("Switching to", at + 1))
+            ++count;
+        return count;
+    };
+    const struct {
+        const char* name;
+        bool managed;
+        bool startsFullscreen;
+    } cases[] = {
+        {"without a window manager", false, false},
+        {"with a window manager", true, false},
+        {"started full screen, with a window manager", true, true},
+        {"started full screen, without a window manager", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<windowtest::WindowManager> manager;
+        if (c.managed) {
+            manager = std::make_unique<windowtest::WindowManager>();
+            ASSERT_TRUE(manager->Running()) << "evilwm did not start (scripts/setup.sh --tests installs it)";
+        }
+        test::WriteFile("Config.xml",
+                        std::string("<?xml version=\"1.0\"?>\n<Config VSync=\"0\" Fullscreen=\"") +
+                            (c.startsFullscreen ? "true" : "false") + "\"/>\n");
+        ASSERT_TRUE(Start({"vyloria", "story.vyp"}));
+        MainFrame* frame = app->Frame();
+        PlayerCanvas* canvas = frame->Canvas();
+        const unsigned long window = canvas->GetXWindow();
+        // The window's sizes come after a switch; the state holds once they are taken up.
+        auto shows = [&](bool fullscreen) {
+            const wxSize size = fullscreen ? screen : wxSize(320, 240);
+            const bool agreed = PumpUntil([&] {
+                return frame->IsFullScreen() == fullscreen && !frame->IsResizePending() &&
+                       qrDirectXDevice::Instance()->IsFullscreen() == fullscreen &&
+                       canvas->GetClientSize() == size &&
+                       frame->Application().GetWidth() == size.GetWidth() &&
+                       frame->Application().GetHeight() == size.GetHeight() &&
+                       Shows(window, fullscreen ? fullscreenPicture : windowedPicture);
+            });
+            EXPECT_TRUE(agreed) << "window " << frame->IsFullScreen() << ", engine "
+                                << qrDirectXDevice::Instance()->IsFullscreen() << ", canvas "
+                                << canvas->GetClientSize().x << "x" << canvas->GetClientSize().y << ", "
+                                << Describe(window, fullscreen ? fullscreenPicture : windowedPicture);
+        };
+        shows(c.startsFullscreen);
+        // Keys go to the window under the pointer.
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(canvas->ClientToScreen(wxPoint(160, 120)));
+        PumpUntil([] { return false; }, 1);
+        const std::size_t atStart = switches();
+        for (int round = 0; round < 2; ++round) {
+            // Opened by Alt+S or Alt+L in full screen, a dialog would be cancelled here (and
+            // take the next Alt+Enter).
+            windowtest::DialogWatch<SaveGameDialog> save(
+                [](SaveGameDialog& dialog) { windowtest::Press(dialog, wxID_CANCEL); });
+            windowtest::DialogWatch<LoadGameDialog> load(
+                [](LoadGameDialog& dialog) { windowtest::Press(dialog, wxID_CANCEL); });
+            for (const bool fullscreen : {!c.startsFullscreen, c.startsFullscreen}) {
+                SCOPED_TRACE(std::to_string(round) + (fullscreen ? ": into full screen" : ": out of it"));
+                if (!fullscreen) {
+                    simulator.Char('s', wxMOD_ALT);
+                    simulator.Char('l', wxMOD_ALT);
+                }
+                const std::size_t before = switches();
+                simulator.Char(WXK_RETURN, wxMOD_ALT);
+                shows(fullscreen);
+                EXPECT_EQ(switches(), before + 1) << test::ReadFile("log.txt");
+            }
+            EXPECT_FALSE(save.done);
+            EXPECT_FALSE(load.done);
+        }
+        EXPECT_EQ(switches(), atStart + 4);
+        Close();
+    }
 }
 
 // Whether each channel of the colour lies between those of the two (inclusive).

@@ -35,7 +35,9 @@
 
 namespace {
 
+using windowtest::DialogWatch;
 using windowtest::PixelOf;
+using windowtest::Press;
 using windowtest::PumpUntil;
 
 constexpr std::uint32_t kRed = 0xFFCC3333u;
@@ -60,36 +62,6 @@ std::string StoryArchive() {
         .Add("red.png", test::EncodePng(4, 4, std::vector<std::uint32_t>(16, kRed)))
         .Add("green.png", test::EncodePng(4, 4, std::vector<std::uint32_t>(16, kGreen)))
         .Bytes();
-}
-
-// Acts on the first dialog of type Dialog that opens, from inside its modal loop.
-template <class Dialog>
-class DialogWatch {
-public:
-    explicit DialogWatch(std::function<void(Dialog&)> act) : act_(std::move(act)) {
-        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            for (wxWindow* window : wxTopLevelWindows) {
-                auto* dialog = dynamic_cast<Dialog*>(window);
-                if (!dialog || !dialog->IsModal() || done) continue;
-                done = true;
-                timer_.Stop();
-                act_(*dialog);
-                return;
-            }
-        });
-        timer_.Start(50);
-    }
-    bool done = false;
-
-private:
-    std::function<void(Dialog&)> act_;
-    wxTimer timer_;
-};
-
-void Press(wxDialog& dialog, int id) {
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(&dialog);
-    dialog.GetEventHandler()->ProcessEvent(click);
 }
 
 TEST(SavedGameWindow, AltSWritesANewSaveAndAltLLoadsItBack) {

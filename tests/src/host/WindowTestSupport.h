@@ -1,11 +1,19 @@
 // Helpers of the window tests, which run the player window in the test's process under a
 // virtual X server: the toolkit's event loop pumped until a condition holds, a pixel of the
-// window read back from a screenshot (ImageMagick's "import"), and the toolkit's assertions
-// recorded.
+// window read back from a screenshot (ImageMagick's "import"), the toolkit's assertions
+// recorded, a modal dialog acted on from inside its loop, and a window manager on the display.
 #pragma once
 
 #include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -13,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace windowtest {
@@ -62,5 +71,77 @@ inline std::uint32_t PixelOf(unsigned long window, int x, int y) {
     return 0xFF000000u |
            static_cast<std::uint32_t>(std::strtoul(output.substr(hash + 1, 6).c_str(), nullptr, 16));
 }
+
+// Acts on the first dialog of type Dialog that opens, from inside its modal loop.
+template <class Dialog>
+class DialogWatch {
+public:
+    explicit DialogWatch(std::function<void(Dialog&)> act) : act_(std::move(act)) {
+        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<Dialog*>(window);
+                if (!dialog || !dialog->IsModal() || done) continue;
+                done = true;
+                timer_.Stop();
+                act_(*dialog);
+                return;
+            }
+        });
+        timer_.Start(50);
+    }
+    bool done = false;
+
+private:
+    std::function<void(Dialog&)> act_;
+    wxTimer timer_;
+};
+
+inline void Press(wxDialog& dialog, int id) {
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(&dialog);
+    dialog.GetEventHandler()->ProcessEvent(click);
+}
+
+// Whether the root window of the display has this property (as xprop names it).
+inline bool RootHasProperty(const std::string& name) {
+    std::string output;
+    if (FILE* pipe = popen(("xprop -root " + name + " 2>/dev/null").c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        pclose(pipe);
+    }
+    return output.find("no such atom") == std::string::npos && output.find(name) == 0;
+}
+
+// A window manager on the test's display for as long as this lives: evilwm, small, and one that
+// honours a window's request for full screen. Running says whether it took the display.
+class WindowManager {
+public:
+    WindowManager() {
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        // A core X font: a virtual display has no other.
+        char name[] = "evilwm", fontSwitch[] = "-fn", font[] = "fixed";
+        char* argv[] = {name, fontSwitch, font, nullptr};
+        if (posix_spawnp(&pid_, name, &quiet, nullptr, argv, environ) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&quiet);
+        if (pid_ > 0) running_ = PumpUntil([] { return RootHasProperty("_NET_SUPPORTING_WM_CHECK"); }, 30);
+    }
+    ~WindowManager() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM); // it takes its properties off the display as it goes
+        waitpid(pid_, nullptr, 0);
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    bool Running() const { return running_; }
+
+private:
+    pid_t pid_ = 0;
+    bool running_ = false;
+};
 
 } // namespace windowtest

@@ -7,7 +7,7 @@
 #            recorded its music; its log has the start-up lines, no error (but for actions it
 #            says it cannot run yet) and no toolkit assertion.
 #   missing: `vyloria missing.vyp` shows the box captioned "Error", then the one captioned "Load"
-#            (each answered here as a reader would, with Return), and exits with a failure.
+#            (each answered here as a reader would, with Return), and exits with a failure (1).
 # Usage: player_window_test.sh <path of vyloria> story|missing
 set -uo pipefail
 
@@ -137,7 +137,8 @@ missing)
   answer_box Load
   poll 60 exited || fail "the player did not end after its boxes"
   wait "$pid"; status=$?; pid=
-  [ "$status" -ne 0 ] || fail "exit status 0 for a missing archive"
+  # A failure, as a program says it: 1 (a failed start is not a status of its own).
+  [ "$status" -eq 1 ] || fail "exit status $status for a missing archive, not 1"
   grep -qx "\[Error\] Unable to open missing.vyp" log.txt || fail "the log does not say why"
   echo "PASS: both boxes shown and answered, exit status $status"
   ;;
