@@ -36,31 +36,51 @@ protected:
 // refused before it is parsed.
 constexpr std::size_t kMaxAttributesPerTag = 1000;
 
-// What a document's tags would cost to parse, found in one pass over the text before parsing:
-// comments and CDATA sections are skipped, "=" signs outside quotes are counted as attributes.
-struct TagCounts {
-    std::size_t elements = 0;       // start tags: an upper bound of the elements
+// What a document would cost to parse, found in one pass over the text before parsing, the
+// way TinyXML-2 reads it: between tags, white space is skipped and anything else up to the next
+// "<" is a text node; a comment, a CDATA section, a declaration ("<?") and any other "<!" tag
+// each make one node, read up to its end marker; a start tag makes an element, a closing tag
+// nothing. "=" signs outside quotes in a tag are counted as its attributes.
+struct NodeCounts {
+    std::size_t nodes = 0;          // an upper bound of the nodes
     std::size_t mostAttributes = 0; // the most attributes of one tag, an upper bound
 };
 
-TagCounts CountTags(const std::string& text) {
-    TagCounts counts;
+bool IsXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+NodeCounts CountNodes(const std::string& text) {
+    NodeCounts counts;
     std::size_t i = 0;
     const auto skipPast = [&text, &i](const char* end) {
         const std::size_t at = text.find(end, i);
         i = at == std::string::npos ? text.size() : at + std::strlen(end);
     };
-    while ((i = text.find('<', i)) != std::string::npos) {
-        if (text.compare(i, 4, "<!--") == 0) {
-            skipPast("-->");
+    const auto startsWith = [&text, &i](const char* marker) {
+        return text.compare(i, std::strlen(marker), marker) == 0;
+    };
+    // Past the bound the count goes no further: the document is refused either way.
+    while (counts.nodes <= qrXML::kMaxNodes) {
+        while (i < text.size() && IsXmlSpace(text[i]))
+            ++i;
+        if (i >= text.size()) break;
+        if (text[i] != '<') {
+            ++counts.nodes;
+            i = std::min(text.find('<', i), text.size());
             continue;
         }
-        if (text.compare(i, 9, "<![CDATA[") == 0) {
-            skipPast("]]>");
+        // The markers in the order TinyXML-2 tries them.
+        const char* const ends[][2] = {{"<?", "?>"}, {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<!", ">"}};
+        const auto* marked = std::find_if(std::begin(ends), std::end(ends),
+                                          [&startsWith](const auto& pair) { return startsWith(pair[0]); });
+        if (marked != std::end(ends)) {
+            ++counts.nodes;
+            i += std::strlen((*marked)[0]);
+            skipPast((*marked)[1]);
             continue;
         }
-        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        if (next != '/' && next != '?' && next != '!') ++counts.elements;
+        if (!startsWith("</")) ++counts.nodes;
         std::size_t attributes = 0;
         char quote = 0;
         for (++i; i < text.size(); ++i) {
@@ -72,6 +92,7 @@ TagCounts CountTags(const std::string& text) {
             } else if (c == '=') {
                 ++attributes;
             } else if (c == '>') {
+                ++i;
                 break;
             }
         }
@@ -179,13 +200,13 @@ bool qrXML::Parse(const std::string& text) {
         error_ = "NUL byte in the document";
         return false;
     }
-    const TagCounts counts = CountTags(text);
+    const NodeCounts counts = CountNodes(text);
     if (counts.mostAttributes > kMaxAttributesPerTag) {
         error_ = "an element with more than " + std::to_string(kMaxAttributesPerTag) + " attributes";
         return false;
     }
-    if (counts.elements > kMaxElements) {
-        error_ = "more than " + std::to_string(kMaxElements) + " elements";
+    if (counts.nodes > kMaxNodes) {
+        error_ = "more than " + std::to_string(kMaxNodes) + " nodes";
         return false;
     }
     doc_ = std::make_unique<XMLDocument>();

@@ -27,12 +27,14 @@ class XMLNode;
 
 class qrXML {
 public:
-    // The most elements a parsed document may hold. The largest of the program's files, a
-    // story's index, takes about 75 bytes of text an element (the sample story holds some 500 in
-    // 39 KB), so an index would need some 150 MB of text to reach this. Each element costs
-    // TinyXML-2 over a hundred bytes and its time to build, and empty elements compress to
-    // almost nothing: tens of millions of them fit a download of a hundred kilobytes.
-    static constexpr std::size_t kMaxElements = 2'000'000;
+    // The most nodes a parsed document may hold: elements, runs of text, CDATA sections,
+    // comments, declarations and other "<!" tags, each of which TinyXML-2 builds as a node. The
+    // largest of the program's files, a story's index, takes about 75 bytes of text an element
+    // (the sample story holds some 500 in 39 KB) and rarely more than one text a few elements,
+    // so an index would need some 100 MB of text to reach this. Each node costs TinyXML-2 over a
+    // hundred bytes and its time to build, and empty elements or comments compress to almost
+    // nothing: tens of millions of them fit a download of a hundred kilobytes.
+    static constexpr std::size_t kMaxNodes = 2'000'000;
 
     qrXML();
     // A new document with an empty root element of that name; the cursor on the root.
@@ -47,8 +49,8 @@ public:
     // On failure there is no document afterwards; GetError says why. The whole text is read
     // (a NUL byte fails), elements nested deeper than TinyXML-2's limit (100) fail the parse
     // instead of exhausting the stack, and so does a tag of more than 1000 attributes (the
-    // parser's time grows with the square of their number) or a document of more than
-    // kMaxElements elements; both are counted before parsing. LoadFile reads regular files only.
+    // parser's time grows with the square of their number) or a document of more than kMaxNodes
+    // nodes; both are counted before parsing. LoadFile reads regular files only.
     bool Parse(const std::string& text);
     bool LoadFile(const std::string& path);
     const std::string& GetError() const { return error_; }

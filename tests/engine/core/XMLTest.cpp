@@ -262,19 +262,48 @@ TEST(XML, ATagOfMoreThanAThousandAttributesIsRefusedBeforeParsing) {
     EXPECT_FALSE(xml.Parse(tag(100000)));
 }
 
-TEST(XML, ADocumentOfMoreElementsThanTheBoundIsRefusedBeforeParsing) {
+TEST(XML, ADocumentOfMoreNodesThanTheBoundIsRefusedBeforeParsing) {
     std::string many = "<Root>";
-    for (std::size_t i = 0; i < qrXML::kMaxElements; ++i)
+    for (std::size_t i = 0; i < qrXML::kMaxNodes; ++i)
         many += "<a/>";
     many += "</Root>";
     qrXML xml;
     EXPECT_FALSE(xml.Parse(many));
-    EXPECT_EQ(xml.GetError(), "more than 2000000 elements");
+    EXPECT_EQ(xml.GetError(), "more than 2000000 nodes");
     EXPECT_FALSE(xml.HasDocument());
-    // The declaration, closing tags, comments and CDATA (a script's "<") are not elements.
-    const std::string signs(qrXML::kMaxElements, '<');
+    // What lies inside a comment or CDATA (a script's "<") makes no node, nor do closing tags.
+    const std::string signs(qrXML::kMaxNodes, '<');
     EXPECT_TRUE(xml.Parse("<?xml version=\"1.0\"?><Root><a></a><!--" + signs + "--><![CDATA[" + signs +
                           "]]></Root>"));
+}
+
+// TinyXML-2 builds a node for every comment, run of text, CDATA section and "<!" or "<?" tag as
+// for an element: a document of millions of them is refused as one of elements is.
+TEST(XML, EveryKindOfNodeCountsTowardsTheBound) {
+    struct Case {
+        const char* what;
+        const char* unit;
+        std::size_t nodes; // that one unit makes
+        bool beforeRoot;   // declarations are read only there
+    };
+    const Case cases[] = {
+        {"comments", "<!--c-->", 1, false},
+        {"other <! tags", "<!x>", 1, false},
+        {"declarations", "<?x?>", 1, true},
+        {"CDATA sections", "<![CDATA[x]]>", 1, false},
+        {"texts between elements", "t<a/>", 2, false},
+        {"texts with white space", "\n\tt\n<a/>", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string units;
+        for (std::size_t nodes = 1; nodes <= qrXML::kMaxNodes; nodes += c.nodes)
+            units += c.unit;
+        const std::string text = c.beforeRoot ? units + "<Root/>" : "<Root>" + units + "</Root>";
+        qrXML xml;
+        EXPECT_FALSE(xml.Parse(text));
+        EXPECT_EQ(xml.GetError(), "more than 2000000 nodes");
+    }
 }
 
 TEST(XML, TextIsParsedWholeAndNestingIsBounded) {

@@ -110,7 +110,7 @@ TEST_P(ContentLoading, DamagedArchivesFailWithThePlayersMessage) {
         deep += "<a>";
     // Empty elements compress to almost nothing: a small download, a huge document.
     std::string many = "<Project>";
-    for (std::size_t i = 0; i < qrXML::kMaxElements; ++i)
+    for (std::size_t i = 0; i < qrXML::kMaxNodes; ++i)
         many += "<a/>";
     many += "</Project>";
     struct Case {
