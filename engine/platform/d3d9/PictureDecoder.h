@@ -13,7 +13,7 @@ namespace d3d9 {
 struct DecodedPicture {
     int width = 0;
     int height = 0;
-    bool hasAlpha = false; // the file had an alpha channel
+    bool hasAlpha = false; // the file had an alpha channel or a transparent colour
     std::unique_ptr<unsigned char, void (*)(void*)> rgba{nullptr, nullptr};
 
     std::size_t Count() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }

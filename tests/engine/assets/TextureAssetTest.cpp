@@ -4,6 +4,7 @@
 // the device texture announces its restoration), generated textures that take over a new
 // picture, and the purge the device runs when video memory is short.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -35,6 +36,50 @@ test::Pixels TexturePixels(qrTexture* texture) {
         level->Release();
     }
     return pixels;
+}
+
+// A PNG chunk: length, type, data and the checksum of type and data.
+std::string PngChunk(const std::string& type, const std::string& data) {
+    std::string chunk;
+    const auto put = [&chunk](std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            chunk += static_cast<char>((value >> shift) & 0xFF);
+    };
+    put(static_cast<std::uint32_t>(data.size()));
+    const std::string body = type + data;
+    chunk += body;
+    put(static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+    return chunk;
+}
+
+// Deflates `data` into the stream, flushed to a byte boundary.
+void DeflateInto(z_stream& stream, const std::string& data, std::string& out) {
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    char buffer[16384];
+    do {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        deflate(&stream, Z_SYNC_FLUSH);
+        out.append(buffer, sizeof buffer - stream.avail_out);
+    } while (stream.avail_out == 0);
+}
+
+// A 2 x 1 RGBA picture, red then green, whose pixel stream goes on after the two pixels with
+// `extra` more inflated bytes and then damage (a block of a type deflate does not have): a
+// decoder that inflates the whole stream fails there.
+std::string PngWithALongTail(std::size_t extra) {
+    const std::string header("\0\0\0\x02\0\0\0\x01\x08\x06\0\0\0", 13);
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    std::string pixels;
+    DeflateInto(stream, std::string("\0\xFF\0\0\xFF\0\xFF\0\xFF", 9), pixels);
+    DeflateInto(stream, std::string(extra, '\0'), pixels);
+    deflateEnd(&stream);
+    pixels += '\x07';
+    return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", pixels) +
+           PngChunk("IEND", "");
 }
 
 bool HasLine(const test::LogCapture& log, const std::string& text, int type) {
@@ -166,6 +211,22 @@ TEST_F(TextureAsset, AProviderPictureIsJudgedByItsHeaderBeforeItIsReadWhole) {
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->GetWidth(), c.width);
     }
+}
+
+// A picture's pixel stream is inflated as far as the rows its header promises and no further:
+// what follows them, however long it would inflate, is never read.
+TEST_F(TextureAsset, APictureStreamIsInflatedOnlyAsFarAsItsHeaderNeeds) {
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    auto* provider = new test::MemoryProvider();
+    provider->assets["Tailed"] = PngWithALongTail(16u << 20);
+    Manager()->SetExternalProvider(provider);
+    test::LoadCatalogText(R"(<R><Texture name="Tailed"/></R>)");
+    qrTexture* texture = Texture("Tailed");
+    ASSERT_NE(texture, nullptr);
+    const test::Pixels pixels = TexturePixels(texture);
+    ASSERT_EQ(pixels.width, 2u);
+    EXPECT_COLOR(pixels.At(0, 0), 0xFFFF0000);
+    EXPECT_COLOR(pixels.At(1, 0), 0xFF00FF00);
 }
 
 TEST_F(TextureAsset, DefinitionSizesAndSave) {
