@@ -54,6 +54,7 @@ qrDXTexture::~qrDXTexture() {
 void qrDXTexture::FreeTexture() {
     if (texture_) texture_->Release();
     texture_ = nullptr;
+    CountHeldBytes();
 }
 
 void qrDXTexture::ReadActualSize() {
@@ -61,6 +62,25 @@ void qrDXTexture::ReadActualSize() {
     if (FAILED(texture_->GetLevelDesc(0, &desc))) desc = D3DSURFACE_DESC{};
     actualWidth_ = desc.Width;
     actualHeight_ = desc.Height;
+    CountHeldBytes();
+}
+
+void qrDXTexture::CountHeldBytes() {
+    const std::uint64_t bytes = texture_ ? std::uint64_t{actualWidth_} * actualHeight_ * 4 : 0;
+    heldTotal_ = heldTotal_ - heldBytes_ + bytes;
+    heldBytes_ = bytes;
+}
+
+void qrDXTexture::CheckBudget(UINT width, UINT height) {
+    if (!qrDirectXDevice::Exists()) return;
+    const qrDirectXDevice* owner = qrDirectXDevice::Instance();
+    const std::uint64_t bytes = std::uint64_t{width} * height * 4;
+    if (owner->HasTextureRoomFor(bytes)) return;
+    constexpr int kMegabyte = 20;
+    qrDebug::Instance()->Warning("Textures hold %llu MB: %u x %u more would pass their budget of %llu MB",
+                                 static_cast<unsigned long long>(heldTotal_ >> kMegabyte), width, height,
+                                 static_cast<unsigned long long>(owner->GetTextureBudget() >> kMegabyte));
+    ThrowCreateFailure(D3DERR_OUTOFVIDEOMEMORY, false);
 }
 
 void qrDXTexture::Create(IDirect3DDevice9* device, unsigned width, unsigned height, DWORD usage,
@@ -69,6 +89,7 @@ void qrDXTexture::Create(IDirect3DDevice9* device, unsigned width, unsigned heig
     width_ = height_ = actualWidth_ = actualHeight_ = memorySize_ = 0;
     device_ = device;
     if (!device) throw qrHardwareException("Invalid device", -1);
+    CheckBudget(width, height);
     const HRESULT hr = device->CreateTexture(width, height, 1, usage, format, pool, &texture_, nullptr);
     if (FAILED(hr)) {
         texture_ = nullptr;
@@ -160,6 +181,18 @@ bool qrDXTexture::CreateFromImage(IDirect3DDevice9* device, const std::string& n
             cap("Width", info.Width, maxWidth, width);
             cap("Height", info.Height, maxHeight, height);
         }
+    }
+    // Judged from the header, before the picture is decoded: the size the texture will have.
+    if (known) {
+        const auto planned = [](UINT requested, UINT image) {
+            return requested == D3DX_DEFAULT || requested == D3DX_DEFAULT_NONPOW2 ? image : requested;
+        };
+        UINT plannedWidth = planned(width, info.Width);
+        UINT plannedHeight = planned(height, info.Height);
+        D3DFORMAT plannedFormat = qrDirectXDevice::GetTextureFormat();
+        D3DXCheckTextureRequirements(device, &plannedWidth, &plannedHeight, nullptr, 0, &plannedFormat,
+                                     D3DPOOL_DEFAULT);
+        CheckBudget(plannedWidth, plannedHeight);
     }
 
     D3DXIMAGE_INFO source;

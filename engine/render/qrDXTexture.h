@@ -4,6 +4,7 @@
 // (larger on devices that need powers of two). A reset frees the texture; its owner refills it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/d3d9/d3dx9.h"
@@ -35,6 +36,10 @@ public:
     unsigned GetMemorySize() const override { return memorySize_; }
     const char* GetTypeName() const override { return "Texture"; }
 
+    // What the textures hold together (render surfaces included): 4 bytes a texel of each one's
+    // level 0. The device's texture budget bounds it.
+    static std::uint64_t GetHeldBytes() { return heldTotal_; }
+
     IDirect3DTexture9* GetTexture() const { return texture_; }
     unsigned GetWidth() const { return width_; }
     unsigned GetHeight() const { return height_; }
@@ -50,7 +55,11 @@ protected:
     bool CreateFromFile(IDirect3DDevice9* device, const std::string& path);
     bool CreateFromMemory(IDirect3DDevice9* device, const void* data, unsigned size);
     void FreeTexture();
+    // Reads the created texture's level-0 size and counts its bytes in the textures' sum.
     void ReadActualSize();
+    // Throws as out of video memory when a texture of width x height texels would take the
+    // textures past the device's budget.
+    static void CheckBudget(UINT width, UINT height);
 
     IDirect3DTexture9* texture_ = nullptr;
     IDirect3DDevice9* device_ = nullptr;
@@ -61,6 +70,11 @@ protected:
     unsigned actualHeight_ = 0;
 
 private:
+    void CountHeldBytes();
+
+    std::uint64_t heldBytes_ = 0;
+    static inline std::uint64_t heldTotal_ = 0; // window's thread only, like every creation
+
     bool CreateFromImage(IDirect3DDevice9* device, const std::string& name, bool fromFile, const void* data,
                          unsigned size);
 };

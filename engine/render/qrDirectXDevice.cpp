@@ -401,6 +401,10 @@ void qrDirectXDevice::OnResourceDestroyed(qrHardwareResource* resource) {
     registry_.erase(found);
 }
 
+bool qrDirectXDevice::HasTextureRoomFor(std::uint64_t bytes) const {
+    return qrDXTexture::GetHeldBytes() + bytes <= textureBudget_;
+}
+
 unsigned qrDirectXDevice::GetUsedVideoMemory() const {
     unsigned total = 0;
     for (const auto& entry : registry_)
@@ -483,9 +487,22 @@ qrDXTexture* qrDirectXDevice::CreateTextureFromMemory(const void* data, unsigned
         [&](qrDXTexture& texture) { return texture.CreateFromMemory(device_, data, size); });
 }
 
+// A surface is no larger than the back buffer, so it is judged against the texture budget
+// once made; one that does not fit goes again, and after the purge of unused assets gets the
+// retry a texture gets.
 qrDXRenderSurface* qrDirectXDevice::CreateRenderSurface(unsigned width, unsigned height,
                                                         D3DCOLOR clearColor) {
-    return CreateRegistered<qrDXRenderSurface>(width, height, clearColor);
+    for (bool retry = false;; retry = true) {
+        auto* surface = CreateRegistered<qrDXRenderSurface>(width, height, clearColor);
+        if (!surface || qrDXTexture::GetHeldBytes() <= textureBudget_) return surface;
+        delete surface;
+        if (retry) {
+            qrDebug::Instance()->Error("Failed to create render surface: Out of video memory");
+            return nullptr;
+        }
+        qrDebug::Instance()->Warning("Create render surface: Out of video memory");
+        if (PurgeUnusedAssets()) PurgeUnusedAssets()();
+    }
 }
 
 qrDXFont* qrDirectXDevice::CreateFont(const std::string& face, int points, bool bold, bool italic) {

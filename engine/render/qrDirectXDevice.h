@@ -5,6 +5,7 @@
 // drawn into. A process-wide singleton.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -46,6 +47,17 @@ public:
     const qrVector2& GetPixelOffset() const { return pixelOffset_; }
     void PushRenderSurface(qrDXRenderSurface* surface);
     void PopRenderSurface();
+
+    // The most bytes the textures may hold together (pictures, render surfaces, video frames;
+    // qrDXTexture::GetHeldBytes): a texture that would take them past it is refused as out of
+    // video memory, after the purge of unused assets and one more try. With a software renderer
+    // (a virtual machine) texture memory is the program's own, and a story's pictures could
+    // otherwise ask for many gigabytes.
+    static constexpr std::uint64_t kDefaultTextureBudget = 1ull << 30;
+    void SetTextureBudget(std::uint64_t bytes) { textureBudget_ = bytes; }
+    std::uint64_t GetTextureBudget() const { return textureBudget_; }
+    // Whether a texture of `bytes` more fits the budget.
+    bool HasTextureRoomFor(std::uint64_t bytes) const;
 
     void RegisterResource(qrHardwareResource* resource);
     unsigned GetUsedVideoMemory() const;
@@ -151,6 +163,7 @@ private:
 
     std::map<qrHardwareResource*, qrHardwareResource*> registry_;
     bool deletingAll_ = false;
+    std::uint64_t textureBudget_ = kDefaultTextureBudget;
 
     static inline D3DFORMAT textureFormat_ = D3DFMT_A8R8G8B8;
     static inline DWORD renderSurfaceClearFlags_ = D3DCLEAR_TARGET;

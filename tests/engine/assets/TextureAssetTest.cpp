@@ -229,6 +229,45 @@ TEST_F(TextureAsset, APictureStreamIsInflatedOnlyAsFarAsItsHeaderNeeds) {
     EXPECT_COLOR(pixels.At(1, 0), 0xFF00FF00);
 }
 
+// Pictures past the device's budget of texture memory: assets nobody uses are purged to make
+// room, and when that is not enough the texture is refused as out of video memory, judged
+// from its header before the picture is decoded.
+TEST_F(TextureAsset, PicturesPastTheBudgetPurgeUnusedOnesAndAreThenRefused) {
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    auto* provider = new test::MemoryProvider();
+    provider->assets = {{"A", SolidPng(16, 16, 0xFFFF0000)},
+                        {"B", SolidPng(16, 16, 0xFF00FF00)},
+                        {"C", SolidPng(16, 16, 0xFF0000FF)}};
+    std::string damaged = SolidPng(16, 16, 0xFF808080);
+    const std::size_t pixels = damaged.find("IDAT") + 4;
+    damaged.replace(pixels, 8, std::string(8, '\xFF'));
+    provider->assets["Damaged"] = damaged;
+    Manager()->SetExternalProvider(provider);
+    test::LoadCatalogText(R"(<R><Texture name="A"/><Texture name="B"/><Texture name="C"/>
+                             <Texture name="Damaged"/></R>)");
+    qrDirectXDevice* device = qrDirectXDevice::Instance();
+    device->SetTextureBudget(qrDXTexture::GetHeldBytes() + 2 * 16 * 16 * 4);
+    Manager()->AddRef(Texture("A"));
+    qrTexture* b = Texture("B");
+    Manager()->AddRef(b);
+    {
+        test::LogCapture log;
+        EXPECT_EQ(Texture("C"), nullptr);
+        EXPECT_TRUE(HasLine(log, "Create texture: Out of video memory", qrDebug::kWarning));
+        EXPECT_TRUE(HasLine(log, "Failed to create texture: Out of video memory", qrDebug::kError));
+        EXPECT_TRUE(HasLine(log, "Texture named 'C': Unable to load source ''", qrDebug::kError));
+        EXPECT_EQ(Texture("Damaged"), nullptr);
+        EXPECT_FALSE(log.Contains("Invalid data"));
+        EXPECT_LE(qrDXTexture::GetHeldBytes(), device->GetTextureBudget());
+    }
+    Manager()->ReleaseRef(b);
+    test::LogCapture log;
+    ASSERT_NE(Texture("C"), nullptr);
+    EXPECT_TRUE(HasLine(log, "Deleting unused asset from video memory (texture.b)", qrDebug::kVerbose));
+    EXPECT_EQ(Manager()->FindLoaded("Texture", "B"), nullptr);
+    EXPECT_NE(Manager()->FindLoaded("Texture", "A"), nullptr);
+}
+
 TEST_F(TextureAsset, DefinitionSizesAndSave) {
     ASSERT_NO_FATAL_FAILURE(StartDevice());
     test::WriteFile("a.png", SolidPng(20, 10, 0xFF112233));

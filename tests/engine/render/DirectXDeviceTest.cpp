@@ -1,7 +1,10 @@
 // The engine's device: creation and its log, default states, view size and surface stack,
-// the resource registry, factory failures with the out-of-video-memory retry, and the
-// lost-device protocol.
+// the resource registry, factory failures with the out-of-video-memory retry, the budget of
+// texture memory, and the lost-device protocol.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 #include "GraphicsFixture.h"
 #include "TestSupport.h"
@@ -286,6 +289,54 @@ TEST(DirectXDevice, OutOfVideoMemoryPurgesAndRetriesOnce) {
         EXPECT_EQ(device->GetResourceCount(), 0u);
     }
     qrDirectXDevice::SetPurgeUnusedAssets(nullptr);
+}
+
+// Every kind of texture counts towards the device's budget of texture memory: one that would
+// pass it is made again after the purge of unused assets, and refused as out of video memory
+// when the purge freed nothing.
+TEST(DirectXDevice, TheTextureBudgetBoundsEveryKindOfTexture) {
+    test::ScopedDevice scoped;
+    ASSERT_TRUE(scoped.Ok());
+    qrDirectXDevice* device = scoped.Owner();
+    const std::string png = test::EncodePng(32, 32, std::vector<std::uint32_t>(32 * 32, 0xFF808080));
+    struct Case {
+        const char* what;
+        std::function<qrDXTexture*()> make; // one of 32 x 32 texels
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"empty texture",
+         [device] { return device->CreateTexture(32, 32, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT); },
+         "Failed to create texture: Out of video memory"},
+        {"picture",
+         [device, &png] {
+             return device->CreateTextureFromMemory(png.data(), static_cast<unsigned>(png.size()));
+         },
+         "Failed to create texture: Out of video memory"},
+        {"render surface", [device] { return device->CreateRenderSurface(32, 32, 0); },
+         "Failed to create render surface: Out of video memory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        device->SetTextureBudget(qrDXTexture::GetHeldBytes() + 32 * 32 * 4);
+        std::unique_ptr<qrDXTexture> first(c.make());
+        ASSERT_NE(first, nullptr);
+        int purges = 0;
+        qrDirectXDevice::SetPurgeUnusedAssets([&purges] { ++purges; });
+        {
+            test::LogCapture log;
+            EXPECT_EQ(c.make(), nullptr);
+            EXPECT_EQ(purges, 1);
+            EXPECT_TRUE(HasLine(log, c.refusal, qrDebug::kError));
+            EXPECT_EQ(qrDXTexture::GetHeldBytes(), device->GetTextureBudget());
+        }
+        // A purge that lets the first go makes room for the second.
+        qrDirectXDevice::SetPurgeUnusedAssets([&first] { first.reset(); });
+        const std::unique_ptr<qrDXTexture> second(c.make());
+        EXPECT_NE(second, nullptr);
+        EXPECT_EQ(first, nullptr);
+        qrDirectXDevice::SetPurgeUnusedAssets(nullptr);
+    }
 }
 
 TEST(DirectXDevice, ResultTexts) {
