@@ -8,6 +8,7 @@
 #include "assets/qrAssetSceneHooks.h"
 #include "assets/qrAssetTypeRegistry.h"
 #include "assets/qrPicturePrefetch.h"
+#include "assets/qrSharedPicture.h"
 #include "assets/qrTexture.h"
 #include "core/StringUtils.h"
 #include "core/WorkerPool.h"
@@ -152,12 +153,19 @@ std::unique_ptr<qrPicturePrefetch>
 qrAssetManager::PrefetchPictures(const std::vector<std::string>& textureNames) {
     std::unique_ptr<qrPicturePrefetch> prefetch;
     std::set<std::string> seen;
+    std::set<std::string> locations;
     for (const std::string& name : textureNames) {
         const std::string key = MakeAssetKey("Texture", name);
         if (!seen.insert(key).second || FindLoadedKey(key)) continue;
         const qrAssetEntry* entry = FindEntry(key, kAnyCatalog);
+        if (!entry) continue;
+        // A picture that textures share is decoded once, and not at all while one holds it.
+        const std::string location =
+            provider_ ? provider_->GetAssetLocation(entry->definition.ReadString("name", "")) : "";
+        if (!location.empty() && (!locations.insert(location).second || qrSharedPicture::Find(location)))
+            continue;
         std::vector<std::uint8_t> bytes;
-        if (!entry || !qrTexture::ReadSourceBytes(entry->definition, bytes)) continue;
+        if (!qrTexture::ReadSourceBytes(entry->definition, bytes)) continue;
         if (!pictureWorkers_) pictureWorkers_ = std::make_unique<WorkerPool>(WorkerPool::SpareCores());
         if (!prefetch) prefetch = std::make_unique<qrPicturePrefetch>(*pictureWorkers_);
         prefetch->Add(std::move(bytes));

@@ -32,4 +32,11 @@ public:
     // An entry by its path inside the provider's store; null when absent.
     virtual qrExternalAsset* OpenFile(const std::string& path) = 0;
     virtual bool HasAsset(const std::string& name) = 0;
+    // Where the asset's bytes lie: the same text for two names exactly when they read the same
+    // bytes (one entry of one archive as it was opened); empty when the provider cannot tell.
+    // Textures of one location share one picture.
+    virtual std::string GetAssetLocation(const std::string& name) {
+        (void)name;
+        return {};
+    }
 };

@@ -7,6 +7,7 @@
 
 #include "assets/qrAssetManager.h"
 #include "assets/qrAssetSceneHooks.h"
+#include "assets/qrSharedPicture.h"
 #include "core/ContentFile.h"
 #include "core/ContentPath.h"
 #include "core/StringUtils.h"
@@ -32,9 +33,8 @@ qrTexture::~qrTexture() {
 }
 
 void qrTexture::DropDeviceTexture() {
-    if (!device_) return;
     qrDXTexture* texture = device_;
-    const bool owned = !notOwned_;
+    const bool owned = device_ && !notOwned_;
     DetachDeviceTexture();
     if (owned) delete texture;
 }
@@ -97,11 +97,19 @@ qrObject* qrTexture::CreatePreview() {
 bool qrTexture::LoadSource(const std::string& source) {
     qrAssetManager* manager = qrAssetManager::Instance();
     if (manager->HasExternalAsset(name_)) {
-        if (qrExternalAsset* opened = manager->GetExternalProvider()->OpenAsset(name_)) {
+        qrExternalAssetProvider* provider = manager->GetExternalProvider();
+        const std::string location = provider->GetAssetLocation(name_);
+        // The picture of another place is let go of, never loaded into.
+        if (shared_ && shared_->GetLocation() != location) DropDeviceTexture();
+        if (!location.empty() && TakeSharedPicture(location)) return true;
+        if (qrExternalAsset* opened = provider->OpenAsset(name_)) {
             const std::unique_ptr<qrExternalAsset> asset(opened);
-            return LoadFromAsset(*asset);
+            if (!LoadFromAsset(*asset)) return false;
+            if (!location.empty()) SharePicture(location);
+            return true;
         }
     }
+    if (shared_) DropDeviceTexture();
     std::string path;
     if (!ResolveContentFile(source, path)) {
         if (!source.empty())
@@ -152,6 +160,27 @@ bool qrTexture::LoadFromAsset(qrExternalAsset& asset) {
     return ReadCheckedAsset(asset, data, size) && LoadFromMemory(data, size);
 }
 
+bool qrTexture::TakeSharedPicture(const std::string& location) {
+    std::shared_ptr<qrSharedPicture> picture = qrSharedPicture::Find(location);
+    if (!picture || !picture->IsLoaded()) return false;
+    if (picture != shared_) {
+        DropDeviceTexture();
+        device_ = picture->GetTexture();
+        notOwned_ = true;
+        device_->AddObserver(this);
+        shared_ = std::move(picture);
+    }
+    ReadDeviceSizes();
+    return true;
+}
+
+void qrTexture::SharePicture(const std::string& location) {
+    // Shared already (this load refilled it after a reset), or borrowed from elsewhere.
+    if (shared_ || !device_ || notOwned_) return;
+    shared_ = qrSharedPicture::Share(location, device_);
+    notOwned_ = true;
+}
+
 bool qrTexture::LoadFromFile(const std::string& path) {
     if (!LoadPicture(Origin::File, path, nullptr, 0)) return false;
     source_ = path;
@@ -166,6 +195,9 @@ bool qrTexture::LoadFromMemory(const void* data, int size) {
 bool qrTexture::LoadPicture(Origin origin, const std::string& path, const void* data, int size) {
     qrDirectXDevice* device = qrDirectXDevice::Instance();
     const auto bytes = static_cast<unsigned>(size);
+    // A shared picture is loaded into only to refill it after a reset: the other textures
+    // holding it show what it holds.
+    if (shared_ && (shared_->IsLoaded() || !device_)) DropDeviceTexture();
     if (!device_) {
         qrDXTexture* texture = origin == Origin::File ? device->CreateTextureFromFile(path)
                                                       : device->CreateTextureFromMemory(data, bytes);
@@ -213,6 +245,7 @@ bool qrTexture::Reload() {
 // ---------------------------------------------------------------- device textures
 
 void qrTexture::AttachDeviceTexture(qrDXTexture* texture, bool owned) {
+    if (shared_ && texture == device_) return; // held already, with the other textures
     if (texture != device_)
         DropDeviceTexture();
     else
@@ -228,6 +261,7 @@ void qrTexture::DetachDeviceTexture() {
     if (device_) device_->RemoveObserver(this);
     device_ = nullptr;
     notOwned_ = false;
+    shared_.reset();
 }
 
 IDirect3DTexture9* qrTexture::GetD3DTexture() const {
@@ -241,6 +275,8 @@ qrVector2 qrTexture::GetUVScale() const {
     return qrVector2{u, v};
 }
 
+// A shared picture is kept here while its device texture goes: the picture hears of it too
+// and forgets it, so letting go of the picture afterwards deletes nothing twice.
 void qrTexture::OnResourceDestroyed(qrHardwareResource* resource) {
     if (resource != device_) return;
     device_ = nullptr;

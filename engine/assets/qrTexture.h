@@ -1,10 +1,12 @@
-// The "Texture" asset: a named picture held in one device texture (owned, or borrowed from
-// render targets and video channels). It remembers where the picture came from so it can load
+// The "Texture" asset: a named picture held in one device texture (owned, borrowed from render
+// targets and video channels, or shared with the other textures whose picture the external
+// provider reads from the same place). It remembers where the picture came from so it can load
 // it again after a device reset: from the external provider when that has an asset of the
 // texture's name, else from the file named by its source.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 
 class qrDXTexture;
 class qrExternalAsset;
+class qrSharedPicture;
 
 class qrTexture : public qrResource, public qrObserver<qrHardwareResource> {
 public:
@@ -37,7 +40,8 @@ public:
     // Loads the source again; true without a source (textures made at run time).
     bool Reload() override;
     // The provider's asset of this texture's name, else the file `source` (a content path,
-    // refused when it leads outside the working folder).
+    // refused when it leads outside the working folder). A provider's asset that another
+    // texture holds from the same location is not loaded again: the two share its picture.
     virtual bool LoadSource(const std::string& source);
     // The bytes Load would decode for the definition under the cursor, read from where
     // LoadSource reads them, without loading or reporting anything: false when they cannot be
@@ -55,7 +59,8 @@ public:
         width_ = width;
         height_ = height;
     }
-    // Forgets the device texture without deleting it.
+    // Forgets the device texture without deleting it; a shared picture is let go of (the last
+    // of its textures deletes it).
     void DetachDeviceTexture();
     qrDXTexture* GetDeviceTexture() const { return device_; }
     IDirect3DTexture9* GetD3DTexture() const;
@@ -80,6 +85,10 @@ private:
     enum class Origin { File, Memory };
     bool LoadPicture(Origin origin, const std::string& path, const void* data, int size);
     bool LoadFromAsset(qrExternalAsset& asset);
+    // The picture of `location` when another texture holds it loaded: taken, true.
+    bool TakeSharedPicture(const std::string& location);
+    // Offers the picture just loaded from `location` to the textures that load it later.
+    void SharePicture(const std::string& location);
     static bool ReadCheckedAsset(qrExternalAsset& asset, void*& data, int& size);
     void ReadDeviceSizes();
     void DropDeviceTexture();
@@ -93,6 +102,9 @@ private:
     std::string source_;
     bool notOwned_ = false;
     qrDXTexture* device_ = nullptr;
+    // Set while device_ is a picture shared by location (not owned here, deleted by the last
+    // texture holding it).
+    std::shared_ptr<qrSharedPicture> shared_;
     // The definition's "size", which a reload of the picture keeps.
     bool hasDefinedSize_ = false;
     int definedWidth_ = 0;

@@ -1,7 +1,9 @@
 // Content archive index: opening, the index parse and the asset maps.
 #include "archive/vylArchive.h"
 
+#include <atomic>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "archive/vylArchiveFile.h"
@@ -14,6 +16,10 @@
 namespace {
 
 constexpr const char* kIndexTag = "Shared/src/vylArchive";
+
+// Archives opened so far in the program's run: each opening's assets are told apart from
+// another's, even of the same file.
+std::atomic<std::uint64_t> g_openings{0};
 
 void LogRefusedNames(const vylZipReader& zip, const std::string& archive) {
     for (const std::string& name : zip.GetRefusedNames())
@@ -43,6 +49,7 @@ bool vylArchive::OpenFile(const std::string& path, const std::string& entry) {
     }
     LogRefusedNames(*zip, path_);
     zip_ = std::move(zip);
+    opening_ = ++g_openings;
     if (!ReadIndex(entry)) return false;
     ReadResources();
     return true;
@@ -68,6 +75,7 @@ bool vylArchive::OpenResource(HRSRC resource, const std::string& entry) {
     }
     LogRefusedNames(*zip, "Embedded content");
     zip_ = std::move(zip);
+    opening_ = ++g_openings;
     if (!ReadIndex(entry)) return false;
     ReadResources();
     return true;
@@ -139,6 +147,12 @@ qrExternalAsset* vylArchive::MakeAsset(const std::string& entry) const {
 
 bool vylArchive::HasAsset(const std::string& name) const {
     return entries_.count(name) != 0;
+}
+
+std::string vylArchive::GetAssetLocation(const std::string& name) const {
+    const auto found = entries_.find(name);
+    if (found == entries_.end() || !zip_) return {};
+    return std::to_string(opening_) + ":" + zip_->KeyOf(found->second);
 }
 
 qrExternalAsset* vylArchive::OpenAsset(const std::string& name) const {

@@ -5,6 +5,7 @@
 // shared with the assets opened from it.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,6 +42,10 @@ public:
     void ReadResources();
 
     bool HasAsset(const std::string& name) const;
+    // Where the asset's bytes lie, the same text for two assets exactly when they read one
+    // entry of this archive as it was opened (each opening is told apart); empty when the
+    // archive lists no such asset.
+    std::string GetAssetLocation(const std::string& name) const;
     // New assets owned by the caller; null when the archive lists no such asset.
     qrExternalAsset* OpenAsset(const std::string& name) const;
     qrExternalAsset* OpenThumbnail(const std::string& name) const;
@@ -71,5 +76,6 @@ private:
     HRSRC resource_ = nullptr;
     bool fromResource_ = false;
     std::shared_ptr<const vylZipReader> zip_;
+    std::uint64_t opening_ = 0; // which opening of an archive in the program's run this is
     Failure failure_ = Failure::kNone;
 };

@@ -80,6 +80,12 @@ bool vylArchivedAssetProvider::HasAsset(const std::string& name) {
     return false;
 }
 
+std::string vylArchivedAssetProvider::GetAssetLocation(const std::string& name) {
+    for (const auto& archive : archives_)
+        if (archive->HasAsset(name)) return archive->GetAssetLocation(name);
+    return {};
+}
+
 qrExternalAsset* vylArchivedAssetProvider::OpenThumbnail(const std::string& name) {
     for (const auto& archive : archives_)
         if (qrExternalAsset* asset = archive->OpenThumbnail(name)) return asset;

@@ -32,6 +32,7 @@ public:
     qrExternalAsset* OpenAsset(const std::string& name) override;
     qrExternalAsset* OpenFile(const std::string& path) override;
     bool HasAsset(const std::string& name) override;
+    std::string GetAssetLocation(const std::string& name) override;
     qrExternalAsset* OpenThumbnail(const std::string& name);
 
     std::size_t GetArchiveCount() const { return archives_.size(); }

@@ -47,6 +47,9 @@ public:
     static bool IsSafeName(std::string_view name);
 
     bool HasEntry(const std::string& name) const;
+    // The name under which the entry map holds an entry: two names find the same entry exactly
+    // when their keys are equal.
+    std::string KeyOf(std::string_view name) const;
     // The entry's stated size; false (with the reason) when there is no such entry or it is
     // larger than kMaxEntrySize.
     bool GetEntrySize(const std::string& name, std::uint64_t& size, std::string& why) const;
@@ -77,7 +80,6 @@ private:
     // Opens the archive on `source` (taken in every case) and builds the entry map from the
     // central directory, whose raw names `rawNames` were read beside libzip.
     bool Build(struct zip_source* source, const std::vector<std::string>& rawNames, std::string& why);
-    std::string KeyOf(std::string_view name) const;
     const Entry* Find(const std::string& name) const;
 
     NameRule rule_;

@@ -1,12 +1,23 @@
 // Reading content archives for their assets: which entry serves each asset, the case rules of
-// file and embedded archives, the catalog's version rule and the provider's search order.
+// file and embedded archives, the catalog's version rule, the provider's search order, and the
+// one picture that textures naming one entry share.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "ArchiveTestSupport.h"
+#include "GraphicsFixture.h"
 #include "archive/vylArchive.h"
 #include "archive/vylArchivedAssetProvider.h"
+#include "assets/qrPicturePrefetch.h"
+#include "assets/qrTexture.h"
 #include "core/TrackedAlloc.h"
 #include "core/qrXML.h"
+#include "render/qrDXTexture.h"
+#include "render/qrDirectXDevice.h"
 
 namespace {
 
@@ -156,6 +167,85 @@ TEST_P(ArchiveReading, ArchiveDefinitionsReplaceOnlyLowerCatalogVersions) {
     EXPECT_TRUE(log_.Contains("Loading compressed asset: odd"));
 }
 
+// The colour of a texture's top-left texel.
+std::uint32_t FirstTexel(const qrTexture* texture) {
+    test::Pixels pixels;
+    IDirect3DSurface9* level = nullptr;
+    if (texture && texture->GetD3DTexture() &&
+        SUCCEEDED(texture->GetD3DTexture()->GetSurfaceLevel(0, &level))) {
+        test::ReadPixels(level, pixels);
+        level->Release();
+    }
+    return pixels.argb.empty() ? 0 : pixels.At(0, 0);
+}
+
+qrTexture* Texture(const std::string& name) {
+    return dynamic_cast<qrTexture*>(qrAssetManager::Instance()->GetAsset("Texture", name));
+}
+
+// A hundred definitions naming one entry of the archive hold one picture between them, made
+// once: it lives while any of them holds it, and comes back after a device reset.
+TEST_P(ArchiveReading, TexturesNamingOneEntryShareOnePicture) {
+    test::ScopedDevice device;
+    ASSERT_TRUE(device.Ok());
+    std::string index = "<P><Resources>";
+    for (int i = 0; i < 100; ++i)
+        index += "<Texture name=\"t" + std::to_string(i) + "\" source=\"art" + (i % 2 ? "/" : "\\") +
+                 "sky.png\"/>";
+    index += R"(<Texture name="moon" source="art/moon.png"/></Resources></P>)";
+    qrAssetManager* manager = qrAssetManager::Instance();
+    manager->SetExternalProvider(
+        Load(test::ZipBuilder()
+                 .Add("index.xml", index)
+                 .Add("art/sky.png", test::EncodePng(64, 32, std::vector<std::uint32_t>(64 * 32, 0xFF2040C0)))
+                 .Add("art/moon.png", test::EncodePng(8, 8, std::vector<std::uint32_t>(64, 0xFFFFFFFF)))
+                 .Bytes())
+            .release());
+    qrDirectXDevice* owner = device.Owner();
+    const std::size_t resources = owner->GetResourceCount();
+    const std::uint64_t held = qrDXTexture::GetHeldBytes();
+    std::vector<std::string> names{"moon"};
+    for (int i = 0; i < 100; ++i)
+        names.push_back("t" + std::to_string(i));
+    // Decoded ahead once as well.
+    const std::unique_ptr<qrPicturePrefetch> prefetch = manager->PrefetchPictures(names);
+    ASSERT_NE(prefetch, nullptr);
+    EXPECT_EQ(prefetch->GetQueued(), 2u);
+    std::vector<qrTexture*> skies;
+    for (int i = 0; i < 100; ++i) {
+        skies.push_back(Texture("t" + std::to_string(i)));
+        ASSERT_NE(skies.back(), nullptr);
+        EXPECT_EQ(skies.back()->GetDeviceTexture(), skies.front()->GetDeviceTexture());
+        EXPECT_EQ(skies.back()->GetWidth(), 64);
+    }
+    qrTexture* moon = Texture("moon");
+    ASSERT_NE(moon, nullptr);
+    EXPECT_NE(moon->GetDeviceTexture(), skies.front()->GetDeviceTexture());
+    EXPECT_EQ(owner->GetResourceCount(), resources + 2);
+    EXPECT_EQ(qrDXTexture::GetHeldBytes(), held + (64 * 32 + 8 * 8) * 4);
+    EXPECT_EQ(prefetch->GetTaken(), 2u);
+
+    ASSERT_TRUE(owner->Reset(false, 0, 0));
+    manager->ReloadAll();
+    EXPECT_EQ(owner->GetResourceCount(), resources + 2);
+    EXPECT_TRUE(test::ColorNear(FirstTexel(skies.front()), 0xFF2040C0));
+    EXPECT_TRUE(test::ColorNear(FirstTexel(skies.back()), 0xFF2040C0));
+
+    // Purged but for one texture, the picture stays; with the last, it goes.
+    for (qrTexture* sky : skies) {
+        manager->AddRef(sky);
+        if (sky != skies.back()) manager->ReleaseRef(sky);
+    }
+    manager->PurgeUnused();
+    EXPECT_EQ(manager->FindLoaded("Texture", "t0"), nullptr);
+    EXPECT_EQ(owner->GetResourceCount(), resources + 2);
+    EXPECT_TRUE(test::ColorNear(FirstTexel(skies.back()), 0xFF2040C0));
+    manager->ReleaseRef(skies.back());
+    manager->PurgeUnused();
+    EXPECT_EQ(owner->GetResourceCount(), resources + 1);
+    EXPECT_EQ(qrDXTexture::GetHeldBytes(), held + 8 * 8 * 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, ArchiveReading, ::testing::Values(Source::kFile, Source::kResource),
                          [](const auto& info) { return std::string(test::SourceName(info.param)); });
 
@@ -182,6 +272,35 @@ TEST_F(ArchiveProvider, SearchesArchivesInLoadOrder) {
     EXPECT_EQ(ReadAsset(provider.OpenAsset("moon")), "moon");
     EXPECT_TRUE(log_.Contains("Loading assets from first.vyp")); // as given, no machine folders
     EXPECT_TRUE(log_.Contains("Loading assets from resources"));
+}
+
+// Pictures are shared within one archive only: an entry of the same name in another archive
+// holds other bytes.
+TEST_F(ArchiveProvider, EntriesOfOneNameInTwoArchivesAreTwoPictures) {
+    test::ScopedDevice device;
+    ASSERT_TRUE(device.Ok());
+    const auto archive = [](const std::string& textures, std::uint32_t colour) {
+        return test::ZipBuilder()
+            .Add("index.xml", "<P><Resources>" + textures + "</Resources></P>")
+            .Add("sky.png", test::EncodePng(4, 4, std::vector<std::uint32_t>(16, colour)))
+            .Bytes();
+    };
+    test::WriteFile(
+        "first.vyp",
+        archive(R"(<Texture name="a" source="sky.png"/><Texture name="b" source="sky.png"/>)", 0xFFFF0000));
+    auto* provider = new vylArchivedAssetProvider();
+    ASSERT_TRUE(provider->LoadArchive("first.vyp", 0));
+    ASSERT_TRUE(provider->LoadArchiveResource(
+        InstallResource(archive(R"(<Texture name="c" source="SKY.png"/>)", 0xFF0000FF)), 0));
+    qrAssetManager::Instance()->SetExternalProvider(provider);
+    qrTexture* a = Texture("a");
+    qrTexture* b = Texture("b");
+    qrTexture* c = Texture("c");
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(a->GetDeviceTexture(), b->GetDeviceTexture());
+    EXPECT_NE(a->GetDeviceTexture(), c->GetDeviceTexture());
+    EXPECT_TRUE(test::ColorNear(FirstTexel(b), 0xFFFF0000));
+    EXPECT_TRUE(test::ColorNear(FirstTexel(c), 0xFF0000FF));
 }
 
 TEST_F(ArchiveProvider, ArchivesThatDoNotOpenAreLoggedAndLeftOut) {
