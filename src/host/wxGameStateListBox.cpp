@@ -5,8 +5,6 @@
 #include <wx/dc.h>
 #include <wx/dcclient.h>
 #include <wx/image.h>
-#include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -14,7 +12,9 @@
 #include "app/vylApplication.h"
 #include "archive/vylZipReader.h"
 #include "host/WxText.h"
+#include "platform/d3d9/PictureDecoder.h"
 #include "saves/vylSaveFile.h"
+#include "saves/vylWxGameStateProvider.h"
 #include "story/vylGameStateInfo.h"
 #include "story/vylGameStateProvider.h"
 
@@ -29,18 +29,27 @@ const wxString kMeasure = wxString::FromUTF8("\xC3\x85"
 constexpr int kLastSlot = 99;
 constexpr int kPictureMargin = 8;
 
-// The list picture of a save file; an invalid bitmap when the file or its picture cannot be
-// read.
+// The list picture of a save file; none when the file or its picture cannot be read, or the
+// picture is larger than the player writes it (judged from its header). It is decoded as the
+// player's textures are, inflating no more than its header's rows.
 std::unique_ptr<wxBitmap> LoadListPicture(const std::string& path) {
     std::string why;
     auto zip = vylSaveFile::Open(path, why);
     std::string png;
-    if (!zip || !vylSaveFile::ReadEntry(*zip, vylSaveFile::kListEntry, png, why)) return nullptr;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
-    wxMemoryInputStream stream(png.data(), png.size());
-    wxLogNull quiet; // a damaged picture is no news to the reader
-    wxImage image;
-    if (!image.LoadFile(stream, wxBITMAP_TYPE_ANY) || !image.IsOk()) return nullptr;
+    if (!zip || !vylSaveFile::ReadPicture(*zip, vylSaveFile::kListEntry, vylWxGameStateProvider::kListWidth,
+                                          vylWxGameStateProvider::kListHeight, png, why))
+        return nullptr;
+    d3d9::DecodedPicture picture;
+    if (!d3d9::DecodePicture(png.data(), png.size(), picture)) return nullptr;
+    wxImage image(picture.width, picture.height, false);
+    image.InitAlpha();
+    const unsigned char* rgba = picture.rgba.get();
+    unsigned char* rgb = image.GetData();
+    unsigned char* alpha = image.GetAlpha();
+    for (std::size_t i = 0; i < picture.Count(); ++i) {
+        std::copy_n(rgba + i * 4, 3, rgb + i * 3);
+        alpha[i] = rgba[i * 4 + 3];
+    }
     return std::make_unique<wxBitmap>(image);
 }
 

@@ -8,6 +8,8 @@
 #include "archive/vylZipWriter.h"
 #include "core/WholeFile.h"
 #include "core/qrXML.h"
+#include "platform/d3d9/d3dx9.h"
+#include "platform/win32/CRuntime.h"
 
 namespace {
 
@@ -76,6 +78,32 @@ bool vylSaveFile::ReadEntry(const vylZipReader& zip, const std::string& name, st
     if (!zip.GetEntrySize(name, size, why)) return false;
     std::string bytes(static_cast<std::size_t>(size), '\0');
     if (!zip.ReadEntry(name, bytes.data(), size, why)) return false;
+    data.swap(bytes);
+    return true;
+}
+
+bool vylSaveFile::ReadPicture(const vylZipReader& zip, const std::string& name, unsigned width,
+                              unsigned height, std::string& data, std::string& why) {
+    std::uint64_t size = 0;
+    if (!zip.GetEntrySize(name, size, why)) return false;
+    if (size > kMaxPictureEntry) {
+        why = win32::Format("%llu bytes, more than the %llu a saved game's picture may have",
+                            static_cast<unsigned long long>(size),
+                            static_cast<unsigned long long>(kMaxPictureEntry));
+        return false;
+    }
+    std::string bytes;
+    if (!ReadEntry(zip, name, bytes, why)) return false;
+    D3DXIMAGE_INFO info;
+    if (FAILED(D3DXGetImageInfoFromFileInMemory(bytes.data(), static_cast<UINT>(bytes.size()), &info))) {
+        why = "not a picture";
+        return false;
+    }
+    if (info.Width > width || info.Height > height) {
+        why = win32::Format("%u x %u pixels, larger than the %u x %u of a saved game's picture", info.Width,
+                            info.Height, width, height);
+        return false;
+    }
     data.swap(bytes);
     return true;
 }

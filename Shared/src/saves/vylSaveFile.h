@@ -6,6 +6,7 @@
 // archive's.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,9 @@ public:
     static constexpr const char* kIndexEntry = "index.xml";
     static constexpr const char* kTextureEntry = "thumb_texture.png";
     static constexpr const char* kListEntry = "thumb.png";
+    // The most bytes a picture entry may hold: a picture of the sizes the player writes takes a
+    // few hundred kilobytes at most, even uncompressed.
+    static constexpr std::uint64_t kMaxPictureEntry = 1u << 20;
 
     // The index as the file holds it: tab-indented, CR LF line ends, and carriage returns
     // inside values written as character references, so reading gives every value back.
@@ -33,4 +37,9 @@ public:
     // A whole entry; false with the reason (missing, too large, damaged).
     static bool ReadEntry(const vylZipReader& zip, const std::string& name, std::string& data,
                           std::string& why);
+    // A picture entry read whole, when it is no longer than kMaxPictureEntry and its header is
+    // that of a picture no larger than width x height (the size the player writes it at);
+    // false with the reason otherwise. A larger picture is refused before it is decoded.
+    static bool ReadPicture(const vylZipReader& zip, const std::string& name, unsigned width, unsigned height,
+                            std::string& data, std::string& why);
 };

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/qrApplication.h"
-#include "archive/vylArchiveFile.h"
 #include "archive/vylZipReader.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrTexture.h"
@@ -401,12 +400,15 @@ qrTexture* vylWxGameStateProvider::LoadThumbnail(const std::string& path) {
 
 qrTexture* vylWxGameStateProvider::LoadThumbnail(const std::shared_ptr<const vylZipReader>& zip,
                                                  const std::string& path) {
-    vylArchiveFile entry(zip, vylSaveFile::kTextureEntry, path + "#zip:" + vylSaveFile::kTextureEntry);
-    void* data = nullptr;
-    int size = 0;
-    if (!entry.ReadAll(data, size)) return nullptr;
+    std::string png, why;
+    if (!vylSaveFile::ReadPicture(*zip, vylSaveFile::kTextureEntry, kTextureSize, kTextureSize, png, why)) {
+        const std::string location = path + "#zip:" + vylSaveFile::kTextureEntry;
+        qrDebug::Instance()->Warning("%s: %s", location.c_str(), why.c_str());
+        qrDebug::Instance()->Error("Failed to load %s", location.c_str());
+        return nullptr;
+    }
     auto texture = std::make_unique<qrTexture>();
-    if (!texture->LoadFromMemory(data, size)) return nullptr;
+    if (!texture->LoadFromMemory(png.data(), static_cast<int>(png.size()))) return nullptr;
     return texture.release();
 }
 

@@ -50,7 +50,8 @@ public:
     // claiming one slot the later stamp wins, then the name that sorts first.
     bool ReadStateHeader(const std::string& path, int projectId);
     // The picture "thumb_texture.png" of a save file as a new texture; null when it cannot be
-    // read ("Failed to load %s" in the log) or decoded.
+    // read ("Failed to load %s" in the log, with the reason), is larger than the player writes
+    // it (refused from its header) or does not decode.
     qrTexture* LoadThumbnail(const std::string& path);
     // The lowest slot from 1 to 99 that no save file takes (of any project, readable or not);
     // -1 when there is none.

@@ -1,6 +1,7 @@
 // The load and save dialogs under a virtual X server, on saves a test provider holds: the
 // order of the lines, the new-save line, the pictures read from save files (and none from a
-// damaged one), the overwrite question, activation, and the date text's wrapping.
+// damaged one or one larger than the player writes), the overwrite question, activation, and
+// the date text's wrapping.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -168,6 +169,47 @@ TEST_F(GameStateDialogTest, PicturesComeFromTheSaveFilesAndADamagedOneShowsNone)
     dialog.Show();
     dialog.Update();
     wxTheApp->Yield(true);
+}
+
+// A list picture larger than the player writes (judged from its header), or in an entry longer
+// than any such picture, is not shown; a smaller one is.
+TEST_F(GameStateDialogTest, ListPicturesLargerThanThePlayerWritesShowNone) {
+    const auto picture = [](unsigned width, unsigned height) {
+        return test::EncodePng(width, height,
+                               std::vector<std::uint32_t>(std::size_t{width} * height, 0xFF3366CCu));
+    };
+    struct Case {
+        const char* what;
+        std::string png;
+        int width; // of the line's picture; 0 for none
+    };
+    const std::vector<Case> cases = {
+        {"as written", picture(80, 60), 80},
+        {"smaller", picture(40, 30), 40},
+        {"wider", picture(81, 60), 0},
+        {"taller", picture(80, 61), 0},
+        {"in a long entry", picture(80, 60) + std::string(vylSaveFile::kMaxPictureEntry, '\0'), 0},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string path = "Save" + std::to_string(i) + ".sav";
+        std::string why;
+        ASSERT_TRUE(vylSaveFile::Write(path, qrXML("VyloriaState"), "", cases[i].png, why)) << why;
+        provider.Add(static_cast<int>(i) + 1, cases[i].what, "1/1/2024 00:0" + std::to_string(i) + ":00",
+                     path);
+    }
+    LoadGameDialog dialog(nullptr, wxID_ANY, &provider);
+    const auto& entries = dialog.GetList()->GetEntries();
+    ASSERT_EQ(entries.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const GameStateEntry& entry = *entries[i];
+        if (cases[i].width == 0) {
+            EXPECT_EQ(entry.thumbnail, nullptr);
+            continue;
+        }
+        ASSERT_NE(entry.thumbnail, nullptr);
+        EXPECT_EQ(entry.thumbnail->GetWidth(), cases[i].width);
+    }
 }
 
 TEST_F(GameStateDialogTest, OverwritingAsksFirstAndNoKeepsTheDialogOpen) {

@@ -674,4 +674,53 @@ TEST_F(GameStateProviderTest, TheScanKeepsOneFileASlotAndSkipsWhatItCannotRead) 
     EXPECT_EQ(provider->GetStateInfo(3)->filePath, "Save/B-same.sav");
 }
 
+// The scan at start-up reads every slot's picture: one larger than the player writes (judged
+// from its header) or in an entry longer than any such picture is refused, and its slot is
+// listed without a picture.
+TEST_F(GameStateProviderTest, AThumbnailLargerThanThePlayerWritesLeavesItsSlotWithoutAPicture) {
+    const auto picture = [](unsigned width, unsigned height) {
+        return test::EncodePng(width, height,
+                               std::vector<std::uint32_t>(std::size_t{width} * height, 0xFF3366CC));
+    };
+    struct Case {
+        int slot;
+        std::string png;
+        int width; // of the slot's thumbnail; 0 for none
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {1, picture(256, 256), 256, ""},
+        {2, picture(128, 96), 128, ""},
+        {3, picture(257, 256), 0, "257 x 256 pixels, larger than the 256 x 256 of a saved game's picture"},
+        {4, picture(512, 512), 0, "512 x 512 pixels, larger than the 256 x 256 of a saved game's picture"},
+        {5, picture(256, 256) + std::string(vylSaveFile::kMaxPictureEntry, '\0'), 0,
+         "bytes, more than the 1048576 a saved game's picture may have"},
+    };
+    fs::create_directory("Save");
+    for (const Case& c : cases) {
+        qrXML index("VyloriaState");
+        index.WriteInt("slot", c.slot);
+        index.WriteInt("uid", kSampleUid);
+        std::string why;
+        ASSERT_TRUE(
+            vylSaveFile::Write("Save/" + vylWxGameStateProvider::FileName(c.slot), index, c.png, "", why))
+            << why;
+    }
+    test::LogCapture log;
+    provider->Scan("Save/", kSampleUid);
+    EXPECT_EQ(provider->GetStates().size(), cases.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        const vylGameStateInfo* info = provider->GetStateInfo(c.slot);
+        ASSERT_NE(info, nullptr);
+        if (c.width == 0) {
+            EXPECT_EQ(info->thumbnail, nullptr);
+            EXPECT_TRUE(log.Contains(c.logged));
+            continue;
+        }
+        ASSERT_NE(info->thumbnail, nullptr);
+        EXPECT_EQ(info->thumbnail->GetWidth(), c.width);
+    }
+}
+
 } // namespace
