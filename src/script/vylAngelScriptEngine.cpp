@@ -140,8 +140,13 @@ bool vylAngelScriptEngine::ReportOutOfMemory() {
     guard_.outOfMemory = false;
     const std::string message = win32::Format(
         "Script: The script was aborted for using more than %zu MB of memory.", ASMemoryLimit() >> 20);
-    Fail(message.c_str(), message.c_str());
+    ReportRunFailure(message);
     return true;
+}
+
+void vylAngelScriptEngine::ReportRunFailure(const std::string& message) {
+    qrDebug::Instance()->Print(message.c_str(), qrDebug::kError, false);
+    SendMessage(kError, message);
 }
 
 void vylAngelScriptEngine::ReportError(const std::string& message, bool error) {
@@ -378,8 +383,7 @@ int vylAngelScriptEngine::RunStatement(const std::string& statement) {
         if (result == asEXECUTION_SUSPENDED) {
             // Still running at the deadline: stopped for good, and the caller hears of it.
             context->Abort();
-            qrDebug::Instance()->Error("Script: The script was aborted due to timing out.");
-            SendMessage(kError, "Script: The script was aborted due to timing out.");
+            ReportRunFailure("Script: The script was aborted due to timing out.");
         }
         if (result == asEXECUTION_ABORTED) ReportOutOfMemory();
     }

@@ -77,9 +77,12 @@ public:
 
     // An error (severity 2) or, with error false, information (0) for the observers.
     void ReportError(const std::string& message, bool error);
-    // After a run ended aborted: when the line callback aborted it for its memory, logs that
-    // and tells the observers, once; whether it did.
+    // After a run ended aborted: when the line callback aborted it for its memory, reports
+    // that (ReportRunFailure); whether it did.
     bool ReportOutOfMemory();
+    // Why a run was stopped (its time or its memory): an error line of the log that the
+    // console hears once, through the observers of the engine, as it hears compiler messages.
+    void ReportRunFailure(const std::string& message);
 
     // Rewrites the authoring tool's script forms; event declarations go into the event tables.
     void Preprocess(std::string& text);

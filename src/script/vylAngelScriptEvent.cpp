@@ -75,8 +75,10 @@ void vylAngelScriptEvent::Unbind() {
 }
 
 void vylAngelScriptEvent::Fail(const std::string& message, vylAngelScriptEngine* reportTo) {
-    qrDebug::Instance()->Error("%s", message.c_str());
-    if (reportTo) reportTo->ReportError(message, true);
+    if (reportTo)
+        reportTo->ReportRunFailure(message);
+    else
+        qrDebug::Instance()->Error("%s", message.c_str());
     Unbind();
 }
 

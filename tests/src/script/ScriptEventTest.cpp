@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ScriptEngineFixture.h"
+#include "core/qrDebug.h"
 #include "platform/win32/CRuntime.h"
 #include "platform/win32/TickCount.h"
 #include "script/ASMemory.h"
@@ -455,6 +457,73 @@ TEST_F(ScriptEvents, WhatOneRunKeepsCountsAtTheNext) {
         EXPECT_LT(ASHeapInUse(), heap + ASMemoryLimit() + (std::size_t{2} << 20)) << c.what;
         const std::string stopped = c.stoppedWith.empty() ? OutOfMemoryMessage() : c.stoppedWith;
         EXPECT_TRUE(Messaged(2, stopped)) << c.what;
+    }
+}
+
+// What the debug console shows: the log's lines as the log tells them, and (through the
+// fixture) the engine's messages.
+struct LogLines : qrObserver<qrDebug> {
+    LogLines() { qrDebug::Instance()->AddObserver(this); }
+    ~LogLines() override { qrDebug::Instance()->RemoveObserver(this); }
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+    void OnDebugMessage(const std::string& text, int) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
+
+// A run stopped for its time or its memory is one error line of the log, and the console hears
+// of it once, whether a handler or a statement was stopped.
+TEST_F(ScriptEvents, ARunStoppedForItsTimeOrMemoryReachesTheConsoleOnce) {
+    const char* const hoarding = "array<array<int>@> held; while (true) held.insertLast(array<int>(262144));";
+    ASSERT_TRUE(Build({{"a", "event Door.OnUpdate { while (true) advance(10); }\n"
+                             "event Hall.OnUpdate { " +
+                                 std::string(hoarding) + " }"}}));
+    const MemoryLimit limit(ASMemoryInUse() + (std::size_t{8} << 20));
+    const std::string timedOut = "Script: The script was aborted due to timing out.";
+    auto handler = [this](const char* name) {
+        return [this, name] {
+            Owner owner(engine, name);
+            vylAngelScriptEvent event;
+            ASSERT_TRUE(event.BindEvent(name, kScriptOnUpdate));
+            EXPECT_FALSE(owner.Fire(event, [&owner](qrScriptContext& c) {
+                c.SetArgObject(0, owner.self.handle);
+                c.SetArgFloat(1, 0.0f);
+            }));
+        };
+    };
+    auto statement = [this](const std::string& text) {
+        return [this, text] { EXPECT_FALSE(engine->ExecuteString(text)); };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        std::string message;
+    } cases[] = {
+        {"a handler out of time", handler("Door"), timedOut},
+        {"a handler out of memory", handler("Hall"), OutOfMemoryMessage()},
+        {"a statement out of time", statement("while (true) advance(10);"), timedOut},
+        {"a statement out of memory", statement(hoarding), OutOfMemoryMessage()},
+    };
+    for (const auto& c : cases) {
+        const LogLines console;
+        const auto count = [&c](const std::string& text) {
+            std::size_t found = 0;
+            for (std::size_t at = text.find(c.message); at != std::string::npos;
+                 at = text.find(c.message, at + 1))
+                ++found;
+            return found;
+        };
+        const std::size_t logged = count(LogText());
+        messages.clear();
+        c.run();
+        const auto heard = [&c](const std::string& text) { return text == c.message; };
+        const auto fromEngine =
+            std::count_if(messages.begin(), messages.end(),
+                          [&heard](const auto& message) { return heard(message.second); });
+        const auto fromLog = std::count_if(console.texts.begin(), console.texts.end(), heard);
+        EXPECT_EQ(fromEngine + fromLog, 1) << c.what;
+        EXPECT_EQ(count(LogText()), logged + 1) << c.what;
+        EXPECT_NE(LogText().find("[Error] " + c.message), std::string::npos) << c.what;
     }
 }
 
