@@ -2,12 +2,14 @@
 #include "saves/vylSaveFile.h"
 
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "archive/vylZipReader.h"
 #include "archive/vylZipWriter.h"
 #include "core/WholeFile.h"
 #include "core/qrXML.h"
+#include "platform/win32/CRuntime.h"
 
 namespace {
 
@@ -18,11 +20,18 @@ bool At(const std::string& text, std::size_t at, const char* marker, std::size_t
     return text.compare(at, length, marker) == 0;
 }
 
-} // namespace
+vylSaveFile::IndexBounds g_bounds{vylZipReader::kMaxEntrySize, qrXML::kMaxElements};
 
-std::string vylSaveFile::IndexText(const qrXML& index) {
-    const std::string printed = index.ToString();
+// The index's text, and its elements counted as the XML reader counts them: start tags outside
+// CDATA sections (the printer writes no comments or declarations).
+struct PrintedIndex {
     std::string text;
+    std::size_t elements = 0;
+};
+PrintedIndex PrintIndex(const qrXML& index) {
+    const std::string printed = index.ToString();
+    PrintedIndex result;
+    std::string& text = result.text;
     text.reserve(printed.size() + printed.size() / 16);
     bool inCData = false;
     for (std::size_t i = 0; i < printed.size(); ++i) {
@@ -41,6 +50,7 @@ std::string vylSaveFile::IndexText(const qrXML& index) {
             continue;
         }
         const char c = printed[i];
+        if (!inCData && c == '<' && i + 1 < printed.size() && printed[i + 1] != '/') ++result.elements;
         if (c == '\n') {
             text += "\r\n";
         } else if (c == '\r') {
@@ -51,13 +61,39 @@ std::string vylSaveFile::IndexText(const qrXML& index) {
             text += c;
         }
     }
-    return text;
+    return result;
+}
+
+} // namespace
+
+vylSaveFile::IndexBounds vylSaveFile::GetIndexBounds() {
+    return g_bounds;
+}
+
+void vylSaveFile::SetIndexBounds(const IndexBounds& bounds) {
+    g_bounds = bounds;
+}
+
+std::string vylSaveFile::IndexText(const qrXML& index) {
+    return PrintIndex(index).text;
 }
 
 bool vylSaveFile::Write(const std::string& path, const qrXML& index, const std::string& texturePng,
                         const std::string& listPng, std::string& why) {
+    PrintedIndex printed = PrintIndex(index);
+    if (printed.elements > g_bounds.elements) {
+        why =
+            win32::Format("the saved game would hold %zu elements, more than a saved game is read with (%zu)",
+                          printed.elements, g_bounds.elements);
+        return false;
+    }
+    if (printed.text.size() > g_bounds.bytes) {
+        why = win32::Format("the saved game would take %zu bytes, more than a saved game is read with (%llu)",
+                            printed.text.size(), static_cast<unsigned long long>(g_bounds.bytes));
+        return false;
+    }
     std::vector<vylZipWriter::Entry> entries;
-    entries.push_back({kIndexEntry, IndexText(index), true});
+    entries.push_back({kIndexEntry, std::move(printed.text), true});
     // The pictures are compressed already.
     if (!texturePng.empty()) entries.push_back({kTextureEntry, texturePng, false});
     if (!listPng.empty()) entries.push_back({kListEntry, listPng, false});

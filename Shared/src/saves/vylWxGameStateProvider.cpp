@@ -30,6 +30,7 @@
 #include "story/vylAudioManager.h"
 #include "story/vylCastManager.h"
 #include "story/vylGameMemoryManager.h"
+#include "story/vylMemoryScope.h"
 #include "story/vylObject.h"
 #include "story/vylPage.h"
 #include "story/vylProjectManager.h"
@@ -166,6 +167,9 @@ void WriteIndex(qrXML& index, int slot, int uid, const std::string& title, vylSt
 
     if (qrObject* camera = application.GetCamera()) WriteCamera(index, *camera);
 
+    // Game memory is bounded so that even full it leaves most of what a reader takes to the rest
+    // of the game: at most a quarter of the elements, and 64 MB of text.
+    static_assert(vylMemoryScope::kMaxBytes / vylMemoryScope::kVariableCost <= qrXML::kMaxElements / 4);
     index.AddChild("Memory");
     vylProjectManager::Instance()->GetGameMemory().TopScope()->Write(&index);
     index.LeaveChild();
