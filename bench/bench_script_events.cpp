@@ -127,7 +127,7 @@ int main() {
     std::printf(
         "bench script_events: ratio %.3f (%d OnUpdate handlers fired through the event tables with the "
         "time-out guard against the same functions run through one reused context, %.3f ms vs %.3f ms "
-        "a frame), target ≤ 1.5\n",
+        "a frame), target ≤ 1.3\n",
         eventsMs / floorMs, kObjects, eventsMs, floorMs);
     return 0;
 }

@@ -50,7 +50,7 @@ bool IsXmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-NodeCounts CountNodes(const std::string& text) {
+NodeCounts CountTextNodes(const std::string& text) {
     NodeCounts counts;
     std::size_t i = 0;
     const auto skipPast = [&text, &i](const char* end) {
@@ -191,6 +191,10 @@ void qrXML::Assign(const qrXML& other) {
     current_ = root;
 }
 
+std::size_t qrXML::CountNodes(const std::string& text) {
+    return CountTextNodes(text).nodes;
+}
+
 bool qrXML::Parse(const std::string& text) {
     Reset();
     errorLine_ = 0;
@@ -200,7 +204,7 @@ bool qrXML::Parse(const std::string& text) {
         error_ = "NUL byte in the document";
         return false;
     }
-    const NodeCounts counts = CountNodes(text);
+    const NodeCounts counts = CountTextNodes(text);
     if (counts.mostAttributes > kMaxAttributesPerTag) {
         error_ = "an element with more than " + std::to_string(kMaxAttributesPerTag) + " attributes";
         return false;

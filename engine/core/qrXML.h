@@ -52,6 +52,9 @@ public:
     // parser's time grows with the square of their number) or a document of more than kMaxNodes
     // nodes; both are counted before parsing. LoadFile reads regular files only.
     bool Parse(const std::string& text);
+    // The nodes Parse counts in a text before parsing it (up to a little past kMaxNodes), so
+    // that a writer can tell whether what it writes will be read back.
+    static std::size_t CountNodes(const std::string& text);
     bool LoadFile(const std::string& path);
     const std::string& GetError() const { return error_; }
     // The line of the document where parsing failed; 0 when no line is to blame.

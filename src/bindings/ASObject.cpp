@@ -375,7 +375,10 @@ ASVariant& ASNoVariable() {
 }
 
 void ASRaise(const char* text) {
-    if (asIScriptContext* context = asGetActiveContext()) context->SetException(text);
+    asIScriptContext* context = asGetActiveContext();
+    // The first reason a script stops is the one it is told (a lookup that game memory's
+    // bound refused has said so already).
+    if (context && context->GetState() != asEXECUTION_EXCEPTION) context->SetException(text);
 }
 
 ASVariant& ASObject::GetVariable(const std::string& name) const {

@@ -123,5 +123,6 @@ void RegisterScriptObject(AngelScript::asIScriptEngine* engine);
 void RegisterObjectMembers(AngelScript::asIScriptEngine* engine, const char* type);
 // The placeholder a failed variable lookup hands back after raising its script exception.
 ASVariant& ASNoVariable();
-// Raises a script exception in the running script (nothing outside one).
+// Raises a script exception in the running script (nothing outside one, nor in a script that
+// has one raised already).
 void ASRaise(const char* text);

@@ -35,6 +35,26 @@ constexpr std::size_t kHeader = 16;
 std::atomic<std::size_t> g_inUse{0};
 std::atomic<std::size_t> g_limit{kASMemoryLimit};
 
+// Allocations this small are never refused: a script makes them by the thousand, and without a
+// loop (whose passes the line callback checks) no script makes more of them than its code is
+// long.
+constexpr std::size_t kSmallAllocation = 256;
+
+// The heap since the baseline: its growth at the last reading, and what reservations asked for
+// since (an upper bound of what they took, as frees are not seen).
+struct HeapMeter {
+    std::size_t baseline = 0;
+    std::size_t growth = 0;
+    std::size_t reserved = 0;
+};
+HeapMeter g_heap;
+
+void ReadHeap() {
+    const std::size_t heap = ASHeapInUse();
+    g_heap.growth = heap > g_heap.baseline ? heap - g_heap.baseline : 0;
+    g_heap.reserved = 0;
+}
+
 void* Allocate(std::size_t size) {
     if (size > SIZE_MAX - kHeader) return nullptr;
     auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
@@ -75,6 +95,34 @@ std::size_t ASMemoryLimit() {
 
 void ASSetMemoryLimit(std::size_t bytes) {
     g_limit = bytes;
+}
+
+void ASMarkHeapBaseline() {
+    g_heap = HeapMeter{ASHeapInUse(), 0, 0};
+}
+
+bool ASHeapOverLimit() {
+    ReadHeap();
+    return g_heap.growth > g_limit.load();
+}
+
+bool ASReserveHeap(std::size_t bytes) {
+    if (bytes < kSmallAllocation) return true;
+    asIScriptContext* running = asGetActiveContext();
+    if (!running) return true;
+    const std::size_t limit = g_limit.load();
+    bool fits = bytes <= limit;
+    if (fits && g_heap.growth + g_heap.reserved + bytes > limit) {
+        // What was freed since the last reading may make room.
+        ReadHeap();
+        fits = g_heap.growth + bytes <= limit;
+    }
+    if (!fits) {
+        running->SetException("Out of memory");
+        return false;
+    }
+    g_heap.reserved += bytes;
+    return true;
 }
 
 std::size_t ASHeapInUse() {

@@ -4,9 +4,9 @@
 #include <angelscript.h>
 #include <angelscript/scriptarray.h>
 #include <angelscript/scriptmath.h>
-#include <angelscript/scriptstdstring.h>
 
 #include "script/ASMemory.h"
+#include "script/ASStdString.h"
 
 using namespace AngelScript;
 
@@ -16,6 +16,7 @@ asIScriptEngine* ASCreateScriptEngine() {
     (void)counting;
     asIScriptEngine* engine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
     if (!engine) return nullptr;
+    ASMarkHeapBaseline();
     AS_CHECK(engine->SetEngineProperty(asEP_PROPERTY_ACCESSOR_MODE, 2));
     // The time-out's line callback then runs once a function call and once a loop pass instead
     // of before every statement, which still stops every endless loop and recursion; exception
@@ -25,7 +26,7 @@ asIScriptEngine* ASCreateScriptEngine() {
 }
 
 void ASRegisterAddOns(asIScriptEngine* engine) {
-    RegisterStdString(engine);
+    RegisterBoundedStdString(engine);
     RegisterScriptMath(engine);
     RegisterScriptArray(engine, true);
     AS_CHECK(engine->RegisterObjectMethod("array<T>", "uint Length() const", asMETHOD(CScriptArray, GetSize),

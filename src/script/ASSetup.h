@@ -22,10 +22,12 @@ class asIScriptEngine;
 // A new engine of the installed library version with property accessors in the mode the
 // scripts expect (registered get_/set_ pairs, and scripts' own, work as properties) and the
 // line callback called at function calls and loop passes only; null when the library refuses.
-// The first call installs the library's counting allocator (ASMemory.h).
+// The first call installs the library's counting allocator (ASMemory.h); every call takes the
+// heap's baseline anew.
 AngelScript::asIScriptEngine* ASCreateScriptEngine();
 
-// The library's add-ons the scripts use, in this order: the "string" type, the math functions
+// The library's add-ons the scripts use, in this order: the "string" type (with its growing
+// operations bounded, ASStdString.h), the math functions
 // and the "array<T>" template, which also answers to Length() as scripts and the foreach
 // rewrite call it. The add-ons that reach files are never registered.
 void ASRegisterAddOns(AngelScript::asIScriptEngine* engine);

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "core/StringUtils.h"
 #include "platform/win32/CRuntime.h"
+#include "script/ASVariantBudget.h"
 
 namespace {
 
@@ -58,11 +60,12 @@ ASVariant::ASVariant(const ASVariant& other)
     : qrObservable<ASVariant>(), text_(other.text_), x_(other.x_), y_(other.y_), z_(other.z_), w_(other.w_) {}
 
 ASVariant::~ASVariant() {
+    LeaveBudget();
     NotifyDestroyed();
 }
 
 ASVariant& ASVariant::operator=(const ASVariant& other) {
-    if (this == &other) return *this;
+    if (this == &other || !MayHold(other.text_.size())) return *this;
     text_ = other.text_;
     x_ = other.x_;
     y_ = other.y_;
@@ -80,20 +83,44 @@ void ASVariant::NotifyDestroyed() {
     ClearObservers();
 }
 
+bool ASVariant::JoinBudget(ASVariantBudget* budget, std::size_t cost) {
+    LeaveBudget();
+    if (!budget || !budget->Resize(0, cost + text_.size())) return false;
+    budget_ = budget;
+    cost_ = cost;
+    return true;
+}
+
+void ASVariant::LeaveBudget() {
+    if (budget_) budget_->Resize(cost_ + text_.size(), 0);
+    budget_ = nullptr;
+    cost_ = 0;
+}
+
+bool ASVariant::MayHold(std::size_t size) {
+    return !budget_ || budget_->Resize(cost_ + text_.size(), cost_ + size);
+}
+
 void ASVariant::Changed() {
     Notify(&qrObserver<ASVariant>::OnVariableChanged, this);
 }
 
 void ASVariant::SetFloat(float value) {
+    std::string text = win32::Format("%.16g", D(value));
+    if (!MayHold(text.size())) return;
     x_ = value;
     y_ = z_ = w_ = 0.0f;
-    text_ = win32::Format("%.16g", D(value));
+    text_ = std::move(text);
     Changed();
 }
 
 void ASVariant::SetString(const std::string& text) {
-    text_ = text;
-    const qrVector4 v = ParseVector(text);
+    if (MayHold(text.size())) TakeText(text);
+}
+
+void ASVariant::TakeText(std::string text) {
+    text_ = std::move(text);
+    const qrVector4 v = ParseVector(text_);
     x_ = v.x;
     y_ = v.y;
     z_ = v.z;
@@ -102,25 +129,30 @@ void ASVariant::SetString(const std::string& text) {
 }
 
 void ASVariant::SetVector(float x, float y, float z, float w) {
+    std::string text;
+    if (w != 0.0f)
+        text = win32::Format("%g,%g,%g,%g", D(x), D(y), D(z), D(w));
+    else if (z != 0.0f)
+        text = win32::Format("%g,%g,%g", D(x), D(y), D(z));
+    else if (y != 0.0f)
+        text = win32::Format("%g,%g", D(x), D(y));
+    else
+        text = win32::Format("%g", D(x));
+    if (!MayHold(text.size())) return;
     x_ = x;
     y_ = y;
     z_ = z;
     w_ = w;
-    if (w != 0.0f)
-        text_ = win32::Format("%g,%g,%g,%g", D(x), D(y), D(z), D(w));
-    else if (z != 0.0f)
-        text_ = win32::Format("%g,%g,%g", D(x), D(y), D(z));
-    else if (y != 0.0f)
-        text_ = win32::Format("%g,%g", D(x), D(y));
-    else
-        text_ = win32::Format("%g", D(x));
+    text_ = std::move(text);
     Changed();
 }
 
 void ASVariant::SetBool(bool value) {
+    const char* text = value ? "True" : "False";
+    if (!MayHold(std::char_traits<char>::length(text))) return;
     x_ = value ? 1.0f : 0.0f;
     y_ = z_ = w_ = 0.0f;
-    text_ = value ? "True" : "False";
+    text_ = text;
     Changed();
 }
 
@@ -217,7 +249,8 @@ void ASVariant::AddVector(const qrVector4& v) {
 }
 
 void ASVariant::AppendText(const std::string& text) {
-    SetString(text_ + text);
+    // Asked before the joined text is made.
+    if (MayHold(text_.size() + text.size())) TakeText(text_ + text);
 }
 
 void ASVariant::Scale(float factor) {

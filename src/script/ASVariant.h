@@ -5,14 +5,19 @@
 //
 // Lifetime is a reference count (1 for a new variant): game memory holds one reference for
 // each variable it keeps, scripts and links take their own, and the last Release deletes it.
+//
+// A variable of game memory belongs to its budget (ASVariantBudget.h): a setter or assignment
+// whose text would pass it changes nothing and tells nobody.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/qrMath.h"
 #include "core/qrObservable.h"
 
 class ASVariant;
+class ASVariantBudget;
 
 template <>
 class qrObserver<ASVariant> {
@@ -51,6 +56,12 @@ public:
     // Tells every observer OnVariableDestroyed and forgets them all. Game memory calls it when
     // it lets go of a variable that a reference may keep alive a little longer.
     void NotifyDestroyed();
+
+    // Counts the text and `cost` further bytes (the variable's name and bookkeeping) against
+    // the budget from now on; false, and nothing joined, when they do not fit.
+    bool JoinBudget(ASVariantBudget* budget, std::size_t cost);
+    // Gives back what the variant counted; it is bound by nothing more.
+    void LeaveBudget();
 
     // x = value, the rest 0; the text is the value widened to double, "%.16g".
     void SetFloat(float value);
@@ -115,6 +126,10 @@ public:
 
 private:
     void Changed();
+    // Whether the text may become `size` bytes long (counted when it may).
+    bool MayHold(std::size_t size);
+    // The text and the numbers parsed from it, once it may be held.
+    void TakeText(std::string text);
 
     std::string text_;
     float x_ = 0.0f;
@@ -122,4 +137,6 @@ private:
     float z_ = 0.0f;
     float w_ = 0.0f;
     int refCount_ = 1;
+    ASVariantBudget* budget_ = nullptr;
+    std::size_t cost_ = 0;
 };

@@ -1,6 +1,7 @@
 // The "Variant" registration. Variants that scripts make (factories, opAdd, opSub) are owned by
 // their reference count; every in-place operator ends in one setter, so observers hear of each
-// change once, and opAssign from another variant tells nobody.
+// change once, and opAssign from another variant tells nobody. What copies or joins a text asks
+// the script memory first, as the script's strings do (ASMemory.h).
 #include "script/ASVariantBindings.h"
 
 #include <angelscript.h>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "script/ASMemory.h"
 #include "script/ASReport.h"
 #include "script/ASSetup.h"
 #include "script/ASVariant.h"
@@ -22,6 +24,7 @@ ASVariant* Make() {
     return new ASVariant();
 }
 ASVariant* MakeCopy(const ASVariant& other) {
+    if (!ASReserveHeap(other.GetText().size())) return nullptr;
     return new ASVariant(other);
 }
 ASVariant* MakeFloat(float value) {
@@ -39,6 +42,7 @@ ASVariant* MakeBool(bool value) {
     return variant;
 }
 ASVariant* MakeString(const std::string& text) {
+    if (!ASReserveHeap(text.size())) return nullptr;
     return new ASVariant(text);
 }
 template <class V>
@@ -47,6 +51,7 @@ ASVariant* MakeVector(const V& value) {
 }
 
 ASVariant& Assign(const ASVariant& other, ASVariant* self) {
+    if (!ASReserveHeap(other.GetText().size())) return *self;
     return *self = other;
 }
 template <class T>
@@ -55,7 +60,7 @@ ASVariant& AssignNumber(const T& value, ASVariant* self) {
     return *self;
 }
 ASVariant& AssignString(const std::string& text, ASVariant* self) {
-    self->SetString(text);
+    if (ASReserveHeap(text.size())) self->SetString(text);
     return *self;
 }
 ASVariant& AssignBool(const bool& value, ASVariant* self) {
@@ -105,7 +110,8 @@ int CompareDouble(double value, const ASVariant* self) {
 
 // The in-place forms; the new-value forms apply them to a copy.
 void AddText(ASVariant& v, const std::string& text) {
-    v.AppendText(text);
+    // The joined text is made, then copied in.
+    if (ASReserveHeap(2 * (v.GetText().size() + text.size()))) v.AppendText(text);
 }
 void AddFloat(ASVariant& v, float value) {
     v.AddFloat(value);
@@ -142,6 +148,7 @@ void SubVector(ASVariant& v, const V& value) {
 
 template <class T, void (*Op)(ASVariant&, T)>
 ASVariant* NewValue(T value, const ASVariant* self) {
+    if (!ASReserveHeap(self->GetText().size())) return nullptr;
     auto* result = new ASVariant(*self);
     Op(*result, value);
     return result;
@@ -174,6 +181,7 @@ double AsDouble(const ASVariant* self) {
     return self->AsDouble();
 }
 std::string AsString(const ASVariant* self) {
+    if (!ASReserveHeap(self->GetText().size())) return std::string();
     return self->AsString();
 }
 qrVector2 AsVector2(const ASVariant* self) {

@@ -129,9 +129,10 @@ void vylAngelScriptEngine::ClearEventTables() {
 }
 
 void vylAngelScriptEngine::SetTimeout(std::uint32_t milliseconds) {
-    const std::uint32_t now = GetTickCount();
-    // The heap is read first once the run has lasted a millisecond: most runs end sooner.
-    guard_.run = RunLimits{now + milliseconds, 0, now};
+    guard_.deadline = win32::CoarseTickCount() + milliseconds;
+    guard_.started = true;
+    // An abort asked for after the last run had ended stopped nothing.
+    guard_.outOfMemory = false;
 }
 
 bool vylAngelScriptEngine::ReportOutOfMemory() {
@@ -139,8 +140,13 @@ bool vylAngelScriptEngine::ReportOutOfMemory() {
     guard_.outOfMemory = false;
     const std::string message = win32::Format(
         "Script: The script was aborted for using more than %zu MB of memory.", ASMemoryLimit() >> 20);
-    Fail(message.c_str(), message.c_str());
+    ReportRunFailure(message);
     return true;
+}
+
+void vylAngelScriptEngine::ReportRunFailure(const std::string& message) {
+    qrDebug::Instance()->Print(message.c_str(), qrDebug::kError, false);
+    SendMessage(kError, message);
 }
 
 void vylAngelScriptEngine::ReportError(const std::string& message, bool error) {
@@ -196,22 +202,27 @@ void vylAngelScriptEngine::OnCompilerMessage(const asSMessageInfo* message, void
 }
 
 void vylAngelScriptEngine::TimeoutLineCallback(asIScriptContext* context, Guard* guard) {
-    RunLimits& run = guard->run;
-    const std::uint32_t now = GetTickCount();
+    // The first callback of a run comes right after its deadline was set, and the library calls
+    // once more after a run has ended, when nothing can be stopped: most handlers never loop,
+    // and read the clock only for their deadline.
+    if (guard->started) {
+        guard->started = false;
+        return;
+    }
+    if (context->GetState() != asEXECUTION_ACTIVE) return;
+    const std::uint32_t now = win32::CoarseTickCount();
     // The tick count wraps every 49.7 days: compare through the signed difference.
-    if (static_cast<std::int32_t>(now - run.deadline) > 0) {
+    if (static_cast<std::int32_t>(now - guard->deadline) > 0) {
         context->Suspend();
         return;
     }
-    const std::size_t limit = ASMemoryLimit();
-    bool over = ASMemoryInUse() > limit;
-    if (!over && now != run.heapReadAt) {
-        run.heapReadAt = now;
-        const std::size_t heap = ASHeapInUse();
-        if (run.heapAtStart == 0) run.heapAtStart = heap;
-        over = heap > run.heapAtStart && heap - run.heapAtStart > limit;
+    // Once past the limit, the heap is read again at every callback until it is not: the run
+    // that passed it is stopped, and what it held may be given back.
+    if (guard->heapOver || now - guard->heapReadAt >= kHeapReadInterval) {
+        guard->heapReadAt = now;
+        guard->heapOver = ASHeapOverLimit();
     }
-    if (!over) return;
+    if (!guard->heapOver && ASMemoryInUse() <= ASMemoryLimit()) return;
     guard->outOfMemory = true;
     context->Abort();
 }
@@ -268,6 +279,8 @@ bool vylAngelScriptEngine::Build() {
             return false;
         }
     }
+    // What the scripts hold is measured from here on, their global variables included.
+    ASMarkHeapBaseline();
     SetTimeout(kTimeout);
     if (nestedTooDeep || module->Build() < 0) {
         ReportOutOfMemory();
@@ -310,6 +323,7 @@ bool vylAngelScriptEngine::BuildString(std::string code) {
         Fail("Script build: Failed to add script section", "Failed to add script section");
         return false;
     }
+    ASMarkHeapBaseline();
     SetTimeout(kTimeout);
     if (nestedTooDeep || module->Build() < 0) {
         ReportOutOfMemory();
@@ -330,22 +344,22 @@ bool vylAngelScriptEngine::ExecuteString(std::string statement) {
         SendMessage(kError, "Invalid script statement");
         return false;
     }
-    // A statement run from inside a handler gives the handler its own limits back.
-    const RunLimits outer = guard_.run;
+    // A statement run from inside a handler gives the handler its own deadline back.
+    const std::uint32_t outer = guard_.deadline;
     SetTimeout(kTimeout);
     int result = asERROR;
     try {
         result = RunStatement(statement);
     } catch (const std::exception& e) {
         SendMessage(kError, std::string("A critical error has occured in the script engine: ") + e.what());
-        guard_.run = outer;
+        guard_.deadline = outer;
         return false;
     } catch (...) {
         SendMessage(kError, "A critical error has occured in the script engine: unknown exception");
-        guard_.run = outer;
+        guard_.deadline = outer;
         return false;
     }
-    guard_.run = outer;
+    guard_.deadline = outer;
     if (result < 0) {
         SendMessage(kError, "Invalid script statement");
         return false;
@@ -369,8 +383,7 @@ int vylAngelScriptEngine::RunStatement(const std::string& statement) {
         if (result == asEXECUTION_SUSPENDED) {
             // Still running at the deadline: stopped for good, and the caller hears of it.
             context->Abort();
-            qrDebug::Instance()->Error("Script: The script was aborted due to timing out.");
-            SendMessage(kError, "Script: The script was aborted due to timing out.");
+            ReportRunFailure("Script: The script was aborted due to timing out.");
         }
         if (result == asEXECUTION_ABORTED) ReportOutOfMemory();
     }

@@ -35,6 +35,9 @@ class vylAngelScriptEngine : public qrScriptEngine, public qrMouseListener {
 public:
     // The time a script may run before it is stopped, in milliseconds.
     static constexpr std::uint32_t kTimeout = 5000;
+    // How often a running script's line callback reads the heap, in milliseconds: reading it
+    // takes longer the more free blocks it holds (up to a millisecond).
+    static constexpr std::uint32_t kHeapReadInterval = 16;
 
     // The live engine, through which the script bindings report to its observers.
     static inline vylAngelScriptEngine* Current = nullptr;
@@ -66,26 +69,20 @@ public:
     void ListEventHandlers(unsigned eventId, std::list<std::string>& out) const;
     const vylScriptEventTables& GetEventTables() const { return eventTables_; }
 
-    // What the line callback of every context checks for the run going on: its deadline, and
-    // the heap at the run's first reading (0 before it) and the tick of its last reading. A
-    // nested run saves the outer run's and gives them back when it ends.
-    struct RunLimits {
-        std::uint32_t deadline = 0;
-        std::size_t heapAtStart = 0;
-        std::uint32_t heapReadAt = 0;
-    };
-    // A new run: deadline = now + milliseconds, and the heap measured from its first reading.
+    // A new run: its deadline is now + milliseconds on the tick count.
     void SetTimeout(std::uint32_t milliseconds);
-    const RunLimits& GetRunLimits() const { return guard_.run; }
-    void RestoreRunLimits(const RunLimits& limits) { guard_.run = limits; }
-    std::uint32_t GetDeadline() const { return guard_.run.deadline; }
-    void SetDeadline(std::uint32_t deadline) { guard_.run.deadline = deadline; }
+    // The deadline of the run going on; a nested run keeps the outer one and gives it back.
+    std::uint32_t GetDeadline() const { return guard_.deadline; }
+    void SetDeadline(std::uint32_t deadline) { guard_.deadline = deadline; }
 
     // An error (severity 2) or, with error false, information (0) for the observers.
     void ReportError(const std::string& message, bool error);
-    // After a run ended aborted: when the line callback aborted it for its memory, logs that
-    // and tells the observers, once; whether it did.
+    // After a run ended aborted: when the line callback aborted it for its memory, reports
+    // that (ReportRunFailure); whether it did.
     bool ReportOutOfMemory();
+    // Why a run was stopped (its time or its memory): an error line of the log that the
+    // console hears once, through the observers of the engine, as it hears compiler messages.
+    void ReportRunFailure(const std::string& message);
 
     // Rewrites the authoring tool's script forms; event declarations go into the event tables.
     void Preprocess(std::string& text);
@@ -125,15 +122,20 @@ private:
     static AngelScript::asIScriptContext* RequestContext(AngelScript::asIScriptEngine* engine, void* param);
     static void ReturnContext(AngelScript::asIScriptEngine* engine, AngelScript::asIScriptContext* context,
                               void* param);
-    // What the line callback of every context reads, and whether it aborted a script for its
-    // memory.
+    // What the line callback of every context reads and writes: the deadline of the run going
+    // on and whether the run has just started, when it last read the heap and whether the heap
+    // was then past the limit, and whether it aborted a script for its memory.
     struct Guard {
-        RunLimits run;
+        std::uint32_t deadline = 0;
+        bool started = false;
+        std::uint32_t heapReadAt = 0;
+        bool heapOver = false;
         bool outOfMemory = false;
     };
-    // Called once per function call and loop pass: it reads the clock every time, so no loop
-    // runs on past the deadline by more than one pass, and stops a script whose memory passes
-    // the limit (the heap, which is dearer to read, at most once a millisecond).
+    // Called once per function call and loop pass: it reads the coarse tick count every time
+    // but the first, so no loop runs on past the deadline by more than one pass, and stops a
+    // script whose memory passes the limit (the heap, which is dearer to read, every
+    // kHeapReadInterval).
     static void TimeoutLineCallback(AngelScript::asIScriptContext* context, Guard* guard);
     // Compiles the statement as a function of its own and runs it; the library's result.
     int RunStatement(const std::string& statement);

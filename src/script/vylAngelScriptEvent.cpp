@@ -23,19 +23,19 @@ vylAngelScriptEngine* AngelScriptEngine() {
     return static_cast<vylAngelScriptEngine*>(holder->GetEngine());
 }
 
-// Gives the outer run its limits back when a nested run ends.
+// Gives the outer run its deadline back when a nested run ends.
 class NestedDeadline {
 public:
-    explicit NestedDeadline(vylAngelScriptEngine* engine) : engine_(engine), outer_(engine->GetRunLimits()) {
+    explicit NestedDeadline(vylAngelScriptEngine* engine) : engine_(engine), outer_(engine->GetDeadline()) {
         engine_->SetTimeout(vylAngelScriptEngine::kTimeout);
     }
-    ~NestedDeadline() { engine_->RestoreRunLimits(outer_); }
+    ~NestedDeadline() { engine_->SetDeadline(outer_); }
     NestedDeadline(const NestedDeadline&) = delete;
     NestedDeadline& operator=(const NestedDeadline&) = delete;
 
 private:
     vylAngelScriptEngine* engine_;
-    vylAngelScriptEngine::RunLimits outer_;
+    std::uint32_t outer_;
 };
 
 } // namespace
@@ -75,8 +75,10 @@ void vylAngelScriptEvent::Unbind() {
 }
 
 void vylAngelScriptEvent::Fail(const std::string& message, vylAngelScriptEngine* reportTo) {
-    qrDebug::Instance()->Error("%s", message.c_str());
-    if (reportTo) reportTo->ReportError(message, true);
+    if (reportTo)
+        reportTo->ReportRunFailure(message);
+    else
+        qrDebug::Instance()->Error("%s", message.c_str());
     Unbind();
 }
 

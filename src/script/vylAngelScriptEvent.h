@@ -36,7 +36,8 @@ public:
 
 private:
     void BindTo(int id, std::uint64_t build);
-    // Logs the failure (and tells the engine's observers when given one), then unbinds.
+    // Logs the failure, then unbinds. Given the engine, its observers hear of the failure
+    // instead of the log's, so the console shows it once.
     void Fail(const std::string& message, vylAngelScriptEngine* reportTo);
 
     int functionId_ = -1;

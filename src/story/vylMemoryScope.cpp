@@ -28,23 +28,38 @@ void WriteVariables(qrXML* cursor, const vylMemoryScope::VariableMap& map) {
     }
 }
 
-vylMemoryScope::VariableMap CopyVariables(const vylMemoryScope::VariableMap& map) {
-    vylMemoryScope::VariableMap copy;
-    for (const auto& [name, variable] : map)
-        copy.emplace(name, vylMemoryScope::VariablePtr(new ASVariant(*variable)));
-    return copy;
-}
+std::size_t g_maxBytes = vylMemoryScope::kMaxBytes;
 
 } // namespace
 
+void vylMemoryScope::SetMaxBytes(std::size_t bytes) {
+    g_maxBytes = bytes;
+}
+
 void vylMemoryScope::LetGo::operator()(ASVariant* variable) const {
+    // A reference kept elsewhere keeps a variable that game memory no longer counts.
+    variable->LeaveBudget();
     variable->NotifyDestroyed();
     variable->Release();
 }
 
-vylMemoryScope::vylMemoryScope(const vylMemoryScope& other) : globals_(CopyVariables(other.globals_)) {
+vylMemoryScope::vylMemoryScope() : budget_(g_maxBytes) {}
+
+vylMemoryScope::vylMemoryScope(const vylMemoryScope& other) : budget_(g_maxBytes) {
+    const auto copy = [this](const VariableMap& from, VariableMap& to) {
+        for (const auto& [name, variable] : from) {
+            if (VariablePtr made = Make(name, new ASVariant(*variable))) to.emplace(name, std::move(made));
+        }
+    };
+    copy(other.globals_, globals_);
     for (const auto& [uid, map] : other.objects_)
-        objects_.emplace(uid, CopyVariables(map));
+        copy(map, objects_[uid]);
+}
+
+vylMemoryScope::VariablePtr vylMemoryScope::Make(const std::string& name, ASVariant* value) {
+    VariablePtr variable(value);
+    if (!variable->JoinBudget(&budget_, kVariableCost + name.size())) return nullptr;
+    return variable;
 }
 
 vylMemoryScope::~vylMemoryScope() {
@@ -59,13 +74,16 @@ int vylMemoryScope::Lookup(VariableMap& map, const std::string& name, ASVariant*
         return kFound;
     }
     if (!create) return kAbsent;
-    ASVariant* created = map.emplace(name, VariablePtr(new ASVariant())).first->second.get();
+    VariablePtr made = Make(name, new ASVariant());
+    if (!made) return kAbsent;
+    ASVariant* created = map.emplace(name, std::move(made)).first->second.get();
     if (out) *out = created;
     return kCreated;
 }
 
 void vylMemoryScope::Set(VariableMap& map, const std::string& name, const std::string& text) {
-    VariablePtr value(new ASVariant(text));
+    VariablePtr value = Make(name, new ASVariant(text));
+    if (!value) return;
     const auto it = map.find(name);
     if (it == map.end()) {
         map.emplace(name, std::move(value));
@@ -95,7 +113,10 @@ int vylMemoryScope::GetObjectVariable(int uid, const std::string& name, ASVarian
         }
         return Lookup(it->second, name, out, false);
     }
-    return Lookup(objects_[uid], name, out, true);
+    const auto [it, added] = objects_.try_emplace(uid);
+    const int found = Lookup(it->second, name, out, true);
+    if (found == kAbsent && added) objects_.erase(it); // refused: no empty map left behind
+    return found;
 }
 
 bool vylMemoryScope::EraseObjectVariable(int uid, const std::string& name, bool all) {
@@ -160,6 +181,7 @@ bool vylMemoryScope::Read(qrXML* cursor) {
             ReadVariables(cursor, [this, uid](const std::string& name, const std::string& text) {
                 Set(objects_[uid], name, text);
             });
+            if (objects_[uid].empty()) objects_.erase(uid); // every variable left out
         } while (cursor->NextSibling("Object"));
         cursor->LeaveChild();
     }

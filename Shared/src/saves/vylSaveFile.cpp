@@ -2,6 +2,7 @@
 #include "saves/vylSaveFile.h"
 
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "archive/vylZipReader.h"
@@ -20,9 +21,9 @@ bool At(const std::string& text, std::size_t at, const char* marker, std::size_t
     return text.compare(at, length, marker) == 0;
 }
 
-} // namespace
+vylSaveFile::IndexBounds g_bounds{vylZipReader::kMaxEntrySize, qrXML::kMaxNodes};
 
-std::string vylSaveFile::IndexText(const qrXML& index) {
+std::string PrintIndex(const qrXML& index) {
     const std::string printed = index.ToString();
     std::string text;
     text.reserve(printed.size() + printed.size() / 16);
@@ -56,10 +57,36 @@ std::string vylSaveFile::IndexText(const qrXML& index) {
     return text;
 }
 
+} // namespace
+
+vylSaveFile::IndexBounds vylSaveFile::GetIndexBounds() {
+    return g_bounds;
+}
+
+void vylSaveFile::SetIndexBounds(const IndexBounds& bounds) {
+    g_bounds = bounds;
+}
+
+std::string vylSaveFile::IndexText(const qrXML& index) {
+    return PrintIndex(index);
+}
+
 bool vylSaveFile::Write(const std::string& path, const qrXML& index, const std::string& texturePng,
                         const std::string& listPng, std::string& why) {
+    std::string text = PrintIndex(index);
+    const std::size_t nodes = qrXML::CountNodes(text);
+    if (nodes > g_bounds.nodes) {
+        why = win32::Format("the saved game would hold %zu nodes, more than a saved game is read with (%zu)",
+                            nodes, g_bounds.nodes);
+        return false;
+    }
+    if (text.size() > g_bounds.bytes) {
+        why = win32::Format("the saved game would take %zu bytes, more than a saved game is read with (%llu)",
+                            text.size(), static_cast<unsigned long long>(g_bounds.bytes));
+        return false;
+    }
     std::vector<vylZipWriter::Entry> entries;
-    entries.push_back({kIndexEntry, IndexText(index), true});
+    entries.push_back({kIndexEntry, std::move(text), true});
     // The pictures are compressed already.
     if (!texturePng.empty()) entries.push_back({kTextureEntry, texturePng, false});
     if (!listPng.empty()) entries.push_back({kListEntry, listPng, false});

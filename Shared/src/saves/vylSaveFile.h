@@ -3,9 +3,11 @@
 // pictures "thumb_texture.png" (256 x 256) and "thumb.png" (80 x 60) when they were made.
 // Writing replaces the file whole or not at all. Save files are outside input: they are read
 // through the archive reader, whose entry names and sizes are checked like a content
-// archive's.
+// archive's, and their index through the XML reader's bounds; a save that a reader would
+// refuse is never written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,11 +24,21 @@ public:
     // few hundred kilobytes at most, even uncompressed.
     static constexpr std::uint64_t kMaxPictureEntry = 1u << 20;
 
+    // What a reader takes of an index: its entry's size (the archive reader's bound) and its
+    // nodes (the XML reader's).
+    struct IndexBounds {
+        std::uint64_t bytes;
+        std::size_t nodes;
+    };
+    static IndexBounds GetIndexBounds();
+    // Tests lower them rather than make saves of hundreds of megabytes.
+    static void SetIndexBounds(const IndexBounds& bounds);
+
     // The index as the file holds it: tab-indented, CR LF line ends, and carriage returns
     // inside values written as character references, so reading gives every value back.
     static std::string IndexText(const qrXML& index);
     // The archive written over `path` whole or not at all; each picture only when it is not
-    // empty. False with the reason.
+    // empty. False with the reason, also for an index past the bounds a reader takes.
     static bool Write(const std::string& path, const qrXML& index, const std::string& texturePng,
                       const std::string& listPng, std::string& why);
 

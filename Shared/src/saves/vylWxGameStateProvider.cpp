@@ -29,6 +29,7 @@
 #include "story/vylAudioManager.h"
 #include "story/vylCastManager.h"
 #include "story/vylGameMemoryManager.h"
+#include "story/vylMemoryScope.h"
 #include "story/vylObject.h"
 #include "story/vylPage.h"
 #include "story/vylProjectManager.h"
@@ -165,6 +166,10 @@ void WriteIndex(qrXML& index, int slot, int uid, const std::string& title, vylSt
 
     if (qrObject* camera = application.GetCamera()) WriteCamera(index, *camera);
 
+    // Game memory is bounded so that even full it leaves much of what a reader takes to the rest
+    // of the game: a variable is an element and its text, at most half of the nodes in all, and
+    // 64 MB of text.
+    static_assert(2 * (vylMemoryScope::kMaxBytes / vylMemoryScope::kVariableCost) <= qrXML::kMaxNodes / 2);
     index.AddChild("Memory");
     vylProjectManager::Instance()->GetGameMemory().TopScope()->Write(&index);
     index.LeaveChild();

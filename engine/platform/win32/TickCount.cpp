@@ -1,6 +1,8 @@
 // GetTickCount over std::chrono::steady_clock, with a manual mode for tests.
 #include "platform/win32/TickCount.h"
 
+#include <time.h>
+
 #include <atomic>
 #include <chrono>
 
@@ -8,6 +10,12 @@ namespace {
 
 std::atomic<bool> g_manual{false};
 std::atomic<std::uint32_t> g_manualTicks{0};
+
+std::uint32_t Milliseconds(const timespec& time) {
+    const auto ms =
+        static_cast<std::uint64_t>(time.tv_sec) * 1000u + static_cast<std::uint64_t>(time.tv_nsec) / 1000000u;
+    return static_cast<std::uint32_t>(ms);
+}
 
 } // namespace
 
@@ -19,6 +27,14 @@ std::uint32_t GetTickCount() {
 }
 
 namespace win32 {
+
+// The coarse clock is the monotonic one that steady_clock reads, as of the last timer tick.
+std::uint32_t CoarseTickCount() {
+    if (g_manual.load(std::memory_order_relaxed)) return g_manualTicks.load(std::memory_order_relaxed);
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return Milliseconds(now);
+}
 
 void UseManualTickCount(std::uint32_t start) {
     g_manualTicks.store(start, std::memory_order_relaxed);

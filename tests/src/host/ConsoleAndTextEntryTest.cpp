@@ -32,6 +32,7 @@
 #include "host/UserInputDlg.h"
 #include "host/WxText.h"
 #include "platform/win32/Resources.h"
+#include "platform/win32/TickCount.h"
 #include "script/ASVariant.h"
 #include "script/vylAngelScriptEngine.h"
 #include "script/vylScriptEngineHolder.h"
@@ -315,6 +316,38 @@ TEST_F(ConsoleWindow, TextEntryOffersOkOnlyForAnAcceptableText) {
         EXPECT_EQ(dialog->OkButton()->IsEnabled(), c.okTyped);
         dialog->Destroy();
     }
+}
+
+void TestAdvance(unsigned milliseconds) {
+    win32::AdvanceTickCount(milliseconds);
+}
+
+// A statement stopped at its deadline is one red line of the console, not one from the log and
+// one from the script engine.
+TEST_F(ConsoleWindow, AStatementOutOfTimeIsShownOnce) {
+    ASSERT_TRUE(Start({"vyloria", "ask.vyp", "/debug"}));
+    ConsolePane* console = app->Frame()->Console();
+    ASSERT_NE(console, nullptr);
+    auto* engine = dynamic_cast<vylAngelScriptEngine*>(vylScriptEngineHolder::Instance()->GetEngine());
+    ASSERT_NE(engine, nullptr);
+    ASSERT_GE(engine->GetScriptEngine()->RegisterGlobalFunction(
+                  "void TestAdvance(uint)", AngelScript::asFUNCTION(TestAdvance), AngelScript::asCALL_CDECL),
+              0);
+    wxCommandEvent command(wxEVT_MENU, MainFrame::kToggleConsole);
+    app->Frame()->ProcessWindowEvent(command);
+    qrDebug::Instance()->Print("", 5, true);
+    win32::UseManualTickCount(GetTickCount());
+    console->Input()->ChangeValue("while (true) TestAdvance(10);");
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, ConsolePane::kInputId);
+    enter.SetEventObject(console->Input());
+    console->Input()->ProcessWindowEvent(enter);
+    win32::UseRealTickCount();
+    const std::string shown = host::ToUtf8(console->Output()->GetValue());
+    const std::string message = "Script: The script was aborted due to timing out.";
+    const std::size_t first = shown.find(message);
+    ASSERT_NE(first, std::string::npos) << shown;
+    EXPECT_EQ(shown.find(message, first + 1), std::string::npos) << shown;
+    EXPECT_EQ(ColourAt(console->Output(), static_cast<long>(first)), *wxRED);
 }
 
 // The story asks for a name (from outside a frame, as a console statement asks; inside a frame

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ScriptEngineFixture.h"
+#include "core/qrDebug.h"
 #include "platform/win32/CRuntime.h"
 #include "platform/win32/TickCount.h"
 #include "script/ASMemory.h"
@@ -327,9 +329,202 @@ TEST_F(ScriptEvents, StringsAreMeasuredOnTheHeapAndBoundToo) {
         engine->ExecuteString("string chunk; chunk.resize(1048576); string grown;\n"
                               "while (true) { grown += chunk; log('' + grown.length()); advance(100); }"));
     EXPECT_LE(lines.size(), (ASMemoryLimit() >> 20) + 2);
-    EXPECT_TRUE(Messaged(2, OutOfMemoryMessage()));
+    // The append that would pass the limit is refused before it allocates.
+    EXPECT_TRUE(Messaged(2, "Out of memory"));
     EXPECT_TRUE(engine->ExecuteString("log('after')"));
     EXPECT_EQ(lines.back(), "after");
+}
+
+// Sizes in a script's text, in bytes: "{over}" more than the whole limit, "{third}" and
+// "{quarter}" a little more than that part of it.
+std::string WithSizes(std::string script) {
+    const std::size_t limit = ASMemoryLimit();
+    const std::pair<const char*, std::size_t> sizes[] = {
+        {"{over}", limit + 1}, {"{third}", limit / 3 + (1 << 20)}, {"{quarter}", limit / 4 + 1}};
+    for (const auto& [name, size] : sizes) {
+        for (std::size_t at = script.find(name); at != std::string::npos; at = script.find(name))
+            script.replace(at, std::string(name).size(), std::to_string(size));
+    }
+    return script;
+}
+
+// Without a loop the line callback never runs: every operation that grows or copies a string
+// asks first, and the one that would pass the limit is refused before it allocates, leaving
+// its operands as they were (which the script sees once it catches the exception).
+TEST_F(ScriptEvents, StraightLineCodeIsRefusedBeforeItTakesMoreThanTheLimit) {
+    ASSERT_TRUE(Build({{"a", "void nothing() {}"}}));
+    const MemoryLimit limit(ASMemoryInUse() + (std::size_t{8} << 20));
+    const struct {
+        const char* what;
+        const char* script;
+        const char* logged;
+    } cases[] = {
+        {"one resize past the limit",
+         "string a = 'x';\n try { a.resize({over}); } catch { log('' + a.length()); }", "1"},
+        {"resizes that pass it together",
+         "string a; string b; string c;\n"
+         "try { a.resize({third}); b.resize({third}); c.resize({third}); }\n"
+         "catch { log(a.length() + ' ' + b.length() + ' ' + c.length()); }",
+         "{third} {third} 0"},
+        {"a string doubled, written out",
+         "string s; s.resize({quarter});\n try { s += s; s += s; s += s; s += s; } catch { log('' + "
+         "s.length()); }",
+         "@half"},
+        {"a number appended to a full string, which doubles its buffer",
+         "string s; s.resize({third});\n try { s += 1.5; } catch { log('' + s.length()); }", "{third}"},
+        {"copies",
+         "string s; s.resize({third});\n try { string a = s; string b = s; } catch { log('copies'); }",
+         "copies"},
+        {"joined", "string s; s.resize({third});\n try { string t = s + s + s; } catch { log('joined'); }",
+         "joined"},
+        {"parts taken",
+         "string s; s.resize({third});\n try { string a = s.substr(0); string b = s.substr(0); } catch { "
+         "log('parts'); }",
+         "parts"},
+        {"inserted", "string s; s.resize({third});\n try { s.insert(0, s); } catch { log('' + s.length()); }",
+         "{third}"},
+        {"a variant's text joined",
+         "Variant@ v = Variant('x'); string s; s.resize({third});\n"
+         "try { v += s; v += s; } catch { log('' + v.AsString().length()); }",
+         "1"},
+        {"variants copied",
+         "string s; s.resize({third});\n try { Variant@ a = Variant(s); Variant@ b = Variant(a); } catch { "
+         "log('variants'); }",
+         "variants"},
+        {"an integer formatted to a width",
+         "try { string a = formatInt(1, '', {over}); } catch { log('int'); }", "int"},
+        {"an unsigned integer formatted to a width",
+         "try { string a = formatUInt(1, '', {over}); } catch { log('uint'); }", "uint"},
+        {"a float formatted to a precision",
+         "try { string a = formatFloat(1, '', 0, {over}); } catch { log('float'); }", "float"},
+    };
+    for (const auto& c : cases) {
+        lines.clear();
+        messages.clear();
+        const std::size_t heap = ASHeapInUse();
+        std::string logged = WithSizes(c.logged);
+        if (logged == "@half") logged = std::to_string(2 * std::stoul(WithSizes("{quarter}")));
+        EXPECT_TRUE(engine->ExecuteString(WithSizes(c.script))) << c.what;
+        EXPECT_EQ(lines, std::vector<std::string>{logged}) << c.what;
+        EXPECT_TRUE(messages.empty()) << c.what;
+        EXPECT_LT(ASHeapInUse(), heap + (std::size_t{1} << 20)) << c.what;
+    }
+    // Uncaught, the refusal stops the script with the exception.
+    lines.clear();
+    EXPECT_FALSE(engine->ExecuteString(WithSizes("string a; a.resize({over}); log('grown');")));
+    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(Messaged(2, "Out of memory"));
+}
+
+// The heap is measured from the build, not from each run: what one run keeps counts at the
+// next, whether the line callback finds it (objects the bindings made) or the growing string
+// does (a string in a global).
+TEST_F(ScriptEvents, WhatOneRunKeepsCountsAtTheNext) {
+    const struct {
+        const char* what;
+        const char* script;
+        std::string stoppedWith;
+    } cases[] = {
+        {"a global string",
+         "string kept;\n"
+         "event Door.OnUpdate { string chunk; chunk.resize(1048576); kept += chunk; }",
+         "Script: (2) : Out of memory "},
+        {"variants in a global array",
+         "array<array<Variant@>@> kept;\n"
+         "event Door.OnUpdate { array<Variant@> batch(4096);\n"
+         "  for (uint i = 0; i < batch.length(); ++i) @batch[i] = Variant(i);\n"
+         "  kept.insertLast(batch); advance(vylHeapReadInterval); }",
+         ""},
+    };
+    for (const auto& c : cases) {
+        std::string script = c.script;
+        const std::string interval = std::to_string(vylAngelScriptEngine::kHeapReadInterval + 1);
+        if (const auto at = script.find("vylHeapReadInterval"); at != std::string::npos)
+            script.replace(at, std::string("vylHeapReadInterval").size(), interval);
+        ASSERT_TRUE(Build({{"a", script}})) << c.what;
+        const MemoryLimit limit(ASMemoryInUse() + (std::size_t{8} << 20));
+        const std::size_t heap = ASHeapInUse();
+        Owner door(engine, "door");
+        vylAngelScriptEvent event;
+        ASSERT_TRUE(event.BindEvent("Door", kScriptOnUpdate)) << c.what;
+        int runs = 0;
+        while (runs < 100 && door.Fire(event, [&door](qrScriptContext& context) {
+            context.SetArgObject(0, door.self.handle);
+            context.SetArgFloat(1, 0.0f);
+        }))
+            ++runs;
+        EXPECT_LT(runs, 100) << c.what;
+        EXPECT_LT(ASHeapInUse(), heap + ASMemoryLimit() + (std::size_t{2} << 20)) << c.what;
+        const std::string stopped = c.stoppedWith.empty() ? OutOfMemoryMessage() : c.stoppedWith;
+        EXPECT_TRUE(Messaged(2, stopped)) << c.what;
+    }
+}
+
+// What the debug console shows: the log's lines as the log tells them, and (through the
+// fixture) the engine's messages.
+struct LogLines : qrObserver<qrDebug> {
+    LogLines() { qrDebug::Instance()->AddObserver(this); }
+    ~LogLines() override { qrDebug::Instance()->RemoveObserver(this); }
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+    void OnDebugMessage(const std::string& text, int) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
+
+// A run stopped for its time or its memory is one error line of the log, and the console hears
+// of it once, whether a handler or a statement was stopped.
+TEST_F(ScriptEvents, ARunStoppedForItsTimeOrMemoryReachesTheConsoleOnce) {
+    const char* const hoarding = "array<array<int>@> held; while (true) held.insertLast(array<int>(262144));";
+    ASSERT_TRUE(Build({{"a", "event Door.OnUpdate { while (true) advance(10); }\n"
+                             "event Hall.OnUpdate { " +
+                                 std::string(hoarding) + " }"}}));
+    const MemoryLimit limit(ASMemoryInUse() + (std::size_t{8} << 20));
+    const std::string timedOut = "Script: The script was aborted due to timing out.";
+    auto handler = [this](const char* name) {
+        return [this, name] {
+            Owner owner(engine, name);
+            vylAngelScriptEvent event;
+            ASSERT_TRUE(event.BindEvent(name, kScriptOnUpdate));
+            EXPECT_FALSE(owner.Fire(event, [&owner](qrScriptContext& c) {
+                c.SetArgObject(0, owner.self.handle);
+                c.SetArgFloat(1, 0.0f);
+            }));
+        };
+    };
+    auto statement = [this](const std::string& text) {
+        return [this, text] { EXPECT_FALSE(engine->ExecuteString(text)); };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        std::string message;
+    } cases[] = {
+        {"a handler out of time", handler("Door"), timedOut},
+        {"a handler out of memory", handler("Hall"), OutOfMemoryMessage()},
+        {"a statement out of time", statement("while (true) advance(10);"), timedOut},
+        {"a statement out of memory", statement(hoarding), OutOfMemoryMessage()},
+    };
+    for (const auto& c : cases) {
+        const LogLines console;
+        const auto count = [&c](const std::string& text) {
+            std::size_t found = 0;
+            for (std::size_t at = text.find(c.message); at != std::string::npos;
+                 at = text.find(c.message, at + 1))
+                ++found;
+            return found;
+        };
+        const std::size_t logged = count(LogText());
+        messages.clear();
+        c.run();
+        const auto heard = [&c](const std::string& text) { return text == c.message; };
+        const auto fromEngine =
+            std::count_if(messages.begin(), messages.end(),
+                          [&heard](const auto& message) { return heard(message.second); });
+        const auto fromLog = std::count_if(console.texts.begin(), console.texts.end(), heard);
+        EXPECT_EQ(fromEngine + fromLog, 1) << c.what;
+        EXPECT_EQ(count(LogText()), logged + 1) << c.what;
+        EXPECT_NE(LogText().find("[Error] " + c.message), std::string::npos) << c.what;
+    }
 }
 
 TEST_F(ScriptEvents, AnExceptionIsReportedWithItsLineAndUnbindsTheHandler) {

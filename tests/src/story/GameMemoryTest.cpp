@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "StoryTestSupport.h"
+#include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "script/ASVariant.h"
 #include "story/vylGameMemoryManager.h"
@@ -170,6 +172,69 @@ TEST(GameMemory, ReadingSkipsUnnamedVariablesLetsLaterDuplicatesWinAndDefaultsUi
     EXPECT_FALSE(memory.TopScope()->Read(nullptr));
     EXPECT_TRUE(memory.TopScope()->GetGlobals().empty());
     EXPECT_FALSE(memory.TopScope()->Write(nullptr));
+}
+
+struct Changes : qrObserver<ASVariant> {
+    void OnVariableChanged(ASVariant*) override { ++count; }
+    int count = 0;
+};
+
+struct Warnings : qrObserver<qrDebug> {
+    Warnings() { qrDebug::Instance()->AddObserver(this); }
+    ~Warnings() override { qrDebug::Instance()->RemoveObserver(this); }
+    Warnings(const Warnings&) = delete;
+    Warnings& operator=(const Warnings&) = delete;
+    void OnDebugMessage(const std::string& text, int type) override {
+        if (type == qrDebug::kWarning) texts.push_back(text);
+    }
+    std::vector<std::string> texts;
+};
+
+// Whoever adds to game memory (a loaded file, an action, a copy for the console), it holds no
+// more than its bound (lowered here): what would pass it is left out or not taken, and what is
+// let go of makes room again.
+TEST(GameMemory, WhatMemoryHoldsStaysWithinItsBound) {
+    constexpr std::size_t kBound = 4096;
+    const storytest::LoweredMemoryBound bound(kBound);
+    vylGameMemoryManager memory;
+    const Warnings warnings;
+    std::string text = "<Memory>";
+    for (int i = 0; i < 100; ++i)
+        text += "<Variable name=\"v" + std::to_string(i) + "\">" + std::string(50, 'x') + "</Variable>";
+    text += "<Object uid=\"3\"><Variable name=\"o\">y</Variable></Object></Memory>";
+    qrXML xml;
+    ASSERT_TRUE(xml.Parse(text));
+    ASSERT_TRUE(memory.Load(&xml));
+    const std::size_t kept = memory.TopScope()->GetGlobals().size();
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, 100u);
+    EXPECT_TRUE(memory.TopScope()->GetObjects().empty());
+    EXPECT_LE(memory.TopScope()->GetBudget().GetHeld(), kBound);
+    ASSERT_EQ(warnings.texts.size(), 1u); // once while memory stays full
+    EXPECT_EQ(warnings.texts[0].rfind("Game memory is full", 0), 0u) << warnings.texts[0];
+
+    // Full: no new variable, no value that would pass the bound (and nobody told of one).
+    ASVariant* first = memory.GetVariable("v0", false);
+    ASSERT_NE(first, nullptr);
+    Changes changes;
+    first->AddObserver(&changes);
+    first->SetString(std::string(kBound, 'z'));
+    first->AppendText(std::string(kBound, 'z'));
+    EXPECT_EQ(first->AsString(), std::string(50, 'x'));
+    EXPECT_EQ(changes.count, 0);
+    first->RemoveObserver(&changes);
+    EXPECT_EQ(memory.GetVariable("new", true), nullptr);
+    EXPECT_EQ(memory.GetObjectVariable(5, "new", true), nullptr);
+    EXPECT_EQ(memory.TopScope()->GetObjects().count(5), 0u);
+
+    // The console's copy holds the same; what is let go of makes room.
+    memory.PushScope();
+    EXPECT_EQ(memory.TopScope()->GetGlobals().size(), kept);
+    memory.PopScope();
+    ASSERT_TRUE(memory.EraseVariable("v0"));
+    EXPECT_NE(memory.GetVariable("new", true), nullptr);
+    memory.Reset();
+    EXPECT_EQ(memory.TopScope()->GetBudget().GetHeld(), 0u);
 }
 
 TEST(GameMemory, LettingGoOfAVariableTellsItsObserversAndSparesItsHolders) {

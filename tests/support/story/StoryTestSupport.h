@@ -1,5 +1,6 @@
 // Helpers of the story-structure tests: a story player stand-in that says whether a story
-// plays, elements parsed from text, and the engine's scene-object types registered once.
+// plays, elements parsed from text, the engine's scene-object types registered once, and game
+// memory's bound lowered for a test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "core/qrXML.h"
 #include "scene/qrObjectTypeRegistry.h"
 #include "story/vylActionRunner.h"
+#include "story/vylMemoryScope.h"
 #include "story/vylStoryPlayerLink.h"
 
 namespace storytest {
@@ -37,5 +39,14 @@ inline qrXML Parse(const std::string& text) {
 inline void RegisterObjectTypes() {
     if (!qrObjectTypeRegistry::IsRegistered("Group")) RegisterEngineObjectTypes();
 }
+
+// Game memory's bound for the scopes made while it lives (rather than fill 64 MB).
+class LoweredMemoryBound {
+public:
+    explicit LoweredMemoryBound(std::size_t bytes) { vylMemoryScope::SetMaxBytes(bytes); }
+    ~LoweredMemoryBound() { vylMemoryScope::SetMaxBytes(vylMemoryScope::kMaxBytes); }
+    LoweredMemoryBound(const LoweredMemoryBound&) = delete;
+    LoweredMemoryBound& operator=(const LoweredMemoryBound&) = delete;
+};
 
 } // namespace storytest

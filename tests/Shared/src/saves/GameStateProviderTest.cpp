@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@
 #include "saves/vylWxGameStateProvider.h"
 #include "scene/modifiers/qrObjectModRotate.h"
 #include "script/ASVariant.h"
+#include "script/qrScriptEngine.h"
+#include "script/vylScriptEngineHolder.h"
 #include "story/vylActionList.h"
 #include "story/vylActionRegistry.h"
 #include "story/vylActor.h"
@@ -528,6 +531,72 @@ TEST_F(GameStateProviderTest, AFailedWriteIsReportedAndLeavesThePreviousSave) {
     app->messages.clear();
     EXPECT_FALSE(provider->Save(1, "x"));
     EXPECT_EQ(app->messages, (std::vector<std::string>{"Error: Unable to save game"}));
+}
+
+// The variables of the top scope by name, with their texts.
+std::map<std::string, std::string> GlobalTexts() {
+    std::map<std::string, std::string> texts;
+    for (const auto& [name, variable] :
+         vylProjectManager::Instance()->GetGameMemory().TopScope()->GetGlobals())
+        texts[name] = variable->AsString();
+    return texts;
+}
+
+// A script that fills game memory stops at its bound, so whatever the story does, its save
+// holds no more variables than fit the bound, and the next start reads every one back.
+TEST_F(GameStateProviderTest, GameMemoryStopsAtItsBoundAndItsSaveComesBackWhole) {
+    const std::size_t bound = std::size_t{64} << 10;
+    const storytest::LoweredMemoryBound lowered(bound);
+    vylProjectManager::Instance()->GetGameMemory().Reset(); // a scope made with the bound
+    ASSERT_TRUE(app->CreateScriptEngine());                 // as the host does with the content
+    Play();
+    qrScriptEngine* engine = vylScriptEngineHolder::Instance()->GetEngine();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_FALSE(engine->ExecuteString("string value = formatInt(7, '0', 100);\n"
+                                       "for (uint i = 0; i < 5000; ++i) _VAR('v' + i) = value;"));
+    const std::map<std::string, std::string> filled = GlobalTexts();
+    EXPECT_GT(filled.size(), 100u);
+    EXPECT_LT(filled.size(), 5000u);
+    const vylMemoryScope* scope = vylProjectManager::Instance()->GetGameMemory().TopScope();
+    EXPECT_LE(scope->GetBudget().GetHeld(), bound);
+    // A value that would pass the bound is not taken, from a script or not.
+    EXPECT_FALSE(engine->ExecuteString("string big = formatInt(7, '0', 70000); _VAR('v0') = big;"));
+    Variable("v1")->SetString(std::string(bound, 'x'));
+    EXPECT_EQ(GlobalTexts(), filled);
+
+    ASSERT_TRUE(provider->Save(1, "full"));
+    vylProjectManager::Instance()->GetGameMemory().Reset();
+    provider->Scan("Save/", kSampleUid);
+    ASSERT_TRUE(provider->Load(1));
+    EXPECT_EQ(GlobalTexts(), filled);
+}
+
+// A game whose save a reader would refuse (too many nodes, or too many bytes) is not saved:
+// the reader hears the save failed, the log says why, and the save before it stays.
+TEST_F(GameStateProviderTest, AGamePastWhatAReaderTakesIsNotSaved) {
+    Play();
+    ASSERT_TRUE(provider->Save(2, "before"));
+    const vylSaveFile::IndexBounds reader = vylSaveFile::GetIndexBounds();
+    const struct {
+        const char* what;
+        vylSaveFile::IndexBounds bounds;
+        const char* why;
+    } cases[] = {
+        {"nodes", {reader.bytes, 10}, "nodes, more than a saved game is read with (10)"},
+        {"bytes", {100, reader.nodes}, "bytes, more than a saved game is read with (100)"},
+    };
+    for (const auto& c : cases) {
+        app->messages.clear();
+        vylSaveFile::SetIndexBounds(c.bounds);
+        EXPECT_FALSE(provider->Save(2, "after")) << c.what;
+        vylSaveFile::SetIndexBounds(reader);
+        EXPECT_EQ(app->messages, (std::vector<std::string>{"Error: Unable to save game"})) << c.what;
+        EXPECT_NE(test::ReadFile("log.txt").find(c.why), std::string::npos) << c.what;
+        EXPECT_EQ(provider->GetStateInfo(2)->title, "before") << c.what;
+    }
+    provider->Scan("Save/", kSampleUid);
+    ASSERT_NE(provider->GetStateInfo(2), nullptr);
+    EXPECT_EQ(provider->GetStateInfo(2)->title, "before");
 }
 
 TEST_F(GameStateProviderTest, ALoadThatCannotBeCarriedOutChangesNothing) {

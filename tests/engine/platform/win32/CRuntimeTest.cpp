@@ -78,12 +78,19 @@ TEST(CRuntime, RandFollowsTheWindowsSequence) {
 TEST(TickCount, ManualClockAdvancesAndWraps) {
     win32::UseManualTickCount(0xFFFFFFF0u);
     EXPECT_EQ(GetTickCount(), 0xFFFFFFF0u);
+    EXPECT_EQ(win32::CoarseTickCount(), 0xFFFFFFF0u);
     win32::AdvanceTickCount(0x20);
     EXPECT_EQ(GetTickCount(), 0x10u);
+    EXPECT_EQ(win32::CoarseTickCount(), 0x10u);
     win32::UseRealTickCount();
     const std::uint32_t a = GetTickCount();
     const std::uint32_t b = GetTickCount();
     EXPECT_LE(b - a, 1000u);
+    // The coarse count is the same clock, a timer tick behind at most: a deadline set on one
+    // holds on the other.
+    const std::uint32_t coarse = win32::CoarseTickCount();
+    const std::uint32_t fine = GetTickCount();
+    EXPECT_LE(fine - coarse, 1000u);
 }
 
 } // namespace
