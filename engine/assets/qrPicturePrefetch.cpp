@@ -1,7 +1,8 @@
 // A slot is decoded once, by whichever thread gets to it first: a worker that finds it still
 // queued, or the window's thread when a load asks for it before any worker started. The slots
 // and their pictures are shared with the queued jobs, so a prefetch may end while workers are
-// still decoding: they finish and drop what they made.
+// still decoding: they finish and drop what they made. Only the window's thread feeds, takes
+// and counts what is held; the lock guards a slot's state and picture.
 #include "assets/qrPicturePrefetch.h"
 
 #include <algorithm>
@@ -12,9 +13,17 @@
 #include "core/WorkerPool.h"
 #include "platform/d3d9/d3dx9.h"
 
+namespace {
+
+qrPicturePrefetch::Totals gTotals;
+std::uint64_t gHeldBudget = qrPicturePrefetch::kHeldBudget;
+
+} // namespace
+
 struct qrPicturePrefetch::Slot {
     enum class State { kQueued, kDecoding, kDone };
     std::vector<std::uint8_t> bytes; // unchanged once queued: read without the lock
+    std::uint64_t decodedBytes = 0;  // what the header says decoding takes
     State state = State::kQueued;
     bool decoded = false;
     bool taken = false; // by the window's thread, which alone reads and writes it
@@ -27,9 +36,10 @@ struct qrPicturePrefetch::Shared {
     std::condition_variable done;
     std::vector<std::unique_ptr<Slot>> slots; // grown on the window's thread only
     bool ended = false;
+    std::size_t decodedAhead = 0; // by workers
 
     // Decodes the slot unless another thread has it or the prefetch ended.
-    void Decode(Slot& slot) {
+    void Decode(Slot& slot, bool worker) {
         {
             const std::lock_guard<std::mutex> lock(mutex);
             if (ended || slot.state != Slot::State::kQueued) return;
@@ -42,14 +52,27 @@ struct qrPicturePrefetch::Shared {
             slot.state = Slot::State::kDone;
             slot.decoded = decoded && !ended;
             if (slot.decoded) slot.picture = std::move(picture);
+            if (slot.decoded && worker) ++decodedAhead;
         }
         done.notify_all();
     }
 };
 
+const qrPicturePrefetch::Totals& qrPicturePrefetch::GetTotals() {
+    return gTotals;
+}
+
+void qrPicturePrefetch::ResetTotals() {
+    gTotals = Totals{};
+}
+
+void qrPicturePrefetch::SetHeldBudget(std::uint64_t bytes) {
+    gHeldBudget = bytes;
+}
+
 qrPicturePrefetch::qrPicturePrefetch(WorkerPool& workers)
-    : workers_(workers), window_(2 * std::max(workers.Size(), 1u)), shared_(std::make_shared<Shared>()),
-      previous_(d3d9::DecodedPictureSource::Installed()) {
+    : workers_(workers), window_(2 * std::max(workers.Size(), 1u)), heldBudget_(gHeldBudget),
+      shared_(std::make_shared<Shared>()), previous_(d3d9::DecodedPictureSource::Installed()) {
     d3d9::DecodedPictureSource::Install(this);
 }
 
@@ -59,6 +82,7 @@ qrPicturePrefetch::~qrPicturePrefetch() {
     {
         const std::lock_guard<std::mutex> lock(shared_->mutex);
         shared_->ended = true;
+        gTotals.decodedAhead += shared_->decodedAhead;
         for (const auto& slot : shared_->slots)
             if (slot->decoded) unused.push_back(std::move(slot->picture));
     }
@@ -66,30 +90,41 @@ qrPicturePrefetch::~qrPicturePrefetch() {
 }
 
 bool qrPicturePrefetch::Add(std::vector<std::uint8_t> bytes) {
-    if (bytes.empty() || bytes.size() > 0x7FFFFFFFu || bytes_ + bytes.size() > kBudget) return false;
+    if (bytes.empty() || bytes.size() > 0x7FFFFFFFu || fileBytes_ + bytes.size() > kFileBudget) return false;
     D3DXIMAGE_INFO info;
     if (FAILED(D3DXGetImageInfoFromFileInMemory(bytes.data(), static_cast<UINT>(bytes.size()), &info)) ||
         static_cast<std::uint64_t>(info.Width) * info.Height > d3d9::kMaxPicturePixels)
         return false;
-    bytes_ += bytes.size();
+    fileBytes_ += bytes.size();
     auto slot = std::make_unique<Slot>();
     slot->bytes = std::move(bytes);
+    slot->decodedBytes = static_cast<std::uint64_t>(info.Width) * info.Height * 4;
     {
         const std::lock_guard<std::mutex> lock(shared_->mutex);
         shared_->slots.push_back(std::move(slot));
     }
+    ++gTotals.queued;
     Feed();
     return true;
 }
 
+void qrPicturePrefetch::Hold(std::uint64_t bytes) {
+    held_ += bytes;
+    gTotals.peakHeld = std::max(gTotals.peakHeld, held_);
+}
+
 void qrPicturePrefetch::Feed() {
     const auto& slots = shared_->slots;
-    for (; pending_ < window_ && fed_ < slots.size(); ++fed_) {
+    for (; fed_ < slots.size(); ++fed_) {
         Slot* slot = slots[fed_].get();
         if (slot->taken) continue; // a load got to it first
+        // One picture at a time may go past the budget; nothing else is held then.
+        if (pending_ >= window_ || (held_ > 0 && held_ + slot->decodedBytes > heldBudget_)) return;
         slot->fed = true;
         ++pending_;
-        workers_.Submit([shared = shared_, slot] { shared->Decode(*slot); });
+        Hold(slot->decodedBytes);
+        ++gTotals.handedOut;
+        workers_.Submit([shared = shared_, slot] { shared->Decode(*slot, true); });
     }
 }
 
@@ -103,9 +138,14 @@ bool qrPicturePrefetch::Take(const void* data, std::size_t size, d3d9::DecodedPi
     }
     if (!match) return false;
     match->taken = true;
-    if (match->fed) --pending_;
+    // Its place in the window goes to the next picture at once; its pixels are held until they
+    // are handed over, decoded here when no worker has it.
+    if (match->fed)
+        --pending_;
+    else
+        Hold(match->decodedBytes);
     Feed();
-    shared_->Decode(*match); // nothing when a worker has it or is done with it
+    shared_->Decode(*match, false); // nothing when a worker has it or is done with it
     bool decoded = false;
     {
         std::unique_lock<std::mutex> lock(shared_->mutex);
@@ -114,7 +154,12 @@ bool qrPicturePrefetch::Take(const void* data, std::size_t size, d3d9::DecodedPi
         if (decoded) picture = std::move(match->picture);
         match->decoded = false;
     }
-    if (decoded) ++taken_;
+    held_ -= match->decodedBytes;
+    Feed();
+    if (decoded) {
+        ++taken_;
+        ++gTotals.taken;
+    }
     return decoded;
 }
 

@@ -1,13 +1,14 @@
-// The pictures of a page decoded ahead on worker threads while the page's scene is read: the
+// The pictures of a page decoded ahead on worker threads while the page is put on stage: the
 // window's thread reads each picture's bytes (the archive is not shared between threads) and
 // hands them to the workers; when a texture then loads, in whatever order its users ask for it,
 // the device's factory takes the picture decoded from the same bytes instead of decoding them
 // again (waiting for it, or decoding it itself when no worker has started on it). Workers run
-// only a few pictures ahead of the loads, so decoded pictures are few at a time and their
-// buffers are used again instead of the heap growing by a whole page of pixels. Loading,
-// uploading, messages and failures stay those of the texture's own load: nothing is reported
-// here, and a picture the workers could not decode is decoded again by the load, which then
-// fails as it always did. Leans on the worker pool and the device's decoded-picture source.
+// only a little ahead of the loads: at most a few pictures a worker, and at most the held budget
+// of decoded pixels between them, so a page of many large pictures never has them all decoded
+// at once. Loading, uploading, messages and failures stay those of the texture's own load:
+// nothing is reported here, and a picture the workers could not decode is decoded again by the
+// load, which then fails as it always did. Leans on the worker pool and the device's
+// decoded-picture source.
 #pragma once
 
 #include <cstddef>
@@ -21,8 +22,26 @@ class WorkerPool;
 
 class qrPicturePrefetch final : public d3d9::DecodedPictureSource {
 public:
-    // Bytes of pictures read ahead at once: a page beyond it decodes the rest as it loads them.
-    static constexpr std::uint64_t kBudget = 256ull << 20;
+    // Bytes of picture files read ahead at once: a page beyond it decodes the rest as it loads
+    // them.
+    static constexpr std::uint64_t kFileBudget = 256ull << 20;
+    // Bytes of decoded pictures (4 a pixel) held ahead of the loads, decoding or decoded, unless
+    // lowered: two of the largest pictures the device takes.
+    static constexpr std::uint64_t kHeldBudget = 512ull << 20;
+
+    // What the prefetches of the process have done, for those who watch them work.
+    struct Totals {
+        std::size_t queued = 0;       // pictures queued for decoding
+        std::size_t handedOut = 0;    // of those, handed to the workers
+        std::size_t decodedAhead = 0; // decoded by a worker, counted as their prefetch ends
+        std::size_t taken = 0;        // decoded pictures handed to a load
+        std::uint64_t peakHeld = 0;   // the most decoded bytes held ahead at one time
+    };
+    static const Totals& GetTotals();
+    static void ResetTotals();
+    // The held budget of the prefetches made from now on; a picture larger than it is decoded
+    // while nothing else is held.
+    static void SetHeldBudget(std::uint64_t bytes);
 
     // Installed as the device's source of decoded pictures until destroyed.
     explicit qrPicturePrefetch(WorkerPool& workers);
@@ -32,7 +51,7 @@ public:
 
     // Queues the bytes of one picture for decoding. False, keeping nothing, when its header is
     // not one of a picture the device would take (unreadable, or above the pixel limit) or the
-    // budget is spent.
+    // file budget is spent.
     bool Add(std::vector<std::uint8_t> bytes);
     // The picture decoded from bytes equal to these, waiting for its worker (or decoding it here
     // when none started on it); false when none was queued or it did not decode.
@@ -46,15 +65,19 @@ private:
     struct Slot;
     struct Shared;
 
-    // Hands queued pictures to the workers while fewer than the window are decoding or waiting.
+    // Hands queued pictures to the workers, in order, while the window and the held budget
+    // allow.
     void Feed();
+    void Hold(std::uint64_t bytes);
 
     WorkerPool& workers_;
     const std::size_t window_;
+    const std::uint64_t heldBudget_;
     std::shared_ptr<Shared> shared_;
     d3d9::DecodedPictureSource* previous_ = nullptr;
-    std::uint64_t bytes_ = 0;
-    std::size_t fed_ = 0;     // slots handed to the workers, in order
-    std::size_t pending_ = 0; // of those, not taken yet
+    std::uint64_t fileBytes_ = 0;
+    std::uint64_t held_ = 0;  // decoded bytes of the slots handed out or decoding here, not taken
+    std::size_t fed_ = 0;     // slots looked at by Feed, in order
+    std::size_t pending_ = 0; // slots handed out, not taken yet
     std::size_t taken_ = 0;
 };

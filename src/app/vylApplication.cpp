@@ -4,11 +4,13 @@
 #include "app/vylApplication.h"
 
 #include <cmath>
+#include <memory>
 
 #include "actions/RegisterStoryActions.h"
 #include "app/vylStoryServices.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrAssetTypeRegistry.h"
+#include "assets/qrPicturePrefetch.h"
 #include "bindings/ASStoryTypes.h"
 #include "bindings/vylStoryScriptEngine.h"
 #include "core/qrDebug.h"
@@ -252,8 +254,12 @@ void vylApplication::RebuildStage() {
     qrObject* camera = GetCamera();
     if (!camera) return;
     camera->RemoveAllChildren(true);
-    if (vylPage* page = story_.GetCurrentPage()) page->GetBackground().ResolveTexture();
-    story_.BuildCurrentStage(camera);
+    {
+        vylPage* page = story_.GetCurrentPage();
+        const std::unique_ptr<qrPicturePrefetch> pictures = page ? page->PrefetchPictures(false) : nullptr;
+        if (page) page->GetBackground().ResolveTexture();
+        story_.BuildCurrentStage(camera);
+    }
     if (!qrDirectXDevice::Exists()) return;
     const qrDirectXDevice* device = qrDirectXDevice::Instance();
     const auto limit = static_cast<unsigned>(static_cast<double>(device->GetAvailableTextureMemory()) * 0.75);

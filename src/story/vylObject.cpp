@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "assets/qrPictureCollector.h"
 #include "core/StringUtils.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
@@ -131,6 +132,11 @@ void vylObject::ReadHandlers() {
 }
 
 // ---------------------------------------------------------------- the live object
+
+void vylObject::CollectPictures(qrPictureCollector& pictures) const {
+    // The walk leaves the definition's cursor where it found it.
+    if (definition_ && definition_->HasElement()) pictures.CollectFromXml(*definition_);
+}
 
 qrObject* vylObject::CreateInstance(bool replace) {
     if (!definition_ || !definition_->HasElement()) return nullptr;

@@ -27,6 +27,7 @@
 
 class ASObject;
 class qrObject;
+class qrPictureCollector;
 class qrScriptContext;
 class qrXML;
 class vylGameVariableLink;
@@ -106,6 +107,8 @@ public:
     vylSceneLayer* GetLayer() const { return layer_; }
     void SetLayer(vylSceneLayer* layer) { layer_ = layer; }
     const qrXML* GetDefinition() const { return definition_.get(); }
+    // The textures building the live object loads, listed from the definition.
+    void CollectPictures(qrPictureCollector& pictures) const;
 
     // The live object's name, else the story object's.
     std::string GetName() const;

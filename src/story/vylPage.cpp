@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "assets/qrAssetManager.h"
+#include "assets/qrPictureCollector.h"
+#include "assets/qrPicturePrefetch.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "scene/properties/qrProperty.h"
@@ -265,4 +268,15 @@ void vylPage::BuildEventProperties(qrPropertySheet* sheet) {
     for (int event = 0; event < kEventCount; ++event)
         vylPropDynamic::AddTo(sheet, kEvents[event].name, &handlers_[event],
                               std::make_unique<vylPropDynamicScriptProvider>(kEvents[event].id));
+}
+
+// ---------------------------------------------------------------- the stage
+
+std::unique_ptr<qrPicturePrefetch> vylPage::PrefetchPictures(bool sceneFirst) const {
+    qrPictureCollector pictures;
+    if (!sceneFirst) pictures.AddTexture(background_.GetTextureName());
+    scene_.CollectPictures(pictures);
+    if (sceneFirst) pictures.AddTexture(background_.GetTextureName());
+    if (pictures.GetNames().empty()) return nullptr;
+    return qrAssetManager::Instance()->PrefetchPictures(pictures.GetNames());
 }

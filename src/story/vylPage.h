@@ -21,6 +21,7 @@
 #include "story/vylScene.h"
 #include "story/vylTransitionSettings.h"
 
+class qrPicturePrefetch;
 class qrProperty;
 class qrScriptContext;
 class qrXML;
@@ -101,6 +102,11 @@ public:
     void SetTransitionEnabled(bool enabled) { transitionEnabled_ = enabled; }
     vylChapter* GetChapter() const { return chapter_; }
     void SetChapter(vylChapter* chapter) { chapter_ = chapter; }
+
+    // Starts decoding, on worker threads, the pictures that putting the page on stage loads, in
+    // the order it loads them: its background's, then its scene's (a screen builds its scene
+    // first). The loads take them while the result lives; null when there is nothing to decode.
+    std::unique_ptr<qrPicturePrefetch> PrefetchPictures(bool sceneFirst) const;
 
 protected:
     void DropContext();

@@ -429,6 +429,10 @@ bool vylScene::BuildStage(qrObject* root) {
     return true;
 }
 
+void vylScene::CollectPictures(qrPictureCollector& pictures) const {
+    ForEachObject([&pictures](const vylObject* object) { object->CollectPictures(pictures); });
+}
+
 void vylScene::DetachObjectInstances() {
     container_.Reset();
     ForEachObject([](vylObject* object) {

@@ -18,6 +18,7 @@
 #include "story/vylSceneAgent.h"
 
 class qrObject;
+class qrPictureCollector;
 class qrXML;
 class vylObject;
 class vylSceneLayer;
@@ -98,6 +99,8 @@ public:
     bool Instantiate(qrObject* container, bool detach);
     // The stage root gets one container per layer holding its objects' new live objects.
     bool BuildStage(qrObject* root);
+    // The textures building the objects loads, in drawing order (shared layers included).
+    void CollectPictures(qrPictureCollector& pictures) const;
     void DetachObjectInstances();
     void ReleaseInstances();
     // The definitions take what changed on the stage.

@@ -1,6 +1,9 @@
 // Screens: their attributes, opening and closing.
 #include "story/vylScreenPage.h"
 
+#include <memory>
+
+#include "assets/qrPicturePrefetch.h"
 #include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModAlpha.h"
 #include "scene/modifiers/qrObjectModDestroy.h"
@@ -97,9 +100,12 @@ bool vylScreenPage::Save(qrXML* cursor) const {
 }
 
 void vylScreenPage::Open(qrObject* root) {
-    GetScene().Instantiate(root, true);
-    if (HasAnimation()) PlayEnterTransition(root);
-    GetBackground().ResolveTexture();
+    {
+        const std::unique_ptr<qrPicturePrefetch> pictures = PrefetchPictures(true);
+        GetScene().Instantiate(root, true);
+        if (HasAnimation()) PlayEnterTransition(root);
+        GetBackground().ResolveTexture();
+    }
     PrepareScripts();
     FireEvent(kScriptOnEnter);
     GetScene().BroadcastObjectEvent(vylScene::kFireCreate, 0.0f);

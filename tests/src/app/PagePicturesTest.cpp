@@ -1,0 +1,250 @@
+// A page's pictures decoded on worker threads as the story player enters the page: its
+// background, its scene's images (their masks, the animations they name, the shared layers it
+// shows), and a screen's as it opens; each texture's load takes the picture decoded for it. A
+// picture that is refused or broken fails with the message and the empty image it always had,
+// and the decoded pictures held ahead of the loads stay within their budget. The story comes
+// from a content archive the test writes, loaded as the host loads it.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GraphicsFixture.h"
+#include "TestActions.h"
+#include "TestSupport.h"
+#include "ZipBuilder.h"
+#include "app/vylApplication.h"
+#include "archive/vylArchivedAssetProvider.h"
+#include "archive/vylContentLoader.h"
+#include "archive/vylContentReceiver.h"
+#include "assets/qrAssetManager.h"
+#include "assets/qrPicturePrefetch.h"
+#include "assets/qrTexture.h"
+#include "core/qrXML.h"
+#include "platform/win32/TickCount.h"
+#include "story/vylChapter.h"
+#include "story/vylObject.h"
+#include "story/vylPage.h"
+#include "story/vylProjectManager.h"
+#include "story/vylScene.h"
+#include "story/vylStoryCommand.h"
+
+namespace {
+
+constexpr unsigned kWidth = 48;
+constexpr unsigned kHeight = 32;
+constexpr std::uint64_t kDecodedBytes = kWidth * kHeight * 4;
+
+// A picture of its own for every seed.
+std::string Picture(unsigned seed) {
+    std::vector<std::uint32_t> argb(kWidth * kHeight);
+    for (unsigned y = 0; y < kHeight; ++y)
+        for (unsigned x = 0; x < kWidth; ++x)
+            argb[y * kWidth + x] =
+                0xFF000000u | ((x * 5 + seed * 40) & 0xFF) << 16 | ((y * 7) & 0xFF) << 8 | seed;
+    return test::EncodePng(kWidth, kHeight, argb);
+}
+
+// A picture whose header claims 9000 x 9000 pixels: above the limit, refused unread.
+std::string HugeHeader() {
+    std::string png = Picture(9);
+    for (int at : {16, 20}) {
+        png[at] = 0;
+        png[at + 1] = 0;
+        png[at + 2] = static_cast<char>(9000 >> 8);
+        png[at + 3] = static_cast<char>(9000 & 0xFF);
+    }
+    return png;
+}
+
+// The first page sends the story on to the second at once, so that the story player enters
+// the page under test while the story plays.
+std::string Project(const std::string& pages, const std::string& extra, const std::string& resources) {
+    return R"(<Project type="Vyloria Visual Novel" name="Pictures"><Settings canvas-size="800,600"/><Story>)" +
+           extra +
+           R"(<Chapter name="One"><Page name="Start" uid="11"><Action type="goto" page-uid="12"/></Page>)" +
+           pages + "</Chapter></Story><Resources>" + resources + "</Resources></Project>";
+}
+
+// Images named after their textures, on a page that then waits.
+std::string Gallery(const std::vector<std::string>& textures, const std::string& more = "") {
+    std::string scene;
+    for (const std::string& texture : textures)
+        scene += "<Image name=\"" + texture + "\" texture=\"" + texture + "\"/>";
+    return R"(<Page name="Gallery" uid="12"><Scene><Layer name="Main">)" + scene + more +
+           R"(</Layer></Scene><Action type="t-block" id="stay" ticks="100000"/></Page>)";
+}
+
+// The player of the story in the archive, on the offscreen device.
+class PagePictures : public ::testing::Test, public vylContentReceiver {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(context.Ok());
+        win32::UseManualTickCount(100000);
+        test::RegisterTestActions();
+        qrPicturePrefetch::ResetTotals();
+    }
+    void TearDown() override {
+        app.reset();
+        qrPicturePrefetch::SetHeldBudget(qrPicturePrefetch::kHeldBudget);
+        win32::UseRealTickCount();
+    }
+
+    // Writes the archive: the index, and each picture under "images/<name>.png". Every texture
+    // of `textures` gets a definition, with a picture or without.
+    void Play(const std::string& pages, const std::vector<std::string>& textures,
+              const std::map<std::string, std::string>& pictures, const std::string& extra = "",
+              const std::string& resources = "") {
+        std::string definitions = resources;
+        test::ZipBuilder zip;
+        for (const std::string& name : textures) {
+            definitions += "<Texture name=\"" + name + "\" source=\"images/" + name + ".png\"/>";
+            const auto picture = pictures.find(name);
+            if (picture != pictures.end()) zip.Add("images/" + name + ".png", picture->second, true);
+        }
+        zip.Add("index.xml", Project(pages, extra, definitions));
+        test::WriteFile("story.vyp", zip.Bytes());
+
+        app = std::make_unique<vylApplication>();
+        qrDisplaySettings settings;
+        ASSERT_TRUE(app->Init(nullptr, settings, false, false));
+        app->SetResolution(800, 600);
+        auto provider = std::make_unique<vylArchivedAssetProvider>();
+        vylArchivedAssetProvider& archives = *provider;
+        qrAssetManager::Instance()->SetExternalProvider(provider.release());
+        vylContentLoader loader(archives, *this);
+        ASSERT_TRUE(loader.LoadFile("story.vyp"));
+        app->FitStageToScreen();
+        ASSERT_TRUE(app->StartPlay());
+        for (int frame = 0; frame < 5 && Story().GetCurrentPage()->GetName() != "Gallery"; ++frame) {
+            win32::AdvanceTickCount(20);
+            app->Tick();
+        }
+        ASSERT_EQ(Story().GetCurrentPage()->GetName(), "Gallery");
+    }
+
+    void ClearContent() override {}
+    void ReadProject(qrXML& root) override {
+        ASSERT_TRUE(vylProjectManager::Instance()->Load(&root));
+        ASSERT_TRUE(root.EnterChild("Story"));
+        Story().ReadStructure(&root);
+        root.LeaveChild();
+    }
+    void ReadResources(qrXML&) override {}
+    void FinishContent(qrXML&) override { Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0); }
+
+    vylStoryManager& Story() { return app->GetStoryManager(); }
+    // The name of the texture the named object of the current scene shows, "(none)" without.
+    std::string Shown(const std::string& name) {
+        const vylObject* object = Story().GetCurrentScene()->FindObject(name);
+        const qrObject* live = object ? object->GetInstance() : nullptr;
+        if (!live) return "(no object)";
+        const qrTexture* texture = live->GetTexture();
+        return texture && texture->GetD3DTexture() ? texture->GetName() : "(none)";
+    }
+    static const qrPicturePrefetch::Totals& Totals() { return qrPicturePrefetch::GetTotals(); }
+
+    test::ScopedWorkDir dir;
+    test::ScopedGLContext context;
+    std::unique_ptr<vylApplication> app;
+};
+
+TEST_F(PagePictures, EnteringAPageOrOpeningAScreenDecodesItsPicturesOnTheWorkers) {
+    const std::vector<std::string> textures = {"Back",   "P0",   "P1",    "P2",     "Inner",
+                                               "Masked", "Veil", "Strip", "Shared", "Knob"};
+    std::map<std::string, std::string> pictures;
+    for (unsigned i = 0; i < textures.size(); ++i)
+        pictures[textures[i]] = Picture(i);
+    const std::string page =
+        R"(<Page name="Gallery" uid="12" background="Back"><Scene><Layer name="Main">
+             <Image name="P0" texture="P0"/><Image name="P1" texture="P1"/><Image name="P2" texture="P2"/>
+             <Group name="Frame"><Image name="Inner" texture="Inner"/></Group>
+             <Image name="Masked" texture="Masked"><Mask texture="Veil"/></Image>
+             <Image name="Spinner" animation="Spin"/>
+             <Image name="Again" texture="P0"/>
+           </Layer><Layer name="Interface" import="true"/></Scene>
+           <Action type="t-block" id="stay" ticks="100000"/></Page>)";
+    const std::string shared =
+        R"(<Global><Layer name="Interface"><Image name="Shared" texture="Shared"/></Layer></Global>
+        <Screens><Screen name="Options" uid="50"><Scene><Layer><Image name="Knob" texture="Knob"/></Layer></Scene></Screen></Screens>)";
+    const std::string spin = R"(<Animation name="Spin"><Sequence name="go" time="1" texture="Strip">
+        <Frame x="0" y="0" width="48" height="32"/></Sequence></Animation>)";
+    Play(page, textures, pictures, shared, spin);
+
+    // Every picture of the page, each once, went to the workers and came back to its load.
+    EXPECT_EQ(Totals().queued, 9u);
+    EXPECT_EQ(Totals().handedOut, 9u);
+    EXPECT_EQ(Totals().taken, 9u);
+    for (const char* name : {"P0", "P1", "P2", "Masked", "Shared"})
+        EXPECT_EQ(Shown(name), name);
+    EXPECT_EQ(Shown("Again"), "P0");
+    EXPECT_NE(Story().GetCurrentPage()->GetBackground().GetTexture(), nullptr);
+    for (const char* loaded : {"Inner", "Veil", "Strip"})
+        EXPECT_NE(qrAssetManager::Instance()->FindLoaded("Texture", loaded), nullptr) << loaded;
+
+    app->GetStoryPlayer().QueueCommand({vylStoryCommand::kOpenScreen, "", 50});
+    app->OnUpdate(0.0f);
+    ASSERT_NE(Story().GetCurrentScreen(), nullptr);
+    EXPECT_EQ(Shown("Knob"), "Knob");
+    EXPECT_EQ(Totals().taken, 10u);
+}
+
+// Each refused or broken picture among good ones: the message it always had, an image without
+// a picture, and the good ones still decoded ahead.
+TEST_F(PagePictures, ARefusedOrBrokenPictureFailsAsItAlwaysDid) {
+    const std::string picture = Picture(5);
+    const struct {
+        const char* name;
+        std::string bytes; // empty: not in the archive
+        const char* message;
+    } cases[] = {
+        {"NoPicture", "\x89PNG\r\n\x1a\n not a picture at all",
+         "Unable to load source 'images/NoPicture.png'"},
+        {"CutShort", picture.substr(0, picture.size() / 2), "Unable to load source 'images/CutShort.png'"},
+        {"Huge", HugeHeader(), "9000 x 9000 pixels, more than the"},
+        {"Missing", "", "Unable to load source 'images/Missing.png'"},
+    };
+    std::vector<std::string> textures = {"Good0", "Good1"};
+    std::map<std::string, std::string> pictures = {{"Good0", Picture(0)}, {"Good1", Picture(1)}};
+    for (const auto& broken : cases) {
+        textures.insert(textures.begin() + 1, broken.name);
+        if (!broken.bytes.empty()) pictures[broken.name] = broken.bytes;
+    }
+    test::LogCapture log;
+    Play(Gallery(textures), textures, pictures);
+
+    for (const auto& broken : cases) {
+        SCOPED_TRACE(broken.name);
+        EXPECT_TRUE(log.Contains(broken.message));
+        EXPECT_EQ(Shown(broken.name), "(none)");
+    }
+    EXPECT_EQ(Shown("Good0"), "Good0");
+    EXPECT_EQ(Shown("Good1"), "Good1");
+    // The two good pictures came from the workers; of the others only the one cut short has a
+    // header worth decoding: it was decoded again by its load, which failed.
+    EXPECT_EQ(Totals().queued, 3u);
+    EXPECT_EQ(Totals().taken, 2u);
+}
+
+// A page of more pictures than the budget holds decodes them a few at a time: never more
+// decoded pixels held ahead of the loads than the budget, and still every picture ahead.
+TEST_F(PagePictures, ThePicturesHeldAheadStayWithinTheBudget) {
+    qrPicturePrefetch::SetHeldBudget(kDecodedBytes * 3 / 2);
+    std::vector<std::string> textures;
+    std::map<std::string, std::string> pictures;
+    for (unsigned i = 0; i < 8; ++i) {
+        textures.push_back("P" + std::to_string(i));
+        pictures[textures.back()] = Picture(i);
+    }
+    Play(Gallery(textures), textures, pictures);
+
+    EXPECT_EQ(Totals().taken, 8u);
+    EXPECT_EQ(Totals().handedOut, 8u);
+    EXPECT_EQ(Totals().peakHeld, kDecodedBytes);
+    for (const std::string& name : textures)
+        EXPECT_EQ(Shown(name), name);
+}
+
+} // namespace
