@@ -1,8 +1,9 @@
 // A page's pictures decoded on worker threads as the story player enters the page: its
 // background, its scene's images (their masks, the animations they name, the shared layers it
 // shows), and a screen's as it opens; each texture's load takes the picture decoded for it. A
-// picture that is refused or broken fails with the message and the empty image it always had,
-// and the decoded pictures held ahead of the loads stay within their budget. The story comes
+// picture that is refused or broken, or past the textures' budget, fails with the message and
+// the empty image it always had, and the decoded pictures held ahead of the loads stay within
+// their own budget. The story comes
 // from a content archive the test writes, loaded as the host loads it.
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@
 #include "assets/qrTexture.h"
 #include "core/qrXML.h"
 #include "platform/win32/TickCount.h"
+#include "render/qrDXTexture.h"
+#include "render/qrDirectXDevice.h"
 #include "story/vylChapter.h"
 #include "story/vylObject.h"
 #include "story/vylPage.h"
@@ -117,6 +120,8 @@ protected:
         vylContentLoader loader(archives, *this);
         ASSERT_TRUE(loader.LoadFile("story.vyp"));
         app->FitStageToScreen();
+        if (textureRoom > 0)
+            qrDirectXDevice::Instance()->SetTextureBudget(qrDXTexture::GetHeldBytes() + textureRoom);
         ASSERT_TRUE(app->StartPlay());
         for (int frame = 0; frame < 5 && Story().GetCurrentPage()->GetName() != "Gallery"; ++frame) {
             win32::AdvanceTickCount(20);
@@ -146,6 +151,9 @@ protected:
     }
     static const qrPicturePrefetch::Totals& Totals() { return qrPicturePrefetch::GetTotals(); }
 
+    // Bytes the textures may take beyond what they hold once the story is loaded; 0: the
+    // device's own budget.
+    std::uint64_t textureRoom = 0;
     test::ScopedWorkDir dir;
     test::ScopedGLContext context;
     std::unique_ptr<vylApplication> app;
@@ -226,6 +234,29 @@ TEST_F(PagePictures, ARefusedOrBrokenPictureFailsAsItAlwaysDid) {
     // header worth decoding: it was decoded again by its load, which failed.
     EXPECT_EQ(Totals().queued, 3u);
     EXPECT_EQ(Totals().taken, 2u);
+}
+
+// Pictures decoded ahead count against the textures' budget as they are uploaded, as any
+// picture does: past it they are refused as out of video memory, with the same messages.
+TEST_F(PagePictures, PicturesPastTheTextureBudgetAreRefusedAsAnyPictureIs) {
+    textureRoom = kDecodedBytes * 3 / 2;
+    const std::vector<std::string> textures = {"P0", "P1", "P2"};
+    std::map<std::string, std::string> pictures;
+    for (unsigned i = 0; i < textures.size(); ++i)
+        pictures[textures[i]] = Picture(i);
+    test::LogCapture log;
+    Play(Gallery(textures), textures, pictures);
+
+    EXPECT_EQ(Shown("P0"), "P0");
+    for (const char* refused : {"P1", "P2"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(Shown(refused), "(none)");
+        EXPECT_TRUE(log.Contains(std::string("Texture named '") + refused +
+                                 "': Unable to load source 'images/" + refused + ".png'"));
+    }
+    EXPECT_TRUE(log.Contains("Failed to create texture: Out of video memory"));
+    EXPECT_LE(qrDXTexture::GetHeldBytes(), qrDirectXDevice::Instance()->GetTextureBudget());
+    EXPECT_EQ(Totals().taken, 1u);
 }
 
 // A page of more pictures than the budget holds decodes them a few at a time: never more
