@@ -7,6 +7,8 @@
 #include "render/qrDirectXDevice.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -405,11 +407,13 @@ bool qrDirectXDevice::HasTextureRoomFor(std::uint64_t bytes) const {
     return qrDXTexture::GetHeldBytes() + bytes <= textureBudget_;
 }
 
+// The estimates are 32 bytes a texel: a few large textures pass what an unsigned holds, and a
+// sum that wrapped around would keep the story from purging when memory is most needed.
 unsigned qrDirectXDevice::GetUsedVideoMemory() const {
-    unsigned total = 0;
+    std::uint64_t total = 0;
     for (const auto& entry : registry_)
         total += entry.first->GetMemorySize();
-    return total;
+    return static_cast<unsigned>(std::min<std::uint64_t>(total, std::numeric_limits<unsigned>::max()));
 }
 
 void qrDirectXDevice::NotifyDeviceLost() {

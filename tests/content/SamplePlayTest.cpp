@@ -157,11 +157,23 @@ TEST_F(SamplePlay, TheTitleScreenZoomsInAndStartLeavesItForTheStory) {
     Wait(800);
     EXPECT_FLOAT_EQ(root->GetScale(), 1.0f);
     EXPECT_FLOAT_EQ(root->GetOpacity(), 1.0f);
+    // Mira has stepped onto the title, beside its buttons, drawn with the screen.
+    const vylObject* mira = Story().GetCast().GetActorObject("mira");
+    ASSERT_NE(mira, nullptr);
+    const qrObject* picture = mira->GetInstance();
+    ASSERT_NE(picture, nullptr);
+    const qrObject* holder = picture->GetParent();
+    while (holder && holder != root)
+        holder = holder->GetParent();
+    EXPECT_EQ(holder, root);
+    EXPECT_EQ(picture->GetPosition(), (qrVector2{560, 210}));
+    EXPECT_FLOAT_EQ(picture->GetOpacity(), 1.0f);
 
     Click(400, 288); // "Start"
     EXPECT_EQ(ScreenName(), "(none)");
     EXPECT_EQ(Story().GetCurrentPage()->GetName(), "Arrival");
-    Wait(800); // the title fades away
+    EXPECT_EQ(Story().GetCast().GetActorObject("mira"), nullptr); // she goes with the title
+    Wait(800);                                                    // the title fades away
     EXPECT_EQ(Story().GetScreenContainer()->GetChildCount(), 0u);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "GraphicsFixture.h"
@@ -237,6 +238,28 @@ TEST(DirectXDevice, RegistryTracksResourcesUntilTheyGo) {
     EXPECT_EQ(all.events.size(), 2u); // destroyed only: nothing is released while all are deleted
     for (const std::string& event : all.events)
         EXPECT_NE(event.find("destroyed"), std::string::npos);
+}
+
+// A resource whose estimate is three quarters of what an unsigned holds, as a few large
+// textures' estimates are.
+class LargeResource : public qrHardwareResource {
+public:
+    ~LargeResource() override { NotifyDestroyed(); }
+    void OnDeviceLost() override {}
+    void OnDeviceReset() override {}
+    unsigned GetMemorySize() const override { return 0xC0000000u; }
+    const char* GetTypeName() const override { return "Large"; }
+};
+
+TEST(DirectXDevice, UsedVideoMemoryStopsAtItsMostInsteadOfWrappingAround) {
+    test::ScopedDevice scoped;
+    ASSERT_TRUE(scoped.Ok());
+    qrDirectXDevice* device = scoped.Owner();
+    LargeResource first;
+    LargeResource second;
+    device->RegisterResource(&first);
+    device->RegisterResource(&second);
+    EXPECT_EQ(device->GetUsedVideoMemory(), std::numeric_limits<unsigned>::max());
 }
 
 TEST(DirectXDevice, FactoryFailuresAreLoggedAndReturnNull) {
