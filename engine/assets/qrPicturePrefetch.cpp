@@ -12,11 +12,18 @@
 
 #include "core/WorkerPool.h"
 #include "platform/d3d9/d3dx9.h"
+#include "render/qrDirectXDevice.h"
 
 namespace {
 
 qrPicturePrefetch::Totals gTotals;
 std::uint64_t gHeldBudget = qrPicturePrefetch::kHeldBudget;
+
+// Whether the textures have room for these bytes besides what they hold: a picture that would
+// be refused as out of video memory when uploaded is not worth decoding ahead.
+bool TexturesHaveRoomFor(std::uint64_t bytes) {
+    return !qrDirectXDevice::Exists() || qrDirectXDevice::Instance()->HasTextureRoomFor(bytes);
+}
 
 } // namespace
 
@@ -26,8 +33,9 @@ struct qrPicturePrefetch::Slot {
     std::uint64_t decodedBytes = 0;  // what the header says decoding takes
     State state = State::kQueued;
     bool decoded = false;
-    bool taken = false; // by the window's thread, which alone reads and writes it
-    bool fed = false;   // likewise
+    bool taken = false;     // by the window's thread, which alone reads and writes it
+    bool fed = false;       // likewise
+    bool withdrawn = false; // from the workers, left to its load: written under the lock
     d3d9::DecodedPicture picture;
 };
 
@@ -38,11 +46,12 @@ struct qrPicturePrefetch::Shared {
     bool ended = false;
     std::size_t decodedAhead = 0; // by workers
 
-    // Decodes the slot unless another thread has it or the prefetch ended.
+    // Decodes the slot unless another thread has it, the prefetch ended, or (for a worker) it
+    // was withdrawn from the workers.
     void Decode(Slot& slot, bool worker) {
         {
             const std::lock_guard<std::mutex> lock(mutex);
-            if (ended || slot.state != Slot::State::kQueued) return;
+            if (ended || slot.state != Slot::State::kQueued || (worker && slot.withdrawn)) return;
             slot.state = Slot::State::kDecoding;
         }
         d3d9::DecodedPicture picture;
@@ -120,6 +129,8 @@ void qrPicturePrefetch::Feed() {
         if (slot->taken) continue; // a load got to it first
         // One picture at a time may go past the budget; nothing else is held then.
         if (pending_ >= window_ || (held_ > 0 && held_ + slot->decodedBytes > heldBudget_)) return;
+        // What is held ahead is uploaded before it; its load decodes it, if it gets that far.
+        if (!TexturesHaveRoomFor(held_ + slot->decodedBytes)) continue;
         slot->fed = true;
         ++pending_;
         Hold(slot->decodedBytes);
@@ -137,6 +148,7 @@ bool qrPicturePrefetch::Take(const void* data, std::size_t size, d3d9::DecodedPi
         break;
     }
     if (!match) return false;
+    ReleasePassedOver(*match);
     match->taken = true;
     // Its place in the window goes to the next picture at once; its pixels are held until they
     // are handed over, decoded here when no worker has it.
@@ -161,6 +173,36 @@ bool qrPicturePrefetch::Take(const void* data, std::size_t size, d3d9::DecodedPi
         ++gTotals.taken;
     }
     return decoded;
+}
+
+// The loads mostly take the pictures in the order they were queued, so one they went past is
+// likely never loaded (its object was not built, or its texture was refused before decoding):
+// it is withdrawn from the workers, and its place in the window and its pixels go to the
+// pictures still to come; those not handed out yet before the one reached are left to their
+// loads too. One a worker is decoding is waited for, so that what is held never passes the
+// budget. A load that asks for a withdrawn picture after all still finds it and decodes it.
+void qrPicturePrefetch::ReleasePassedOver(const Slot& reached) {
+    std::vector<d3d9::DecodedPicture> passed;
+    {
+        std::unique_lock<std::mutex> lock(shared_->mutex);
+        std::size_t index = 0;
+        for (; index < shared_->slots.size(); ++index) {
+            Slot* slot = shared_->slots[index].get();
+            if (slot == &reached) break;
+            if (!slot->fed || slot->taken) continue;
+            slot->withdrawn = true;
+            shared_->done.wait(lock, [slot] { return slot->state != Slot::State::kDecoding; });
+            if (slot->decoded) passed.push_back(std::move(slot->picture));
+            slot->decoded = false;
+            slot->state = Slot::State::kQueued;
+            slot->fed = false;
+            --pending_;
+            held_ -= slot->decodedBytes;
+            ++gTotals.passedOver;
+        }
+        fed_ = std::max(fed_, index);
+    }
+    // `passed` frees the pictures outside the lock.
 }
 
 std::size_t qrPicturePrefetch::GetQueued() const {

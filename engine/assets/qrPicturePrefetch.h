@@ -5,10 +5,10 @@
 // again (waiting for it, or decoding it itself when no worker has started on it). Workers run
 // only a little ahead of the loads: at most a few pictures a worker, and at most the held budget
 // of decoded pixels between them, so a page of many large pictures never has them all decoded
-// at once. Loading, uploading, messages and failures stay those of the texture's own load:
-// nothing is reported here, and a picture the workers could not decode is decoded again by the
-// load, which then fails as it always did. Leans on the worker pool and the device's
-// decoded-picture source.
+// at once; a picture the textures have no room for is not decoded ahead, and one the loads go
+// past gives its place to the next. Loading, uploading, messages and failures stay those of the texture's own
+// load: nothing is reported here, and a picture the workers could not decode is decoded again by the load,
+// which then fails as it always did. Leans on the worker pool and the device's decoded-picture source.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +35,7 @@ public:
         std::size_t handedOut = 0;    // of those, handed to the workers
         std::size_t decodedAhead = 0; // decoded by a worker, counted as their prefetch ends
         std::size_t taken = 0;        // decoded pictures handed to a load
+        std::size_t passedOver = 0;   // handed out, then let go of as the loads went past them
         std::uint64_t peakHeld = 0;   // the most decoded bytes held ahead at one time
     };
     static const Totals& GetTotals();
@@ -69,6 +70,8 @@ private:
     // allow.
     void Feed();
     void Hold(std::uint64_t bytes);
+    // Lets go of the pictures queued before `reached` that no load took.
+    void ReleasePassedOver(const Slot& reached);
 
     WorkerPool& workers_;
     const std::size_t window_;

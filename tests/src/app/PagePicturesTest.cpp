@@ -257,6 +257,8 @@ TEST_F(PagePictures, PicturesPastTheTextureBudgetAreRefusedAsAnyPictureIs) {
     EXPECT_TRUE(log.Contains("Failed to create texture: Out of video memory"));
     EXPECT_LE(qrDXTexture::GetHeldBytes(), qrDirectXDevice::Instance()->GetTextureBudget());
     EXPECT_EQ(Totals().taken, 1u);
+    // Those the textures had no room for were left to their loads, not decoded ahead.
+    EXPECT_EQ(Totals().handedOut, 1u);
 }
 
 // A page of more pictures than the budget holds decodes them a few at a time: never more
@@ -276,6 +278,37 @@ TEST_F(PagePictures, ThePicturesHeldAheadStayWithinTheBudget) {
     EXPECT_EQ(Totals().peakHeld, kDecodedBytes);
     for (const std::string& name : textures)
         EXPECT_EQ(Shown(name), name);
+}
+
+// Pictures the page names that are never loaded (objects of a kind the player does not know)
+// are let go of as the loads pass them, so the pictures after them are still decoded ahead,
+// one at a time within the budget; a picture two textures share is decoded once.
+TEST_F(PagePictures, PicturesTheLoadsPassOverGiveWayToTheNext) {
+    qrPicturePrefetch::SetHeldBudget(kDecodedBytes * 3 / 2);
+    const std::vector<std::string> textures = {"Lost0", "Lost1", "P0", "P1", "P2", "P3"};
+    std::map<std::string, std::string> pictures;
+    for (unsigned i = 0; i < textures.size(); ++i)
+        pictures[textures[i]] = Picture(i);
+    const std::string page = R"(<Page name="Gallery" uid="12"><Scene><Layer name="Main">
+             <Gizmo name="G0" texture="Lost0"/><Gizmo name="G1" texture="Lost1"/>
+             <Image name="P0" texture="P0"/><Image name="P1" texture="P1"/>
+             <Image name="P2" texture="P2"/><Image name="P3" texture="P3"/>
+             <Image name="Twin" texture="Twin"/>
+           </Layer></Scene><Action type="t-block" id="stay" ticks="100000"/></Page>)";
+    test::LogCapture log;
+    Play(page, textures, pictures, "", R"(<Texture name="Twin" source="images/P1.png"/>)");
+
+    for (const char* lost : {"G0", "G1"})
+        EXPECT_TRUE(log.Contains(std::string("Failed to create object from resource: ") + lost)) << lost;
+    for (const char* name : {"P0", "P1", "P2", "P3", "Twin"})
+        EXPECT_EQ(Shown(name), name);
+    EXPECT_EQ(Totals().queued, 6u);
+    // The first lost picture went to a worker and was let go of when P0 was loaded; P0 was
+    // decoded by its load, and each of the others went to a worker as the one before was taken.
+    EXPECT_EQ(Totals().passedOver, 1u);
+    EXPECT_EQ(Totals().handedOut, 4u);
+    EXPECT_EQ(Totals().taken, 4u);
+    EXPECT_EQ(Totals().peakHeld, kDecodedBytes);
 }
 
 } // namespace
