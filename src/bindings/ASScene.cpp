@@ -245,10 +245,12 @@ ASObject* Adopt(vylScene& scene, vylSceneLayer& layer, qrObject* live) {
     auto story = std::make_unique<vylObject>();
     story->AttachInstance(live, false);
     story->SetNotSaved(vylStoryPlayerLink::IsStoryRunning());
-    // A live object goes only where it is shown: on another scene's layer, or a layer off
-    // stage, nothing would own it.
-    if (!IsLayerOf(scene, &layer) || !layer.GetRoot()) story->DestroyInstance();
     vylObject* object = story.release();
+    // A live object goes only where it is shown (a page's layer on stage, or an open screen,
+    // drawn in one container): on another scene's layer, or a layer off stage, nothing would
+    // own it.
+    if (IsLayerOf(scene, &layer) && scene.AddObjectToLayer(object, layer, true)) return new ASObject(object);
+    object->DestroyInstance();
     layer.AddObject(object);
     return new ASObject(object);
 }

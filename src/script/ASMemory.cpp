@@ -1,4 +1,5 @@
-// The counting allocator of the library and the heap reading.
+// The counting allocator of the library, the count of what scripts hold beside it, and the
+// heap reading.
 #include "script/ASMemory.h"
 
 #include <angelscript.h>
@@ -8,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include "script/ASVariantBudget.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VYL_ADDRESS_SANITIZER 1
@@ -40,20 +43,9 @@ std::atomic<std::size_t> g_limit{kASMemoryLimit};
 // long.
 constexpr std::size_t kSmallAllocation = 256;
 
-// The heap since the baseline: its growth at the last reading, and what reservations asked for
-// since (an upper bound of what they took, as frees are not seen).
-struct HeapMeter {
-    std::size_t baseline = 0;
-    std::size_t growth = 0;
-    std::size_t reserved = 0;
-};
-HeapMeter g_heap;
-
-void ReadHeap() {
-    const std::size_t heap = ASHeapInUse();
-    g_heap.growth = heap > g_heap.baseline ? heap - g_heap.baseline : 0;
-    g_heap.reserved = 0;
-}
+// What ASCountHeld counts (the strings' buffers), and how often the heap was read.
+std::size_t g_counted = 0;
+std::size_t g_heapReads = 0;
 
 void* Allocate(std::size_t size) {
     if (size > SIZE_MAX - kHeader) return nullptr;
@@ -97,13 +89,17 @@ void ASSetMemoryLimit(std::size_t bytes) {
     g_limit = bytes;
 }
 
-void ASMarkHeapBaseline() {
-    g_heap = HeapMeter{ASHeapInUse(), 0, 0};
+void ASCountHeld(std::size_t from, std::size_t to) {
+    g_counted = g_counted > from ? g_counted - from + to : to;
 }
 
-bool ASHeapOverLimit() {
-    ReadHeap();
-    return g_heap.growth > g_limit.load();
+ASVariantBudget& ASScriptVariants() {
+    static ASVariantBudget budget(SIZE_MAX);
+    return budget;
+}
+
+std::size_t ASMemoryHeld() {
+    return g_inUse.load() + g_counted + ASScriptVariants().GetHeld();
 }
 
 bool ASReserveHeap(std::size_t bytes) {
@@ -111,21 +107,18 @@ bool ASReserveHeap(std::size_t bytes) {
     asIScriptContext* running = asGetActiveContext();
     if (!running) return true;
     const std::size_t limit = g_limit.load();
-    bool fits = bytes <= limit;
-    if (fits && g_heap.growth + g_heap.reserved + bytes > limit) {
-        // What was freed since the last reading may make room.
-        ReadHeap();
-        fits = g_heap.growth + bytes <= limit;
-    }
-    if (!fits) {
-        running->SetException("Out of memory");
-        return false;
-    }
-    g_heap.reserved += bytes;
-    return true;
+    const std::size_t held = ASMemoryHeld();
+    if (held <= limit && bytes <= limit - held) return true;
+    running->SetException("Out of memory");
+    return false;
+}
+
+std::size_t ASHeapReads() {
+    return g_heapReads;
 }
 
 std::size_t ASHeapInUse() {
+    ++g_heapReads;
 #ifdef VYL_ADDRESS_SANITIZER
     return __sanitizer_get_current_allocated_bytes();
 #else

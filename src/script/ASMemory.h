@@ -1,24 +1,29 @@
 // What the scripts may take of the process's memory, and how much they hold.
 //
 // Everything AngelScript allocates (its own structures, compiled code, script objects and the
-// buffers of arrays) goes through the allocator installed here, which counts what is held;
-// the line callback of every script aborts the script once that passes the limit, so a
-// script overshoots by one allocation at most. The library cannot take a refusal, so nothing
-// is refused, except an array buffer larger than the whole limit, which the array add-on
-// turns into an "Out of memory" script exception.
+// buffers of arrays) goes through the allocator installed here, which counts what is held.
+// A script's strings and the variants it makes take their memory from the C++ heap instead:
+// the string type and the variant bindings count each one's buffer here as it grows and give
+// it back as it goes (ASCountHeld, the variants through ASScriptVariants), so what one run
+// keeps in globals still counts at the next and nothing the player itself holds ever does.
 //
-// A script's strings, and what the bindings make for it, take their memory from the C++ heap,
-// past that allocator. The heap is measured from a baseline taken when the scripts are built,
-// so what one run keeps (strings in script globals, variants) still counts at the next run.
-// Every operation that grows or copies a script's string asks first (ASReserveHeap) and is
-// refused with an "Out of memory" script exception when the heap would pass the limit; the
-// line callback reads the heap now and then for everything else. Reading the heap costs time
-// that grows with the heap's free blocks, so reservations are checked against the last reading
-// plus what was reserved since, and the heap is read again only when that sum would pass the
-// limit. Scripts run on the window's thread: so do these.
+// The line callback of every script aborts the script once the sum passes the limit, so a
+// loop overshoots by one pass at most; every operation that grows or copies a string or a
+// variant's text asks first (ASReserveHeap) and is refused with an "Out of memory" script
+// exception when it would pass the limit, so straight-line code never does. The library
+// cannot take a refusal, so nothing it allocates is refused, except an array buffer larger than
+// the whole limit, which the array add-on turns into an "Out of memory" script exception.
+//
+// A string that a binding of the player returns and the script keeps without ever changing or
+// copying it, and a variant game memory let go of while a script held it, are not counted: a
+// run that lasts long reads the heap now and then as well (ASHeapInUse), and counts what grew
+// there since its first reading beyond what was counted. Scripts run on the window's thread:
+// so do these.
 #pragma once
 
 #include <cstddef>
+
+class ASVariantBudget;
 
 constexpr std::size_t kASMemoryLimit = std::size_t{256} << 20;
 
@@ -26,19 +31,25 @@ constexpr std::size_t kASMemoryLimit = std::size_t{256} << 20;
 void ASInstallMemoryCounter();
 // Bytes held through the library's allocator now.
 std::size_t ASMemoryInUse();
-// What the scripts may hold through the library, and what the heap may grow by beyond its
-// baseline.
+// What the scripts may hold, all counted together.
 std::size_t ASMemoryLimit();
 // Tests lower the limit rather than allocate hundreds of megabytes.
 void ASSetMemoryLimit(std::size_t bytes);
-// Bytes the process's heap holds now: every allocation of every thread not freed yet.
-std::size_t ASHeapInUse();
 
-// The heap as it is now becomes the baseline (the scripts are being built).
-void ASMarkHeapBaseline();
-// Reads the heap: whether it has grown past the limit since the baseline.
-bool ASHeapOverLimit();
-// Before a running script's string or value allocates `bytes`: true when they fit the limit.
-// When not, the running script gets the exception "Out of memory" and nothing may be
-// allocated. Outside a script run everything fits.
+// What one thing a script holds on the heap took, `from` bytes, now takes `to`.
+void ASCountHeld(std::size_t from, std::size_t to);
+// The variants scripts make count their texts and themselves here; it refuses nothing (what
+// grows a text asks ASReserveHeap first).
+ASVariantBudget& ASScriptVariants();
+// All the scripts hold: through the library, their strings and their variants.
+std::size_t ASMemoryHeld();
+// Before a running script's string or value allocates `bytes`: true when they fit the limit
+// beside what the scripts hold. When not, the running script gets the exception "Out of
+// memory" and nothing may be allocated. Outside a script run everything fits.
 bool ASReserveHeap(std::size_t bytes);
+
+// Bytes the process's heap holds now: every allocation of every thread not freed yet. It takes
+// time that grows with the heap's free blocks; only a long run reads it.
+std::size_t ASHeapInUse();
+// How often the heap was read, for tests.
+std::size_t ASHeapReads();

@@ -16,7 +16,6 @@ asIScriptEngine* ASCreateScriptEngine() {
     (void)counting;
     asIScriptEngine* engine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
     if (!engine) return nullptr;
-    ASMarkHeapBaseline();
     AS_CHECK(engine->SetEngineProperty(asEP_PROPERTY_ACCESSOR_MODE, 2));
     // The time-out's line callback then runs once a function call and once a loop pass instead
     // of before every statement, which still stops every endless loop and recursion; exception

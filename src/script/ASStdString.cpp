@@ -4,6 +4,12 @@
 // Each bounded form asks the script memory (ASMemory.h) for what the operation may allocate and
 // then calls the add-on's own function, or, refused, leaves its operands as they were and lets
 // the script stop with "Out of memory": straight-line code takes no more memory than loops do.
+//
+// A string the script holds counts its buffer there once it passes the inline buffer: the
+// bounded forms that change a string and the copy constructor count it anew after the add-on's
+// function, the destructor gives back what it counted. What a string counts is remembered by
+// its address, so a string changed some other way (assigned a number) is counted right at its
+// next counted operation and never gives back more than it counted.
 #include "script/ASStdString.h"
 
 #include <angelscript.h>
@@ -13,6 +19,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/qrAssert.h"
@@ -30,6 +37,33 @@ constexpr std::size_t kNumberText = 64;
 // standard library's growth gives it (at least twice the old capacity).
 std::size_t Growth(const std::string& text, std::size_t size) {
     return size <= text.capacity() ? 0 : std::max(size, 2 * text.capacity());
+}
+
+// What each string whose buffer is on the heap counted, by its address.
+std::unordered_map<const std::string*, std::size_t>& CountedStrings() {
+    static std::unordered_map<const std::string*, std::size_t> counted;
+    return counted;
+}
+
+std::size_t HeapBytes(const std::string& text) {
+    static const std::size_t inlineCapacity = std::string().capacity();
+    return text.capacity() > inlineCapacity ? text.capacity() + 1 : 0;
+}
+
+void Recount(const std::string& text) {
+    auto& counted = CountedStrings();
+    const std::size_t bytes = HeapBytes(text);
+    if (bytes == 0 && counted.empty()) return;
+    const auto it = counted.find(&text);
+    const std::size_t before = it == counted.end() ? 0 : it->second;
+    if (bytes == before) return;
+    ASCountHeld(before, bytes);
+    if (bytes == 0)
+        counted.erase(it);
+    else if (it == counted.end())
+        counted.emplace(&text, bytes);
+    else
+        it->second = bytes;
 }
 
 bool MayGrow(const std::string& text, std::size_t size) {
@@ -52,18 +86,30 @@ struct AddOn {
 
 using CopyConstruct = void (*)(const std::string&, std::string*);
 void BoundedCopyConstruct(const std::string& other, std::string* self) {
-    if (!MayMake(other.size())) {
+    if (MayMake(other.size()))
+        AddOn<CopyConstruct>::call(other, self);
+    else
         new (self) std::string(); // the script's value must exist, even refused
-        return;
+    Recount(*self);
+}
+
+using Destruct = void (*)(std::string*);
+void CountedDestruct(std::string* self) {
+    auto& counted = CountedStrings();
+    if (const auto it = counted.find(self); it != counted.end()) {
+        ASCountHeld(it->second, 0);
+        counted.erase(it);
     }
-    AddOn<CopyConstruct>::call(other, self);
+    AddOn<Destruct>::call(self);
 }
 
 using AssignMethod = std::string& (std::string::*)(const std::string&);
 AssignMethod g_assign = nullptr;
 std::string& BoundedAssign(const std::string& other, std::string& self) {
     if (!MayGrow(self, other.size())) return self;
-    return (self.*g_assign)(other);
+    (self.*g_assign)(other);
+    Recount(self);
+    return self;
 }
 
 using Substring = std::string (*)(asUINT, int, const std::string&);
@@ -79,7 +125,9 @@ std::string BoundedSubstring(asUINT start, int count, const std::string& self) {
 using AddAssign = std::string& (*)(const std::string&, std::string&);
 std::string& BoundedAddAssign(const std::string& other, std::string& self) {
     if (!MayGrow(self, self.size() + other.size())) return self;
-    return AddOn<AddAssign>::call(other, self);
+    AddOn<AddAssign>::call(other, self);
+    Recount(self);
+    return self;
 }
 
 using Add = std::string (*)(const std::string&, const std::string&);
@@ -93,7 +141,9 @@ using AddAssignNumber = std::string& (*)(Number, std::string&);
 template <class Number>
 std::string& BoundedAddAssignNumber(Number value, std::string& self) {
     if (!MayGrow(self, self.size() + kNumberText)) return self;
-    return AddOn<AddAssignNumber<Number>>::call(value, self);
+    AddOn<AddAssignNumber<Number>>::call(value, self);
+    Recount(self);
+    return self;
 }
 
 template <class Number>
@@ -116,12 +166,14 @@ using Insert = void (*)(asUINT, const std::string&, std::string&);
 void BoundedInsert(asUINT position, const std::string& other, std::string& self) {
     if (!MayGrow(self, self.size() + other.size())) return;
     AddOn<Insert>::call(position, other, self);
+    Recount(self);
 }
 
 using Resize = void (*)(asUINT, std::string&);
 void BoundedResize(asUINT size, std::string& self) {
     if (!MayGrow(self, size)) return;
     AddOn<Resize>::call(size, self);
+    Recount(self);
 }
 
 // ---------------------------------------------------------------- formatting
@@ -148,13 +200,14 @@ std::string BoundedFormatFloat(double value, const std::string& options, asUINT 
 
 // One registration of the add-on that is replaced: its declaration as the add-on writes it,
 // the calling convention it registers it with, where its own function goes, and the bounded
-// form with that form's calling convention.
+// form with that form's calling convention; for a behaviour, which one it is.
 struct Replacement {
     std::string declaration;
     asDWORD addOnConvention;
     void (*keep)(const asSFuncPtr& addOn);
     asSFuncPtr bounded;
     asDWORD boundedConvention;
+    asEBehaviours behaviour = asBEHAVE_CONSTRUCT;
 };
 
 template <class Function>
@@ -182,6 +235,8 @@ std::vector<Replacement> MakeReplacements() {
     std::vector<Replacement> table = {
         {"void f(const string &in)", asCALL_CDECL_OBJLAST, Keep<CopyConstruct>,
          asFUNCTION(BoundedCopyConstruct), asCALL_CDECL_OBJLAST},
+        {"void f()", asCALL_CDECL_OBJLAST, Keep<Destruct>, asFUNCTION(CountedDestruct), asCALL_CDECL_OBJLAST,
+         asBEHAVE_DESTRUCT},
         {"string &opAssign(const string &in)", asCALL_THISCALL, KeepAssign, asFUNCTION(BoundedAssign),
          asCALL_CDECL_OBJLAST},
         {"string &opAddAssign(const string &in)", asCALL_CDECL_OBJLAST, Keep<AddAssign>,
@@ -228,7 +283,7 @@ public:
 
     int RegisterGlobalFunction(const char* declaration, const asSFuncPtr& function, asDWORD convention,
                                void* auxiliary) override {
-        const Replacement* replacement = Find(declaration, convention);
+        const Replacement* replacement = Find(declaration, convention, asBEHAVE_CONSTRUCT);
         if (!replacement)
             return target_->RegisterGlobalFunction(declaration, function, convention, auxiliary);
         replacement->keep(function);
@@ -238,7 +293,7 @@ public:
     int RegisterObjectMethod(const char* type, const char* declaration, const asSFuncPtr& function,
                              asDWORD convention, void* auxiliary, int compositeOffset,
                              bool isCompositeIndirect) override {
-        const Replacement* replacement = Find(declaration, convention);
+        const Replacement* replacement = Find(declaration, convention, asBEHAVE_CONSTRUCT);
         if (!replacement)
             return target_->RegisterObjectMethod(type, declaration, function, convention, auxiliary,
                                                  compositeOffset, isCompositeIndirect);
@@ -250,8 +305,7 @@ public:
     int RegisterObjectBehaviour(const char* type, asEBehaviours behaviour, const char* declaration,
                                 const asSFuncPtr& function, asDWORD convention, void* auxiliary,
                                 int compositeOffset, bool isCompositeIndirect) override {
-        const Replacement* replacement =
-            behaviour == asBEHAVE_CONSTRUCT ? Find(declaration, convention) : nullptr;
+        const Replacement* replacement = Find(declaration, convention, behaviour);
         if (!replacement)
             return target_->RegisterObjectBehaviour(type, behaviour, declaration, function, convention,
                                                     auxiliary, compositeOffset, isCompositeIndirect);
@@ -458,11 +512,12 @@ public:
     }
 
 private:
-    // The table's entry for the declaration; a calling convention other than the one the table
-    // knows would call the add-on's function wrongly, so that entry is then not used.
-    const Replacement* Find(const char* declaration, asDWORD convention) {
+    // The table's entry for the declaration (of that behaviour, or of a function or method); a
+    // calling convention other than the one the table knows would call the add-on's function
+    // wrongly, so that entry is then not used.
+    const Replacement* Find(const char* declaration, asDWORD convention, asEBehaviours behaviour) {
         for (const Replacement& replacement : Replacements()) {
-            if (replacement.declaration != declaration) continue;
+            if (replacement.declaration != declaration || replacement.behaviour != behaviour) continue;
             QR_ASSERT(replacement.addOnConvention == convention, declaration);
             if (replacement.addOnConvention != convention) return nullptr;
             ++replaced_;

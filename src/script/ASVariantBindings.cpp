@@ -1,7 +1,8 @@
 // The "Variant" registration. Variants that scripts make (factories, opAdd, opSub) are owned by
 // their reference count; every in-place operator ends in one setter, so observers hear of each
 // change once, and opAssign from another variant tells nobody. What copies or joins a text asks
-// the script memory first, as the script's strings do (ASMemory.h).
+// the script memory first, as the script's strings do, and each variant made here is counted
+// there (ASMemory.h).
 #include "script/ASVariantBindings.h"
 
 #include <angelscript.h>
@@ -13,6 +14,7 @@
 #include "script/ASReport.h"
 #include "script/ASSetup.h"
 #include "script/ASVariant.h"
+#include "script/ASVariantBudget.h"
 
 using namespace AngelScript;
 
@@ -20,34 +22,41 @@ namespace {
 
 const char* const kType = "Variant";
 
+// A variant a script makes counts itself and its text among what the scripts hold, until the
+// last reference goes.
+ASVariant* Counted(ASVariant* variant) {
+    variant->JoinBudget(&ASScriptVariants(), sizeof(ASVariant));
+    return variant;
+}
+
 ASVariant* Make() {
-    return new ASVariant();
+    return Counted(new ASVariant());
 }
 ASVariant* MakeCopy(const ASVariant& other) {
     if (!ASReserveHeap(other.GetText().size())) return nullptr;
-    return new ASVariant(other);
+    return Counted(new ASVariant(other));
 }
 ASVariant* MakeFloat(float value) {
-    return new ASVariant(value);
+    return Counted(new ASVariant(value));
 }
 ASVariant* MakeInt(int value) {
-    return new ASVariant(static_cast<float>(value));
+    return Counted(new ASVariant(static_cast<float>(value)));
 }
 ASVariant* MakeDouble(double value) {
-    return new ASVariant(static_cast<float>(value));
+    return Counted(new ASVariant(static_cast<float>(value)));
 }
 ASVariant* MakeBool(bool value) {
-    auto* variant = new ASVariant();
+    auto* variant = Counted(new ASVariant());
     variant->SetBool(value);
     return variant;
 }
 ASVariant* MakeString(const std::string& text) {
     if (!ASReserveHeap(text.size())) return nullptr;
-    return new ASVariant(text);
+    return Counted(new ASVariant(text));
 }
 template <class V>
 ASVariant* MakeVector(const V& value) {
-    return new ASVariant(value);
+    return Counted(new ASVariant(value));
 }
 
 ASVariant& Assign(const ASVariant& other, ASVariant* self) {
@@ -149,7 +158,7 @@ void SubVector(ASVariant& v, const V& value) {
 template <class T, void (*Op)(ASVariant&, T)>
 ASVariant* NewValue(T value, const ASVariant* self) {
     if (!ASReserveHeap(self->GetText().size())) return nullptr;
-    auto* result = new ASVariant(*self);
+    auto* result = Counted(new ASVariant(*self));
     Op(*result, value);
     return result;
 }

@@ -129,8 +129,11 @@ void vylAngelScriptEngine::ClearEventTables() {
 }
 
 void vylAngelScriptEngine::SetTimeout(std::uint32_t milliseconds) {
-    guard_.deadline = win32::CoarseTickCount() + milliseconds;
+    const std::uint32_t now = win32::CoarseTickCount();
+    guard_.deadline = now + milliseconds;
     guard_.started = true;
+    guard_.heapReadAt = now;
+    guard_.heapBase = 0;
     // An abort asked for after the last run had ended stopped nothing.
     guard_.outOfMemory = false;
 }
@@ -216,15 +219,26 @@ void vylAngelScriptEngine::TimeoutLineCallback(asIScriptContext* context, Guard*
         context->Suspend();
         return;
     }
-    // Once past the limit, the heap is read again at every callback until it is not: the run
-    // that passed it is stopped, and what it held may be given back.
-    if (guard->heapOver || now - guard->heapReadAt >= kHeapReadInterval) {
-        guard->heapReadAt = now;
-        guard->heapOver = ASHeapOverLimit();
-    }
-    if (!guard->heapOver && ASMemoryInUse() <= ASMemoryLimit()) return;
+    if (ASMemoryHeld() <= ASMemoryLimit() && !HeapOverLimit(*guard, now)) return;
     guard->outOfMemory = true;
     context->Abort();
+}
+
+bool vylAngelScriptEngine::HeapOverLimit(Guard& guard, std::uint32_t now) {
+    if (now - guard.heapReadAt < kHeapReadInterval) return false;
+    guard.heapReadAt = now;
+    const std::size_t heap = ASHeapInUse();
+    const std::size_t held = ASMemoryHeld();
+    if (guard.heapBase == 0) {
+        guard.heapBase = heap;
+        guard.heldBase = held;
+        return false;
+    }
+    // What the heap grew by beyond what was counted, since the run's first reading.
+    const std::size_t grown = heap > guard.heapBase ? heap - guard.heapBase : 0;
+    const std::size_t counted = held > guard.heldBase ? held - guard.heldBase : 0;
+    const std::size_t uncounted = grown > counted ? grown - counted : 0;
+    return uncounted > ASMemoryLimit() - held;
 }
 
 // The contexts the library makes for itself (the global variables' initialisers that a build
@@ -279,8 +293,6 @@ bool vylAngelScriptEngine::Build() {
             return false;
         }
     }
-    // What the scripts hold is measured from here on, their global variables included.
-    ASMarkHeapBaseline();
     SetTimeout(kTimeout);
     if (nestedTooDeep || module->Build() < 0) {
         ReportOutOfMemory();
@@ -323,7 +335,6 @@ bool vylAngelScriptEngine::BuildString(std::string code) {
         Fail("Script build: Failed to add script section", "Failed to add script section");
         return false;
     }
-    ASMarkHeapBaseline();
     SetTimeout(kTimeout);
     if (nestedTooDeep || module->Build() < 0) {
         ReportOutOfMemory();

@@ -35,9 +35,11 @@ class vylAngelScriptEngine : public qrScriptEngine, public qrMouseListener {
 public:
     // The time a script may run before it is stopped, in milliseconds.
     static constexpr std::uint32_t kTimeout = 5000;
-    // How often a running script's line callback reads the heap, in milliseconds: reading it
-    // takes longer the more free blocks it holds (up to a millisecond).
-    static constexpr std::uint32_t kHeapReadInterval = 16;
+    // A run that lasts this long, in milliseconds, reads the heap, and again each time as long
+    // again, for what its scripts hold beyond what is counted (ASMemory.h): reading it takes
+    // longer the more free blocks it holds (up to a dozen milliseconds), which a handler that
+    // ends within a frame never pays.
+    static constexpr std::uint32_t kHeapReadInterval = 100;
 
     // The live engine, through which the script bindings report to its observers.
     static inline vylAngelScriptEngine* Current = nullptr;
@@ -123,20 +125,25 @@ private:
     static void ReturnContext(AngelScript::asIScriptEngine* engine, AngelScript::asIScriptContext* context,
                               void* param);
     // What the line callback of every context reads and writes: the deadline of the run going
-    // on and whether the run has just started, when it last read the heap and whether the heap
-    // was then past the limit, and whether it aborted a script for its memory.
+    // on and whether the run has just started; when the run began or last read the heap, and
+    // the heap and what the scripts held at its first reading (0 before it); whether it aborted
+    // a script for its memory.
     struct Guard {
         std::uint32_t deadline = 0;
         bool started = false;
         std::uint32_t heapReadAt = 0;
-        bool heapOver = false;
+        std::size_t heapBase = 0;
+        std::size_t heldBase = 0;
         bool outOfMemory = false;
     };
     // Called once per function call and loop pass: it reads the coarse tick count every time
     // but the first, so no loop runs on past the deadline by more than one pass, and stops a
-    // script whose memory passes the limit (the heap, which is dearer to read, every
-    // kHeapReadInterval).
+    // script once what the scripts hold passes the limit.
     static void TimeoutLineCallback(AngelScript::asIScriptContext* context, Guard* guard);
+    // In a run that has lasted kHeapReadInterval, every kHeapReadInterval: whether what the
+    // heap grew by since the run's first reading, beyond what was counted, passes the limit
+    // with what the scripts hold.
+    static bool HeapOverLimit(Guard& guard, std::uint32_t now);
     // Compiles the statement as a function of its own and runs it; the library's result.
     int RunStatement(const std::string& statement);
     // Whether the text nests within the bounds the library's parser stands; a build error at

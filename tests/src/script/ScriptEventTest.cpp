@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -429,6 +430,19 @@ TEST_F(ScriptEvents, WhatOneRunKeepsCountsAtTheNext) {
          "string kept;\n"
          "event Door.OnUpdate { string chunk; chunk.resize(1048576); kept += chunk; }",
          "Script: (2) : Out of memory "},
+        {"strings in a global array",
+         "array<string> kept;\n"
+         "event Door.OnUpdate { string chunk; chunk.resize(1048576); kept.insertLast(chunk); }",
+         "Script: (2) : Out of memory "},
+        {"joined strings kept by objects in a global array",
+         "class Box { string text; Box(const string &in chunk) { text = chunk + chunk; } }\n"
+         "array<Box@> kept;\n"
+         "event Door.OnUpdate { string chunk; chunk.resize(524288); kept.insertLast(Box(chunk)); }",
+         "Script: (1) : Out of memory "},
+        {"variant texts in a global array",
+         "array<Variant@> kept;\n"
+         "event Door.OnUpdate { string chunk; chunk.resize(1048576); kept.insertLast(Variant(chunk)); }",
+         "Script: (2) : Out of memory "},
         {"variants in a global array",
          "array<array<Variant@>@> kept;\n"
          "event Door.OnUpdate { array<Variant@> batch(4096);\n"
@@ -442,7 +456,7 @@ TEST_F(ScriptEvents, WhatOneRunKeepsCountsAtTheNext) {
         if (const auto at = script.find("vylHeapReadInterval"); at != std::string::npos)
             script.replace(at, std::string("vylHeapReadInterval").size(), interval);
         ASSERT_TRUE(Build({{"a", script}})) << c.what;
-        const MemoryLimit limit(ASMemoryInUse() + (std::size_t{8} << 20));
+        const MemoryLimit limit(ASMemoryHeld() + (std::size_t{8} << 20));
         const std::size_t heap = ASHeapInUse();
         Owner door(engine, "door");
         vylAngelScriptEvent event;
@@ -610,3 +624,55 @@ TEST_F(ScriptEvents, AHandlerMayFireAnotherEventOfItsOwnOwner) {
 }
 
 } // namespace
+
+// What the player itself holds is never the scripts': a story whose pictures, sounds and pages
+// grow the heap past the limit after its scripts were built still runs every handler, and its
+// strings still grow.
+TEST_F(ScriptEvents, ThePlayersOwnMemoryNeverCountsAgainstTheScripts) {
+    ASSERT_TRUE(Build({{"a", "string kept;\n"
+                             "event Door.OnUpdate {\n"
+                             "  for (int i = 0; i < 3; ++i) advance(10);\n"
+                             "  string chunk; chunk.resize(1048576); kept = chunk;\n"
+                             "  log('' + kept.length());\n"
+                             "}"}}));
+    const MemoryLimit limit(ASMemoryHeld() + (std::size_t{8} << 20));
+    const std::size_t size = ASMemoryLimit() + (std::size_t{16} << 20);
+    const std::unique_ptr<char[]> playersOwn(new char[size]);
+    std::memset(playersOwn.get(), 1, size);
+    Owner door(engine, "door");
+    vylAngelScriptEvent event;
+    ASSERT_TRUE(event.BindEvent("Door", kScriptOnUpdate));
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_TRUE(door.Fire(event, [&door](qrScriptContext& c) {
+            c.SetArgObject(0, door.self.handle);
+            c.SetArgFloat(1, 0.0f);
+        })) << frame;
+    }
+    EXPECT_TRUE(engine->ExecuteString("string s; s.resize(2097152); log('' + s.length());"));
+    EXPECT_EQ(lines, (std::vector<std::string>{"1048576", "1048576", "1048576", "2097152"}));
+    EXPECT_TRUE(messages.empty());
+}
+
+// Reading the heap takes time that grows with its free blocks: a handler that ends within its
+// frame never reads it, however many frames it runs in; a run that lasts reads it now and then.
+TEST_F(ScriptEvents, OnlyARunThatLastsReadsTheHeap) {
+    ASSERT_TRUE(Build({{"a", "event Door.OnUpdate { int sum = 0; for (int i = 0; i < 100; ++i) sum += i; }\n"
+                             "event Hall.OnUpdate { for (int i = 0; i < 10; ++i) advance(50); }"}}));
+    const auto fire = [this](const char* name, int frames) {
+        Owner owner(engine, name);
+        vylAngelScriptEvent event;
+        ASSERT_TRUE(event.BindEvent(name, kScriptOnUpdate));
+        for (int frame = 0; frame < frames; ++frame) {
+            win32::AdvanceTickCount(20);
+            EXPECT_TRUE(owner.Fire(event, [&owner](qrScriptContext& c) {
+                c.SetArgObject(0, owner.self.handle);
+                c.SetArgFloat(1, 0.02f);
+            }));
+        }
+    };
+    const std::size_t reads = ASHeapReads();
+    fire("Door", 50);
+    EXPECT_EQ(ASHeapReads(), reads);
+    fire("Hall", 1);
+    EXPECT_GT(ASHeapReads(), reads);
+}

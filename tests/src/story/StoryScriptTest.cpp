@@ -30,6 +30,7 @@
 #include "story/vylProjectManager.h"
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
+#include "story/vylScreenPage.h"
 #include "story/vylStoryManager.h"
 #include "text/qrSmartText.h"
 
@@ -254,6 +255,34 @@ TEST_F(StoryScriptTest, ObjectsMadeDuringPlayAreNotSaved) {
     const vylSceneLayer* layer = Story().GetCurrentScene()->GetLayerByIndex(0);
     EXPECT_FALSE(layer->GetObjects()[2]->IsNotSaved()); // made before play
     EXPECT_TRUE(layer->GetObjects()[3]->IsNotSaved());
+}
+
+// A screen's scene is drawn in one container, without one per layer: what a script makes on a
+// screen, on its default layer or a layer it names, is drawn on the screen and goes with it.
+TEST_F(StoryScriptTest, ObjectsMadeOnAScreenAreDrawnOnIt) {
+    Start();
+    ASSERT_TRUE(app->StartPlay());
+    ASSERT_TRUE(Run("Novel.OpenScreen('Options');"));
+    Frame();
+    const vylOpenScreen* top = Story().GetTopScreen();
+    ASSERT_NE(top, nullptr);
+    ASSERT_TRUE(Run("Object@ a = Scene.CreateObjectByType('Group'); a.name = 'A'; "
+                    "Object@ b = Scene.CreateObjectByType('Group', Scene.GetLayer(0)); b.name = 'B';"));
+    const vylScene& scene = top->screen->GetScene();
+    for (const char* name : {"A", "B"}) {
+        SCOPED_TRACE(name);
+        const vylObject* made = scene.FindObject(name);
+        ASSERT_NE(made, nullptr);
+        ASSERT_NE(made->GetInstance(), nullptr);
+        EXPECT_EQ(made->GetInstance()->GetParent(), top->root);
+    }
+    ASSERT_EQ(top->root->GetChildCount(), 3u); // the panel, then what was made, in order
+    EXPECT_EQ(top->root->GetChild(1), scene.FindObject("A")->GetInstance());
+    EXPECT_EQ(top->root->GetChild(2), scene.FindObject("B")->GetInstance());
+    ASSERT_TRUE(Run("Novel.CloseScreen();"));
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(Story().GetScreenContainer()->GetChildCount(), 0u);
 }
 
 // The current page's picture changed from a script over a second: the old picture stays over
