@@ -69,6 +69,16 @@ Pixels ReadRenderTarget(IDirect3DDevice9* device) {
     return pixels;
 }
 
+Pixels ReadTexture(IDirect3DTexture9* texture) {
+    Pixels pixels;
+    IDirect3DSurface9* level = nullptr;
+    if (texture && SUCCEEDED(texture->GetSurfaceLevel(0, &level))) {
+        ReadPixels(level, pixels);
+        level->Release();
+    }
+    return pixels;
+}
+
 Pixels DrawOnBlack(IDirect3DDevice9* device, qrObject& object) {
     device->BeginScene();
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
@@ -124,6 +134,19 @@ std::string EncodePng(unsigned width, unsigned height, const std::vector<std::ui
     std::string png;
     stbi_write_png_to_func(&AppendTo, &png, static_cast<int>(width), static_cast<int>(height), 4, rgba.data(),
                            static_cast<int>(width) * 4);
+    return png;
+}
+
+std::string WithClaimedSize(std::string png, unsigned width, unsigned height) {
+    // The IHDR chunk's width and height, big-endian, after the signature and the chunk's
+    // length and type.
+    const auto put = [&png](std::size_t at, unsigned value) {
+        for (int byte = 0; byte < 4; ++byte)
+            png[at + byte] = static_cast<char>(value >> (24 - 8 * byte) & 0xFF);
+    };
+    if (png.size() < 24) return png;
+    put(16, width);
+    put(20, height);
     return png;
 }
 

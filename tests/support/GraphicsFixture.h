@@ -75,6 +75,8 @@ LitBox FindLit(const Pixels& pixels, unsigned fromRow = 0, unsigned toRow = ~0u,
 bool ReadPixels(IDirect3DSurface9* surface, Pixels& out);
 // The device's current render target 0.
 Pixels ReadRenderTarget(IDirect3DDevice9* device);
+// A texture's first level; nothing for a null texture.
+Pixels ReadTexture(IDirect3DTexture9* texture);
 // The object drawn alone on black, a world unit a pixel of an 800 x 600 target, and the frame
 // read back.
 Pixels DrawOnBlack(IDirect3DDevice9* device, qrObject& object);
@@ -84,6 +86,9 @@ bool ColorNear(std::uint32_t actual, std::uint32_t expected, int tolerance = 2);
 std::string ColorText(std::uint32_t argb);
 // A PNG file's bytes holding `argb` (width x height, rows top first).
 std::string EncodePng(unsigned width, unsigned height, const std::vector<std::uint32_t>& argb);
+// The PNG with its header claiming another size (its pixel data unchanged): for pictures
+// refused from their header.
+std::string WithClaimedSize(std::string png, unsigned width, unsigned height);
 // The same as a JPEG (alpha dropped).
 std::string EncodeJpeg(unsigned width, unsigned height, const std::vector<std::uint32_t>& argb);
 

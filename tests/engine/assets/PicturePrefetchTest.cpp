@@ -35,14 +35,7 @@ std::string Picture(unsigned seed) {
 
 // The same picture's header claiming 9000 x 9000 pixels: above the limit, refused unread.
 std::string HugeHeader() {
-    std::string png = Picture(9);
-    for (int at : {16, 20}) {
-        png[at] = 0;
-        png[at + 1] = 0;
-        png[at + 2] = static_cast<char>(9000 >> 8);
-        png[at + 3] = static_cast<char>(9000 & 0xFF);
-    }
-    return png;
+    return test::WithClaimedSize(Picture(9), 9000, 9000);
 }
 
 struct Outcome {
@@ -96,13 +89,7 @@ protected:
             Outcome outcome;
             auto* texture = dynamic_cast<qrTexture*>(Manager()->GetAsset("Texture", name));
             outcome.loaded = texture != nullptr;
-            IDirect3DSurface9* level = nullptr;
-            if (texture && SUCCEEDED(texture->GetD3DTexture()->GetSurfaceLevel(0, &level))) {
-                test::Pixels pixels;
-                EXPECT_TRUE(test::ReadPixels(level, pixels));
-                outcome.texels = pixels.argb;
-                level->Release();
-            }
+            if (texture) outcome.texels = test::ReadTexture(texture->GetD3DTexture()).argb;
             outcomes.push_back(outcome);
         }
         return {outcomes, log.messages};

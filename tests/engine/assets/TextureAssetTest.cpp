@@ -28,14 +28,7 @@ std::string SolidPng(unsigned width, unsigned height, std::uint32_t argb) {
 }
 
 test::Pixels TexturePixels(qrTexture* texture) {
-    test::Pixels pixels;
-    IDirect3DSurface9* level = nullptr;
-    if (texture && texture->GetD3DTexture() &&
-        SUCCEEDED(texture->GetD3DTexture()->GetSurfaceLevel(0, &level))) {
-        test::ReadPixels(level, pixels);
-        level->Release();
-    }
-    return pixels;
+    return test::ReadTexture(texture ? texture->GetD3DTexture() : nullptr);
 }
 
 // A PNG chunk: length, type, data and the checksum of type and data.

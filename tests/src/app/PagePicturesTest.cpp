@@ -52,14 +52,7 @@ std::string Picture(unsigned seed) {
 
 // A picture whose header claims 9000 x 9000 pixels: above the limit, refused unread.
 std::string HugeHeader() {
-    std::string png = Picture(9);
-    for (int at : {16, 20}) {
-        png[at] = 0;
-        png[at + 1] = 0;
-        png[at + 2] = static_cast<char>(9000 >> 8);
-        png[at + 3] = static_cast<char>(9000 & 0xFF);
-    }
-    return png;
+    return test::WithClaimedSize(Picture(9), 9000, 9000);
 }
 
 // The first page sends the story on to the second at once, so that the story player enters

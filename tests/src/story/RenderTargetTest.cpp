@@ -57,15 +57,7 @@ protected:
         if (object) object->Load(&xml);
         return object;
     }
-    static test::Pixels Read(const vylRenderTarget& target) {
-        test::Pixels pixels;
-        IDirect3DSurface9* level = nullptr;
-        if (target.GetTexture() && SUCCEEDED(target.GetTexture()->GetSurfaceLevel(0, &level))) {
-            test::ReadPixels(level, pixels);
-            level->Release();
-        }
-        return pixels;
-    }
+    static test::Pixels Read(const vylRenderTarget& target) { return test::ReadTexture(target.GetTexture()); }
     static void Expect(const test::Pixels& pixels, unsigned x, unsigned y, std::uint32_t colour) {
         ASSERT_TRUE(x < pixels.width && y < pixels.height) << x << "," << y;
         EXPECT_TRUE(test::ColorNear(pixels.At(x, y), colour, 2))

@@ -169,13 +169,7 @@ TEST_P(ArchiveReading, ArchiveDefinitionsReplaceOnlyLowerCatalogVersions) {
 
 // The colour of a texture's top-left texel.
 std::uint32_t FirstTexel(const qrTexture* texture) {
-    test::Pixels pixels;
-    IDirect3DSurface9* level = nullptr;
-    if (texture && texture->GetD3DTexture() &&
-        SUCCEEDED(texture->GetD3DTexture()->GetSurfaceLevel(0, &level))) {
-        test::ReadPixels(level, pixels);
-        level->Release();
-    }
+    const test::Pixels pixels = test::ReadTexture(texture ? texture->GetD3DTexture() : nullptr);
     return pixels.argb.empty() ? 0 : pixels.At(0, 0);
 }
 
