@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "BenchTiming.h"
+#include "StoryReceiver.h"
 #include "app/vylApplication.h"
 #include "archive/vylArchivedAssetProvider.h"
 #include "archive/vylContentLoader.h"
-#include "archive/vylContentReceiver.h"
 #include "archive/vylZipWriter.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrPicturePrefetch.h"
@@ -31,7 +31,6 @@
 #include "core/qrXML.h"
 #include "story/vylChapter.h"
 #include "story/vylPage.h"
-#include "story/vylProjectManager.h"
 
 namespace {
 
@@ -102,27 +101,6 @@ bool WriteArchive(const std::string& path, const std::vector<std::string>& pngs)
     return static_cast<bool>(out.flush());
 }
 
-// Hands the archive's index to the story as the host does, the first page current.
-class Receiver : public vylContentReceiver {
-public:
-    explicit Receiver(vylApplication& app) : app_(app) {}
-    void ClearContent() override {}
-    void ReadProject(qrXML& root) override {
-        vylProjectManager::Instance()->Load(&root);
-        if (!root.EnterChild("Story")) return;
-        app_.GetStoryManager().ReadStructure(&root);
-        root.LeaveChild();
-    }
-    void ReadResources(qrXML&) override {}
-    void FinishContent(qrXML&) override {
-        if (vylChapter* chapter = app_.GetStoryManager().GetChapter(0))
-            app_.GetStoryManager().SetCurrentPage(chapter->GetPage(0), 0);
-    }
-
-private:
-    vylApplication& app_;
-};
-
 using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point start) {
@@ -186,7 +164,7 @@ int Run(const std::string& archive, const std::vector<std::string>& pngs) {
     app.SetResolution(kWidth, kHeight);
     auto* provider = new vylArchivedAssetProvider();
     qrAssetManager::Instance()->SetExternalProvider(provider);
-    Receiver receiver(app);
+    StoryReceiver receiver(app);
     vylContentLoader loader(*provider, receiver);
     if (!loader.LoadFile(archive)) {
         std::fprintf(stderr, "bench page_enter: the archive did not load\n");

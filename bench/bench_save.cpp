@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "BenchTiming.h"
+#include "StoryReceiver.h"
 #include "app/vylApplication.h"
 #include "archive/vylArchivedAssetProvider.h"
 #include "archive/vylContentLoader.h"
-#include "archive/vylContentReceiver.h"
 #include "archive/vylZipWriter.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrTexture.h"
@@ -40,27 +40,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRounds = 15;
-
-// What the host does with the archive's index.
-class StoryReceiver : public vylContentReceiver {
-public:
-    explicit StoryReceiver(vylApplication& application) : application_(application) {}
-    void ClearContent() override {}
-    void ReadProject(qrXML& root) override {
-        vylProjectManager::Instance()->Load(&root);
-        if (!root.EnterChild("Story")) return;
-        application_.GetStoryManager().ReadStructure(&root);
-        root.LeaveChild();
-    }
-    void ReadResources(qrXML& resources) override { application_.RegisterResources(&resources); }
-    void FinishContent(qrXML&) override {
-        vylStoryManager& story = application_.GetStoryManager();
-        story.SetCurrentPage(story.GetChapter(0)->GetPage(0), 0);
-    }
-
-private:
-    vylApplication& application_;
-};
 
 // The floor: the same number of bytes written to a new file and synced.
 bool WriteAndSync(const std::string& path, const std::string& bytes) {
