@@ -35,6 +35,30 @@ vylActionRunner* PlayerRunner() {
     return player ? player->GetActionRunner() : nullptr;
 }
 
+// The objects of the scene's shared layers that are drawn now (by the page or a screen below),
+// with what draws them.
+std::vector<vylLentObject> SharedObjectsDrawn(const vylScene& scene) {
+    std::vector<vylLentObject> drawn;
+    for (unsigned l = 0; l < scene.GetLayerCount(); ++l) {
+        const vylSceneLayer* layer = scene.GetLayerByIndex(l);
+        if (!layer || !layer->IsShared()) continue;
+        for (const auto& object : layer->GetObjects())
+            if (qrObject* live = object->GetInstance()) drawn.push_back({object.get(), live});
+    }
+    return drawn;
+}
+
+// What the closed screen took goes back to what still draws it below.
+void GiveBack(const std::vector<vylLentObject>& lent) {
+    for (const vylLentObject& entry : lent) {
+        vylObject* object = entry.object.Get();
+        qrObject* live = entry.live.Get();
+        if (!object || !live || object->GetInstance()) continue;
+        object->AttachInstance(live, false);
+        object->BindScripts();
+    }
+}
+
 } // namespace
 
 vylStoryManager::vylStoryManager() {
@@ -336,7 +360,7 @@ void vylStoryManager::OpenScreen(vylScreenPage* screen) {
         root->SetSize(canvas);
         root->SetPivot(qrVector2{canvas.x / 2.0f, canvas.y / 2.0f});
         root->SetPosition(qrVector2{canvas.x / 2.0f, canvas.y / 2.0f});
-        openScreens_.push_front(vylOpenScreen{root, screen});
+        openScreens_.push_front(vylOpenScreen{root, screen, SharedObjectsDrawn(screen->GetScene())});
         currentScreen_ = screen;
         screen->Open(root);
     }
@@ -352,6 +376,7 @@ vylScreenPage* vylStoryManager::CloseTopScreen() {
     // screen leaving is still the top one.
     QR_ASSERT(!openScreens_.empty() && openScreens_.front().screen == top.screen,
               "the screen closed is the top one");
+    GiveBack(top.lent);
     if (top.screen->HasAnimation()) {
         top.screen->PlayLeaveTransition(top.root);
     } else if (qrObject* parent = top.root->GetParent()) {
@@ -382,6 +407,8 @@ void vylStoryManager::CloseAllScreens() {
             delete screenContainer_;
         screenContainer_ = nullptr;
     }
+    // The bottom screen took its shared objects from the page.
+    if (!openScreens_.empty()) GiveBack(openScreens_.back().lent);
     std::vector<vylScreenPage*> closed;
     for (const vylOpenScreen& open : openScreens_)
         closed.push_back(open.screen);

@@ -247,6 +247,48 @@ TEST_F(ScreenStackTest, ScreensOpenOverThePageAndCloseTopFirst) {
     EXPECT_EQ(story.GetCurrentScene(), &Page(0, 0)->GetScene());
 }
 
+// A story object has one live object: a screen showing a layer the page shares with it draws
+// the layer's objects itself while it is open, and gives them back to the page's pictures as it
+// closes, or as every screen closes, so that the page's objects are still found and scripted.
+TEST_F(ScreenStackTest, AScreenShowingThePagesSharedLayerGivesItsObjectsBackAsItCloses) {
+    qrXML xml = Parse(R"(<Story>
+  <Global><Layer name="HUD"><Group name="Clock"/></Layer></Global>
+  <Chapter name="One"><Page name="p1"><Scene><Layer name="HUD" import="true"/></Scene></Page></Chapter>
+  <Screens>
+    <Screen name="a" uid="60"><Scene><Layer name="HUD" import="true"/></Scene></Screen>
+    <Screen name="b" uid="61"><Scene><Layer name="HUD" import="true"/></Scene></Screen>
+  </Screens></Story>)");
+    story.ReadStructure(&xml);
+    story.SetCurrentPage(Page(0, 0), 0);
+    ASSERT_TRUE(story.BuildCurrentStage(&stage));
+    // What draws the scene's clock, if the scene finds it.
+    const auto clock = [](const vylScene& scene) -> const qrObject* {
+        const vylObject* object = scene.FindObject("Clock");
+        return object ? object->GetInstance() : nullptr;
+    };
+    const vylScene& page = Page(0, 0)->GetScene();
+    const qrObject* drawn = clock(page);
+    ASSERT_NE(drawn, nullptr);
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "every screen closed" : "the screens closed one by one");
+        story.OpenScreen(Screen(60));
+        ASSERT_NE(clock(Screen(60)->GetScene()), nullptr);
+        EXPECT_EQ(clock(Screen(60)->GetScene())->GetParent(), story.GetTopScreen()->root); // drawn on it
+        story.OpenScreen(Screen(61));
+        ASSERT_NE(clock(Screen(61)->GetScene()), nullptr);
+        EXPECT_EQ(clock(Screen(61)->GetScene())->GetParent(), story.GetTopScreen()->root);
+        if (all) {
+            story.CloseAllScreens();
+        } else {
+            story.CloseTopScreen();
+            ASSERT_NE(clock(Screen(60)->GetScene()), nullptr);
+            EXPECT_EQ(clock(Screen(60)->GetScene())->GetParent(), story.GetTopScreen()->root);
+            story.CloseTopScreen();
+        }
+        EXPECT_EQ(clock(page), drawn);
+    }
+}
+
 TEST_F(ScreenStackTest, ACoveredScreenComesBackToTheTopWithoutBeingBuiltAgain) {
     // Two plain screens, built into their own roots.
     qrXML xml = Parse(R"(<Story><Screens>
