@@ -15,6 +15,7 @@
 
 #include "GraphicsFixture.h"
 #include "SoundWriter.h"
+#include "StoryReceiver.h"
 #include "StoryTestSupport.h"
 #include "TestActions.h"
 #include "TestSupport.h"
@@ -22,7 +23,6 @@
 #include "app/vylApplication.h"
 #include "archive/vylArchivedAssetProvider.h"
 #include "archive/vylContentLoader.h"
-#include "archive/vylContentReceiver.h"
 #include "archive/vylZipReader.h"
 #include "assets/qrAssetManager.h"
 #include "assets/qrTexture.h"
@@ -66,27 +66,6 @@ public:
         messages.push_back(caption + ": " + text);
     }
     std::vector<std::string> messages;
-};
-
-// What the host does with a content archive's index, on the story application.
-class StoryReceiver : public vylContentReceiver {
-public:
-    explicit StoryReceiver(vylApplication& application) : application_(application) {}
-    void ClearContent() override {}
-    void ReadProject(qrXML& root) override {
-        vylProjectManager::Instance()->Load(&root);
-        if (!root.EnterChild("Story")) return;
-        application_.GetStoryManager().ReadStructure(&root);
-        root.LeaveChild();
-    }
-    void ReadResources(qrXML& resources) override { application_.RegisterResources(&resources); }
-    void FinishContent(qrXML&) override {
-        vylStoryManager& story = application_.GetStoryManager();
-        story.SetCurrentPage(story.GetChapter(0)->GetPage(0), 0);
-    }
-
-private:
-    vylApplication& application_;
 };
 
 class GameStateProviderTest : public ::testing::Test {

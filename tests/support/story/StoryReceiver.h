@@ -1,6 +1,7 @@
-// What the host does with a content archive's index, for the benchmarks that read one: the
-// project and the story's structure read into the application, its resources registered, and
-// the first page made current.
+// What the host does with a content archive's index, for the tests and benchmarks that read one
+// through the content loader: the project and the story's structure read into the application,
+// its resources registered, and the first page made current (the host's own receiver also
+// builds the scripts).
 #pragma once
 
 #include "app/vylApplication.h"
