@@ -67,6 +67,25 @@ FMOD::Result LoadMemory(FMOD::System* system, const std::string& block, FMOD::So
                                 sound);
 }
 
+// The sound from its file or, with fromMemory, from the same bytes in memory.
+FMOD::Result LoadSound(FMOD::System* system, const std::string& path, const std::string& block,
+                       bool fromMemory, FMOD::Sound** sound) {
+    return fromMemory ? LoadMemory(system, block, sound)
+                      : system->createStream(path.c_str(), FMOD::LOOP_NORMAL, nullptr, sound);
+}
+
+// Plays the sound on a free channel, `loops` more times after its first, counting its ends in
+// the log: whether it ended within the time.
+bool PlayToItsEnd(FMOD::System* system, FMOD::Sound* sound, EndLog& log, int loops = 0,
+                  int milliseconds = 5000) {
+    FMOD::Channel channel;
+    if (system->playSound(FMOD::CHANNEL_FREE, sound, true, &channel) != FMOD::OK) return false;
+    channel.setLoopCount(loops);
+    channel.setCallback(FMOD::ChannelCallbackType::End, CountEnd, &log);
+    channel.setPaused(false);
+    return WaitFor([&] { return log.ends > 0; }, milliseconds);
+}
+
 struct Heard {
     FMOD::Result loaded = FMOD::ERR_UNINITIALIZED;
     int ends = 0;
@@ -88,14 +107,7 @@ Heard PlayToTheEnd(const std::string& path, const std::string& block, int loops,
                                                         nullptr, &sound)
                                  : LoadMemory(system, block, &sound);
     EndLog log;
-    FMOD::Channel channel;
-    if (heard.loaded == FMOD::OK &&
-        system->playSound(FMOD::CHANNEL_FREE, sound, true, &channel) == FMOD::OK) {
-        channel.setLoopCount(loops);
-        channel.setCallback(FMOD::ChannelCallbackType::End, CountEnd, &log);
-        channel.setPaused(false);
-        WaitFor([&] { return log.ends > 0; }, 20000);
-    }
+    if (heard.loaded == FMOD::OK) PlayToItsEnd(system, sound, log, loops, 20000);
     system->release();
     if (sound) sound->release();
     heard.ends = log.ends;
@@ -143,19 +155,11 @@ TEST(StreamTest, EveryFormatIsHeardFromAFileAndFromMemory) {
             for (bool fromMemory : {false, true}) {
                 SCOPED_TRACE(format + (fromMemory ? " from memory" : " from a file"));
                 FMOD::Sound* sound = nullptr;
-                const FMOD::Result loaded = fromMemory
-                                                ? LoadMemory(system, block, &sound)
-                                                : system->createStream(("tone." + format).c_str(),
-                                                                       FMOD::LOOP_NORMAL, nullptr, &sound);
+                const FMOD::Result loaded = LoadSound(system, "tone." + format, block, fromMemory, &sound);
                 ASSERT_EQ(loaded, FMOD::OK) << FMOD::ErrorString(loaded);
                 capture.TakePeak();
                 EndLog log;
-                FMOD::Channel channel;
-                ASSERT_EQ(system->playSound(FMOD::CHANNEL_FREE, sound, true, &channel), FMOD::OK);
-                channel.setLoopCount(0);
-                channel.setCallback(FMOD::ChannelCallbackType::End, CountEnd, &log);
-                channel.setPaused(false);
-                EXPECT_TRUE(WaitFor([&] { return log.ends > 0; }, 20000));
+                EXPECT_TRUE(PlayToItsEnd(system, sound, log, 0, 20000));
                 // Far above FluidSynth's dither, which is all a MIDI file without its sound font gives.
                 EXPECT_GT(capture.TakePeak(), 200);
                 sound->release();
@@ -245,19 +249,12 @@ TEST(StreamTest, ASoundIsRefusedWhenItsRateIsOutOfRange) {
                 SCOPED_TRACE(format + " at " + std::to_string(c.rate) + " Hz" +
                              (fromMemory ? " from memory" : " from a file"));
                 FMOD::Sound* sound = nullptr;
-                const FMOD::Result loaded =
-                    fromMemory ? LoadMemory(system, block, &sound)
-                               : system->createStream(path.c_str(), FMOD::LOOP_NORMAL, nullptr, &sound);
+                const FMOD::Result loaded = LoadSound(system, path, block, fromMemory, &sound);
                 ASSERT_EQ(loaded, c.plays ? FMOD::OK : FMOD::ERR_FORMAT) << FMOD::ErrorString(loaded);
                 if (!sound) continue;
                 capture.TakeSounding();
                 EndLog log;
-                FMOD::Channel channel;
-                ASSERT_EQ(system->playSound(FMOD::CHANNEL_FREE, sound, true, &channel), FMOD::OK);
-                channel.setLoopCount(0);
-                channel.setCallback(FMOD::ChannelCallbackType::End, CountEnd, &log);
-                channel.setPaused(false);
-                EXPECT_TRUE(WaitFor([&] { return log.ends > 0; }));
+                EXPECT_TRUE(PlayToItsEnd(system, sound, log));
                 sound->release();
                 // The encoders' own padding aside.
                 const double frames = seconds * sdl::SoundOutput::kFrequency;
