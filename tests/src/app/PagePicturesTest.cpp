@@ -315,12 +315,13 @@ TEST_F(PagePictures, PicturesTheLoadsPassOverGiveWayToTheNext) {
 }
 
 // Two pages that each fit the textures' budget but not together, visited in turn by "goto".
-// Where nothing draws the page left (no transition, or one of no time), its pictures are not
-// loaded again beside the next page's, and none is refused. A crossfade draws both
+// Where nothing draws the page left (no transition, or one of no time), the pictures only it
+// shows go before the next page's are decoded ahead and uploaded, and none is refused. A crossfade draws both
 // pages at once, so what passes the budget is refused as any picture is.
 TEST_F(PagePictures, PagesThatEachFitTheTextureBudgetFollowEachOther) {
-    const std::vector<std::string> first = {"A0", "A1"}, second = {"B0", "B1"};
-    const std::vector<std::string> textures = {"BackA", "A0", "A1", "BackB", "B0", "B1"};
+    // "Both" is shown on both pages.
+    const std::vector<std::string> first = {"A0", "A1", "Both"}, second = {"B0", "B1", "Both"};
+    const std::vector<std::string> textures = {"BackA", "A0", "A1", "BackB", "B0", "B1", "Both"};
     std::map<std::string, std::string> pictures;
     for (unsigned i = 0; i < textures.size(); ++i)
         pictures[textures[i]] = Picture(i);
@@ -346,6 +347,7 @@ TEST_F(PagePictures, PagesThatEachFitTheTextureBudgetFollowEachOther) {
         qrDirectXDevice* device = qrDirectXDevice::Instance();
         device->SetTextureBudget(qrDXTexture::GetHeldBytes() + kDecodedBytes);
         test::LogCapture log;
+        const qrPicturePrefetch::Totals before = Totals();
         int changes = 0;
         for (int frame = 0; frame < 100 && changes < 4; ++frame) {
             const vylPage* page = Story().GetCurrentPage();
@@ -363,10 +365,19 @@ TEST_F(PagePictures, PagesThatEachFitTheTextureBudgetFollowEachOther) {
         if (c.bothDrawn) {
             EXPECT_TRUE(log.Contains("Failed to create texture: Out of video memory"));
         } else {
+            EXPECT_FALSE(log.Contains("Out of video memory"));
             std::vector<std::string> errors;
             for (const auto& [text, type] : log.messages)
                 if (type == qrDebug::kError) errors.push_back(text);
             EXPECT_EQ(errors, std::vector<std::string>{});
+            // Every picture the pages entered had to load (at least their own two images at each
+            // change) was decoded on the workers for it.
+            const std::size_t queued = Totals().queued - before.queued;
+            EXPECT_GE(queued, 4u * 2);
+            EXPECT_EQ(Totals().handedOut - before.handedOut, queued);
+            EXPECT_EQ(Totals().taken - before.taken, queued);
+            // What the next page shows too stays loaded.
+            EXPECT_FALSE(log.Contains("(texture.both)"));
         }
         app.reset();
     }
