@@ -6,6 +6,7 @@
 // one file a slot by date, then name, and skips damaged and foreign files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -27,6 +28,7 @@
 #include "assets/qrAssetManager.h"
 #include "assets/qrTexture.h"
 #include "core/ContentPath.h"
+#include "core/TextConversion.h"
 #include "core/WholeFile.h"
 #include "core/qrXML.h"
 #include "fmod/SetUpAudio.h"
@@ -548,6 +550,144 @@ TEST_F(GameStateProviderTest, GameMemoryStopsAtItsBoundAndItsSaveComesBackWhole)
     provider->Scan("Save/", kSampleUid);
     ASSERT_TRUE(provider->Load(1));
     EXPECT_EQ(GlobalTexts(), filled);
+}
+
+// What a script may put in a variable, whatever XML can carry of it.
+std::vector<std::string> OddValues() {
+    using namespace std::string_literals;
+    return {// NUL bytes, which the XML writer cuts the text at.
+            "in\0side"s, "\0at the start"s, std::string(3, '\0'),
+            // Other control characters, broken UTF-8 and characters that XML forbids.
+            "bell \a, escape \x1b, form feed \f, \x01 and \x1f", "a broken \xC3 sequence", "\xFF\xFE",
+            "overlong \xC0\xAF", "a surrogate \xED\xA0\x80", "past U+10FFFF \xF4\x90\x80\x80",
+            "U+FFFF \xEF\xBF\xBF",
+            // What XML carries only piece by piece.
+            "carriage\rreturns\r\n", "x]]>y",
+            // What it carries as it stands.
+            "ordinary text, 3 gold", "UTF-8 \xC3\xA5 \xF0\x9F\x8C\x99, <tags> & \"quotes\"", "",
+            // Values that look like what is written for the values above.
+            "QUJD", "AA==", "base64"};
+}
+
+// Whatever a variable holds comes back whole from a save, and the file holds nothing that XML
+// forbids: a NUL byte, another control character or broken UTF-8 would be cut off or refused by
+// a reader.
+TEST_F(GameStateProviderTest, EveryValueOfAVariableComesBackWholeFromASave) {
+    ASSERT_TRUE(app->CreateScriptEngine());
+    Play();
+    qrScriptEngine* engine = vylScriptEngineHolder::Instance()->GetEngine();
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(engine->ExecuteString("string s; s.resize(1000); s[999] = 65; Novel['z'] = s;"));
+    const std::vector<std::string> values = OddValues();
+    vylGameMemoryManager& memory = vylProjectManager::Instance()->GetGameMemory();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        Variable("v" + std::to_string(i))->SetString(values[i]);
+        memory.GetObjectVariable(113, "w" + std::to_string(i), true)->SetString(values[i]);
+    }
+    const std::map<std::string, std::string> before = GlobalTexts();
+    ASSERT_EQ(before.at("z").size(), 1000u);
+
+    ASSERT_TRUE(app->GetGameStateManager().SaveState(1, ""));
+    std::string why;
+    auto zip = vylSaveFile::Open("Save/Save1.sav", why);
+    ASSERT_NE(zip, nullptr) << why;
+    std::string text;
+    ASSERT_TRUE(vylSaveFile::ReadEntry(*zip, "index.xml", text, why)) << why;
+    EXPECT_EQ(std::count_if(text.begin(), text.end(),
+                            [](char c) {
+                                return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' &&
+                                       c != '\r';
+                            }),
+              0);
+    WString wide;
+    EXPECT_TRUE(TryUtf8ToWide(text, wide));
+
+    memory.Reset();
+    provider->Scan("Save/", kSampleUid);
+    ASSERT_TRUE(app->GetGameStateManager().LoadState(1));
+    const std::map<std::string, std::string> after = GlobalTexts();
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [name, value] : before) {
+        const auto found = after.find(name);
+        ASSERT_NE(found, after.end()) << name;
+        EXPECT_EQ(found->second, value) << name;
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const ASVariant* w = memory.GetObjectVariable(113, "w" + std::to_string(i), false);
+        ASSERT_NE(w, nullptr) << i;
+        EXPECT_EQ(w->AsString(), values[i]) << i;
+    }
+}
+
+// A save written before values were encoded loads as it did: every value is read as it was
+// written, also one that looks encoded.
+TEST_F(GameStateProviderTest, ASaveWrittenBeforeReadsItsValuesAsTheyStand) {
+    Play();
+    Variable("gold")->SetString("1");
+    ASSERT_TRUE(provider->Save(1, ""));
+    std::string why;
+    auto zip = vylSaveFile::Open("Save/Save1.sav", why);
+    ASSERT_NE(zip, nullptr) << why;
+    std::string text;
+    ASSERT_TRUE(vylSaveFile::ReadEntry(*zip, "index.xml", text, why)) << why;
+    const std::size_t open = text.find("<Memory>");
+    const std::size_t close = text.find("</Memory>");
+    ASSERT_NE(close, std::string::npos);
+    ASSERT_LT(open, close);
+    // Game memory as the player wrote it before: a carriage return as a reference between
+    // sections, control characters and broken UTF-8 as they are, "]]>" split between sections.
+    text.replace(open, close - open,
+                 "<Memory>\r\n"
+                 "\t\t<Variable name=\"cr\"><![CDATA[a]]>&#13;<![CDATA[b]]></Variable>\r\n"
+                 "\t\t<Variable name=\"control\"><![CDATA[\x01\x1f]]></Variable>\r\n"
+                 "\t\t<Variable name=\"broken\"><![CDATA[\xC3 \xFF]]></Variable>\r\n"
+                 "\t\t<Variable name=\"marker\"><![CDATA[x]]]]><![CDATA[>y]]></Variable>\r\n"
+                 "\t\t<Variable name=\"looks\"><![CDATA[QUJD]]></Variable>\r\n"
+                 "\t\t<Variable name=\"plain\">no section &amp; &lt;</Variable>\r\n"
+                 "\t\t<Object uid=\"113\">\r\n"
+                 "\t\t\t<Variable name=\"w\"><![CDATA[AA==]]></Variable>\r\n"
+                 "\t\t</Object>\r\n"
+                 "\t");
+    test::WriteFile("Save/Save1.sav", test::ZipBuilder().Add("index.xml", text).Bytes());
+    provider->Scan("Save/", kSampleUid);
+    ASSERT_TRUE(provider->Load(1));
+    EXPECT_EQ(GlobalTexts(), (std::map<std::string, std::string>{{"cr", "a\rb"},
+                                                                 {"control", "\x01\x1f"},
+                                                                 {"broken", "\xC3 \xFF"},
+                                                                 {"marker", "x]]>y"},
+                                                                 {"looks", "QUJD"},
+                                                                 {"plain", "no section & <"}}));
+    const ASVariant* w = vylProjectManager::Instance()->GetGameMemory().GetObjectVariable(113, "w", false);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->AsString(), "AA==");
+}
+
+// A game memory within its bound always saves, whatever its values hold: the bounds of the
+// memory and of what a reader takes are lowered alike, and values that XML would carry only
+// piece by piece (a carriage return each, a "]]>" each) take most of the memory.
+TEST_F(GameStateProviderTest, AFullGameMemorySavesWhateverItsValuesHold) {
+    const storytest::LoweredMemoryBound lowered(vylMemoryScope::kMaxBytes >> 10);
+    const vylSaveFile::IndexBounds reader = vylSaveFile::GetIndexBounds();
+    vylSaveFile::SetIndexBounds({reader.bytes >> 10, reader.nodes >> 10});
+    vylProjectManager::Instance()->GetGameMemory().Reset(); // a scope made with the bound
+    Play();
+    std::string lines;
+    for (int i = 0; i < 5000; ++i)
+        lines += "line\r\n";
+    Variable("lines")->SetString(lines);
+    std::string markers;
+    for (int i = 0; i < 7000; ++i)
+        markers += "]]>";
+    Variable("markers")->SetString(markers);
+    const std::map<std::string, std::string> before = GlobalTexts();
+    ASSERT_EQ(before.at("markers"), markers);
+    const bool saved = provider->Save(1, "");
+    vylSaveFile::SetIndexBounds(reader);
+    ASSERT_TRUE(saved);
+    vylProjectManager::Instance()->GetGameMemory().Reset();
+    provider->Scan("Save/", kSampleUid);
+    ASSERT_TRUE(provider->Load(1));
+    EXPECT_EQ(GlobalTexts(), before);
 }
 
 // A game whose save a reader would refuse (too many nodes, or too many bytes) is not saved:
