@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/qrObservable.h"
+#include "core/qrWeakRef.h"
 #include "story/vylCastManager.h"
 #include "story/vylOpenScreen.h"
 #include "story/vylStoryPosition.h"
@@ -22,6 +23,7 @@
 class qrObject;
 class qrXML;
 class vylChapter;
+class vylObject;
 class vylPage;
 class vylScene;
 class vylSceneLayer;
@@ -120,6 +122,22 @@ private:
     // and the scene of their objects.
     void ForgetActorsOf(vylScene& closed);
 
+    // A live object that drew an object of a shared layer (on the page or a screen) when a
+    // screen over it took the object for its own: a story object has one live object at a time.
+    struct SharedDrawing {
+        qrWeakRef<vylObject> object;
+        qrWeakRef<qrObject> live;
+    };
+    // Where a live object stands: 0 on the page's stage, n on the nth open screen from the
+    // bottom, -1 on none (a closed screen's, still fading out, or one out of the tree).
+    int StageRank(const qrObject* live) const;
+    // What draws each object of the scene's shared layers now, kept before a screen takes the
+    // objects for its own or lets them go.
+    void KeepSharedDrawings(const vylScene& scene);
+    // Each object of the scene's shared layers takes the live object of the topmost screen
+    // still open that draws it, else the page's.
+    void SeatSharedObjects(const vylScene& scene);
+
     std::vector<std::unique_ptr<vylChapter>> chapters_;
     vylPage* currentPage_ = nullptr;
     std::int32_t currentPageTag_ = 0;
@@ -130,5 +148,7 @@ private:
     std::list<vylOpenScreen> openScreens_;
     qrObject* screenContainer_ = nullptr; // in the stage tree
     vylScreenPage* currentScreen_ = nullptr;
+    // Emptied when the last screen closes.
+    std::vector<SharedDrawing> sharedDrawings_;
     std::int32_t nextPageUid_ = 0;
 };
