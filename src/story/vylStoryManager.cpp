@@ -423,15 +423,17 @@ vylScene* vylStoryManager::GetActorScene(const std::string& id) const {
     return nullptr;
 }
 
-// An entry kept for them would have the actor count as on stage, and a save list an object
-// that its scene does not hold. Their objects, left without live objects, leave the screen's
-// scene too: the screen opened again starts as written, and its entrances bring them on anew
-// instead of it showing them once more beside the new ones.
+// The closed screen's actors are those of its scene that nothing on stage draws any more: its
+// objects let go of their live objects as it closed, and those of its shared layers went back to
+// what draws them below. One it brought into a layer it shares with the page is listed by the
+// page's scene too, yet stood on the screen alone. An entry kept for them would have the actor
+// count as on stage, and a save list it though the page never showed it. Their objects leave the
+// screen's scene too, and a shared layer with them: the screen opened again starts as written,
+// and its entrances bring them on anew instead of it showing them once more beside the new ones.
 void vylStoryManager::ForgetActorsOf(vylScene& closed) {
     std::vector<std::string> gone;
-    for (const auto& entry : cast_.GetActorObjects())
-        if (cast_.GetActorOnStage(entry.first, &closed) && !GetActorScene(entry.first))
-            gone.push_back(entry.first);
+    for (const auto& [id, object] : cast_.GetActorObjects())
+        if (!object->GetInstance() && cast_.GetActorOnStage(id, &closed)) gone.push_back(id);
     for (const std::string& id : gone) {
         vylObject* object = cast_.GetActorObject(id);
         cast_.RemoveActorObject(id, false);

@@ -118,8 +118,8 @@ private:
     void ReadChapter(qrXML* cursor, std::vector<std::int32_t>& explicitUids);
     // The page's uid settled, the counter kept above it, and a uid the file gives twice reported.
     void SettleUID(vylPage* page, bool explicitUid, std::vector<std::int32_t>& explicitUids);
-    // The cast lets go of the actors of a closed screen's scene, as of a page's when it is left,
-    // and the scene of their objects.
+    // The cast lets go of the actors that stood on a closed screen, as of a page's when it is
+    // left, and the scene of their objects.
     void ForgetActorsOf(vylScene& closed);
 
     // A live object that drew an object of a shared layer (on the page or a screen) when a
