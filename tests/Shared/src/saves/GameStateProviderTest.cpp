@@ -123,6 +123,36 @@ protected:
         Player().GetActionRunner()->Save(&xml);
         return xml.ToString();
     }
+    // The page "Hall" brings Mira on and opens the screen "Notes", which brings the stranger
+    // into its layer: its own "Faces", or "HUD", the story's layer that the page shows too.
+    // Played until both stand, the screen open.
+    void PlayVisitWithTheStrangerIn(const std::string& layer) {
+        const bool shared = layer == "HUD";
+        const std::string global = shared ? R"(<Global><Layer name="HUD" uid="600"/></Global>)" : "";
+        const std::string hud = shared ? R"(<Layer name="HUD" import="true"/>)" : "";
+        const std::string screens = hud + (shared ? "" : R"(<Layer name="Faces" uid="701"/>)");
+        qrXML story = storytest::Parse("<Story>" + global + R"(<Chapter name="Visit">
+      <Page name="Hall" uid="61">
+        <Scene>)" + hud + R"(<Layer name="Characters" uid="601"/></Scene>
+        <Action type="actor-enter" actor="mira" layer="Characters" location="1"/>
+        <Action type="if"><Else action="open-screen" screen="Notes"/></Action>
+        <Action type="wait" mode="user"/>
+      </Page></Chapter>
+      <Screens><Screen name="Notes" uid="71"><Scene>)" +
+                                       screens + R"(</Scene>
+        <Action type="actor-enter" actor="stranger" layer=")" +
+                                       layer + R"(" location="3"/>
+        <Action type="wait" mode="user"/>
+        <Action type="if"><Else action="close-screen"/></Action>
+      </Screen></Screens>
+      <Cast><Member id="mira" name="Mira"><Image name="mira" texture="mira" size="220,400"/></Member>
+        <Member id="stranger" name="Stranger"><Image name="stranger" texture="mira" size="220,400"/></Member></Cast>
+    </Story>)");
+        Story().ReadStructure(&story);
+        Story().SetCurrentPage(Story().ResolveDestination(61), 0);
+        Play();
+        Frames(3);
+    }
     static std::vector<std::string> ChildNames(qrXML xml) {
         std::vector<std::string> names;
         if (!xml.EnterFirstChild()) return names;
@@ -315,25 +345,7 @@ TEST_F(GameStateProviderTest, AnActorLeftOnStageGoesWithItsPageAndTheCastForgets
 // it), keep only the page's actors and load. A save that still names the screen's actor, as
 // earlier versions wrote, loads too, without it.
 TEST_F(GameStateProviderTest, AnActorBroughtOnByAScreenNeverCostsASave) {
-    qrXML story = storytest::Parse(R"(<Story><Chapter name="Visit">
-      <Page name="Hall" uid="61">
-        <Scene><Layer name="Characters" uid="601"/></Scene>
-        <Action type="actor-enter" actor="mira" layer="Characters" location="1"/>
-        <Action type="if"><Else action="open-screen" screen="Notes"/></Action>
-        <Action type="wait" mode="user"/>
-      </Page></Chapter>
-      <Screens><Screen name="Notes" uid="71"><Scene><Layer name="Faces" uid="701"/></Scene>
-        <Action type="actor-enter" actor="stranger" layer="Faces" location="3"/>
-        <Action type="wait" mode="user"/>
-        <Action type="if"><Else action="close-screen"/></Action>
-      </Screen></Screens>
-      <Cast><Member id="mira" name="Mira"><Image name="mira" texture="mira" size="220,400"/></Member>
-        <Member id="stranger" name="Stranger"><Image name="stranger" texture="mira" size="220,400"/></Member></Cast>
-    </Story>)");
-    Story().ReadStructure(&story);
-    Story().SetCurrentPage(Story().ResolveDestination(61), 0);
-    Play();
-    Frames(3);
+    PlayVisitWithTheStrangerIn("Faces");
     vylCastManager& cast = Story().GetCast();
     ASSERT_NE(Story().GetCurrentScreen(), nullptr);
     vylObject* stranger = cast.GetActorObject("stranger");
@@ -380,6 +392,35 @@ TEST_F(GameStateProviderTest, AnActorBroughtOnByAScreenNeverCostsASave) {
         EXPECT_EQ(Story().GetCurrentScene()->FindObjectByUID(miraUid), cast.GetActorObject("mira"));
         EXPECT_EQ(cast.GetActorObject("stranger"), nullptr);
     }
+}
+
+// An actor a screen brings into a layer it shares with the page is the screen's, though the
+// page's scene lists the layer: once the screen closed, a save keeps only the page's actors and
+// objects, and loads without her.
+TEST_F(GameStateProviderTest, AnActorAScreenBroughtIntoASharedLayerIsNotSavedOnceItClosed) {
+    PlayVisitWithTheStrangerIn("HUD");
+    vylCastManager& cast = Story().GetCast();
+    ASSERT_NE(cast.GetActorObject("stranger"), nullptr);
+    ASSERT_NE(cast.GetActorObject("mira"), nullptr);
+    const int miraUid = static_cast<int>(cast.GetActorObject("mira")->GetUID());
+    Click();
+    ASSERT_EQ(Story().GetCurrentScreen(), nullptr);
+    EXPECT_EQ(cast.GetActorObject("stranger"), nullptr);
+    const vylSceneLayer* hud = Story().FindGlobalLayer("HUD");
+    EXPECT_EQ(hud->GetObjectCount(), 0u);
+
+    ASSERT_TRUE(provider->Save(2, "screen closed"));
+    provider->Scan("Save/", kSampleUid);
+    qrXML index = *provider->GetStateInfo(2)->GetDocument();
+    ASSERT_TRUE(index.EnterChild("ActorObjects"));
+    ASSERT_TRUE(index.EnterChild("Actor"));
+    EXPECT_EQ(index.ReadString("name", ""), "mira");
+    EXPECT_FALSE(index.NextSibling("Actor"));
+    ASSERT_TRUE(app->GetGameStateManager().LoadState(2));
+    ASSERT_NE(cast.GetActorObject("mira"), nullptr);
+    EXPECT_EQ(static_cast<int>(cast.GetActorObject("mira")->GetUID()), miraUid);
+    EXPECT_EQ(cast.GetActorObject("stranger"), nullptr);
+    EXPECT_EQ(hud->GetObjectCount(), 0u);
 }
 
 // The paragraph a game was saved on is shown again when the game is loaded, and the saved
