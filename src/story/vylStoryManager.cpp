@@ -3,6 +3,9 @@
 #include "story/vylStoryManager.h"
 
 #include <algorithm>
+#include <set>
+#include <unordered_map>
+#include <utility>
 
 #include "assets/qrAssetDependencies.h"
 #include "core/qrAssert.h"
@@ -456,17 +459,25 @@ int vylStoryManager::StageRank(const qrObject* live) const {
     return 0;
 }
 
+std::unordered_multimap<const vylObject*, qrObject*> vylStoryManager::SharedDrawingsByObject() const {
+    std::unordered_multimap<const vylObject*, qrObject*> byObject;
+    byObject.reserve(sharedDrawings_.size());
+    for (const SharedDrawing& drawing : sharedDrawings_)
+        if (vylObject* object = drawing.object.Get()) byObject.emplace(object, drawing.live.Get());
+    return byObject;
+}
+
 void vylStoryManager::KeepSharedDrawings(const vylScene& scene) {
     std::erase_if(sharedDrawings_,
                   [](const SharedDrawing& drawing) { return !drawing.object || !drawing.live; });
-    ForEachSharedObject(scene, [this](vylObject& object) {
+    // Looked up through an index: a shared layer may hold thousands of objects.
+    std::set<std::pair<const vylObject*, const qrObject*>> kept;
+    for (const SharedDrawing& drawing : sharedDrawings_)
+        kept.emplace(drawing.object.Get(), drawing.live.Get());
+    ForEachSharedObject(scene, [this, &kept](vylObject& object) {
         qrObject* live = object.GetInstance();
-        if (!live) return;
-        const bool kept =
-            std::any_of(sharedDrawings_.begin(), sharedDrawings_.end(), [&](const SharedDrawing& drawing) {
-                return drawing.object.Get() == &object && drawing.live.Get() == live;
-            });
-        if (!kept) sharedDrawings_.push_back(SharedDrawing{&object, live});
+        if (live && kept.emplace(&object, live).second)
+            sharedDrawings_.push_back(SharedDrawing{&object, live});
     });
 }
 
@@ -474,12 +485,13 @@ void vylStoryManager::KeepSharedDrawings(const vylScene& scene) {
 // is the topmost to show a shared layer; what each screen took from below when it opened says
 // nothing about that any more.
 void vylStoryManager::SeatSharedObjects(const vylScene& scene) {
-    ForEachSharedObject(scene, [this](vylObject& object) {
+    const auto byObject = SharedDrawingsByObject();
+    ForEachSharedObject(scene, [this, &byObject](vylObject& object) {
         qrObject* seated = object.GetInstance();
         int best = StageRank(seated);
-        for (const SharedDrawing& drawing : sharedDrawings_) {
-            if (drawing.object.Get() != &object) continue;
-            qrObject* live = drawing.live.Get();
+        const auto [first, last] = byObject.equal_range(&object);
+        for (auto drawing = first; drawing != last; ++drawing) {
+            qrObject* live = drawing->second;
             const int rank = StageRank(live);
             if (rank <= best) continue;
             seated = live;

@@ -12,6 +12,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/qrObservable.h"
@@ -134,6 +135,8 @@ private:
     // What draws each object of the scene's shared layers now, kept before a screen takes the
     // objects for its own or lets them go.
     void KeepSharedDrawings(const vylScene& scene);
+    // The live objects kept for each shared object, by the object (those still there).
+    std::unordered_multimap<const vylObject*, qrObject*> SharedDrawingsByObject() const;
     // Each object of the scene's shared layers takes the live object of the topmost screen
     // still open that draws it, else the page's.
     void SeatSharedObjects(const vylScene& scene);
