@@ -2,6 +2,8 @@
 // the purge (through the hook installed here) when video memory runs out.
 #include "assets/qrAssetManager.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <utility>
 
@@ -14,6 +16,7 @@
 #include "core/WorkerPool.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
+#include "platform/d3d9/d3dx9.h"
 #include "render/qrDirectXDevice.h"
 
 namespace {
@@ -21,6 +24,17 @@ namespace {
 const qrAssetEntry& InvalidEntry() {
     static const qrAssetEntry entry;
     return entry;
+}
+
+// What a picture's pixels take in the textures once uploaded, read from its header; 0 for
+// bytes that are refused before they are decoded.
+std::uint64_t UploadedBytes(const std::vector<std::uint8_t>& bytes) {
+    D3DXIMAGE_INFO info;
+    if (bytes.empty() || bytes.size() > 0x7FFFFFFFu ||
+        FAILED(D3DXGetImageInfoFromFileInMemory(bytes.data(), static_cast<UINT>(bytes.size()), &info)))
+        return 0;
+    const std::uint64_t pixels = std::uint64_t{info.Width} * info.Height;
+    return pixels > d3d9::kMaxPicturePixels ? 0 : pixels * 4;
 }
 
 } // namespace
@@ -149,11 +163,20 @@ qrResource* qrAssetManager::FindLoaded(const std::string& type, const std::strin
     return FindLoadedKey(MakeAssetKey(type, name));
 }
 
+// The pictures nothing shows are let go of before the named ones are decoded, once these would
+// not fit beside them: a load past the textures' budget would purge them anyway, but only
+// after the pictures the textures seemed to have no room for were left undecoded, and with
+// them the loaded pictures the named textures are about to take again.
 std::unique_ptr<qrPicturePrefetch>
 qrAssetManager::PrefetchPictures(const std::vector<std::string>& textureNames) {
     std::unique_ptr<qrPicturePrefetch> prefetch;
+    std::set<std::string> named;
+    for (const std::string& name : textureNames)
+        named.insert(MakeAssetKey("Texture", name));
     std::set<std::string> seen;
     std::set<std::string> locations;
+    std::uint64_t wanted = 0;
+    bool purged = false;
     for (const std::string& name : textureNames) {
         const std::string key = MakeAssetKey("Texture", name);
         if (!seen.insert(key).second || FindLoadedKey(key)) continue;
@@ -166,6 +189,11 @@ qrAssetManager::PrefetchPictures(const std::vector<std::string>& textureNames) {
             continue;
         std::vector<std::uint8_t> bytes;
         if (!qrTexture::ReadSourceBytes(entry->definition, bytes)) continue;
+        wanted += UploadedBytes(bytes);
+        if (!purged && qrDirectXDevice::Exists() && !qrDirectXDevice::Instance()->HasTextureRoomFor(wanted)) {
+            PurgeUnused(named);
+            purged = true;
+        }
         if (!pictureWorkers_) pictureWorkers_ = std::make_unique<WorkerPool>(WorkerPool::SpareCores());
         if (!prefetch) prefetch = std::make_unique<qrPicturePrefetch>(*pictureWorkers_);
         prefetch->Add(std::move(bytes));
@@ -227,6 +255,10 @@ void qrAssetManager::ForEachLoaded(
 }
 
 void qrAssetManager::PurgeUnused() {
+    PurgeUnused({});
+}
+
+void qrAssetManager::PurgeUnused(const std::set<std::string>& keep) {
     auto count = useCounts_.begin();
     while (count != useCounts_.end()) {
         if (count->second > 0) {
@@ -234,18 +266,20 @@ void qrAssetManager::PurgeUnused() {
             continue;
         }
         qrResource* asset = count->first;
+        const auto loaded = std::find_if(loaded_.begin(), loaded_.end(),
+                                         [asset](const auto& entry) { return entry.second.get() == asset; });
+        if (loaded != loaded_.end() && keep.count(loaded->first) != 0) {
+            ++count;
+            continue;
+        }
         // Erased before the asset goes: its destructor may give back uses of other assets.
         count = useCounts_.erase(count);
-        for (auto loaded = loaded_.begin(); loaded != loaded_.end(); ++loaded) {
-            if (loaded->second.get() != asset) continue;
-            qrDebug::Instance()->Verbose("Deleting unused asset from video memory (%s)",
-                                         loaded->first.c_str());
-            // Out of the map before it goes, like its count.
-            std::unique_ptr<qrResource> owned = std::move(loaded->second);
-            loaded_.erase(loaded);
-            owned.reset();
-            break;
-        }
+        if (loaded == loaded_.end()) continue;
+        qrDebug::Instance()->Verbose("Deleting unused asset from video memory (%s)", loaded->first.c_str());
+        // Out of the map before it goes, like its count.
+        std::unique_ptr<qrResource> owned = std::move(loaded->second);
+        loaded_.erase(loaded);
+        owned.reset();
     }
 }
 

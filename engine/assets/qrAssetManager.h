@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,8 @@ public:
     // Starts decoding, on worker threads, the pictures of the named textures that are not
     // loaded yet (each name once, in the order given), so that loading them while the result
     // lives takes the decoded pictures; null when there is nothing to decode. Nothing is
-    // loaded, logged or reported here.
+    // loaded or reported here; when the textures have no room for these pictures beside what
+    // they hold, the unused assets other than the named textures are purged first.
     std::unique_ptr<qrPicturePrefetch> PrefetchPictures(const std::vector<std::string>& textureNames);
     // Stores an asset under its own type and `name`, deleting a different one stored there.
     qrResource* AddLoaded(const std::string& name, qrResource* asset);
@@ -91,6 +93,9 @@ public:
     int GetUseCount(const qrResource* asset) const;
     // Deletes every loaded asset that was counted and now has no user.
     void PurgeUnused();
+    // The same, but the assets under these keys (type and name joined by a point, in lower
+    // case) stay, counts and all.
+    void PurgeUnused(const std::set<std::string>& keep);
     // After a device reset: drops the generated textures, reloads textures, then the rest.
     void ReloadAll();
     // Deletes every loaded asset and the generated textures; catalogs and provider stay.

@@ -1,6 +1,7 @@
 // Text and value helpers; number texts come from the C-locale formatter.
 #include "core/StringUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -48,6 +49,59 @@ int HexToInt(const std::string& text) {
         result = result * 16u + digit;
     }
     return static_cast<int>(result);
+}
+
+namespace {
+
+constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The value of a base64 digit; -1 for any other character.
+int Base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+} // namespace
+
+std::string EncodeBase64(const std::string& bytes) {
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t count = std::min<std::size_t>(3, bytes.size() - i);
+        std::uint32_t group = 0;
+        for (std::size_t k = 0; k < 3; ++k)
+            group = (group << 8) | (k < count ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        for (std::size_t k = 0; k < 4; ++k)
+            text += k <= count ? kBase64Digits[(group >> (18 - 6 * k)) & 0x3F] : '=';
+    }
+    return text;
+}
+
+bool DecodeBase64(const std::string& text, std::string& bytes) {
+    if (text.size() % 4 != 0) return false;
+    std::string decoded;
+    decoded.reserve(text.size() / 4 * 3);
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        // "=" pads the last group only, and only its last one or two digits.
+        const std::size_t padding = !last ? 0 : text[i + 3] != '=' ? 0 : text[i + 2] != '=' ? 1 : 2;
+        std::uint32_t group = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const int value = k < 4 - padding ? Base64Value(text[i + k]) : 0;
+            if (value < 0) return false;
+            group = (group << 6) | static_cast<std::uint32_t>(value);
+        }
+        // The bits past the last byte are clear in what an encoder writes.
+        if ((padding == 1 && (group & 0xFF) != 0) || (padding == 2 && (group & 0xFFFF) != 0)) return false;
+        for (std::size_t k = 0; k < 3 - padding; ++k)
+            decoded += static_cast<char>((group >> (16 - 8 * k)) & 0xFF);
+    }
+    bytes.swap(decoded);
+    return true;
 }
 
 std::string& ToLower(std::string& text) {

@@ -20,6 +20,12 @@ bool ParseBool(const std::string& text);
 // Hexadecimal digits after an optional "0x"; more than eight digits wrap in 32 bits.
 int HexToInt(const std::string& text);
 
+// Base64 with padding (RFC 4648), for bytes that a text cannot carry as they are. Decoding is
+// strict: the alphabet only, in groups of four, "=" only to pad the last group, and unused bits
+// clear; anything else is false, with `bytes` untouched.
+std::string EncodeBase64(const std::string& bytes);
+bool DecodeBase64(const std::string& text, std::string& bytes);
+
 // ASCII lower-casing (C locale), in place; returns the same string.
 std::string& ToLower(std::string& text);
 WString& ToLowerW(WString& text);

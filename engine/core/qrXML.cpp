@@ -11,6 +11,7 @@
 #include "core/ContentFile.h"
 #include "core/StringUtils.h"
 #include "platform/win32/CRuntime.h"
+#include "platform/win32/Unicode.h"
 
 using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
@@ -193,6 +194,17 @@ void qrXML::Assign(const qrXML& other) {
 
 std::size_t qrXML::CountNodes(const std::string& text) {
     return CountTextNodes(text).nodes;
+}
+
+bool qrXML::IsXmlText(const std::string& text) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    char32_t c = 0;
+    while (at < end) {
+        if (!DecodeUtf8(at, end, c)) return false;
+        if (c < 0x20 ? c != '\t' && c != '\n' && c != '\r' : c == 0xFFFE || c == 0xFFFF) return false;
+    }
+    return true;
 }
 
 bool qrXML::Parse(const std::string& text) {

@@ -55,6 +55,10 @@ public:
     // The nodes Parse counts in a text before parsing it (up to a little past kMaxNodes), so
     // that a writer can tell whether what it writes will be read back.
     static std::size_t CountNodes(const std::string& text);
+    // Whether the text is well-formed UTF-8 of characters XML allows (tab, line feed, carriage
+    // return, and U+0020 on but for the surrogates, U+FFFE and U+FFFF). Anything else a reader
+    // refuses, or TinyXML-2 cuts off (a NUL byte) or passes on only because it checks nothing.
+    static bool IsXmlText(const std::string& text);
     bool LoadFile(const std::string& path);
     const std::string& GetError() const { return error_; }
     // The line of the document where parsing failed; 0 when no line is to blame.

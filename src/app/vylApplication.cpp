@@ -191,7 +191,13 @@ void vylApplication::RenderBackground() {
         GetCamera()->GetWorldMatrix(world);
         page->GetBackground().Draw(size, &world);
     }
-    if (transitions_) transitions_->FlushQueue();
+    if (!transitions_) return;
+    // What no transition draws is dropped undrawn: the snapshots a transition of no time, or one
+    // over within its first update, left behind would load their pictures again for nothing.
+    if (transitions_->IsRunning())
+        transitions_->FlushQueue();
+    else
+        transitions_->DiscardQueue();
 }
 
 void vylApplication::RenderOverlay() {
@@ -404,7 +410,13 @@ void vylApplication::OnPageEntered(vylPage* page) {
     // (before its snapshot of the page); doing either again would run the handlers twice.
     const bool started = transitions_ && transitionsEnabled_ && page->IsTransitionEnabled() &&
                          transitions_->StartTransition(page);
-    if (!started) RebuildStage();
+    if (!started) {
+        // Only a transition draws the outgoing page's snapshot. Drawn all the same, it would load
+        // the pictures only that page shows again beside the incoming page's; dropped, its
+        // background lets go of its picture before the incoming page's are loaded.
+        if (transitions_ && !transitions_->IsRunning()) transitions_->DiscardQueue();
+        RebuildStage();
+    }
     if (!page->ScriptsDisabled()) {
         if (!started) page->GetScene().BroadcastObjectEvent(vylScene::kFireCreate, 0.0f);
         if (qrScriptEngine* engine = ScriptEngine()) {

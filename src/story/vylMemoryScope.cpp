@@ -3,27 +3,36 @@
 
 #include <utility>
 
+#include "core/StringUtils.h"
+#include "core/qrDebug.h"
 #include "core/qrXML.h"
 
 namespace {
 
-// A CDATA section ends at "]]>", so a text holding that marker is written as several sections
-// split inside it ("]]" ends one, ">" opens the next); reading joins adjacent sections again.
-void AddCData(qrXML* cursor, const std::string& text) {
-    std::size_t start = 0;
-    for (std::size_t marker = text.find("]]>"); marker != std::string::npos;
-         marker = text.find("]]>", marker + 2)) {
-        cursor->AddText(text.substr(start, marker + 2 - start), true);
-        start = marker + 2;
-    }
-    cursor->AddText(text.substr(start), true);
+// A value is written as it stands, in one CDATA section, when every reader gives it back so.
+// Any other (a NUL byte, another control character, broken UTF-8, a carriage return, "]]>") is
+// written in base64 and marked by this attribute, so that a value is always one text of at most
+// 4/3 of its bytes: whatever memory holds within its bound, a saved game takes it. A value
+// without the mark is read as it stands, whatever it looks like, as saves from before hold them.
+constexpr const char* kEncoding = "encoding";
+constexpr const char* kBase64 = "base64";
+
+bool StandsAsItIs(const std::string& text) {
+    return text.find('\r') == std::string::npos && text.find("]]>") == std::string::npos &&
+           qrXML::IsXmlText(text);
 }
 
 void WriteVariables(qrXML* cursor, const vylMemoryScope::VariableMap& map) {
     for (const auto& [name, variable] : map) {
         cursor->AddChild("Variable");
         cursor->WriteString("name", name);
-        AddCData(cursor, variable->GetText());
+        const std::string& text = variable->GetText();
+        if (StandsAsItIs(text)) {
+            cursor->AddText(text, true);
+        } else {
+            cursor->WriteString(kEncoding, kBase64);
+            cursor->AddText(EncodeBase64(text), true);
+        }
         cursor->LeaveChild();
     }
 }
@@ -157,13 +166,34 @@ bool vylMemoryScope::Write(qrXML* cursor) const {
 
 namespace {
 
-// Calls read(name, text) for every named "Variable" child of the cursor's element.
+// The value of the cursor's "Variable": its text, or what the text encodes. A value that cannot
+// be read is left out, and the log says why: an encoding this player does not know, a damaged
+// one, or one that would decode to more than `limit` bytes (not decoded at all).
+bool ReadValue(const qrXML& cursor, const std::string& name, std::size_t limit, std::string& value) {
+    value = cursor.GetText();
+    std::string encoding;
+    if (!cursor.QueryString(kEncoding, encoding)) return true;
+    const char* why = nullptr;
+    if (encoding != kBase64)
+        why = "its encoding is not base64";
+    else if (value.size() / 4 * 3 > limit)
+        why = "it would take more than game memory holds";
+    else if (!DecodeBase64(value, value))
+        why = "its base64 is damaged";
+    if (!why) return true;
+    qrDebug::Instance()->Warning("The variable %s of game memory is left out: %s", name.c_str(), why);
+    return false;
+}
+
+// Calls read(name, value) for every named "Variable" child of the cursor's element whose value
+// can be read.
 template <class Read>
-void ReadVariables(qrXML* cursor, Read read) {
+void ReadVariables(qrXML* cursor, std::size_t limit, Read read) {
     if (!cursor->EnterChild("Variable")) return;
+    std::string value;
     do {
         const std::string name = cursor->ReadString("name", "");
-        if (!name.empty()) read(name, cursor->GetText());
+        if (!name.empty() && ReadValue(*cursor, name, limit, value)) read(name, value);
     } while (cursor->NextSibling("Variable"));
     cursor->LeaveChild();
 }
@@ -173,12 +203,13 @@ void ReadVariables(qrXML* cursor, Read read) {
 bool vylMemoryScope::Read(qrXML* cursor) {
     Clear();
     if (!cursor) return false;
-    ReadVariables(cursor,
+    const std::size_t limit = budget_.GetLimit();
+    ReadVariables(cursor, limit,
                   [this](const std::string& name, const std::string& text) { Set(globals_, name, text); });
     if (cursor->EnterChild("Object")) {
         do {
             const int uid = cursor->ReadInt("uid", 0);
-            ReadVariables(cursor, [this, uid](const std::string& name, const std::string& text) {
+            ReadVariables(cursor, limit, [this, uid](const std::string& name, const std::string& text) {
                 Set(objects_[uid], name, text);
             });
             if (objects_[uid].empty()) objects_.erase(uid); // every variable left out

@@ -62,12 +62,13 @@ public:
     const VariableMap& GetGlobals() const { return globals_; }
     const ObjectMap& GetObjects() const { return objects_; }
 
-    // Globals in name order as "Variable" children with "name" and the text in CDATA, then
+    // Globals in name order as "Variable" children with "name" and the text in CDATA (in
+    // base64, marked by "encoding", when XML would not give it back as it stands), then
     // "Object" children (uid order) holding theirs. False for a null cursor.
     bool Write(qrXML* cursor) const;
     // Replaces everything by what Write wrote; unnamed variables are skipped, a later
-    // duplicate wins, and variables past the bound are left out. False for a null cursor (the
-    // scope is emptied all the same).
+    // duplicate wins, and variables past the bound, or whose encoded value cannot be read, are
+    // left out. False for a null cursor (the scope is emptied all the same).
     bool Read(qrXML* cursor);
 
     const ASVariantBudget& GetBudget() const { return budget_; }

@@ -192,7 +192,8 @@ void vylSceneLayer::RebuildRenderOrder() {
     if (!root_) return;
     for (const auto& object : objects_) {
         qrObject* live = object->GetInstance();
-        if (!live) continue;
+        // Taken into the root, one of them would have two parents.
+        if (!live || live->GetParent() != root_) continue;
         root_->RemoveChild(live, false);
         root_->AddChild(live);
     }

@@ -53,7 +53,8 @@ public:
     void MoveObjectToBack(vylObject* object);
     // False for null, an index not below the count, or an object not in the layer.
     bool SetObjectOrder(vylObject* object, unsigned index);
-    // The root's children follow the list again.
+    // The root's children follow the list again. The live objects a screen draws for a shared
+    // layer stand in the screen's container, which keeps its own order, and stay there.
     void RebuildRenderOrder();
     int IndexOfObject(const vylObject* object) const;
 

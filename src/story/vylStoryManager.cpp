@@ -35,27 +35,14 @@ vylActionRunner* PlayerRunner() {
     return player ? player->GetActionRunner() : nullptr;
 }
 
-// The objects of the scene's shared layers that are drawn now (by the page or a screen below),
-// with what draws them.
-std::vector<vylLentObject> SharedObjectsDrawn(const vylScene& scene) {
-    std::vector<vylLentObject> drawn;
+// Calls the function with every object of the scene's shared layers.
+template <class Function>
+void ForEachSharedObject(const vylScene& scene, Function function) {
     for (unsigned l = 0; l < scene.GetLayerCount(); ++l) {
         const vylSceneLayer* layer = scene.GetLayerByIndex(l);
         if (!layer || !layer->IsShared()) continue;
         for (const auto& object : layer->GetObjects())
-            if (qrObject* live = object->GetInstance()) drawn.push_back({object.get(), live});
-    }
-    return drawn;
-}
-
-// What the closed screen took goes back to what still draws it below.
-void GiveBack(const std::vector<vylLentObject>& lent) {
-    for (const vylLentObject& entry : lent) {
-        vylObject* object = entry.object.Get();
-        qrObject* live = entry.live.Get();
-        if (!object || !live || object->GetInstance()) continue;
-        object->AttachInstance(live, false);
-        object->BindScripts();
+            function(*object);
     }
 }
 
@@ -338,13 +325,16 @@ void vylStoryManager::OpenScreen(vylScreenPage* screen) {
     const auto open = std::find_if(openScreens_.begin(), openScreens_.end(),
                                    [screen](const vylOpenScreen& entry) { return entry.screen == screen; });
     if (open != openScreens_.end()) {
-        // Open below another: to the top, drawn above the others, animated in again.
+        // Open below another: to the top, drawn above the others, animated in again, and its
+        // shared objects, which the screens above it took, its own again.
+        KeepSharedDrawings(screen->GetScene());
         openScreens_.splice(openScreens_.begin(), openScreens_, open);
         qrObject* root = openScreens_.front().root;
         if (qrObject* parent = root ? root->GetParent() : nullptr) {
             parent->RemoveChild(root, false);
             parent->AddChild(root, false);
         }
+        SeatSharedObjects(screen->GetScene());
         if (screen->HasAnimation()) screen->PlayEnterTransition(root);
         currentScreen_ = screen;
     } else {
@@ -360,7 +350,9 @@ void vylStoryManager::OpenScreen(vylScreenPage* screen) {
         root->SetSize(canvas);
         root->SetPivot(qrVector2{canvas.x / 2.0f, canvas.y / 2.0f});
         root->SetPosition(qrVector2{canvas.x / 2.0f, canvas.y / 2.0f});
-        openScreens_.push_front(vylOpenScreen{root, screen, SharedObjectsDrawn(screen->GetScene())});
+        // What draws its shared objects below it, as it builds its own.
+        KeepSharedDrawings(screen->GetScene());
+        openScreens_.push_front(vylOpenScreen{root, screen});
         currentScreen_ = screen;
         screen->Open(root);
     }
@@ -371,12 +363,12 @@ void vylStoryManager::OpenScreen(vylScreenPage* screen) {
 vylScreenPage* vylStoryManager::CloseTopScreen() {
     if (openScreens_.empty()) return nullptr;
     const vylOpenScreen top = openScreens_.front();
+    KeepSharedDrawings(top.screen->GetScene());
     top.screen->Close();
     // The handlers that closing runs queue their screen commands for the next frame: the
     // screen leaving is still the top one.
     QR_ASSERT(!openScreens_.empty() && openScreens_.front().screen == top.screen,
               "the screen closed is the top one");
-    GiveBack(top.lent);
     if (top.screen->HasAnimation()) {
         top.screen->PlayLeaveTransition(top.root);
     } else if (qrObject* parent = top.root->GetParent()) {
@@ -386,6 +378,7 @@ vylScreenPage* vylStoryManager::CloseTopScreen() {
     }
     openScreens_.pop_front();
     currentScreen_ = openScreens_.empty() ? nullptr : openScreens_.front().screen;
+    SeatSharedObjects(top.screen->GetScene());
     ForgetActorsOf(top.screen->GetScene());
     // Its actions go wherever they stand: a thread it started may run above them, and a
     // screen's list left behind would hold the story at its end for good.
@@ -395,6 +388,8 @@ vylScreenPage* vylStoryManager::CloseTopScreen() {
 
 void vylStoryManager::CloseAllScreens() {
     vylActionRunner* runner = openScreens_.empty() ? nullptr : PlayerRunner();
+    for (const vylOpenScreen& open : openScreens_)
+        KeepSharedDrawings(open.screen->GetScene());
     // The open screens' objects let go of the live objects deleted below.
     for (const vylOpenScreen& open : openScreens_) {
         open.screen->GetScene().DetachObjectInstances();
@@ -407,13 +402,14 @@ void vylStoryManager::CloseAllScreens() {
             delete screenContainer_;
         screenContainer_ = nullptr;
     }
-    // The bottom screen took its shared objects from the page.
-    if (!openScreens_.empty()) GiveBack(openScreens_.back().lent);
     std::vector<vylScreenPage*> closed;
     for (const vylOpenScreen& open : openScreens_)
         closed.push_back(open.screen);
     openScreens_.clear();
     currentScreen_ = nullptr;
+    // The page's shared objects are its own again.
+    for (vylScreenPage* screen : closed)
+        SeatSharedObjects(screen->GetScene());
     for (vylScreenPage* screen : closed)
         ForgetActorsOf(screen->GetScene());
 }
@@ -427,15 +423,17 @@ vylScene* vylStoryManager::GetActorScene(const std::string& id) const {
     return nullptr;
 }
 
-// An entry kept for them would have the actor count as on stage, and a save list an object
-// that its scene does not hold. Their objects, left without live objects, leave the screen's
-// scene too: the screen opened again starts as written, and its entrances bring them on anew
-// instead of it showing them once more beside the new ones.
+// The closed screen's actors are those of its scene that nothing on stage draws any more: its
+// objects let go of their live objects as it closed, and those of its shared layers went back to
+// what draws them below. One it brought into a layer it shares with the page is listed by the
+// page's scene too, yet stood on the screen alone. An entry kept for them would have the actor
+// count as on stage, and a save list it though the page never showed it. Their objects leave the
+// screen's scene too, and a shared layer with them: the screen opened again starts as written,
+// and its entrances bring them on anew instead of it showing them once more beside the new ones.
 void vylStoryManager::ForgetActorsOf(vylScene& closed) {
     std::vector<std::string> gone;
-    for (const auto& entry : cast_.GetActorObjects())
-        if (cast_.GetActorOnStage(entry.first, &closed) && !GetActorScene(entry.first))
-            gone.push_back(entry.first);
+    for (const auto& [id, object] : cast_.GetActorObjects())
+        if (!object->GetInstance() && cast_.GetActorOnStage(id, &closed)) gone.push_back(id);
     for (const std::string& id : gone) {
         vylObject* object = cast_.GetActorObject(id);
         cast_.RemoveActorObject(id, false);
@@ -443,6 +441,59 @@ void vylStoryManager::ForgetActorsOf(vylScene& closed) {
         // A handler of the actor's may be running what closed the screen.
         vylGraveyard::Bury(std::unique_ptr<vylObject>(object));
     }
+}
+
+int vylStoryManager::StageRank(const qrObject* live) const {
+    if (!live || !live->GetParent()) return -1;
+    for (const qrObject* at = live; at; at = at->GetParent()) {
+        int rank = static_cast<int>(openScreens_.size());
+        for (const vylOpenScreen& open : openScreens_) {
+            if (open.root == at) return rank;
+            --rank;
+        }
+        if (at == screenContainer_) return -1;
+    }
+    return 0;
+}
+
+void vylStoryManager::KeepSharedDrawings(const vylScene& scene) {
+    std::erase_if(sharedDrawings_,
+                  [](const SharedDrawing& drawing) { return !drawing.object || !drawing.live; });
+    ForEachSharedObject(scene, [this](vylObject& object) {
+        qrObject* live = object.GetInstance();
+        if (!live) return;
+        const bool kept =
+            std::any_of(sharedDrawings_.begin(), sharedDrawings_.end(), [&](const SharedDrawing& drawing) {
+                return drawing.object.Get() == &object && drawing.live.Get() == live;
+            });
+        if (!kept) sharedDrawings_.push_back(SharedDrawing{&object, live});
+    });
+}
+
+// Reopening a screen, or closing the one on top (in any order of opening), changes which screen
+// is the topmost to show a shared layer; what each screen took from below when it opened says
+// nothing about that any more.
+void vylStoryManager::SeatSharedObjects(const vylScene& scene) {
+    ForEachSharedObject(scene, [this](vylObject& object) {
+        qrObject* seated = object.GetInstance();
+        int best = StageRank(seated);
+        for (const SharedDrawing& drawing : sharedDrawings_) {
+            if (drawing.object.Get() != &object) continue;
+            qrObject* live = drawing.live.Get();
+            const int rank = StageRank(live);
+            if (rank <= best) continue;
+            seated = live;
+            best = rank;
+        }
+        if (best < 0) seated = nullptr;
+        if (seated == object.GetInstance()) return;
+        object.AttachInstance(seated, false);
+        if (seated)
+            object.BindScripts();
+        else
+            object.ReleaseScripts();
+    });
+    if (openScreens_.empty()) sharedDrawings_.clear();
 }
 
 void vylStoryManager::Validate() const {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/qrObservable.h"
+#include "core/qrWeakRef.h"
 #include "story/vylCastManager.h"
 #include "story/vylOpenScreen.h"
 #include "story/vylStoryPosition.h"
@@ -22,6 +23,7 @@
 class qrObject;
 class qrXML;
 class vylChapter;
+class vylObject;
 class vylPage;
 class vylScene;
 class vylSceneLayer;
@@ -116,9 +118,25 @@ private:
     void ReadChapter(qrXML* cursor, std::vector<std::int32_t>& explicitUids);
     // The page's uid settled, the counter kept above it, and a uid the file gives twice reported.
     void SettleUID(vylPage* page, bool explicitUid, std::vector<std::int32_t>& explicitUids);
-    // The cast lets go of the actors of a closed screen's scene, as of a page's when it is left,
-    // and the scene of their objects.
+    // The cast lets go of the actors that stood on a closed screen, as of a page's when it is
+    // left, and the scene of their objects.
     void ForgetActorsOf(vylScene& closed);
+
+    // A live object that drew an object of a shared layer (on the page or a screen) when a
+    // screen over it took the object for its own: a story object has one live object at a time.
+    struct SharedDrawing {
+        qrWeakRef<vylObject> object;
+        qrWeakRef<qrObject> live;
+    };
+    // Where a live object stands: 0 on the page's stage, n on the nth open screen from the
+    // bottom, -1 on none (a closed screen's, still fading out, or one out of the tree).
+    int StageRank(const qrObject* live) const;
+    // What draws each object of the scene's shared layers now, kept before a screen takes the
+    // objects for its own or lets them go.
+    void KeepSharedDrawings(const vylScene& scene);
+    // Each object of the scene's shared layers takes the live object of the topmost screen
+    // still open that draws it, else the page's.
+    void SeatSharedObjects(const vylScene& scene);
 
     std::vector<std::unique_ptr<vylChapter>> chapters_;
     vylPage* currentPage_ = nullptr;
@@ -130,5 +148,7 @@ private:
     std::list<vylOpenScreen> openScreens_;
     qrObject* screenContainer_ = nullptr; // in the stage tree
     vylScreenPage* currentScreen_ = nullptr;
+    // Emptied when the last screen closes.
+    std::vector<SharedDrawing> sharedDrawings_;
     std::int32_t nextPageUid_ = 0;
 };

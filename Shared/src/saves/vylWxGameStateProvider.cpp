@@ -167,9 +167,11 @@ void WriteIndex(qrXML& index, int slot, int uid, const std::string& title, vylSt
     if (qrObject* camera = application.GetCamera()) WriteCamera(index, *camera);
 
     // Game memory is bounded so that even full it leaves much of what a reader takes to the rest
-    // of the game: a variable is an element and its text, at most half of the nodes in all, and
-    // 64 MB of text.
+    // of the game: a variable is an element and one text, at most half of the nodes in all, and
+    // 64 MB of values, written in at most 4/3 of their bytes (those XML cannot carry as they
+    // stand in base64), at most half of the bytes.
     static_assert(2 * (vylMemoryScope::kMaxBytes / vylMemoryScope::kVariableCost) <= qrXML::kMaxNodes / 2);
+    static_assert(vylMemoryScope::kMaxBytes / 3 * 4 <= vylZipReader::kMaxEntrySize / 2);
     index.AddChild("Memory");
     vylProjectManager::Instance()->GetGameMemory().TopScope()->Write(&index);
     index.LeaveChild();

@@ -1,6 +1,7 @@
 // A MIDI file walked the way FluidSynth's player reads it, without playing it, so that a file it
 // would stop reading halfway (and play silence for) is refused when it is loaded, and one that
-// would ask for more than the bounds is refused before FluidSynth reads it.
+// would ask for more than the bounds is refused before FluidSynth reads it. The walk also leaves
+// out, in place, the messages that would make FluidSynth build tables of its own (see MidiSound.h).
 #include "platform/fmod/MidiSound.h"
 
 #include <algorithm>
@@ -18,10 +19,38 @@ constexpr std::uint32_t kDefaultTempo = 500000;
 // FluidSynth counts a track's ticks in a 32-bit int and adds a callback's worth to it.
 constexpr std::uint64_t kMaxTicks = 1u << 30;
 
-// Reads a standard MIDI file's chunks and events without playing them.
+// The system exclusive messages passed on, by their first bytes (the device's byte, the second,
+// is any): the General MIDI system messages, and the GS and XG ones. What FluidSynth does with
+// them resets the channels or sets a channel to drums; it keeps nothing.
+struct SystemMessage {
+    std::uint8_t maker;
+    std::uint8_t model;
+    int command; // the fourth byte, or -1 for any
+};
+constexpr SystemMessage kPassedOn[] = {
+    {0x7E, 0x09, -1},   // General MIDI on and off
+    {0x41, 0x42, 0x12}, // Roland GS, data set
+    {0x43, 0x4C, -1},   // Yamaha XG
+};
+
+bool PassedOn(const std::uint8_t* message, std::size_t length) {
+    return std::any_of(std::begin(kPassedOn), std::end(kPassedOn), [&](const SystemMessage& passed) {
+        return length >= 4 && message[0] == passed.maker && message[2] == passed.model &&
+               (passed.command < 0 || message[3] == passed.command);
+    });
+}
+
+// The controller that chooses a registered parameter's low byte, the parameter that chooses a
+// tuning program, and the null parameter, which no data entry changes.
+constexpr std::uint8_t kParameterLow = 100;
+constexpr std::uint8_t kTuningProgram = 3;
+constexpr std::uint8_t kNullParameter = 127;
+
+// Reads a standard MIDI file's chunks and events without playing them, leaving out in place what
+// the synthesiser is not to hold.
 class MidiWalker {
 public:
-    MidiWalker(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    MidiWalker(std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
     // OK with the count of events, ERR_FORMAT for a file FluidSynth would not read whole,
     // ERR_MEMORY for one beyond the bounds.
@@ -84,10 +113,17 @@ private:
         return false;
     }
 
-    bool Skip(std::size_t end, std::uint32_t count) {
-        if (count > end - at_) return false;
-        at_ += count;
-        return true;
+    // Makes the system exclusive message at `start` a sequencer's meta event of the same size,
+    // which FluidSynth reads past: its status and the first byte of its `length` become the
+    // meta event's status and type, and its length, one less, is written in as many bytes.
+    void LeaveOut(std::size_t start, std::uint32_t length) {
+        if (length == 0) return; // nothing for the synthesiser to act on
+        const std::size_t numberEnd = at_;
+        data_[start] = 0xFF;
+        data_[start + 1] = 0x7F;
+        std::uint32_t rest = length - 1;
+        for (std::size_t at = numberEnd; at > start + 1; --at, rest >>= 7)
+            data_[at] = static_cast<std::uint8_t>((rest & 0x7F) | (at == numberEnd ? 0 : 0x80));
     }
 
     // Adds up the track's delta times to its end and counts its events.
@@ -108,13 +144,22 @@ private:
             if (status < 0xF0) {
                 running = status;
                 // Program and channel pressure carry one data byte, the other messages two.
-                if (!Skip(end, (status & 0xE0) == 0xC0 ? 1 : 2)) return ERR_FORMAT;
+                const std::uint32_t bytes = (status & 0xE0) == 0xC0 ? 1 : 2;
+                if (bytes > end - at_) return ERR_FORMAT;
+                // FluidSynth makes a tuning table for every tuning program a channel chooses.
+                if ((status & 0xF0) == 0xB0 && data_[at_] == kParameterLow &&
+                    data_[at_ + 1] == kTuningProgram)
+                    data_[at_ + 1] = kNullParameter;
+                at_ += bytes;
                 continue;
             }
             running = 0;
             std::uint32_t length = 0;
             if (status == 0xF0) {
-                if (!Number(end, length) || !Skip(end, length)) return ERR_FORMAT;
+                const std::size_t start = at_ - 1;
+                if (!Number(end, length) || length > end - at_) return ERR_FORMAT;
+                if (!PassedOn(data_ + at_, length)) LeaveOut(start, length);
+                at_ += length;
                 continue;
             }
             // FluidSynth reads no other system message from a file (an escaped sysex included).
@@ -146,7 +191,7 @@ private:
         return OK;
     }
 
-    const std::uint8_t* data_;
+    std::uint8_t* data_;
     std::size_t size_;
     std::size_t at_ = 0;
     std::uint32_t events_ = 0;
@@ -175,9 +220,7 @@ std::unique_ptr<MidiSound> MidiSound::OpenFile(const std::string& path, Result& 
         result = ERR_FILE_NOTFOUND;
         return nullptr;
     }
-    std::unique_ptr<MidiSound> sound(new MidiSound(std::move(bytes)));
-    result = sound->Check();
-    return result == OK ? std::move(sound) : nullptr;
+    return Open(std::move(bytes), result);
 }
 
 std::unique_ptr<MidiSound> MidiSound::OpenMemory(const std::uint8_t* data, std::size_t size, Result& result) {
@@ -185,16 +228,16 @@ std::unique_ptr<MidiSound> MidiSound::OpenMemory(const std::uint8_t* data, std::
         result = ERR_MEMORY;
         return nullptr;
     }
-    std::unique_ptr<MidiSound> sound(new MidiSound(std::vector<std::uint8_t>(data, data + size)));
-    result = sound->Check();
-    return result == OK ? std::move(sound) : nullptr;
+    return Open(std::vector<std::uint8_t>(data, data + size), result);
 }
 
-Result MidiSound::Check() {
-    const Result walked = MidiWalker(bytes_->data(), bytes_->size()).Walk(events_);
-    if (walked != OK) return walked;
+std::unique_ptr<MidiSound> MidiSound::Open(std::vector<std::uint8_t> bytes, Result& result) {
+    std::uint32_t events = 0;
+    result = MidiWalker(bytes.data(), bytes.size()).Walk(events);
     // Without a sound font FluidSynth plays nothing but its dither.
-    return MidiSynth::HasSoundFont() ? OK : ERR_FORMAT;
+    if (result == OK && !MidiSynth::HasSoundFont()) result = ERR_FORMAT;
+    if (result != OK) return nullptr;
+    return std::unique_ptr<MidiSound>(new MidiSound(std::move(bytes), events));
 }
 
 std::unique_ptr<SoundDecoder> MidiSound::NewDecoder(Result& result) const {

@@ -5,6 +5,11 @@
 // at a tempo above 0) and within what a playback may ask: at most kMaxBytes of file, kMaxTracks
 // tracks, kMaxEvents events (FluidSynth keeps about 50 bytes an event) and kMaxSeconds of play,
 // the longest FluidSynth's clock times without wrapping.
+// As it is walked, the file is rid of what would make FluidSynth build tables beside its events
+// (one for each bank and program tuned or chosen: megabytes a playback): the system exclusive
+// messages other than the General MIDI, GS and XG system messages (tunings among them) become
+// meta events FluidSynth reads past, and a channel's choice of a tuning program becomes a choice
+// of no parameter. Without the tunings, a tuning program would sound as none does.
 #pragma once
 
 #include <cstddef>
@@ -37,12 +42,14 @@ public:
     // A playback's synthesiser at the first note, or null with the reason in `result` (see
     // MidiSynth::Create).
     std::unique_ptr<SoundDecoder> NewDecoder(Result& result) const;
+    // The file as every playback's FluidSynth reads it.
+    const std::vector<std::uint8_t>& Bytes() const { return *bytes_; }
 
 private:
-    explicit MidiSound(std::vector<std::uint8_t> bytes)
-        : bytes_(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))) {}
-    // Walks the file; OK when it may play.
-    Result Check();
+    MidiSound(std::vector<std::uint8_t> bytes, std::uint32_t events)
+        : bytes_(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))), events_(events) {}
+    // Over the file once walked, or null with the reason in `result`.
+    static std::unique_ptr<MidiSound> Open(std::vector<std::uint8_t> bytes, Result& result);
 
     std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
     std::uint32_t events_ = 0;

@@ -84,6 +84,15 @@ bool IsLegalUtf8(const char* source, int length) {
     return true;
 }
 
+bool DecodeUtf8(const char*& source, const char* sourceEnd, char32_t& c) {
+    if (source >= sourceEnd) return false;
+    const int length = SequenceLength(static_cast<unsigned char>(*source));
+    if (length == 0 || sourceEnd - source < length || !IsLegalUtf8(source, length)) return false;
+    c = Decode(reinterpret_cast<const unsigned char*>(source), length);
+    source += length;
+    return true;
+}
+
 ConversionResult ConvertUtf8ToUtf16(const char*& source, const char* sourceEnd, WChar*& target,
                                     WChar* targetEnd) {
     while (source < sourceEnd) {
@@ -138,12 +147,12 @@ WString Utf8ToUtf16(const std::string& text, bool& replaced) {
     const char* s = text.data();
     const char* end = s + text.size();
     while (s < end) {
-        const int length = SequenceLength(static_cast<unsigned char>(*s));
-        if (length > 0 && end - s >= length && IsLegalUtf8(s, length)) {
-            AppendUtf16(Decode(reinterpret_cast<const unsigned char*>(s), length), out);
-            s += length;
+        char32_t c = 0;
+        if (DecodeUtf8(s, end, c)) {
+            AppendUtf16(c, out);
             continue;
         }
+        const int length = SequenceLength(static_cast<unsigned char>(*s));
         // One replacement for the broken sequence: its lead byte and the continuation bytes
         // that follow it, up to the length the lead byte announced.
         replaced = true;

@@ -22,6 +22,9 @@ ConversionResult ConvertUtf16ToUtf8(const WChar*& source, const WChar* sourceEnd
                                     char* targetEnd);
 // Whether the `length` bytes at `source` form one well-formed UTF-8 sequence.
 bool IsLegalUtf8(const char* source, int length);
+// The code point of the well-formed sequence at `source`, which then points past it; false,
+// and `source` unmoved, when the sequence there is ill-formed or cut off.
+bool DecodeUtf8(const char*& source, const char* sourceEnd, char32_t& c);
 
 namespace win32 {
 

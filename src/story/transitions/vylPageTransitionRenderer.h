@@ -27,6 +27,9 @@ public:
     virtual void RenderPageInto(int target, qrObject* sceneRoot, vylPage* page) = 0;
     // Renders the queued snapshots.
     virtual void FlushQueue() = 0;
+    // Forgets the queued snapshots undrawn, with the pictures they would load again: for a page
+    // entered while no transition runs, which would draw them.
+    virtual void DiscardQueue() = 0;
     virtual void CreateTargets(const qrColor& clearColor) = 0;
     virtual void DestroyTargets() = 0;
 };

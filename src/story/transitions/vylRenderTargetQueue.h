@@ -29,6 +29,8 @@ public:
     // Draws every queued scene into its target in order, then empties the queue. Runs between
     // the device's BeginScene and EndScene.
     void Flush();
+    // Empties the queue undrawn.
+    void Discard() { entries_.clear(); }
 
     std::size_t GetQueuedCount() const { return entries_.size(); }
 

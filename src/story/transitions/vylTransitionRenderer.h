@@ -55,6 +55,7 @@ public:
     // A snapshot of the live scene root with the page's background, queued for the target.
     void RenderPageInto(int index, qrObject* sceneRoot, vylPage* page) override;
     void FlushQueue() override { Flush(); }
+    void DiscardQueue() override { Discard(); }
     // Both targets made anew at the canvas size (each when first asked for); a running
     // transition lays itself out again.
     void CreateTargets(const qrColor& clearColor) override;

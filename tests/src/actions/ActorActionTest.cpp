@@ -2,7 +2,8 @@
 // stands on the canvas, its fade and slide, layers and their order, an actor already on stage,
 // leaving with a picture that fades while the actor already counts as gone, an OnDestroy handler
 // that deletes the actor itself, an actor of the page entering again on a screen, an actor
-// standing on a screen and going with it, and renaming.
+// standing on a screen and going with it (also from a layer it shares with the page), and
+// renaming.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -331,6 +332,75 @@ TEST_F(ActorActions, AnActorEnteringOnAScreenIsDrawnOnItAndGoesWithIt) {
         const vylScene& scene = story.GetScreens().front()->GetScene();
         EXPECT_EQ(scene.GetLayer("Paper")->GetObjectCount(), 1u);
         EXPECT_EQ(scene.GetLayer("Faces")->GetObjectCount(), 2u);
+    }
+}
+
+// An actor a screen brings into the layer "HUD", which it shares with the page, stands on the
+// screen, in front of the layer's clock or behind it, and goes with it, as one brought into the
+// screen's own layer does: the page brings her on in its own layer afterwards, and the next
+// page, which shows "HUD" too, shows no stray of her. One the page brought into "HUD" before
+// the screen opened is still the page's after it.
+TEST_F(ActorActions, AnActorAScreenBringsIntoALayerItSharesWithThePageGoesWithTheScreen) {
+    struct Case {
+        const char* page;     // before the screen opens
+        const char* entrance; // the screen's
+        const char* stands;   // the layer she stands in once the page brought her on
+        unsigned hud;         // objects of "HUD" then
+    };
+    const Case cases[] = {
+        {"", R"(layer="HUD" top="true")", "Stage", 1},
+        {"", R"(layer="HUD")", "Stage", 1}, // behind the clock
+        {"", R"(layer="Faces")", "Stage", 1},
+        {R"(<Action type="actor-enter" actor="cleo" layer="HUD" location="2"/>)", R"(layer="HUD" top="true")",
+         "HUD", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " " + c.entrance);
+        Play(R"(<Story><Global><Layer name="HUD"><Group name="clock" size="10,10"/></Layer></Global>
+          <Chapter name="One"><Page name="Hall" uid="11">
+            <Scene><Layer name="HUD" import="true"/><Layer name="Stage"/></Scene>)" +
+             std::string(c.page) + kOpenNotes +
+             R"(<Action type="actor-enter" actor="cleo" layer="Stage" location="2"/>)" + N("entered") +
+             R"(<Action type="wait" mode="user"/><Action type="goto" page-uid="12"/></Page>
+            <Page name="Yard" uid="12"><Scene><Layer name="HUD" import="true"/></Scene>)" +
+             N("yard") + R"(<Action type="wait"/></Page></Chapter>
+          <Screens><Screen name="Notes" uid="70"><Scene><Layer name="HUD" import="true"/><Layer name="Faces"/></Scene>
+            <Action type="actor-enter" actor="cleo" location="1" )" +
+             c.entrance + "/>" + N("on screen") + R"(<Action type="wait" mode="user"/>
+            <Action type="if"><Else action="close-screen"/></Action></Screen></Screens>
+          <Cast><Member id="cleo" name="Cleo"><Image name="cleo" texture="red" size="100,100"/></Member></Cast>
+          </Story>)");
+        ASSERT_NE(RedPicture(), nullptr);
+        Frames(2);
+        EXPECT_EQ(TakeNotes(), Notes{"on screen"});
+        const vylOpenScreen* top = story.GetTopScreen();
+        ASSERT_NE(top, nullptr);
+        ASSERT_NE(Cast().GetActorObject("cleo"), nullptr);
+        EXPECT_EQ(Cast().GetActorObject("cleo")->GetInstance()->GetParent(), top->root);
+        Click();
+        Frames(3);
+        EXPECT_EQ(TakeNotes(), Notes{"entered"});
+        ASSERT_EQ(story.GetCurrentScreen(), nullptr);
+        // On the page, in the middle with her feet on the bottom edge.
+        vylScene& hall = story.GetCurrentPage()->GetScene();
+        EXPECT_EQ(hall.GetLayer("HUD")->GetObjectCount(), c.hud);
+        const test::Pixels frame = test::DrawOnBlack(device.Device(), stage);
+        EXPECT_TRUE(test::ColorNear(frame.At(400, 550), 0xFFFF0000)) << test::ColorText(frame.At(400, 550));
+        const vylObject* cleo = Cast().GetActorOnStage("cleo", &hall);
+        const qrObject* live = cleo ? cleo->GetInstance() : nullptr;
+        EXPECT_NE(live, nullptr);
+        if (live) {
+            EXPECT_EQ(cleo->GetLayer()->GetName(), c.stands);
+            EXPECT_EQ(live->GetParent(), cleo->GetLayer()->GetRoot());
+        }
+        if (c.hud > 1) continue; // hers, where the page put her
+
+        Click();
+        Frames(2);
+        EXPECT_EQ(TakeNotes(), Notes{"yard"});
+        const vylScene& yard = story.GetCurrentPage()->GetScene();
+        EXPECT_EQ(yard.GetLayer("HUD")->GetObjectCount(), 1u);
+        EXPECT_EQ(yard.FindObject("Actor: cleo"), nullptr);
     }
 }
 

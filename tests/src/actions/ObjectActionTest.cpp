@@ -1,7 +1,8 @@
 // The object state and effect actions in a played story: every failure each one reports and
 // whether it still holds the page for its time, showing at a place, states (with the actors'
 // default transition), texts, fades with and without slides, shakes, shown and hidden objects
-// and layers (a layer hidden with a fade shows again when shown at once).
+// and layers (a layer hidden with a fade shows again when shown at once), and the page's objects
+// of a shared layer after screens showing it closed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,9 +19,12 @@
 #include "script/ASVariant.h"
 #include "story/vylCastManager.h"
 #include "story/vylObject.h"
+#include "story/vylPage.h"
 #include "story/vylProjectManager.h"
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
+#include "story/vylScreenPage.h"
+#include "story/vylStoryCommand.h"
 #include "text/qrSystemText.h"
 #include "text/qrTextBase.h"
 
@@ -336,6 +340,60 @@ TEST_F(ObjectActions, ALayerHiddenAtOnceFadesInFromNothing) {
     Frames(2, 0.5f);
     EXPECT_FLOAT_EQ(hud->GetOpacity(), 1.0f);
     EXPECT_EQ(TakeNotes(), Notes{"after"});
+}
+
+// Screens A and B show the page's shared layer "HUD" over it, and A is opened again on top of
+// B, as a script's Novel.OpenScreen('A'), ('B'), ('A') asks: the badge is A's own again. As the
+// screens go, one at a time or all at once, it is the page's own again: the page still moves
+// it, and the next page shows it where the page left it.
+TEST_F(ObjectActions, ThePagesSharedObjectIsItsOwnAgainWhenTheScreensOverItCloseInAnyOrder) {
+    const std::string wait = R"(<Action type="wait" mode="time" time="0.1"/>)";
+    const std::string close = R"(<Action type="if"><Else action="close-screen"/></Action>)";
+    const std::string leave = R"(<Action type="goto" page-uid="12"/>)";
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "every screen closed as the story goes on" : "each screen closing itself");
+        if (player->IsRunning()) player->EndStory();
+        log.messages.clear();
+        Read(
+            R"(<Story><Global><Layer name="HUD"><Gradient name="badge" position="10,10" size="10,10"/></Layer></Global>
+          <Chapter name="One">
+            <Page name="Hall" uid="11"><Scene><Layer name="HUD" import="true"/></Scene>
+              <Action type="move" object="badge" time="0" to="300,200"/>)" +
+            wait +
+            R"(<Action type="move" object="badge" time="0" to="500,100"/><Action type="t-note" id="moved"/>
+              <Action type="wait"/></Page>
+            <Page name="Yard" uid="12"><Scene><Layer name="HUD" import="true"/></Scene><Action type="wait"/></Page>
+          </Chapter>
+          <Screens><Screen name="A" uid="60"><Scene><Layer name="HUD" import="true"/></Scene>)" +
+            wait + (all ? leave : close) + R"(</Screen>
+            <Screen name="B" uid="61"><Scene><Layer name="HUD" import="true"/></Scene>)" +
+            wait + close + R"(</Screen></Screens></Story>)");
+        Start();
+        for (const std::int32_t uid : {60, 61, 60}) {
+            vylStoryCommand open;
+            open.kind = vylStoryCommand::kOpenScreen;
+            open.value = uid;
+            player->QueueCommand(open);
+        }
+        Frame();
+        ASSERT_EQ(story.GetCurrentScreen(), story.ResolveDestination(60));
+        ASSERT_NE(Live("badge"), nullptr);
+        EXPECT_EQ(Live("badge")->GetParent(), story.GetTopScreen()->root); // A's picture again
+        Frames(20);
+        EXPECT_EQ(story.GetCurrentScreen(), nullptr);
+        EXPECT_FALSE(Logged("Error: Action failed (Move object): Object not found"));
+        const qrObject* badge = Live("badge");
+        EXPECT_NE(badge, nullptr);
+        if (!badge) continue;
+        EXPECT_EQ(badge->GetParent(), Layer("HUD")); // the page's picture
+        if (all) {
+            EXPECT_EQ(story.GetCurrentPage()->GetName(), "Yard");
+            EXPECT_EQ(badge->GetPosition(), (qrVector2{300, 200}));
+        } else {
+            EXPECT_EQ(TakeNotes(), Notes{"moved"});
+            EXPECT_EQ(badge->GetPosition(), (qrVector2{500, 100}));
+        }
+    }
 }
 
 TEST_F(ObjectActions, APreviewPutsBackOnlyWhatItChanged) {

@@ -3,7 +3,8 @@
 // shows), and a screen's as it opens; each texture's load takes the picture decoded for it. A
 // picture that is refused or broken, or past the textures' budget, fails with the message and
 // the empty image it always had, and the decoded pictures held ahead of the loads stay within
-// their own budget. The story comes
+// their own budget; pages that each fit the textures' budget follow each other when nothing
+// draws the page left. The story comes
 // from a content archive the test writes, loaded as the host loads it.
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "assets/qrAssetManager.h"
 #include "assets/qrPicturePrefetch.h"
 #include "assets/qrTexture.h"
+#include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "platform/win32/TickCount.h"
 #include "render/qrDXTexture.h"
@@ -64,13 +66,21 @@ std::string Project(const std::string& pages, const std::string& extra, const st
            pages + "</Chapter></Story><Resources>" + resources + "</Resources></Project>";
 }
 
-// Images named after their textures, on a page that then waits.
-std::string Gallery(const std::vector<std::string>& textures, const std::string& more = "") {
+// A page (its name, uid and other attributes in `head`) of images named after their textures
+// and `more` objects, then `rest` (its transition and actions).
+std::string PageOf(const std::string& head, const std::vector<std::string>& textures, const std::string& rest,
+                   const std::string& more = "") {
     std::string scene;
     for (const std::string& texture : textures)
         scene += "<Image name=\"" + texture + "\" texture=\"" + texture + "\"/>";
-    return R"(<Page name="Gallery" uid="12"><Scene><Layer name="Main">)" + scene + more +
-           R"(</Layer></Scene><Action type="t-block" id="stay" ticks="100000"/></Page>)";
+    return "<Page " + head + R"(><Scene><Layer name="Main">)" + scene + more + "</Layer></Scene>" + rest +
+           "</Page>";
+}
+
+// Images named after their textures, on a page that then waits.
+std::string Gallery(const std::vector<std::string>& textures, const std::string& more = "") {
+    return PageOf(R"(name="Gallery" uid="12")", textures,
+                  R"(<Action type="t-block" id="stay" ticks="100000"/>)", more);
 }
 
 // The player of the story in the archive, on the offscreen device.
@@ -330,6 +340,75 @@ TEST_F(PagePictures, TheLoadsLookAtEachPictureAFewTimesHoweverManyTheyPassOver) 
     EXPECT_EQ(Totals().taken, kCount / 2);
     // Once to match its load, once as the loads go past it.
     EXPECT_LE(Totals().examined, 2 * kCount);
+}
+
+// Two pages that each fit the textures' budget but not together, visited in turn by "goto".
+// Where nothing draws the page left (no transition, or one of no time), the pictures only it
+// shows go before the next page's are decoded ahead and uploaded, and none is refused. A crossfade draws both
+// pages at once, so what passes the budget is refused as any picture is.
+TEST_F(PagePictures, PagesThatEachFitTheTextureBudgetFollowEachOther) {
+    // "Both" is shown on both pages.
+    const std::vector<std::string> first = {"A0", "A1", "Both"}, second = {"B0", "B1", "Both"};
+    const std::vector<std::string> textures = {"BackA", "A0", "A1", "BackB", "B0", "B1", "Both"};
+    std::map<std::string, std::string> pictures;
+    for (unsigned i = 0; i < textures.size(); ++i)
+        pictures[textures[i]] = Picture(i);
+    const struct {
+        const char* name;
+        const char* transition;
+        bool bothDrawn;
+    } cases[] = {
+        {"no transition", "", false},
+        {"transition of no time", R"(<Transition type="cross" time="0"/>)", false},
+        {"crossfade", R"(<Transition type="cross" time="0.1"/>)", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto then = [&c](int uid) {
+            return c.transition + std::string(R"(<Action type="t-block" id="look" ticks="1"/>)") +
+                   R"(<Action type="goto" page-uid=")" + std::to_string(uid) + R"("/>)";
+        };
+        Play(PageOf(R"(name="Gallery" uid="12" background="BackA")", first, then(13)) +
+                 PageOf(R"(name="Other" uid="13" background="BackB")", second, then(12)),
+             textures, pictures);
+        // Room for one picture more than the first page's, beside the transitions' targets.
+        qrDirectXDevice* device = qrDirectXDevice::Instance();
+        device->SetTextureBudget(qrDXTexture::GetHeldBytes() + kDecodedBytes);
+        test::LogCapture log;
+        const qrPicturePrefetch::Totals before = Totals();
+        int changes = 0;
+        for (int frame = 0; frame < 100 && changes < 4; ++frame) {
+            const vylPage* page = Story().GetCurrentPage();
+            win32::AdvanceTickCount(20);
+            app->Tick();
+            if (Story().GetCurrentPage() == page) continue;
+            ++changes;
+            for (const std::string& name : changes % 2 == 1 ? second : first)
+                EXPECT_EQ(Shown(name), name) << "after change " << changes;
+            const qrTexture* background = Story().GetCurrentPage()->GetBackground().GetTexture();
+            EXPECT_TRUE(background && background->GetD3DTexture()) << "after change " << changes;
+        }
+        ASSERT_EQ(changes, 4);
+        EXPECT_LE(qrDXTexture::GetHeldBytes(), device->GetTextureBudget());
+        if (c.bothDrawn) {
+            EXPECT_TRUE(log.Contains("Failed to create texture: Out of video memory"));
+        } else {
+            EXPECT_FALSE(log.Contains("Out of video memory"));
+            std::vector<std::string> errors;
+            for (const auto& [text, type] : log.messages)
+                if (type == qrDebug::kError) errors.push_back(text);
+            EXPECT_EQ(errors, std::vector<std::string>{});
+            // Every picture the pages entered had to load (at least their own two images at each
+            // change) was decoded on the workers for it.
+            const std::size_t queued = Totals().queued - before.queued;
+            EXPECT_GE(queued, 4u * 2);
+            EXPECT_EQ(Totals().handedOut - before.handedOut, queued);
+            EXPECT_EQ(Totals().taken - before.taken, queued);
+            // What the next page shows too stays loaded.
+            EXPECT_FALSE(log.Contains("(texture.both)"));
+        }
+        app.reset();
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,14 @@ TEST(GameMemory, WriteThenReadGivesTheSameVariablesWhateverTheirText) {
                                             "  blanks and\nline breaks\t ",
                                             "\n",
                                             "<![CDATA[nested]]>",
-                                            "tab\there"};
+                                            "tab\there",
+                                            std::string("NUL\0inside", 10),
+                                            std::string(2, '\0'),
+                                            "control \x01\x0b\x1f",
+                                            "broken \xC3 UTF-8 \xED\xA0\x80",
+                                            "U+FFFE \xEF\xBF\xBE",
+                                            "carriage\rreturn",
+                                            "QUJD"};
     vylGameMemoryManager memory;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         memory.GetVariable("v" + std::to_string(i), true)->SetString(texts[i]);
@@ -189,6 +197,58 @@ struct Warnings : qrObserver<qrDebug> {
     }
     std::vector<std::string> texts;
 };
+
+// A value marked as base64 is decoded; one that cannot be (another encoding, damaged base64, more
+// than memory holds, which is not decoded at all) is left out with a warning, and the rest is
+// read. Without the mark a value is read as it stands, however it looks.
+TEST(GameMemory, EncodedValuesAreDecodedAndDamagedOnesLeftOutWithAWarning) {
+    const storytest::LoweredMemoryBound bound(4096);
+    vylGameMemoryManager memory;
+    const Warnings warnings;
+    const std::string big(4096 / 3 * 4 + 4, 'A'); // decodes to more than the bound
+    const struct {
+        const char* label;
+        std::string variable;
+        std::optional<std::string> value; // none: left out
+    } cases[] = {
+        {"plain", "<Variable name=\"a\">QUJD</Variable>", "QUJD"},
+        {"encoded", "<Variable name=\"a\" encoding=\"base64\">QUJD</Variable>", "ABC"},
+        {"padded once", "<Variable name=\"a\" encoding=\"base64\"><![CDATA[QUI=]]></Variable>", "AB"},
+        {"padded twice", "<Variable name=\"a\" encoding=\"base64\">QQ==</Variable>", "A"},
+        {"empty", "<Variable name=\"a\" encoding=\"base64\"/>", ""},
+        {"NUL", "<Variable name=\"a\" encoding=\"base64\">AEEA</Variable>", std::string("\0A\0", 3)},
+        {"other encoding", "<Variable name=\"a\" encoding=\"hex\">41</Variable>", std::nullopt},
+        {"cut short", "<Variable name=\"a\" encoding=\"base64\">QUJ</Variable>", std::nullopt},
+        {"outside the alphabet", "<Variable name=\"a\" encoding=\"base64\">QU*D</Variable>", std::nullopt},
+        {"line break", "<Variable name=\"a\" encoding=\"base64\">QUJD\nQUJD</Variable>", std::nullopt},
+        {"padding inside", "<Variable name=\"a\" encoding=\"base64\">QQ==QUJD</Variable>", std::nullopt},
+        {"three pads", "<Variable name=\"a\" encoding=\"base64\">Q===</Variable>", std::nullopt},
+        {"stray bits", "<Variable name=\"a\" encoding=\"base64\">QR==</Variable>", std::nullopt},
+        {"past the bound", "<Variable name=\"a\" encoding=\"base64\">" + big + "</Variable>", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        qrXML xml;
+        ASSERT_TRUE(xml.Parse("<Memory><Variable name=\"b\">kept</Variable>" + c.variable +
+                              "<Object uid=\"2\">" + c.variable + "</Object></Memory>"));
+        const std::size_t warned = warnings.texts.size();
+        ASSERT_TRUE(memory.Load(&xml));
+        EXPECT_EQ(Text(memory, "b"), "kept");
+        const ASVariant* object = memory.GetObjectVariable(2, "a", false);
+        if (c.value) {
+            EXPECT_EQ(Text(memory, "a"), *c.value);
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(object->AsString(), *c.value);
+            EXPECT_EQ(warnings.texts.size(), warned);
+            continue;
+        }
+        EXPECT_EQ(Text(memory, "a"), "(absent)");
+        EXPECT_EQ(object, nullptr);
+        ASSERT_EQ(warnings.texts.size(), warned + 2);
+        EXPECT_EQ(warnings.texts.back().rfind("The variable a of game memory is left out: ", 0), 0u)
+            << warnings.texts.back();
+    }
+}
 
 // Whoever adds to game memory (a loaded file, an action, a copy for the console), it holds no
 // more than its bound (lowered here): what would pass it is left out or not taken, and what is

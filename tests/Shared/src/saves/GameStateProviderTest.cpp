@@ -6,6 +6,7 @@
 // one file a slot by date, then name, and skips damaged and foreign files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -27,6 +28,7 @@
 #include "assets/qrAssetManager.h"
 #include "assets/qrTexture.h"
 #include "core/ContentPath.h"
+#include "core/TextConversion.h"
 #include "core/WholeFile.h"
 #include "core/qrXML.h"
 #include "fmod/SetUpAudio.h"
@@ -120,6 +122,36 @@ protected:
         qrXML xml("Actions");
         Player().GetActionRunner()->Save(&xml);
         return xml.ToString();
+    }
+    // The page "Hall" brings Mira on and opens the screen "Notes", which brings the stranger
+    // into its layer: its own "Faces", or "HUD", the story's layer that the page shows too.
+    // Played until both stand, the screen open.
+    void PlayVisitWithTheStrangerIn(const std::string& layer) {
+        const bool shared = layer == "HUD";
+        const std::string global = shared ? R"(<Global><Layer name="HUD" uid="600"/></Global>)" : "";
+        const std::string hud = shared ? R"(<Layer name="HUD" import="true"/>)" : "";
+        const std::string screens = hud + (shared ? "" : R"(<Layer name="Faces" uid="701"/>)");
+        qrXML story = storytest::Parse("<Story>" + global + R"(<Chapter name="Visit">
+      <Page name="Hall" uid="61">
+        <Scene>)" + hud + R"(<Layer name="Characters" uid="601"/></Scene>
+        <Action type="actor-enter" actor="mira" layer="Characters" location="1"/>
+        <Action type="if"><Else action="open-screen" screen="Notes"/></Action>
+        <Action type="wait" mode="user"/>
+      </Page></Chapter>
+      <Screens><Screen name="Notes" uid="71"><Scene>)" +
+                                       screens + R"(</Scene>
+        <Action type="actor-enter" actor="stranger" layer=")" +
+                                       layer + R"(" location="3"/>
+        <Action type="wait" mode="user"/>
+        <Action type="if"><Else action="close-screen"/></Action>
+      </Screen></Screens>
+      <Cast><Member id="mira" name="Mira"><Image name="mira" texture="mira" size="220,400"/></Member>
+        <Member id="stranger" name="Stranger"><Image name="stranger" texture="mira" size="220,400"/></Member></Cast>
+    </Story>)");
+        Story().ReadStructure(&story);
+        Story().SetCurrentPage(Story().ResolveDestination(61), 0);
+        Play();
+        Frames(3);
     }
     static std::vector<std::string> ChildNames(qrXML xml) {
         std::vector<std::string> names;
@@ -313,25 +345,7 @@ TEST_F(GameStateProviderTest, AnActorLeftOnStageGoesWithItsPageAndTheCastForgets
 // it), keep only the page's actors and load. A save that still names the screen's actor, as
 // earlier versions wrote, loads too, without it.
 TEST_F(GameStateProviderTest, AnActorBroughtOnByAScreenNeverCostsASave) {
-    qrXML story = storytest::Parse(R"(<Story><Chapter name="Visit">
-      <Page name="Hall" uid="61">
-        <Scene><Layer name="Characters" uid="601"/></Scene>
-        <Action type="actor-enter" actor="mira" layer="Characters" location="1"/>
-        <Action type="if"><Else action="open-screen" screen="Notes"/></Action>
-        <Action type="wait" mode="user"/>
-      </Page></Chapter>
-      <Screens><Screen name="Notes" uid="71"><Scene><Layer name="Faces" uid="701"/></Scene>
-        <Action type="actor-enter" actor="stranger" layer="Faces" location="3"/>
-        <Action type="wait" mode="user"/>
-        <Action type="if"><Else action="close-screen"/></Action>
-      </Screen></Screens>
-      <Cast><Member id="mira" name="Mira"><Image name="mira" texture="mira" size="220,400"/></Member>
-        <Member id="stranger" name="Stranger"><Image name="stranger" texture="mira" size="220,400"/></Member></Cast>
-    </Story>)");
-    Story().ReadStructure(&story);
-    Story().SetCurrentPage(Story().ResolveDestination(61), 0);
-    Play();
-    Frames(3);
+    PlayVisitWithTheStrangerIn("Faces");
     vylCastManager& cast = Story().GetCast();
     ASSERT_NE(Story().GetCurrentScreen(), nullptr);
     vylObject* stranger = cast.GetActorObject("stranger");
@@ -378,6 +392,35 @@ TEST_F(GameStateProviderTest, AnActorBroughtOnByAScreenNeverCostsASave) {
         EXPECT_EQ(Story().GetCurrentScene()->FindObjectByUID(miraUid), cast.GetActorObject("mira"));
         EXPECT_EQ(cast.GetActorObject("stranger"), nullptr);
     }
+}
+
+// An actor a screen brings into a layer it shares with the page is the screen's, though the
+// page's scene lists the layer: once the screen closed, a save keeps only the page's actors and
+// objects, and loads without her.
+TEST_F(GameStateProviderTest, AnActorAScreenBroughtIntoASharedLayerIsNotSavedOnceItClosed) {
+    PlayVisitWithTheStrangerIn("HUD");
+    vylCastManager& cast = Story().GetCast();
+    ASSERT_NE(cast.GetActorObject("stranger"), nullptr);
+    ASSERT_NE(cast.GetActorObject("mira"), nullptr);
+    const int miraUid = static_cast<int>(cast.GetActorObject("mira")->GetUID());
+    Click();
+    ASSERT_EQ(Story().GetCurrentScreen(), nullptr);
+    EXPECT_EQ(cast.GetActorObject("stranger"), nullptr);
+    const vylSceneLayer* hud = Story().FindGlobalLayer("HUD");
+    EXPECT_EQ(hud->GetObjectCount(), 0u);
+
+    ASSERT_TRUE(provider->Save(2, "screen closed"));
+    provider->Scan("Save/", kSampleUid);
+    qrXML index = *provider->GetStateInfo(2)->GetDocument();
+    ASSERT_TRUE(index.EnterChild("ActorObjects"));
+    ASSERT_TRUE(index.EnterChild("Actor"));
+    EXPECT_EQ(index.ReadString("name", ""), "mira");
+    EXPECT_FALSE(index.NextSibling("Actor"));
+    ASSERT_TRUE(app->GetGameStateManager().LoadState(2));
+    ASSERT_NE(cast.GetActorObject("mira"), nullptr);
+    EXPECT_EQ(static_cast<int>(cast.GetActorObject("mira")->GetUID()), miraUid);
+    EXPECT_EQ(cast.GetActorObject("stranger"), nullptr);
+    EXPECT_EQ(hud->GetObjectCount(), 0u);
 }
 
 // The paragraph a game was saved on is shown again when the game is loaded, and the saved
@@ -548,6 +591,144 @@ TEST_F(GameStateProviderTest, GameMemoryStopsAtItsBoundAndItsSaveComesBackWhole)
     provider->Scan("Save/", kSampleUid);
     ASSERT_TRUE(provider->Load(1));
     EXPECT_EQ(GlobalTexts(), filled);
+}
+
+// What a script may put in a variable, whatever XML can carry of it.
+std::vector<std::string> OddValues() {
+    using namespace std::string_literals;
+    return {// NUL bytes, which the XML writer cuts the text at.
+            "in\0side"s, "\0at the start"s, std::string(3, '\0'),
+            // Other control characters, broken UTF-8 and characters that XML forbids.
+            "bell \a, escape \x1b, form feed \f, \x01 and \x1f", "a broken \xC3 sequence", "\xFF\xFE",
+            "overlong \xC0\xAF", "a surrogate \xED\xA0\x80", "past U+10FFFF \xF4\x90\x80\x80",
+            "U+FFFF \xEF\xBF\xBF",
+            // What XML carries only piece by piece.
+            "carriage\rreturns\r\n", "x]]>y",
+            // What it carries as it stands.
+            "ordinary text, 3 gold", "UTF-8 \xC3\xA5 \xF0\x9F\x8C\x99, <tags> & \"quotes\"", "",
+            // Values that look like what is written for the values above.
+            "QUJD", "AA==", "base64"};
+}
+
+// Whatever a variable holds comes back whole from a save, and the file holds nothing that XML
+// forbids: a NUL byte, another control character or broken UTF-8 would be cut off or refused by
+// a reader.
+TEST_F(GameStateProviderTest, EveryValueOfAVariableComesBackWholeFromASave) {
+    ASSERT_TRUE(app->CreateScriptEngine());
+    Play();
+    qrScriptEngine* engine = vylScriptEngineHolder::Instance()->GetEngine();
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(engine->ExecuteString("string s; s.resize(1000); s[999] = 65; Novel['z'] = s;"));
+    const std::vector<std::string> values = OddValues();
+    vylGameMemoryManager& memory = vylProjectManager::Instance()->GetGameMemory();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        Variable("v" + std::to_string(i))->SetString(values[i]);
+        memory.GetObjectVariable(113, "w" + std::to_string(i), true)->SetString(values[i]);
+    }
+    const std::map<std::string, std::string> before = GlobalTexts();
+    ASSERT_EQ(before.at("z").size(), 1000u);
+
+    ASSERT_TRUE(app->GetGameStateManager().SaveState(1, ""));
+    std::string why;
+    auto zip = vylSaveFile::Open("Save/Save1.sav", why);
+    ASSERT_NE(zip, nullptr) << why;
+    std::string text;
+    ASSERT_TRUE(vylSaveFile::ReadEntry(*zip, "index.xml", text, why)) << why;
+    EXPECT_EQ(std::count_if(text.begin(), text.end(),
+                            [](char c) {
+                                return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' &&
+                                       c != '\r';
+                            }),
+              0);
+    WString wide;
+    EXPECT_TRUE(TryUtf8ToWide(text, wide));
+
+    memory.Reset();
+    provider->Scan("Save/", kSampleUid);
+    ASSERT_TRUE(app->GetGameStateManager().LoadState(1));
+    const std::map<std::string, std::string> after = GlobalTexts();
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [name, value] : before) {
+        const auto found = after.find(name);
+        ASSERT_NE(found, after.end()) << name;
+        EXPECT_EQ(found->second, value) << name;
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const ASVariant* w = memory.GetObjectVariable(113, "w" + std::to_string(i), false);
+        ASSERT_NE(w, nullptr) << i;
+        EXPECT_EQ(w->AsString(), values[i]) << i;
+    }
+}
+
+// A save written before values were encoded loads as it did: every value is read as it was
+// written, also one that looks encoded.
+TEST_F(GameStateProviderTest, ASaveWrittenBeforeReadsItsValuesAsTheyStand) {
+    Play();
+    Variable("gold")->SetString("1");
+    ASSERT_TRUE(provider->Save(1, ""));
+    std::string why;
+    auto zip = vylSaveFile::Open("Save/Save1.sav", why);
+    ASSERT_NE(zip, nullptr) << why;
+    std::string text;
+    ASSERT_TRUE(vylSaveFile::ReadEntry(*zip, "index.xml", text, why)) << why;
+    const std::size_t open = text.find("<Memory>");
+    const std::size_t close = text.find("</Memory>");
+    ASSERT_NE(close, std::string::npos);
+    ASSERT_LT(open, close);
+    // Game memory as the player wrote it before: a carriage return as a reference between
+    // sections, control characters and broken UTF-8 as they are, "]]>" split between sections.
+    text.replace(open, close - open,
+                 "<Memory>\r\n"
+                 "\t\t<Variable name=\"cr\"><![CDATA[a]]>&#13;<![CDATA[b]]></Variable>\r\n"
+                 "\t\t<Variable name=\"control\"><![CDATA[\x01\x1f]]></Variable>\r\n"
+                 "\t\t<Variable name=\"broken\"><![CDATA[\xC3 \xFF]]></Variable>\r\n"
+                 "\t\t<Variable name=\"marker\"><![CDATA[x]]]]><![CDATA[>y]]></Variable>\r\n"
+                 "\t\t<Variable name=\"looks\"><![CDATA[QUJD]]></Variable>\r\n"
+                 "\t\t<Variable name=\"plain\">no section &amp; &lt;</Variable>\r\n"
+                 "\t\t<Object uid=\"113\">\r\n"
+                 "\t\t\t<Variable name=\"w\"><![CDATA[AA==]]></Variable>\r\n"
+                 "\t\t</Object>\r\n"
+                 "\t");
+    test::WriteFile("Save/Save1.sav", test::ZipBuilder().Add("index.xml", text).Bytes());
+    provider->Scan("Save/", kSampleUid);
+    ASSERT_TRUE(provider->Load(1));
+    EXPECT_EQ(GlobalTexts(), (std::map<std::string, std::string>{{"cr", "a\rb"},
+                                                                 {"control", "\x01\x1f"},
+                                                                 {"broken", "\xC3 \xFF"},
+                                                                 {"marker", "x]]>y"},
+                                                                 {"looks", "QUJD"},
+                                                                 {"plain", "no section & <"}}));
+    const ASVariant* w = vylProjectManager::Instance()->GetGameMemory().GetObjectVariable(113, "w", false);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->AsString(), "AA==");
+}
+
+// A game memory within its bound always saves, whatever its values hold: the bounds of the
+// memory and of what a reader takes are lowered alike, and values that XML would carry only
+// piece by piece (a carriage return each, a "]]>" each) take most of the memory.
+TEST_F(GameStateProviderTest, AFullGameMemorySavesWhateverItsValuesHold) {
+    const storytest::LoweredMemoryBound lowered(vylMemoryScope::kMaxBytes >> 10);
+    const vylSaveFile::IndexBounds reader = vylSaveFile::GetIndexBounds();
+    vylSaveFile::SetIndexBounds({reader.bytes >> 10, reader.nodes >> 10});
+    vylProjectManager::Instance()->GetGameMemory().Reset(); // a scope made with the bound
+    Play();
+    std::string lines;
+    for (int i = 0; i < 5000; ++i)
+        lines += "line\r\n";
+    Variable("lines")->SetString(lines);
+    std::string markers;
+    for (int i = 0; i < 7000; ++i)
+        markers += "]]>";
+    Variable("markers")->SetString(markers);
+    const std::map<std::string, std::string> before = GlobalTexts();
+    ASSERT_EQ(before.at("markers"), markers);
+    const bool saved = provider->Save(1, "");
+    vylSaveFile::SetIndexBounds(reader);
+    ASSERT_TRUE(saved);
+    vylProjectManager::Instance()->GetGameMemory().Reset();
+    provider->Scan("Save/", kSampleUid);
+    ASSERT_TRUE(provider->Load(1));
+    EXPECT_EQ(GlobalTexts(), before);
 }
 
 // A game whose save a reader would refuse (too many nodes, or too many bytes) is not saved:

@@ -1,7 +1,9 @@
 // Sounds of every format the back-end accepts, streamed through the stand-in and heard in what
 // SDL's disk driver wrote; damaged files refused when loaded; loops and ends of streams longer
 // than their ring; playbacks started, changed and stopped while the mixer and the feeder run; and
-// MIDI synthesised as it plays, within what a file and the playbacks alive may ask.
+// MIDI synthesised as it plays, within what a file and the playbacks alive may ask, and handed to
+// FluidSynth without the messages that would make it build tuning tables.
+#include <fluidsynth.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -466,6 +468,90 @@ TEST(MidiStreamTest, PlaybacksAliveHoldABoundedNumberOfEventsBetweenThem) {
     EXPECT_EQ(system->playSound(FMOD::CHANNEL_FREE, sound, true, &channels.front()), FMOD::OK);
     sound->release();
     system->release();
+}
+
+// What FluidSynth builds and where it leaves channel 0's volume as it plays the first tick of a
+// file as it is handed it (at the file's end, its player would reset the channels).
+struct Synthesised {
+    int tunings = 0;
+    int volume = -1;
+};
+
+Synthesised SynthesiseWithoutSound(const std::vector<std::uint8_t>& file) {
+    Synthesised done;
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    fluid_player_t* player = new_fluid_player(synth);
+    if (fluid_player_add_mem(player, file.data(), file.size()) == FLUID_OK &&
+        fluid_player_play(player) == FLUID_OK) {
+        float left[64], right[64];
+        while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING &&
+               fluid_player_get_current_tick(player) < 1)
+            fluid_synth_write_float(synth, 64, left, 0, 1, right, 0, 1);
+        int bank = 0, program = 0;
+        for (fluid_synth_tuning_iteration_start(synth);
+             fluid_synth_tuning_iteration_next(synth, &bank, &program);)
+            ++done.tunings;
+        fluid_synth_get_cc(synth, 0, 7, &done.volume);
+    }
+    delete_fluid_player(player);
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    return done;
+}
+
+// FluidSynth builds a table for each bank and program that a file tunes or chooses a tuning
+// program of (a MIDI file could make it hold megabytes a playback that way): a file is handed
+// to it without those messages, and it reads on past where they stood. The General MIDI, GS and
+// XG system messages (here addressed to every device) reach it as they stand.
+TEST(MidiStreamTest, TuningMessagesAreLeftOutAndSystemResetsPassedOn) {
+    using test::MidiEvent;
+    std::string tunings, programs;
+    for (int bank = 0; bank < 8; ++bank)
+        for (int program = 0; program < 8; ++program) {
+            // Key 60 sounding as key 72, in the bank's program; then the same without a bank.
+            tunings += MidiEvent(0, {0xF0, 12, 0x7F, 0x7F, 0x08, 0x07, bank, program, 1, 60, 72, 0, 0, 0xF7});
+            tunings += MidiEvent(0, {0xF0, 11, 0x7E, 0x7F, 0x08, 0x02, program, 1, 60, 72, 0, 0, 0xF7});
+            // The tuning bank, then the tuning program, chosen on channel 0.
+            programs +=
+                MidiEvent(0, {0xB0, 101, 0}) + MidiEvent(0, {0xB0, 100, 4}) + MidiEvent(0, {0xB0, 6, bank});
+            programs += MidiEvent(0, {0xB0, 100, 3}) + MidiEvent(0, {0xB0, 6, program});
+        }
+    // Every pitch class a few cents sharp on channel 0; then a message for no synthesiser in
+    // particular, long enough that its length takes two bytes.
+    tunings += MidiEvent(
+        0, {0xF0, 20, 0x7F, 0x7F, 0x08, 0x08, 0, 0, 1, 70, 70, 70, 70, 70, 70, 70, 70, 70, 70, 70, 70, 0xF7});
+    tunings += MidiEvent(0, {0xF0, 0x81, 0x00, 0x7D}) + std::string(126, '\x01') + '\xF7';
+    const std::string silent = MidiEvent(0, {0xB0, 7, 0});
+    const std::string volume = MidiEvent(0, {0xB0, 7, 55});
+    const std::string end = MidiEvent(0, {0xFF, 0x2F, 0});
+    struct Case {
+        const char* name;
+        std::string track;
+        int volume;
+    };
+    const Case cases[] = {
+        {"tunings of banks and programs", tunings + volume + end, 55},
+        {"tuning programs chosen", programs + volume + end, 55},
+        {"a General MIDI system on", silent + MidiEvent(0, {0xF0, 5, 0x7E, 0x7F, 0x09, 0x01, 0xF7}) + end,
+         100},
+        {"a GS reset",
+         silent + MidiEvent(0, {0xF0, 10, 0x41, 0x7F, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}) + end,
+         100},
+        {"an XG system on",
+         silent + MidiEvent(0, {0xF0, 8, 0x43, 0x7F, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7}) + end, 100},
+    };
+    for (const Case& played : cases) {
+        SCOPED_TRACE(played.name);
+        const std::string file = test::MidiFileOf({played.track});
+        FMOD::Result result = FMOD::ERR_UNINITIALIZED;
+        const auto sound = FMOD::detail::MidiSound::OpenMemory(
+            reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), result);
+        ASSERT_EQ(result, FMOD::OK) << FMOD::ErrorString(result);
+        const Synthesised done = SynthesiseWithoutSound(sound->Bytes());
+        EXPECT_EQ(done.tunings, 0);
+        EXPECT_EQ(done.volume, played.volume);
+    }
 }
 
 } // namespace
