@@ -8,24 +8,13 @@
 // rounds alternate so both sides see the same machine state, and each finishes its GL work
 // before the clock stops. The workers need cores: the target is for 4 or more.
 #include <stb_image.h>
-#include <stb_image_write.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "BenchTiming.h"
-#include "StoryReceiver.h"
-#include "app/vylApplication.h"
-#include "archive/vylArchivedAssetProvider.h"
-#include "archive/vylContentLoader.h"
-#include "archive/vylZipWriter.h"
-#include "assets/qrAssetManager.h"
+#include "PageBench.h"
 #include "assets/qrPicturePrefetch.h"
 #include "core/WorkerPool.h"
 #include "core/qrXML.h"
@@ -54,14 +43,7 @@ std::string MakePng(int seed) {
             p[3] = 0xFF;
         }
     }
-    std::string png;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                                       static_cast<std::size_t>(size));
-        },
-        &png, kWidth, kHeight, 4, rgba.data(), kWidth * 4);
-    return png;
+    return EncodePng(kWidth, kHeight, rgba);
 }
 
 std::string Name(int index) {
@@ -86,19 +68,12 @@ std::string Index() {
            "</Resources></Project>";
 }
 
-// Writes the archive; false with a line saying why.
-bool WriteArchive(const std::string& path, const std::vector<std::string>& pngs) {
+// The archive's entries: the index and the pictures.
+std::vector<vylZipWriter::Entry> Entries(const std::vector<std::string>& pngs) {
     std::vector<vylZipWriter::Entry> entries{{"index.xml", Index(), true}};
     for (int i = 0; i < kCount; ++i)
         entries.push_back({"images/" + Name(i) + ".png", pngs[static_cast<std::size_t>(i)], false});
-    std::string zip, why;
-    if (!vylZipWriter::Build(entries, std::time(nullptr), zip, why)) {
-        std::fprintf(stderr, "bench page_enter: the archive was not made: %s\n", why.c_str());
-        return false;
-    }
-    std::ofstream out(path, std::ios::binary);
-    out.write(zip.data(), static_cast<std::streamsize>(zip.size()));
-    return static_cast<bool>(out.flush());
+    return entries;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -107,24 +82,11 @@ double Since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Back on the first page, the gallery's textures deleted: what either side makes is new.
-void LeaveGallery(vylApplication& app, vylPage* start) {
-    app.GetStoryPlayer().GotoPage(start, true);
-    app.Render();
-    qrAssetManager::Instance()->PurgeUnused();
-    glFinish();
-}
-
-// The gallery entered from the first page, to its first presented frame.
+// The gallery entered from the first page, to its first presented frame, its pictures taken from
+// the workers.
 bool EnterGallery(vylApplication& app, vylPage* gallery, double& ms) {
     const std::size_t taken = qrPicturePrefetch::GetTotals().taken;
-    const auto begin = Clock::now();
-    app.GetStoryPlayer().GotoPage(gallery, true);
-    app.Render();
-    glFinish();
-    ms = Since(begin);
-    return app.GetStoryManager().GetCurrentPage() == gallery &&
-           qrPicturePrefetch::GetTotals().taken == taken + kCount;
+    return EnterPage(app, gallery, ms) && qrPicturePrefetch::GetTotals().taken == taken + kCount;
 }
 
 // The same pictures decoded and uploaded straight into new GL textures.
@@ -153,29 +115,12 @@ bool LoadStraight(const std::vector<std::string>& pngs, double& ms) {
 
 int Run(const std::string& archive, const std::vector<std::string>& pngs) {
     vylApplication app;
-    qrDisplaySettings settings;
-    settings.width = kWidth;
-    settings.height = kHeight;
-    settings.vsync = false;
-    if (!app.Init(nullptr, settings, false, false)) {
-        std::fprintf(stderr, "bench page_enter: the player did not start\n");
-        return 1;
-    }
-    app.SetResolution(kWidth, kHeight);
-    auto* provider = new vylArchivedAssetProvider();
-    qrAssetManager::Instance()->SetExternalProvider(provider);
-    StoryReceiver receiver(app);
-    vylContentLoader loader(*provider, receiver);
-    if (!loader.LoadFile(archive)) {
-        std::fprintf(stderr, "bench page_enter: the archive did not load\n");
-        return 1;
-    }
-    app.FitStageToScreen();
+    if (!PlayArchive(app, archive, kWidth, kHeight, "page_enter")) return 1;
     vylChapter* chapter = app.GetStoryManager().GetChapter(0);
     vylPage* start = chapter ? chapter->GetPage(0) : nullptr;
     vylPage* gallery = chapter ? chapter->GetPage(1) : nullptr;
-    if (!start || !gallery || !app.StartPlay()) {
-        std::fprintf(stderr, "bench page_enter: the story did not start\n");
+    if (!start || !gallery) {
+        std::fprintf(stderr, "bench page_enter: the story has no gallery\n");
         return 1;
     }
 
@@ -184,9 +129,9 @@ int Run(const std::string& archive, const std::vector<std::string>& pngs) {
     qrPicturePrefetch::ResetTotals();
     // Each side starts on the first page with the other's memory given back to the heap.
     const auto round = [&] {
-        LeaveGallery(app, start);
+        LeavePage(app, start);
         const bool entered = EnterGallery(app, gallery, enterMs);
-        LeaveGallery(app, start);
+        LeavePage(app, start);
         return entered && LoadStraight(pngs, straightMs);
     };
     bool ok = round(); // warm-up
@@ -222,12 +167,12 @@ int main() {
     std::vector<std::string> pngs;
     for (int i = 0; i < kCount; ++i)
         pngs.push_back(MakePng(i));
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("vyl-bench-page-enter-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string archive = (folder / "gallery.vyp").string();
-    int status = WriteArchive(archive, pngs) ? Run(archive, pngs) : 1;
-    std::filesystem::remove_all(folder);
+    int status = 1;
+    {
+        const BenchFolder folder("page-enter");
+        const std::string archive = folder.File("gallery.vyp");
+        if (WriteArchive(archive, Entries(pngs), "page_enter") > 0) status = Run(archive, pngs);
+    }
     d3d9::SetContextProvider(nullptr);
     return status;
 }

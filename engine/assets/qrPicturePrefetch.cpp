@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 
 #include "core/WorkerPool.h"
 #include "platform/d3d9/d3dx9.h"
@@ -25,12 +26,18 @@ bool TexturesHaveRoomFor(std::uint64_t bytes) {
     return !qrDirectXDevice::Exists() || qrDirectXDevice::Instance()->HasTextureRoomFor(bytes);
 }
 
+std::size_t HashOf(const void* data, std::size_t size) {
+    return std::hash<std::string_view>{}(std::string_view(static_cast<const char*>(data), size));
+}
+
 } // namespace
 
 struct qrPicturePrefetch::Slot {
     enum class State { kQueued, kDecoding, kDone };
     std::vector<std::uint8_t> bytes; // unchanged once queued: read without the lock
     std::uint64_t decodedBytes = 0;  // what the header says decoding takes
+    std::size_t index = 0;           // in the queue
+    std::size_t hash = 0;            // of the bytes
     State state = State::kQueued;
     bool decoded = false;
     bool taken = false;     // by the window's thread, which alone reads and writes it
@@ -108,6 +115,9 @@ bool qrPicturePrefetch::Add(std::vector<std::uint8_t> bytes) {
     auto slot = std::make_unique<Slot>();
     slot->bytes = std::move(bytes);
     slot->decodedBytes = static_cast<std::uint64_t>(info.Width) * info.Height * 4;
+    slot->index = shared_->slots.size();
+    slot->hash = HashOf(slot->bytes.data(), slot->bytes.size());
+    untaken_.emplace(slot->hash, slot->index);
     {
         const std::lock_guard<std::mutex> lock(shared_->mutex);
         shared_->slots.push_back(std::move(slot));
@@ -139,17 +149,23 @@ void qrPicturePrefetch::Feed() {
     }
 }
 
-bool qrPicturePrefetch::Take(const void* data, std::size_t size, d3d9::DecodedPicture& picture) {
-    Slot* match = nullptr;
-    for (const auto& slot : shared_->slots) {
-        if (slot->taken || slot->bytes.size() != size || std::memcmp(slot->bytes.data(), data, size) != 0)
-            continue;
-        match = slot.get();
-        break;
+qrPicturePrefetch::Slot* qrPicturePrefetch::Find(const void* data, std::size_t size) {
+    const std::size_t hash = HashOf(data, size);
+    for (auto found = untaken_.lower_bound({hash, 0}); found != untaken_.end() && found->first == hash;
+         ++found) {
+        Slot* slot = shared_->slots[found->second].get();
+        ++gTotals.examined;
+        if (slot->bytes.size() == size && std::memcmp(slot->bytes.data(), data, size) == 0) return slot;
     }
+    return nullptr;
+}
+
+bool qrPicturePrefetch::Take(const void* data, std::size_t size, d3d9::DecodedPicture& picture) {
+    Slot* match = Find(data, size);
     if (!match) return false;
     ReleasePassedOver(*match);
     match->taken = true;
+    untaken_.erase({match->hash, match->index});
     // Its place in the window goes to the next picture at once; its pixels are held until they
     // are handed over, decoded here when no worker has it.
     if (match->fed)
@@ -181,14 +197,14 @@ bool qrPicturePrefetch::Take(const void* data, std::size_t size, d3d9::DecodedPi
 // pictures still to come; those not handed out yet before the one reached are left to their
 // loads too. One a worker is decoding is waited for, so that what is held never passes the
 // budget. A load that asks for a withdrawn picture after all still finds it and decodes it.
+// Each slot is gone past once: Feed hands out none before the last one reached.
 void qrPicturePrefetch::ReleasePassedOver(const Slot& reached) {
     std::vector<d3d9::DecodedPicture> passed;
     {
         std::unique_lock<std::mutex> lock(shared_->mutex);
-        std::size_t index = 0;
-        for (; index < shared_->slots.size(); ++index) {
-            Slot* slot = shared_->slots[index].get();
-            if (slot == &reached) break;
+        for (; passed_ < reached.index; ++passed_) {
+            Slot* slot = shared_->slots[passed_].get();
+            ++gTotals.examined;
             if (!slot->fed || slot->taken) continue;
             slot->withdrawn = true;
             shared_->done.wait(lock, [slot] { return slot->state != Slot::State::kDecoding; });
@@ -200,7 +216,7 @@ void qrPicturePrefetch::ReleasePassedOver(const Slot& reached) {
             held_ -= slot->decodedBytes;
             ++gTotals.passedOver;
         }
-        fed_ = std::max(fed_, index);
+        fed_ = std::max(fed_, passed_);
     }
     // `passed` frees the pictures outside the lock.
 }

@@ -6,14 +6,19 @@
 // only a little ahead of the loads: at most a few pictures a worker, and at most the held budget
 // of decoded pixels between them, so a page of many large pictures never has them all decoded
 // at once; a picture the textures have no room for is not decoded ahead, and one the loads go
-// past gives its place to the next. Loading, uploading, messages and failures stay those of the texture's own
-// load: nothing is reported here, and a picture the workers could not decode is decoded again by the load,
-// which then fails as it always did. Leans on the worker pool and the device's decoded-picture source.
+// past gives its place to the next. A load finds its picture by the hash of its bytes, taken once,
+// and compares bytes only with the pictures of that hash, so entering a page costs in proportion
+// to its pictures, however many the loads go past. Loading, uploading, messages and failures stay
+// those of the texture's own load: nothing is reported here, and a picture the workers could not
+// decode is decoded again by the load, which then fails as it always did. Leans on the worker pool
+// and the device's decoded-picture source.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/d3d9/PictureDecoder.h"
@@ -36,6 +41,8 @@ public:
         std::size_t decodedAhead = 0; // decoded by a worker, counted as their prefetch ends
         std::size_t taken = 0;        // decoded pictures handed to a load
         std::size_t passedOver = 0;   // handed out, then let go of as the loads went past them
+        std::size_t examined = 0;     // queued pictures looked at: compared with a load's bytes,
+                                      // or checked as the loads went past them
         std::uint64_t peakHeld = 0;   // the most decoded bytes held ahead at one time
     };
     static const Totals& GetTotals();
@@ -70,6 +77,8 @@ private:
     // allow.
     void Feed();
     void Hold(std::uint64_t bytes);
+    // The first slot no load took whose bytes equal these.
+    Slot* Find(const void* data, std::size_t size);
     // Lets go of the pictures queued before `reached` that no load took.
     void ReleasePassedOver(const Slot& reached);
 
@@ -83,4 +92,9 @@ private:
     std::size_t fed_ = 0;     // slots looked at by Feed, in order
     std::size_t pending_ = 0; // slots handed out, not taken yet
     std::size_t taken_ = 0;
+    // How many slots, from the first, the loads went past: none of those is still handed out.
+    std::size_t passed_ = 0;
+    // The slots no load took, by the hash of their bytes and then in the order queued; those
+    // withdrawn stay, for a load that asks for one after all.
+    std::set<std::pair<std::size_t, std::size_t>> untaken_;
 };

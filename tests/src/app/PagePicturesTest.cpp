@@ -314,6 +314,34 @@ TEST_F(PagePictures, PicturesTheLoadsPassOverGiveWayToTheNext) {
     EXPECT_EQ(Totals().peakHeld, kDecodedBytes);
 }
 
+// A page whose every other picture is named by an object of a kind the player does not know:
+// each load finds its own picture among the rest without looking at those queued before it, and
+// the loads go past each picture once, so the pictures looked at grow with the page's pictures,
+// not with their square.
+TEST_F(PagePictures, TheLoadsLookAtEachPictureAFewTimesHoweverManyTheyPassOver) {
+    constexpr unsigned kCount = 32;
+    std::vector<std::string> textures;
+    std::map<std::string, std::string> pictures;
+    std::string objects;
+    for (unsigned i = 0; i < kCount; ++i) {
+        textures.push_back("P" + std::to_string(i));
+        pictures[textures.back()] = Picture(i);
+        const char* kind = i % 2 == 0 ? "Image" : "Gizmo";
+        objects += std::string("<") + kind + " name=\"O" + std::to_string(i) + "\" texture=\"" +
+                   textures.back() + "\"/>";
+    }
+    const std::string page = R"(<Page name="Gallery" uid="12"><Scene><Layer name="Main">)" + objects +
+                             R"(</Layer></Scene><Action type="t-block" id="stay" ticks="100000"/></Page>)";
+    Play(page, textures, pictures);
+
+    for (unsigned i = 0; i < kCount; i += 2)
+        EXPECT_EQ(Shown("O" + std::to_string(i)), "P" + std::to_string(i));
+    EXPECT_EQ(Totals().queued, kCount);
+    EXPECT_EQ(Totals().taken, kCount / 2);
+    // Once to match its load, once as the loads go past it.
+    EXPECT_LE(Totals().examined, 2 * kCount);
+}
+
 // Two pages that each fit the textures' budget but not together, visited in turn by "goto".
 // Where nothing draws the page left (no transition, or one of no time), the pictures only it
 // shows go before the next page's are decoded ahead and uploaded, and none is refused. A crossfade draws both
