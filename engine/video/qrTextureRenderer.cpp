@@ -108,10 +108,11 @@ void qrTextureRenderer::ClearTextureLocked() {
     texture->UnlockRect(0);
 }
 
+// The texture is replaced only on this thread, so the copy needs no frame lock: the streaming
+// thread hands over the next frame meanwhile instead of waiting for the upload.
 bool qrTextureRenderer::CopyNewestFrame() {
-    const std::lock_guard<VideoRenderer> lock(*this);
-    const std::uint64_t serial = GetFrameSerial();
-    const std::uint8_t* frame = GetFrame();
+    std::uint64_t serial = 0;
+    const std::uint8_t* frame = TakeNewestFrame(serial);
     if (!frame || serial == copiedSerial_) return false;
     IDirect3DTexture9* texture = texture_ ? texture_->GetTexture() : nullptr;
     if (!texture) return false;
