@@ -468,6 +468,79 @@ TEST(DeviceLayer, TextureUnlockedByAnotherThreadReachesTheNextDraw) {
     texture->Release();
 }
 
+// A picture loaded from memory goes into its rectangle from rows at their own pitch, after what
+// another thread unlocked before it; the next lock on the window's thread reads both back.
+TEST(DeviceLayer, APictureLoadedFromMemoryLandsInItsRectangle) {
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(
+        device->CreateTexture(4, 2, 1, D3DUSAGE_DYNAMIC, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr),
+        D3D_OK);
+    std::thread writer([texture] {
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD), D3D_OK);
+        for (int y = 0; y < 2; ++y)
+            std::fill_n(
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch),
+                4, 0xFF0000FFu);
+        texture->UnlockRect(0);
+    });
+    writer.join();
+    // Three pixels a row, five apart; the middle two columns are loaded.
+    const std::uint32_t picture[] = {1, 0xFF102030, 0xFF405060, 4, 5, 6, 0xFF708090, 0xFFA0B0C0, 9, 10};
+    const RECT source{1, 0, 3, 2};
+    IDirect3DSurface9* level = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &level), D3D_OK);
+    ASSERT_EQ(D3DXLoadSurfaceFromMemory(level, nullptr, &source, picture, D3DFMT_X8R8G8B8, 20, nullptr,
+                                        &source, D3DX_FILTER_NONE, 0),
+              D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const auto* rows = static_cast<const std::uint8_t*>(locked.pBits);
+    const auto* top = reinterpret_cast<const std::uint32_t*>(rows);
+    const auto* bottom = reinterpret_cast<const std::uint32_t*>(rows + locked.Pitch);
+    EXPECT_EQ(std::vector<std::uint32_t>(top, top + 4),
+              (std::vector<std::uint32_t>{0xFF0000FF, 0xFF102030, 0xFF405060, 0xFF0000FF}));
+    EXPECT_EQ(std::vector<std::uint32_t>(bottom, bottom + 4),
+              (std::vector<std::uint32_t>{0xFF0000FF, 0xFF708090, 0xFFA0B0C0, 0xFF0000FF}));
+
+    // While locked, and for what it does not do, it refuses.
+    const RECT wide{0, 0, 3, 2};
+    EXPECT_EQ(D3DXLoadSurfaceFromMemory(level, nullptr, &source, picture, D3DFMT_X8R8G8B8, 20, nullptr,
+                                        &source, D3DX_FILTER_NONE, 0),
+              D3DERR_INVALIDCALL);
+    texture->UnlockRect(0);
+    struct Case {
+        const char* what;
+        const RECT* target;
+        D3DFORMAT format;
+        UINT pitch;
+        D3DCOLOR key;
+    };
+    const RECT outside{3, 0, 5, 2};
+    const Case refused[] = {
+        {"a size of its own", &wide, D3DFMT_X8R8G8B8, 20, 0},
+        {"a rectangle outside", &outside, D3DFMT_X8R8G8B8, 20, 0},
+        {"another format", &source, D3DFMT_R5G6B5, 20, 0},
+        {"rows shorter than the rectangle", &source, D3DFMT_X8R8G8B8, 8, 0},
+        {"a colour key", &source, D3DFMT_X8R8G8B8, 20, 0xFF102030},
+    };
+    for (const Case& c : refused)
+        EXPECT_EQ(D3DXLoadSurfaceFromMemory(level, nullptr, c.target, picture, c.format, c.pitch, nullptr,
+                                            &source, D3DX_FILTER_NONE, c.key),
+                  D3DERR_INVALIDCALL)
+            << c.what;
+    std::thread other([level, &picture, &source] {
+        EXPECT_EQ(D3DXLoadSurfaceFromMemory(level, nullptr, &source, picture, D3DFMT_X8R8G8B8, 20, nullptr,
+                                            &source, D3DX_FILTER_NONE, 0),
+                  D3DERR_INVALIDCALL);
+    });
+    other.join();
+    level->Release();
+    texture->Release();
+}
+
 // A managed texture keeps no copy of its bytes until locked: a filled one is read back at its
 // first lock, which only the window's thread can do; one nothing filled starts as zeros anywhere.
 TEST(DeviceLayer, ManagedTexturesGetTheirLockCopyAtTheFirstLock) {
