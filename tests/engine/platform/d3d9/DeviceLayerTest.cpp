@@ -440,26 +440,32 @@ TEST(DeviceLayer, AlphaTestDropsPixelsBelowTheReference) {
     EXPECT_COLOR(pixels.At(12, 4) | 0xFF000000, 0xFFFF0000);
 }
 
-TEST(DeviceLayer, TextureUnlockedByAnotherThreadReachesTheNextDraw) {
-    RawDevice device;
-    ASSERT_TRUE(device.Ok());
+// A dynamic X8R8G8B8 texture whose every texel a thread of its own set to `texel` under a lock.
+IDirect3DTexture9* FilledOnAnotherThread(IDirect3DDevice9* device, UINT width, UINT height,
+                                         std::uint32_t texel) {
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(
-        device->CreateTexture(4, 4, 1, D3DUSAGE_DYNAMIC, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr),
-        D3D_OK);
-    std::thread writer([texture] {
+    if (FAILED(device->CreateTexture(width, height, 1, D3DUSAGE_DYNAMIC, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
+                                     &texture, nullptr)))
+        return nullptr;
+    std::thread writer([=] {
         D3DLOCKED_RECT locked;
         ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD), D3D_OK);
-        for (int y = 0; y < 4; ++y) {
-            auto* row =
-                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
-            // X8R8G8B8: whatever the top byte holds, alpha reads as one.
-            for (int x = 0; x < 4; ++x)
-                row[x] = 0x0000FF00;
-        }
+        for (UINT y = 0; y < height; ++y)
+            std::fill_n(
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch),
+                width, texel);
         texture->UnlockRect(0);
     });
     writer.join();
+    return texture;
+}
+
+TEST(DeviceLayer, TextureUnlockedByAnotherThreadReachesTheNextDraw) {
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    // X8R8G8B8: whatever the top byte holds, alpha reads as one.
+    IDirect3DTexture9* texture = FilledOnAnotherThread(device.Get(), 4, 4, 0x0000FF00);
+    ASSERT_NE(texture, nullptr);
     device->SetTexture(0, texture);
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     device.Rect(0, 0, 8, 8, 0xFFFFFFFF);
@@ -473,21 +479,9 @@ TEST(DeviceLayer, TextureUnlockedByAnotherThreadReachesTheNextDraw) {
 TEST(DeviceLayer, APictureLoadedFromMemoryLandsInItsRectangle) {
     RawDevice device;
     ASSERT_TRUE(device.Ok());
-    IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(
-        device->CreateTexture(4, 2, 1, D3DUSAGE_DYNAMIC, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr),
-        D3D_OK);
-    std::thread writer([texture] {
-        D3DLOCKED_RECT locked;
-        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD), D3D_OK);
-        for (int y = 0; y < 2; ++y)
-            std::fill_n(
-                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch),
-                4, 0xFF0000FFu);
-        texture->UnlockRect(0);
-    });
-    writer.join();
-    // Three pixels a row, five apart; the middle two columns are loaded.
+    IDirect3DTexture9* texture = FilledOnAnotherThread(device.Get(), 4, 2, 0xFF0000FF);
+    ASSERT_NE(texture, nullptr);
+    // Rows of five pixels, of which the second and the third are loaded.
     const std::uint32_t picture[] = {1, 0xFF102030, 0xFF405060, 4, 5, 6, 0xFF708090, 0xFFA0B0C0, 9, 10};
     const RECT source{1, 0, 3, 2};
     IDirect3DSurface9* level = nullptr;
