@@ -2,8 +2,10 @@
 // H.264 clip (made at the start with the ffmpeg command-line tool) runs through a channel's
 // media graph without its clock, so frames come as fast as they decode, while this thread (the
 // window's) copies each new frame into the texture as the frame loop does. The floor is the
-// ffmpeg tool decoding the same clip into its null output (its own "-benchmark" time). Both
-// decode with as many threads as the machine has; the best of five rounds counts for each.
+// ffmpeg tool decoding the same clip into its null output (its own "-benchmark" time), which
+// hands each decoded picture on as it is: it leaves out the conversion to BGRA on the decoder
+// thread and the upload into the texture on the window's, which the player cannot do without.
+// Both decode with as many threads as the machine has; the best of five rounds counts for each.
 #include <unistd.h>
 
 #include <chrono>
@@ -125,8 +127,9 @@ int main() {
             }
             if (best < 1e9 && floor < 1e9 && kept.delivered == kFrames) {
                 std::printf(
-                    "bench video_decode: ratio %.3f (%dx%d H.264 into the texture against ffmpeg -f null "
-                    "decoding, %.0f fps vs %.0f fps; %d of %d frames copied), target ≤ 1.25\n",
+                    "bench video_decode: ratio %.3f (%dx%d H.264 decoded, converted to BGRA and copied into "
+                    "the texture against ffmpeg -f null, which decodes only, %.0f fps vs %.0f fps; %d of %d "
+                    "frames copied), target ≤ 1.25\n",
                     best / floor, kWidth, kHeight, kFrames / best, kFrames / floor, kept.copied, kFrames);
                 status = 0;
             } else {

@@ -1,5 +1,5 @@
 // Texture creation for a video's frame size and the per-frame copy. Frames come as opaque
-// BGRA rows, top row first, which is X8R8G8B8 in memory: each row is one copy.
+// BGRA rows, top row first, which is X8R8G8B8 in memory: a frame is loaded into the texture as it is.
 #include "video/qrTextureRenderer.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "core/qrDebug.h"
+#include "platform/d3d9/d3dx9.h"
 #include "render/qrDXTexture.h"
 #include "render/qrDirectXDevice.h"
 
@@ -108,26 +109,25 @@ void qrTextureRenderer::ClearTextureLocked() {
     texture->UnlockRect(0);
 }
 
+// The texture is replaced only on this thread, so the copy needs no frame lock: the streaming
+// thread hands over the next frame meanwhile instead of waiting for the upload. The frame goes
+// into the texture straight from the renderer's buffer, with no copy to lock on the way.
 bool qrTextureRenderer::CopyNewestFrame() {
-    const std::lock_guard<VideoRenderer> lock(*this);
-    const std::uint64_t serial = GetFrameSerial();
-    const std::uint8_t* frame = GetFrame();
+    std::uint64_t serial = 0;
+    const std::uint8_t* frame = TakeNewestFrame(serial);
     if (!frame || serial == copiedSerial_) return false;
     IDirect3DTexture9* texture = texture_ ? texture_->GetTexture() : nullptr;
     if (!texture) return false;
 
     const dshow::VideoFormat format = GetFormat();
-    const int width = std::min(format.width, videoWidth_);
-    const int height = std::min(format.height, videoHeight_);
-    D3DLOCKED_RECT locked;
-    const RECT area{0, 0, width, height};
-    if (FAILED(texture->LockRect(0, &locked, &area, LockFlags()))) return false;
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-    const std::size_t pitch = static_cast<std::size_t>(GetFramePitch());
-    auto* target = static_cast<std::uint8_t*>(locked.pBits);
-    for (int y = 0; y < height; ++y, target += locked.Pitch, frame += pitch)
-        std::memcpy(target, frame, rowBytes);
-    texture->UnlockRect(0);
+    const RECT area{0, 0, std::min(format.width, videoWidth_), std::min(format.height, videoHeight_)};
+    IDirect3DSurface9* level = nullptr;
+    if (FAILED(texture->GetSurfaceLevel(0, &level))) return false;
+    const HRESULT loaded =
+        D3DXLoadSurfaceFromMemory(level, nullptr, &area, frame, D3DFMT_X8R8G8B8,
+                                  static_cast<UINT>(GetFramePitch()), nullptr, &area, D3DX_FILTER_NONE, 0);
+    level->Release();
+    if (FAILED(loaded)) return false;
     copiedSerial_ = serial;
     return true;
 }

@@ -2,9 +2,9 @@
 // dshow::VideoRenderer: decoded on the graph's streaming thread, handed over as BGRA under the
 // frame lock) and copies the newest one into a Direct3D texture that video images draw.
 // GL lives on the window's thread only, so the copy into the texture happens there
-// (CopyNewestFrame, once per new frame); the texture pointer is read and replaced only under
-// the frame lock. Leans on qrDirectXDevice for the texture and observes it, so a texture the
-// device deletes is forgotten rather than used.
+// (CopyNewestFrame, once per new frame); the texture pointer is replaced only there and under
+// the frame lock, so that thread reads it without the lock. Leans on qrDirectXDevice for the
+// texture and observes it, so a texture the device deletes is forgotten rather than used.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +34,7 @@ public:
     // and the frame waits for the next call.
     bool CopyNewestFrame();
 
-    // Read under the frame lock (the texture may be replaced otherwise).
+    // Read under the frame lock, or on the window's thread (the texture may be replaced otherwise).
     qrDXTexture* GetTexture() const { return texture_; }
     D3DFORMAT GetTextureFormat() const { return textureFormat_; }
 

@@ -47,10 +47,15 @@ bool OpenEncoder(AVFormatContext* out, Encoder& encoder, AVCodecID id,
     return avcodec_parameters_from_context(encoder.stream->codecpar, encoder.context) >= 0;
 }
 
+AVPixelFormat PixelFormat(const ClipOptions& clip) {
+    return clip.fullRange444 ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_YUV420P;
+}
+
 void ConfigurePicture(AVCodecContext* context, const ClipOptions& clip) {
     context->width = clip.width;
     context->height = clip.height;
-    context->pix_fmt = AV_PIX_FMT_YUV420P;
+    context->pix_fmt = PixelFormat(clip);
+    if (clip.fullRange444) context->color_range = AVCOL_RANGE_JPEG;
     context->time_base = {1, clip.fps};
     context->framerate = {clip.fps, 1};
     context->gop_size = 1;
@@ -99,9 +104,13 @@ bool WriteClip(const std::string& path, const ClipOptions& clip, std::string* er
 
     AVFrame* frame = av_frame_alloc();
     SwsContext* scaler = sws_getContext(clip.width, clip.height, AV_PIX_FMT_BGRA, clip.width, clip.height,
-                                        AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                        PixelFormat(clip), SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (scaler && clip.fullRange444) {
+        const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
+        sws_setColorspaceDetails(scaler, coefficients, 1, coefficients, 1, 0, 1 << 16, 1 << 16);
+    }
     if (ok && clip.picture) {
-        frame->format = AV_PIX_FMT_YUV420P;
+        frame->format = PixelFormat(clip);
         frame->width = clip.width;
         frame->height = clip.height;
         ok = av_frame_get_buffer(frame, 0) >= 0;

@@ -18,6 +18,8 @@ struct ClipOptions {
     bool picture = true;
     bool sound = true;
     int amplitude = 8000;
+    // Pictures stored 4:4:4 at full range (luma 0-255) instead of 4:2:0 at TV range.
+    bool fullRange444 = false;
 };
 
 bool WriteClip(const std::string& path, const ClipOptions& clip, std::string* error);

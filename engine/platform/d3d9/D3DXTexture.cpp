@@ -1,7 +1,8 @@
 // D3DX textures from image files and memory: stb_image decodes (PNG, JPEG, BMP, TGA, GIF, PSD,
 // HDR, PNM; DDS is not read) unless the picture was decoded ahead (PictureDecoder), the colour
 // key turns matching pixels transparent black, and the picture is cropped, padded or resampled
-// to the size the device accepts before it is uploaded.
+// to the size the device accepts before it is uploaded. Pictures already in a texture's format
+// (video frames) are loaded into part of one as they are.
 #include <stb_image.h>
 #include <stb_image_resize.h>
 
@@ -14,6 +15,8 @@
 
 #include "core/ContentFile.h"
 #include "core/TextConversion.h"
+#include "platform/d3d9/GLDevice9.h"
+#include "platform/d3d9/GLSurface9.h"
 #include "platform/d3d9/GLTexture9.h"
 #include "platform/d3d9/PictureDecoder.h"
 #include "platform/d3d9/d3dx9.h"
@@ -121,6 +124,12 @@ std::vector<std::uint32_t> ToArgb(const DecodedImage& image) {
             (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
     }
     return pixels;
+}
+
+// A rectangle that is not empty and lies within width x height.
+bool Inside(const RECT& area, UINT width, UINT height) {
+    return area.left >= 0 && area.top >= 0 && area.left < area.right && area.top < area.bottom &&
+           area.right <= static_cast<LONG>(width) && area.bottom <= static_cast<LONG>(height);
 }
 
 UINT NextPowerOfTwo(UINT value) {
@@ -294,4 +303,28 @@ HRESULT D3DXCreateTextureFromFileExW(IDirect3DDevice9* device, LPCWSTR path, UIN
     return D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), static_cast<UINT>(bytes.size()), width,
                                                height, mipLevels, usage, format, pool, filter, mipFilter,
                                                colorKey, sourceInfo, palette, texture);
+}
+
+HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* destSurface, const PALETTEENTRY*, const RECT* destRect,
+                                  const void* srcMemory, D3DFORMAT srcFormat, UINT srcPitch,
+                                  const PALETTEENTRY*, const RECT* srcRect, DWORD, D3DCOLOR colorKey) {
+    if (!destSurface || !srcMemory || !srcRect || colorKey != 0) return D3DERR_INVALIDCALL;
+    d3d9::GLTexture9* texture = static_cast<d3d9::GLSurface9*>(destSurface)->Container();
+    if (!texture || !texture->Device()->OnDeviceThread()) return D3DERR_INVALIDCALL;
+    const bool bgra = srcFormat == D3DFMT_A8R8G8B8 || srcFormat == D3DFMT_X8R8G8B8;
+    if (!bgra || (srcFormat != texture->Format() && texture->Format() != D3DFMT_X8R8G8B8))
+        return D3DERR_INVALIDCALL;
+    const RECT area =
+        destRect ? *destRect
+                 : RECT{0, 0, static_cast<LONG>(texture->Width()), static_cast<LONG>(texture->Height())};
+    const RECT source = *srcRect;
+    if (!Inside(area, texture->Width(), texture->Height()) || source.left < 0 || source.top < 0 ||
+        source.right - source.left != area.right - area.left ||
+        source.bottom - source.top != area.bottom - area.top || srcPitch % 4 != 0 ||
+        srcPitch < static_cast<UINT>(source.right) * 4)
+        return D3DERR_INVALIDCALL;
+    const auto* first = static_cast<const std::uint8_t*>(srcMemory) +
+                        static_cast<std::size_t>(source.top) * srcPitch +
+                        static_cast<std::size_t>(source.left) * 4;
+    return texture->LoadRect(area, first, srcPitch) ? D3D_OK : D3DERR_INVALIDCALL;
 }

@@ -6,6 +6,7 @@
 // thread can fill a frame while the window's thread draws the previous one. Only dynamic
 // textures have that copy from the start; a managed one gets it at its first lock: pictures and
 // glyph sheets are filled without a lock, and a copy kept of each would double what they take.
+// A load from memory (video frames) drops the copy instead of writing every frame into it too.
 // A texture that is neither a render target nor dynamic gets its GL storage when first used:
 // a picture filled whole at once is then uploaded as the storage is made, in its own channel
 // order, where making the storage first would have the driver clear it only to be overwritten.
@@ -166,6 +167,27 @@ void GLTexture9::FillRect(const RECT& area, const std::uint32_t* pixels) {
     device_->BindTextureForUpload(Name());
     glTexSubImage2D(GL_TEXTURE_2D, 0, area.left, area.top, static_cast<GLsizei>(width),
                     static_cast<GLsizei>(height), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+}
+
+bool GLTexture9::LoadRect(const RECT& area, const std::uint8_t* bytes, std::size_t pitch) {
+    {
+        // A lock holds the mutex until its unlock, on whichever thread took it.
+        std::unique_lock<std::mutex> guard(lockMutex_, std::try_to_lock);
+        if (!guard.owns_lock()) return false;
+        // What another thread unlocked lands first: the area may cover only part of it.
+        if (pending_.exchange(false, std::memory_order_acq_rel)) UploadRows(0, height_);
+        filled_ = true;
+        std::vector<std::uint8_t>().swap(shadow_);
+    }
+    ContentWritten();
+    device_->BindTextureForUpload(Name());
+    const std::size_t width = static_cast<std::size_t>(area.right - area.left);
+    if (pitch != width * 4) glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(pitch / 4));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, area.left, area.top, static_cast<GLsizei>(width),
+                    static_cast<GLsizei>(area.bottom - area.top), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                    bytes);
+    if (pitch != width * 4) glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    return true;
 }
 
 void GLTexture9::FillRGBA(const std::uint8_t* rgba) {

@@ -52,6 +52,11 @@ public:
     // Window thread: replaces the part `area` (inside level 0) with `pixels` (0xAARRGGBB, rows
     // top first, as wide as the area).
     void FillRect(const RECT& area, const std::uint32_t* pixels);
+    // Window thread: the same from rows `pitch` bytes apart, uploaded straight from them. The
+    // lock copy is dropped rather than brought up to date, so a frame is copied once; the next
+    // lock reads the texture back, and so must be taken on the window's thread. False while the
+    // texture is locked.
+    bool LoadRect(const RECT& area, const std::uint8_t* bytes, std::size_t pitch);
 
 private:
     bool Lockable() const { return (usage_ & D3DUSAGE_DYNAMIC) || pool_ != D3DPOOL_DEFAULT; }

@@ -148,6 +148,16 @@ HRESULT D3DXCheckTextureRequirements(IDirect3DDevice9* device, UINT* width, UINT
 HRESULT D3DXCreateTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT mipLevels, DWORD usage,
                           D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture);
 
+// Copies a picture in memory into a texture's level, on the device's thread. Only what the
+// engine asks for is done: a 32-bit picture (A8R8G8B8 or X8R8G8B8) as it is, into a texture of
+// its format or an X8R8G8B8 one, from a source rectangle of the target's size (so the filter does
+// not apply), without a colour key; anything else answers D3DERR_INVALIDCALL, as does a texture
+// locked at the time. The palettes are ignored.
+HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* destSurface, const PALETTEENTRY* destPalette,
+                                  const RECT* destRect, const void* srcMemory, D3DFORMAT srcFormat,
+                                  UINT srcPitch, const PALETTEENTRY* srcPalette, const RECT* srcRect,
+                                  DWORD filter, D3DCOLOR colorKey);
+
 // ---- memory buffers and image files from surfaces
 class ID3DXBuffer : public IUnknown {
 public:

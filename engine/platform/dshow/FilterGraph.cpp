@@ -140,6 +140,9 @@ struct FilterGraph::Impl {
     int videoIndex = -1;
     int audioIndex = -1;
     SwsContext* scaler = nullptr;
+    AVPixelFormat scalerFormat = AV_PIX_FMT_NONE;
+    int scalerWidth = 0;
+    int scalerHeight = 0;
     int scalerColorspace = -1;
     int scalerRange = -1;
     SwrContext* resampler = nullptr;
@@ -395,11 +398,23 @@ bool FilterGraph::Impl::PresentVideo(const AVFrame* picture) {
     return true;
 }
 
+// The converter is made for the first frame and again only when the frames change size or
+// pixel format. FFmpeg's own cache of converters compares the settings a converter ends up
+// with, not the ones asked for; for full-range, 4:4:4 and RGB frames they differ, so it would
+// make a new converter for every frame, as costly as converting one, without the colours set.
 void FilterGraph::Impl::Convert(const AVFrame* picture) {
     const auto pixels = static_cast<AVPixelFormat>(picture->format);
-    scaler =
-        sws_getCachedContext(scaler, picture->width, picture->height, pixels, videoFormat.width,
-                             videoFormat.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!scaler || pixels != scalerFormat || picture->width != scalerWidth ||
+        picture->height != scalerHeight) {
+        sws_freeContext(scaler);
+        scaler = sws_getContext(picture->width, picture->height, pixels, videoFormat.width,
+                                videoFormat.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        scalerFormat = pixels;
+        scalerWidth = picture->width;
+        scalerHeight = picture->height;
+        scalerColorspace = -1;
+        scalerRange = -1;
+    }
     if (!scaler) return;
     const int range = picture->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
     const int space = picture->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : picture->colorspace;

@@ -1,4 +1,5 @@
-// Double-buffered frame hand-over from the streaming thread to the window's thread.
+// Triple-buffered frame hand-over from the streaming thread to the window's thread: one buffer
+// being written, the newest frame, and the one the window's thread is uploading.
 #include "platform/dshow/VideoRenderer.h"
 
 namespace dshow {
@@ -8,9 +9,12 @@ HRESULT VideoRenderer::SetMediaType(const VideoFormat& format) {
     const std::lock_guard<std::mutex> lock(frameLock_);
     format_ = format;
     pitch_ = format.width * 4;
-    front_.clear();
+    newest_.clear();
     back_.clear();
+    taken_.clear();
+    newestTaken_ = false;
     serial_ = 0;
+    takenSerial_ = 0;
     return S_OK;
 }
 
@@ -19,7 +23,21 @@ VideoFormat VideoRenderer::GetFormat() const {
 }
 
 const std::uint8_t* VideoRenderer::GetFrame() const {
-    return serial_ == 0 ? nullptr : front_.data();
+    if (serial_ == 0) return nullptr;
+    return newestTaken_ ? taken_.data() : newest_.data();
+}
+
+const std::uint8_t* VideoRenderer::TakeNewestFrame(std::uint64_t& serial) {
+    {
+        const std::lock_guard<std::mutex> lock(frameLock_);
+        if (serial_ != 0 && !newestTaken_) {
+            newest_.swap(taken_);
+            newestTaken_ = true;
+            takenSerial_ = serial_;
+        }
+    }
+    serial = takenSerial_;
+    return takenSerial_ == 0 ? nullptr : taken_.data();
 }
 
 std::uint8_t* VideoRenderer::BeginFrame() {
@@ -29,7 +47,8 @@ std::uint8_t* VideoRenderer::BeginFrame() {
 
 void VideoRenderer::DeliverFrame() {
     const std::lock_guard<std::mutex> lock(frameLock_);
-    front_.swap(back_);
+    newest_.swap(back_);
+    newestTaken_ = false;
     ++serial_;
 }
 

@@ -1,9 +1,10 @@
 // The end of a media graph that receives decoded pictures: it keeps the newest frame as
 // 32-bit BGRA (opaque, top row first) in a CPU buffer under its frame lock. The graph's
 // streaming thread converts each frame into a back buffer without the lock and only swaps
-// it in under the lock; the window's thread takes the lock, uploads the newest frame when
-// its serial has changed and draws, so a frame is never read half-written. The engine's
-// texture renderer derives from it to create its texture when the format is known.
+// it in under the lock; the window's thread takes the newest frame out under the lock into a
+// buffer of its own and uploads it from there without the lock, so a frame is never read
+// half-written and the streaming thread never waits for an upload to hand over the next one.
+// The engine's texture renderer derives from it to create its texture when the format is known.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,10 @@ public:
     int GetFramePitch() const { return pitch_; }
     std::uint64_t GetFrameSerial() const { return serial_; }
 
+    // Window's thread, without the frame lock: the newest frame and its serial (null and 0
+    // before the first), kept for this thread until its next call even as newer frames come.
+    const std::uint8_t* TakeNewestFrame(std::uint64_t& serial);
+
 private:
     friend class FilterGraph;
     // Streaming thread: the buffer the next frame is written into, outside the lock.
@@ -56,9 +61,15 @@ private:
     std::mutex frameLock_;
     VideoFormat format_;
     int pitch_ = 0;
-    std::vector<std::uint8_t> front_; // under frameLock_
-    std::vector<std::uint8_t> back_;  // streaming thread only
-    std::uint64_t serial_ = 0;        // under frameLock_
+    // Under frameLock_: the newest frame, unless the window's thread has taken it (then this is
+    // the buffer it gave back, and the newest is in taken_).
+    std::vector<std::uint8_t> newest_;
+    bool newestTaken_ = false;
+    std::uint64_t serial_ = 0;
+    std::vector<std::uint8_t> back_; // streaming thread only
+    // Written under frameLock_ by the window's thread, read by it without the lock.
+    std::vector<std::uint8_t> taken_;
+    std::uint64_t takenSerial_ = 0;
 };
 
 } // namespace dshow

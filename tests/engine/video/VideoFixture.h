@@ -69,6 +69,9 @@ struct Sample {
 inline int Red(std::uint32_t c) {
     return static_cast<int>((c >> 16) & 0xFF);
 }
+inline int Green(std::uint32_t c) {
+    return static_cast<int>((c >> 8) & 0xFF);
+}
 inline int Blue(std::uint32_t c) {
     return static_cast<int>(c & 0xFF);
 }

@@ -91,6 +91,24 @@ TEST_F(VideoPlayerTest, AVideoThatDoesNotLoopStopsThenFinishesOnceInTheSameFrame
     EXPECT_EQ(test::Look(player).Frame(), 7); // the last picture stays
 }
 
+TEST_F(VideoPlayerTest, AFullRangeVideoKeepsItsColoursToTheLastFrame) {
+    std::string error;
+    ASSERT_TRUE(test::WriteClip("full.mkv", {.frames = 8, .sound = false, .fullRange444 = true}, &error))
+        << error;
+    qrVideoPlayer player;
+    player.SetLoop(false);
+    ASSERT_TRUE(player.Load("full.mkv", true));
+    ASSERT_TRUE(
+        Pump(player, [&] { return !recorder->events.empty() && recorder->events.back() == "finished x"; }));
+    const Sample last = test::Look(player);
+    ASSERT_TRUE(last.ok);
+    EXPECT_NEAR(test::Red(last.top), 200, 4) << test::ColorText(last.top);
+    EXPECT_NEAR(test::Green(last.top), test::GreenOfFrame(7), 4) << test::ColorText(last.top);
+    EXPECT_NEAR(test::Blue(last.top), 40, 4) << test::ColorText(last.top);
+    EXPECT_NEAR(test::Red(last.bottom), 40, 4) << test::ColorText(last.bottom);
+    EXPECT_NEAR(test::Blue(last.bottom), 200, 4) << test::ColorText(last.bottom);
+}
+
 TEST_F(VideoPlayerTest, ALoopingVideoStartsAgainAndNeverFinishes) {
     qrVideoPlayer player;
     ASSERT_TRUE(player.GetLoop());

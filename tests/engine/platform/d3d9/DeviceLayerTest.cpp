@@ -440,31 +440,98 @@ TEST(DeviceLayer, AlphaTestDropsPixelsBelowTheReference) {
     EXPECT_COLOR(pixels.At(12, 4) | 0xFF000000, 0xFFFF0000);
 }
 
-TEST(DeviceLayer, TextureUnlockedByAnotherThreadReachesTheNextDraw) {
-    RawDevice device;
-    ASSERT_TRUE(device.Ok());
+// A dynamic X8R8G8B8 texture whose every texel a thread of its own set to `texel` under a lock.
+IDirect3DTexture9* FilledOnAnotherThread(IDirect3DDevice9* device, UINT width, UINT height,
+                                         std::uint32_t texel) {
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(
-        device->CreateTexture(4, 4, 1, D3DUSAGE_DYNAMIC, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr),
-        D3D_OK);
-    std::thread writer([texture] {
+    if (FAILED(device->CreateTexture(width, height, 1, D3DUSAGE_DYNAMIC, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
+                                     &texture, nullptr)))
+        return nullptr;
+    std::thread writer([=] {
         D3DLOCKED_RECT locked;
         ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD), D3D_OK);
-        for (int y = 0; y < 4; ++y) {
-            auto* row =
-                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
-            // X8R8G8B8: whatever the top byte holds, alpha reads as one.
-            for (int x = 0; x < 4; ++x)
-                row[x] = 0x0000FF00;
-        }
+        for (UINT y = 0; y < height; ++y)
+            std::fill_n(
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch),
+                width, texel);
         texture->UnlockRect(0);
     });
     writer.join();
+    return texture;
+}
+
+TEST(DeviceLayer, TextureUnlockedByAnotherThreadReachesTheNextDraw) {
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    // X8R8G8B8: whatever the top byte holds, alpha reads as one.
+    IDirect3DTexture9* texture = FilledOnAnotherThread(device.Get(), 4, 4, 0x0000FF00);
+    ASSERT_NE(texture, nullptr);
     device->SetTexture(0, texture);
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     device.Rect(0, 0, 8, 8, 0xFFFFFFFF);
     EXPECT_COLOR(device.Read().At(4, 4), 0xFF00FF00);
     device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+// A picture loaded from memory goes into its rectangle from rows at their own pitch, after what
+// another thread unlocked before it; the next lock on the window's thread reads both back.
+TEST(DeviceLayer, APictureLoadedFromMemoryLandsInItsRectangle) {
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    IDirect3DTexture9* texture = FilledOnAnotherThread(device.Get(), 4, 2, 0xFF0000FF);
+    ASSERT_NE(texture, nullptr);
+    // Rows of five pixels, of which the second and the third are loaded.
+    const std::uint32_t picture[] = {1, 0xFF102030, 0xFF405060, 4, 5, 6, 0xFF708090, 0xFFA0B0C0, 9, 10};
+    const RECT source{1, 0, 3, 2};
+    IDirect3DSurface9* level = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &level), D3D_OK);
+    ASSERT_EQ(D3DXLoadSurfaceFromMemory(level, nullptr, &source, picture, D3DFMT_X8R8G8B8, 20, nullptr,
+                                        &source, D3DX_FILTER_NONE, 0),
+              D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const auto* rows = static_cast<const std::uint8_t*>(locked.pBits);
+    const auto* top = reinterpret_cast<const std::uint32_t*>(rows);
+    const auto* bottom = reinterpret_cast<const std::uint32_t*>(rows + locked.Pitch);
+    EXPECT_EQ(std::vector<std::uint32_t>(top, top + 4),
+              (std::vector<std::uint32_t>{0xFF0000FF, 0xFF102030, 0xFF405060, 0xFF0000FF}));
+    EXPECT_EQ(std::vector<std::uint32_t>(bottom, bottom + 4),
+              (std::vector<std::uint32_t>{0xFF0000FF, 0xFF708090, 0xFFA0B0C0, 0xFF0000FF}));
+
+    // While locked, and for what it does not do, it refuses.
+    const RECT wide{0, 0, 3, 2};
+    EXPECT_EQ(D3DXLoadSurfaceFromMemory(level, nullptr, &source, picture, D3DFMT_X8R8G8B8, 20, nullptr,
+                                        &source, D3DX_FILTER_NONE, 0),
+              D3DERR_INVALIDCALL);
+    texture->UnlockRect(0);
+    struct Case {
+        const char* what;
+        const RECT* target;
+        D3DFORMAT format;
+        UINT pitch;
+        D3DCOLOR key;
+    };
+    const RECT outside{3, 0, 5, 2};
+    const Case refused[] = {
+        {"a size of its own", &wide, D3DFMT_X8R8G8B8, 20, 0},
+        {"a rectangle outside", &outside, D3DFMT_X8R8G8B8, 20, 0},
+        {"another format", &source, D3DFMT_R5G6B5, 20, 0},
+        {"rows shorter than the rectangle", &source, D3DFMT_X8R8G8B8, 8, 0},
+        {"a colour key", &source, D3DFMT_X8R8G8B8, 20, 0xFF102030},
+    };
+    for (const Case& c : refused)
+        EXPECT_EQ(D3DXLoadSurfaceFromMemory(level, nullptr, c.target, picture, c.format, c.pitch, nullptr,
+                                            &source, D3DX_FILTER_NONE, c.key),
+                  D3DERR_INVALIDCALL)
+            << c.what;
+    std::thread other([level, &picture, &source] {
+        EXPECT_EQ(D3DXLoadSurfaceFromMemory(level, nullptr, &source, picture, D3DFMT_X8R8G8B8, 20, nullptr,
+                                            &source, D3DX_FILTER_NONE, 0),
+                  D3DERR_INVALIDCALL);
+    });
+    other.join();
+    level->Release();
     texture->Release();
 }
 
