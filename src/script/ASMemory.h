@@ -3,9 +3,10 @@
 // Everything AngelScript allocates (its own structures, compiled code, script objects and the
 // buffers of arrays) goes through the allocator installed here, which counts what is held.
 // A script's strings and the variants it makes take their memory from the C++ heap instead:
-// the string type and the variant bindings count each one's buffer here as it grows and give
-// it back as it goes (ASCountHeld, the variants through ASScriptVariants), so what one run
-// keeps in globals still counts at the next and nothing the player itself holds ever does.
+// the string type and the variant bindings count each one's buffer here from the moment it is
+// made (a statement's temporaries too), as it grows, and give it back as it goes (ASCountHeld,
+// the variants through ASScriptVariants), so what one run keeps in globals still counts at the
+// next and nothing the player itself holds ever does.
 //
 // The line callback of every script aborts the script once the sum passes the limit, so a
 // loop overshoots by one pass at most; every operation that grows or copies a string or a

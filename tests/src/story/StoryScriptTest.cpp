@@ -1,8 +1,8 @@
 // Scripts in a played story: handles kept across page changes, structure changes and screen
 // closes; an object destroying itself in its own handler; the story moved and games loaded by
-// commands that run after the script; the camera; objects made at run time; and every member
-// of the scene, layer, page, chapter, screen, story and camera types declared as scripts call
-// them.
+// commands that run after the script; the camera; objects made at run time; every member of
+// the scene, layer, page, chapter, screen, story and camera types declared as scripts call
+// them; and what scripts hold kept within their memory limit: a statement's temporaries.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,6 +23,7 @@
 #include "render/qrDirectXDevice.h"
 #include "scene/objects/qrImage.h"
 #include "scene/qrObject.h"
+#include "script/ASMemory.h"
 #include "story/vylChapter.h"
 #include "story/vylGameStateProvider.h"
 #include "story/vylObject.h"
@@ -394,6 +395,69 @@ void all(Object@ o) {
     Camera.Transform(v, 1, 0, 1, false);
 }
 )"}}));
+}
+
+constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+
+// Eight arguments, each written as `argument` is, for a function of eight strings.
+std::string EightOf(const std::string& argument) {
+    std::string text = argument;
+    for (int i = 1; i < 8; ++i)
+        text += ", " + argument;
+    return text;
+}
+
+const std::string kEightStrings = "const string &in a, const string &in b, const string &in c, "
+                                  "const string &in d, const string &in e, const string &in f, "
+                                  "const string &in g, const string &in h";
+
+// Every string a statement makes counts from the moment it is made until it goes, temporaries
+// too: eight arguments of 2 MB each pass a limit set 8 MB above what the scripts held, and the
+// one that would pass it is refused before it is made, the call never running, whether the
+// call would have returned or looped until its time-out; what they held is given back.
+TEST_F(StoryScriptTest, AStatementsTemporariesCountWhileTheyLive) {
+    Start();
+    const std::string functions = "void called(" + kEightStrings + ") { log('called'); }\n" +
+                                  "void looping(" + kEightStrings + ") { while (true) advance(10); }\n";
+    ASSERT_TRUE(BuildScripts({{"story", functions}}));
+    ASSERT_TRUE(app->StartPlay());
+    // Within the limit the call runs. What the scripts hold after a statement is what they held
+    // before it, but for the little the library keeps of compiling and failing statements.
+    const std::string within = "string x; x.resize(262144); called(" + EightOf("x + x") + ");";
+    ASSERT_TRUE(Run(within));
+    const std::size_t before = ASMemoryHeld();
+    const MemoryLimit limit(before + 8 * kMegabyte);
+    const std::string twoMegabytes = "string x; x.resize(2097152); ";
+    const struct {
+        const char* what;
+        std::string statement;
+    } cases[] = {
+        {"joined", "string x; x.resize(1048576); called(" + EightOf("x + x") + ");"},
+        {"parts taken", twoMegabytes + "called(" + EightOf("x.substr(0)") + ");"},
+        {"numbers joined", twoMegabytes + "called(" + EightOf("x + 1.5") + ");"},
+        {"numbers joined in front", twoMegabytes + "called(" + EightOf("true + x") + ");"},
+        {"integers formatted", "called(" + EightOf("formatInt(1, '', 2097152)") + ");"},
+        {"floats formatted", "called(" + EightOf("formatFloat(1, '', 0, 2097152)") + ");"},
+        {"a variant's text",
+         twoMegabytes + "Variant@ v = Variant(x); called(" + EightOf("v.AsString()") + ");"},
+        {"joined, for a call that loops", "string x; x.resize(1048576); looping(" + EightOf("x + x") + ");"},
+    };
+    for (const auto& c : cases) {
+        lines.clear();
+        messages.clear();
+        const std::size_t heap = ASHeapInUse();
+        EXPECT_FALSE(Run(c.statement)) << c.what;
+        EXPECT_TRUE(lines.empty()) << c.what;
+        EXPECT_EQ(messages, (std::vector<std::pair<int, std::string>>{{2, "Out of memory"}})) << c.what;
+        EXPECT_LT(ASMemoryHeld(), before + kMegabyte / 64) << c.what;
+        EXPECT_LT(ASHeapInUse(), heap + kMegabyte) << c.what;
+    }
+    lines.clear();
+    messages.clear();
+    ASSERT_TRUE(Run(within));
+    EXPECT_EQ(lines, Lines{"called"});
+    EXPECT_TRUE(messages.empty());
+    EXPECT_LT(ASMemoryHeld(), before + kMegabyte / 64);
 }
 
 } // namespace
