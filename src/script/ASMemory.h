@@ -18,8 +18,8 @@
 // A string that a binding of the player returns and the script keeps without ever changing or
 // copying it, and a variant game memory let go of while a script held it, are not counted: a
 // run that lasts long reads the heap now and then as well (ASHeapInUse), and counts what grew
-// there since its first reading beyond what was counted. Scripts run on the window's thread:
-// so do these.
+// there beyond what was counted, since its start (a handler, which costs less than a reading,
+// since its first reading). Scripts run on the window's thread: so do these.
 #pragma once
 
 #include <cstddef>

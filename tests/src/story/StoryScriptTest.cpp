@@ -2,7 +2,8 @@
 // closes; an object destroying itself in its own handler; the story moved and games loaded by
 // commands that run after the script; the camera; objects made at run time; every member of
 // the scene, layer, page, chapter, screen, story and camera types declared as scripts call
-// them; and what scripts hold kept within their memory limit: a statement's temporaries.
+// them; and what scripts hold kept within their memory limit: a statement's temporaries and
+// what the story's own members make for a statement.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -77,7 +78,7 @@ protected:
         test::RegisterTestActions();
     }
     void TearDown() override { app.reset(); }
-    void Start() {
+    void Start(const std::string& structure = kStory) {
         app = std::make_unique<vylApplication>();
         qrDisplaySettings settings;
         settings.width = 800;
@@ -86,7 +87,7 @@ protected:
         app->SetResolution(800, 600);
         qrXML project = Parse(kProject);
         ASSERT_TRUE(vylProjectManager::Instance()->Load(&project));
-        qrXML story = Parse(kStory);
+        qrXML story = Parse(structure);
         Story().ReadStructure(&story);
         Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
         app->FitStageToScreen();
@@ -458,6 +459,45 @@ TEST_F(StoryScriptTest, AStatementsTemporariesCountWhileTheyLive) {
     EXPECT_EQ(lines, Lines{"called"});
     EXPECT_TRUE(messages.empty());
     EXPECT_LT(ASMemoryHeld(), before + kMegabyte / 64);
+}
+
+// What the story's own members make for a script is not counted as it is made (a page's name,
+// 1 MB here, each time a script reads it); a statement that lasts reads the heap, from its
+// start: eight such names made before a loop pass a limit 4 MB above what the scripts held, and
+// the statement is stopped for its memory at its first reading, not at its time-out. Runs the
+// loop nests (a statement run each pass) go on with its base, and memory the
+// statement let go of that was counted makes no room for what was not.
+TEST_F(StoryScriptTest, WhatAStatementMakesUncountedCountsFromItsStart) {
+    std::string structure = kStory;
+    structure.replace(structure.find("name=\"Yard\""), 11, "name=\"" + std::string(kMegabyte, 'y') + "\"");
+    Start(structure);
+    const std::string functions = "array<string> kept;\n" + std::string("void looping(") + kEightStrings +
+                                  ") { while (true) advance(10); }\n" + "void nesting(" + kEightStrings +
+                                  ") { while (true) { fire('inner'); advance(10); } }\n";
+    ASSERT_TRUE(BuildScripts({{"story", functions}}));
+    ASSERT_TRUE(app->StartPlay());
+    firings["inner"] = [this] { EXPECT_TRUE(Run("log('inner');")); };
+    const std::string names = EightOf("Novel.GetPageByUID(12).name");
+    const struct {
+        const char* what;
+        std::string first;
+        std::string statement;
+    } cases[] = {
+        {"a loop", "", "looping(" + names + ");"},
+        {"a loop that runs statements nested in it", "", "nesting(" + names + ");"},
+        {"a loop after letting go of what was counted", "kept.resize(1); kept[0].resize(3145728);",
+         "kept.resize(0); looping(" + names + ");"},
+    };
+    for (const auto& c : cases) {
+        if (!c.first.empty()) ASSERT_TRUE(Run(c.first)) << c.what;
+        const MemoryLimit limit(ASMemoryHeld() + 4 * kMegabyte);
+        lines.clear();
+        messages.clear();
+        const std::uint32_t start = ::GetTickCount();
+        EXPECT_FALSE(Run(c.statement)) << c.what;
+        EXPECT_EQ(messages, (std::vector<std::pair<int, std::string>>{{2, OutOfMemoryMessage()}})) << c.what;
+        EXPECT_LE(::GetTickCount() - start, 2 * vylAngelScriptEngine::kHeapReadInterval) << c.what;
+    }
 }
 
 } // namespace
