@@ -2,8 +2,9 @@
 // closes; an object destroying itself in its own handler; the story moved and games loaded by
 // commands that run after the script; the camera; objects made at run time; every member of
 // the scene, layer, page, chapter, screen, story and camera types declared as scripts call
-// them; and what scripts hold kept within their memory limit: a statement's temporaries and
-// what the story's own members make for a statement.
+// them; and what scripts hold kept within their memory limit: a statement's temporaries, what
+// the story's own members make for a statement, and game variables that game memory let go of
+// while a script holds them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -498,6 +499,32 @@ TEST_F(StoryScriptTest, WhatAStatementMakesUncountedCountsFromItsStart) {
         EXPECT_EQ(messages, (std::vector<std::pair<int, std::string>>{{2, OutOfMemoryMessage()}})) << c.what;
         EXPECT_LE(::GetTickCount() - start, 2 * vylAngelScriptEngine::kHeapReadInterval) << c.what;
     }
+}
+
+// Game memory counts its variables on its own; one it lets go of (erased here) while a script
+// still holds it counts from then on among what the scripts hold, so a script that fills such
+// variables and keeps them stops with "Out of memory" at the scripts' limit.
+TEST_F(StoryScriptTest, AGameVariableLetGoOfWhileAScriptHoldsItCountsAsTheScripts) {
+    Start();
+    ASSERT_TRUE(BuildScripts({{"story", "array<Variant@> kept;"}}));
+    ASSERT_TRUE(app->StartPlay());
+    const std::size_t heap = ASHeapInUse();
+    const MemoryLimit limit(ASMemoryHeld() + 8 * kMegabyte);
+    const std::string erasures[] = {
+        "Novel['k'] = 1; Variant@ h = Novel['k']; _VAR_ERASE('k');",
+        "Object@ o = Scene.GetObject('door'); o['k'] = 1; Variant@ h = o['k']; _VAR_ERASE(o, 'k');",
+    };
+    for (const std::string& erasure : erasures) {
+        messages.clear();
+        int kept = 0;
+        while (kept < 20 && Run(erasure + " string s; s.resize(1048576); h = s; kept.insertLast(h);"))
+            ++kept;
+        EXPECT_LT(kept, 8) << erasure;
+        EXPECT_TRUE(Messaged(2, "Out of memory")) << erasure;
+        EXPECT_LE(ASMemoryHeld(), ASMemoryLimit()) << erasure;
+        ASSERT_TRUE(Run("kept.resize(0);"));
+    }
+    EXPECT_LT(ASHeapInUse(), heap + 2 * kMegabyte);
 }
 
 } // namespace
