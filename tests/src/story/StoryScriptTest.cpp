@@ -3,8 +3,8 @@
 // commands that run after the script; the camera; objects made at run time; every member of
 // the scene, layer, page, chapter, screen, story and camera types declared as scripts call
 // them; and what scripts hold kept within their memory limit: a statement's temporaries, what
-// the story's own members make for a statement, and game variables that game memory let go of
-// while a script holds them.
+// the story's own members make for a statement, the names scripts give objects, and game
+// variables that game memory let go of while a script holds them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -498,6 +498,49 @@ TEST_F(StoryScriptTest, WhatAStatementMakesUncountedCountsFromItsStart) {
         EXPECT_FALSE(Run(c.statement)) << c.what;
         EXPECT_EQ(messages, (std::vector<std::pair<int, std::string>>{{2, OutOfMemoryMessage()}})) << c.what;
         EXPECT_LE(::GetTickCount() - start, 2 * vylAngelScriptEngine::kHeapReadInterval) << c.what;
+    }
+}
+
+// Names are identifiers, and an object keeps each one a script gives it: a name of more than
+// 1024 bytes (an object's, a handler's, an asset's, a sequence's or a state's) is refused with
+// a script exception that says so, and the object keeps what it had.
+TEST_F(StoryScriptTest, NamesScriptsGiveObjectsAreBounded) {
+    Start();
+    ASSERT_TRUE(app->StartPlay());
+    ASSERT_TRUE(Run("Object@ o = Scene.CreateObjectByType('Image'); o.name = 'Picture';"
+                    "@o = Scene.CreateObjectByType('Text'); o.name = 'Words';"
+                    "@o = Scene.CreateObjectByType('Set'); o.name = 'States';"));
+    const std::string refused = "A name is longer than " + std::to_string(kASMaxNameLength) + " bytes";
+    const struct {
+        const char* what;
+        const char* set;
+        const char* read;
+        const char* kept;
+    } cases[] = {
+        {"a handler's name", "Scene.GetObject('door').OnUpdate = n;", "Scene.GetObject('door').OnUpdate", ""},
+        {"a handler's name", "Scene.GetObject('lamp').OnMouseClick = n;",
+         "Scene.GetObject('lamp').OnMouseClick", ""},
+        {"a texture's name", "cast<Image>(Scene.GetObject('picture')).SetTexture(n);",
+         "cast<Image>(Scene.GetObject('picture')).GetTexture()", "null"},
+        {"a shape's name", "cast<Image>(Scene.GetObject('picture')).SetShape(n);", "", ""},
+        {"a sequence's name", "cast<Image>(Scene.GetObject('picture')).ChangeAnimation(n);", "", ""},
+        {"a font's name", "cast<Text>(Scene.GetObject('words')).SetFont(n);", "", ""},
+        {"a state's name", "cast<Set>(Scene.GetObject('states')).ChangeState(n);", "", ""},
+        // Last: the name that fits renames the door.
+        {"an object's name", "Scene.GetObject('door').name = n;", "Scene.GetObject('door').name", "Door"},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t length : {kASMaxNameLength + 1, kASMaxNameLength}) {
+            const bool fits = length <= kASMaxNameLength;
+            messages.clear();
+            lines.clear();
+            const std::string name = "string n = '" + std::string(length, 'n') + "'; ";
+            EXPECT_EQ(Run(name + c.set), fits) << c.what << " " << length;
+            EXPECT_EQ(Messaged(2, refused), !fits) << c.what << " " << length;
+            if (fits || *c.read == '\0') continue;
+            ASSERT_TRUE(Run(std::string("log(") + c.read + ");")) << c.what;
+            EXPECT_EQ(lines, Lines{c.kept}) << c.what;
+        }
     }
 }
 
