@@ -182,6 +182,7 @@ std::string ASObject::GetName() const {
 }
 
 void ASObject::SetName(const std::string& name) {
+    if (!ASNameFits(name)) return;
     if (qrObject* live = GetSceneObject()) live->SetName(name);
     WriteAttribute("name", name);
 }
@@ -357,7 +358,7 @@ std::string ASObject::GetHandler(vylObject::Event event) const {
 
 void ASObject::SetHandler(vylObject::Event event, const std::string& name) {
     vylObject* story = story_.Get();
-    if (!story) return;
+    if (!story || !ASNameFits(name)) return;
     if (vylStoryPlayerLink::IsStoryRunning()) {
         story->SetHandler(event, name, true);
         return;
@@ -379,6 +380,13 @@ void ASRaise(const char* text) {
     // The first reason a script stops is the one it is told (a lookup that game memory's
     // bound refused has said so already).
     if (context && context->GetState() != asEXECUTION_EXCEPTION) context->SetException(text);
+}
+
+bool ASNameFits(const std::string& name) {
+    if (name.size() <= kASMaxNameLength) return true;
+    const std::string message = win32::Format("A name is longer than %zu bytes", kASMaxNameLength);
+    ASRaise(message.c_str());
+    return false;
 }
 
 ASVariant& ASObject::GetVariable(const std::string& name) const {

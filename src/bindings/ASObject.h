@@ -11,6 +11,7 @@
 // graveyard, the cast, game memory and the scene notifier.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -126,3 +127,9 @@ ASVariant& ASNoVariable();
 // Raises a script exception in the running script (nothing outside one, nor in a script that
 // has one raised already).
 void ASRaise(const char* text);
+// The longest name a script may give an object, one of its handlers, or the asset, sequence
+// or state it shows: names are identifiers, and an object keeps each one it is given.
+constexpr std::size_t kASMaxNameLength = 1024;
+// Whether a name a script gives an object is within kASMaxNameLength; when not, the script
+// gets an exception that says so, and the object keeps what it had.
+bool ASNameFits(const std::string& name);

@@ -237,6 +237,7 @@ bool TakesTextures(const qrObject* live) {
 }
 
 bool ImageSetTexture(const std::string& name, ASObject* self) {
+    if (!ASNameFits(name)) return false;
     qrObject* live = self->GetSceneObject();
     if (live && !TakesTextures(live)) return false;
     bool found = true;
@@ -297,6 +298,7 @@ qrVector4 ImageGetClipping(const ASObject* self) {
 }
 
 bool ImageSetShape(const std::string& name, ASObject* self) {
+    if (!ASNameFits(name)) return false;
     bool found = true;
     if (qrObject* live = self->GetSceneObject()) {
         auto* shape = qrAssetManager::Exists()
@@ -343,6 +345,7 @@ void ImageEnumerateAnimations(CScriptArray* array, const ASObject* self) {
 }
 
 void ImageChangeAnimation(const std::string& name, ASObject* self) {
+    if (!ASNameFits(name)) return;
     qrObject* live = self->GetSceneObject();
     if (live) {
         auto* image = live->IsA("Image") ? dynamic_cast<qrImage*>(live) : nullptr;
@@ -441,6 +444,7 @@ std::string TextGetFont(const ASObject* self) {
 }
 
 bool TextSetFont(const std::string& name, ASObject* self) {
+    if (!ASNameFits(name)) return false;
     if (qrObject* live = self->GetSceneObject()) {
         auto* smart = live->IsA("Text") ? dynamic_cast<qrSmartText*>(live) : nullptr;
         auto* font = smart && qrAssetManager::Exists()
@@ -474,6 +478,7 @@ void SetEnumerateStates(CScriptArray* array, ASObject* self) {
 }
 
 void SetChangeState(const std::string& name, ASObject* self) {
+    if (!ASNameFits(name)) return;
     if (qrStateObject* states = StatesOf(self)) states->SetState(name, true);
 }
 

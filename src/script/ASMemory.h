@@ -3,9 +3,12 @@
 // Everything AngelScript allocates (its own structures, compiled code, script objects and the
 // buffers of arrays) goes through the allocator installed here, which counts what is held.
 // A script's strings and the variants it makes take their memory from the C++ heap instead:
-// the string type and the variant bindings count each one's buffer here as it grows and give
-// it back as it goes (ASCountHeld, the variants through ASScriptVariants), so what one run
-// keeps in globals still counts at the next and nothing the player itself holds ever does.
+// the string type and the variant bindings count each one's buffer here from the moment it is
+// made (a statement's temporaries too), as it grows, and give it back as it goes (ASCountHeld,
+// the variants through ASScriptVariants, which a game variable joins when game memory lets go
+// of it while a script holds it), so what one run keeps in globals still counts at the next
+// and nothing the player itself holds ever does. Scripts run on the window's thread: so do
+// these.
 //
 // The line callback of every script aborts the script once the sum passes the limit, so a
 // loop overshoots by one pass at most; every operation that grows or copies a string or a
@@ -14,11 +17,10 @@
 // cannot take a refusal, so nothing it allocates is refused, except an array buffer larger than
 // the whole limit, which the array add-on turns into an "Out of memory" script exception.
 //
-// A string that a binding of the player returns and the script keeps without ever changing or
-// copying it, and a variant game memory let go of while a script held it, are not counted: a
-// run that lasts long reads the heap now and then as well (ASHeapInUse), and counts what grew
-// there since its first reading beyond what was counted. Scripts run on the window's thread:
-// so do these.
+// What the player's own bindings make for a script (a string one returns, an object a script
+// creates) is not counted: a run that lasts long reads the heap now and then as well
+// (ASHeapInUse), and counts what grew there beyond what was counted, since its start (a
+// handler, which costs less than a reading, since its first reading).
 #pragma once
 
 #include <cstddef>

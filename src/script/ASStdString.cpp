@@ -7,9 +7,12 @@
 //
 // A string the script holds counts its buffer there once it passes the inline buffer: the
 // bounded forms that change a string and the copy constructor count it anew after the add-on's
-// function, the destructor gives back what it counted. What a string counts is remembered by
-// its address, so a string changed some other way (assigned a number) is counted right at its
-// next counted operation and never gives back more than it counted.
+// function, those that make a new string (a join, a part, a formatted number) count it where
+// the script receives it (ASMakeString), and the destructor gives back what it counted. So the
+// temporaries of a statement count as long as they live, and what a script holds at any moment
+// is what is counted. What a string counts is remembered by its address, so a string changed
+// some other way (assigned a number) is counted right at its next counted operation and never
+// gives back more than it counted.
 #include "script/ASStdString.h"
 
 #include <angelscript.h>
@@ -50,28 +53,8 @@ std::size_t HeapBytes(const std::string& text) {
     return text.capacity() > inlineCapacity ? text.capacity() + 1 : 0;
 }
 
-void Recount(const std::string& text) {
-    auto& counted = CountedStrings();
-    const std::size_t bytes = HeapBytes(text);
-    if (bytes == 0 && counted.empty()) return;
-    const auto it = counted.find(&text);
-    const std::size_t before = it == counted.end() ? 0 : it->second;
-    if (bytes == before) return;
-    ASCountHeld(before, bytes);
-    if (bytes == 0)
-        counted.erase(it);
-    else if (it == counted.end())
-        counted.emplace(&text, bytes);
-    else
-        it->second = bytes;
-}
-
 bool MayGrow(const std::string& text, std::size_t size) {
     return ASReserveHeap(Growth(text, size));
-}
-
-bool MayMake(std::size_t size) {
-    return ASReserveHeap(size);
 }
 
 // The add-on's own functions, as it registered them (the calling convention each needs is
@@ -86,11 +69,11 @@ struct AddOn {
 
 using CopyConstruct = void (*)(const std::string&, std::string*);
 void BoundedCopyConstruct(const std::string& other, std::string* self) {
-    if (MayMake(other.size()))
+    if (ASReserveHeap(other.size()))
         AddOn<CopyConstruct>::call(other, self);
     else
         new (self) std::string(); // the script's value must exist, even refused
-    Recount(*self);
+    ASCountString(*self);
 }
 
 using Destruct = void (*)(std::string*);
@@ -108,7 +91,7 @@ AssignMethod g_assign = nullptr;
 std::string& BoundedAssign(const std::string& other, std::string& self) {
     if (!MayGrow(self, other.size())) return self;
     (self.*g_assign)(other);
-    Recount(self);
+    ASCountString(self);
     return self;
 }
 
@@ -116,8 +99,7 @@ using Substring = std::string (*)(asUINT, int, const std::string&);
 std::string BoundedSubstring(asUINT start, int count, const std::string& self) {
     const std::size_t rest = start < self.size() ? self.size() - start : 0;
     const std::size_t size = count < 0 ? rest : std::min(rest, static_cast<std::size_t>(count));
-    if (!MayMake(size)) return std::string();
-    return AddOn<Substring>::call(start, count, self);
+    return ASMakeString(size, [&] { return AddOn<Substring>::call(start, count, self); });
 }
 
 // ---------------------------------------------------------------- joining
@@ -126,14 +108,13 @@ using AddAssign = std::string& (*)(const std::string&, std::string&);
 std::string& BoundedAddAssign(const std::string& other, std::string& self) {
     if (!MayGrow(self, self.size() + other.size())) return self;
     AddOn<AddAssign>::call(other, self);
-    Recount(self);
+    ASCountString(self);
     return self;
 }
 
 using Add = std::string (*)(const std::string&, const std::string&);
 std::string BoundedAdd(const std::string& self, const std::string& other) {
-    if (!MayMake(self.size() + other.size())) return std::string();
-    return AddOn<Add>::call(self, other);
+    return ASMakeString(self.size() + other.size(), [&] { return AddOn<Add>::call(self, other); });
 }
 
 template <class Number>
@@ -142,7 +123,7 @@ template <class Number>
 std::string& BoundedAddAssignNumber(Number value, std::string& self) {
     if (!MayGrow(self, self.size() + kNumberText)) return self;
     AddOn<AddAssignNumber<Number>>::call(value, self);
-    Recount(self);
+    ASCountString(self);
     return self;
 }
 
@@ -150,50 +131,50 @@ template <class Number>
 using AddNumber = std::string (*)(const std::string&, Number);
 template <class Number>
 std::string BoundedAddNumber(const std::string& self, Number value) {
-    if (!MayMake(self.size() + kNumberText)) return std::string();
-    return AddOn<AddNumber<Number>>::call(self, value);
+    return ASMakeString(self.size() + kNumberText,
+                        [&] { return AddOn<AddNumber<Number>>::call(self, value); });
 }
 
 template <class Number>
 using AddNumberFirst = std::string (*)(Number, const std::string&);
 template <class Number>
 std::string BoundedAddNumberFirst(Number value, const std::string& self) {
-    if (!MayMake(self.size() + kNumberText)) return std::string();
-    return AddOn<AddNumberFirst<Number>>::call(value, self);
+    return ASMakeString(self.size() + kNumberText,
+                        [&] { return AddOn<AddNumberFirst<Number>>::call(value, self); });
 }
 
 using Insert = void (*)(asUINT, const std::string&, std::string&);
 void BoundedInsert(asUINT position, const std::string& other, std::string& self) {
     if (!MayGrow(self, self.size() + other.size())) return;
     AddOn<Insert>::call(position, other, self);
-    Recount(self);
+    ASCountString(self);
 }
 
 using Resize = void (*)(asUINT, std::string&);
 void BoundedResize(asUINT size, std::string& self) {
     if (!MayGrow(self, size)) return;
     AddOn<Resize>::call(size, self);
-    Recount(self);
+    ASCountString(self);
 }
 
 // ---------------------------------------------------------------- formatting
 
 using FormatInt = std::string (*)(asINT64, const std::string&, asUINT);
 std::string BoundedFormatInt(asINT64 value, const std::string& options, asUINT width) {
-    if (!MayMake(std::size_t{width} + kNumberText)) return std::string();
-    return AddOn<FormatInt>::call(value, options, width);
+    return ASMakeString(std::size_t{width} + kNumberText,
+                        [&] { return AddOn<FormatInt>::call(value, options, width); });
 }
 
 using FormatUInt = std::string (*)(asQWORD, const std::string&, asUINT);
 std::string BoundedFormatUInt(asQWORD value, const std::string& options, asUINT width) {
-    if (!MayMake(std::size_t{width} + kNumberText)) return std::string();
-    return AddOn<FormatUInt>::call(value, options, width);
+    return ASMakeString(std::size_t{width} + kNumberText,
+                        [&] { return AddOn<FormatUInt>::call(value, options, width); });
 }
 
 using FormatFloat = std::string (*)(double, const std::string&, asUINT, asUINT);
 std::string BoundedFormatFloat(double value, const std::string& options, asUINT width, asUINT precision) {
-    if (!MayMake(std::size_t{width} + precision + kNumberText)) return std::string();
-    return AddOn<FormatFloat>::call(value, options, width, precision);
+    return ASMakeString(std::size_t{width} + precision + kNumberText,
+                        [&] { return AddOn<FormatFloat>::call(value, options, width, precision); });
 }
 
 // ---------------------------------------------------------------- the filter
@@ -537,4 +518,20 @@ void RegisterBoundedStdString(asIScriptEngine* engine) {
     RegisterStdString(&filter);
     QR_ASSERT(filter.Replaced() == Replacements().size(),
               "the string add-on registers every bounded operation");
+}
+
+void ASCountString(const std::string& text) {
+    auto& counted = CountedStrings();
+    const std::size_t bytes = HeapBytes(text);
+    if (bytes == 0 && counted.empty()) return;
+    const auto it = counted.find(&text);
+    const std::size_t before = it == counted.end() ? 0 : it->second;
+    if (bytes == before) return;
+    ASCountHeld(before, bytes);
+    if (bytes == 0)
+        counted.erase(it);
+    else if (it == counted.end())
+        counted.emplace(&text, bytes);
+    else
+        it->second = bytes;
 }

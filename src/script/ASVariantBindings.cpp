@@ -1,8 +1,8 @@
 // The "Variant" registration. Variants that scripts make (factories, opAdd, opSub) are owned by
 // their reference count; every in-place operator ends in one setter, so observers hear of each
 // change once, and opAssign from another variant tells nobody. What copies or joins a text asks
-// the script memory first, as the script's strings do, and each variant made here is counted
-// there (ASMemory.h).
+// the script memory first, as the script's strings do, and each variant made here, and each
+// string its text is copied into, is counted there (ASMemory.h).
 #include "script/ASVariantBindings.h"
 
 #include <angelscript.h>
@@ -13,6 +13,7 @@
 #include "script/ASMemory.h"
 #include "script/ASReport.h"
 #include "script/ASSetup.h"
+#include "script/ASStdString.h"
 #include "script/ASVariant.h"
 #include "script/ASVariantBudget.h"
 
@@ -190,8 +191,7 @@ double AsDouble(const ASVariant* self) {
     return self->AsDouble();
 }
 std::string AsString(const ASVariant* self) {
-    if (!ASReserveHeap(self->GetText().size())) return std::string();
-    return self->AsString();
+    return ASMakeString(self->GetText().size(), [self] { return self->AsString(); });
 }
 qrVector2 AsVector2(const ASVariant* self) {
     return self->AsVector2();

@@ -132,10 +132,19 @@ void vylAngelScriptEngine::SetTimeout(std::uint32_t milliseconds) {
     const std::uint32_t now = win32::CoarseTickCount();
     guard_.deadline = now + milliseconds;
     guard_.started = true;
-    guard_.heapReadAt = now;
-    guard_.heapBase = 0;
     // An abort asked for after the last run had ended stopped nothing.
     guard_.outOfMemory = false;
+    // A run nested in another (a handler a script fires, a statement it runs) goes on with the
+    // outer run's heap base and readings: what the outer run made before it still counts.
+    if (asGetActiveContext()) return;
+    guard_.heapReadAt = now;
+    guard_.heapBase = 0;
+}
+
+void vylAngelScriptEngine::ReadHeapBase() {
+    if (asGetActiveContext()) return;
+    guard_.heapBase = ASHeapInUse();
+    guard_.heldBase = ASMemoryHeld();
 }
 
 bool vylAngelScriptEngine::ReportOutOfMemory() {
@@ -234,11 +243,13 @@ bool vylAngelScriptEngine::HeapOverLimit(Guard& guard, std::uint32_t now) {
         guard.heldBase = held;
         return false;
     }
-    // What the heap grew by beyond what was counted, since the run's first reading.
-    const std::size_t grown = heap > guard.heapBase ? heap - guard.heapBase : 0;
-    const std::size_t counted = held > guard.heldBase ? held - guard.heldBase : 0;
-    const std::size_t uncounted = grown > counted ? grown - counted : 0;
-    return uncounted > ASMemoryLimit() - held;
+    // What the heap grew by beyond what the count grew by since the run's base; either may
+    // have shrunk, and what a script let go of that was counted makes no room for what is not.
+    const auto change = [](std::size_t now, std::size_t base) {
+        return static_cast<std::int64_t>(now) - static_cast<std::int64_t>(base);
+    };
+    const std::int64_t uncounted = change(heap, guard.heapBase) - change(held, guard.heldBase);
+    return uncounted > 0 && static_cast<std::size_t>(uncounted) > ASMemoryLimit() - held;
 }
 
 // The contexts the library makes for itself (the global variables' initialisers that a build
@@ -294,6 +305,7 @@ bool vylAngelScriptEngine::Build() {
         }
     }
     SetTimeout(kTimeout);
+    ReadHeapBase();
     if (nestedTooDeep || module->Build() < 0) {
         ReportOutOfMemory();
         SendMessage(kError, "Build failed");
@@ -336,6 +348,7 @@ bool vylAngelScriptEngine::BuildString(std::string code) {
         return false;
     }
     SetTimeout(kTimeout);
+    ReadHeapBase();
     if (nestedTooDeep || module->Build() < 0) {
         ReportOutOfMemory();
         SendMessage(kError, "Build failed");
@@ -358,6 +371,7 @@ bool vylAngelScriptEngine::ExecuteString(std::string statement) {
     // A statement run from inside a handler gives the handler its own deadline back.
     const std::uint32_t outer = guard_.deadline;
     SetTimeout(kTimeout);
+    ReadHeapBase();
     int result = asERROR;
     try {
         result = RunStatement(statement);

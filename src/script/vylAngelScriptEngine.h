@@ -37,8 +37,8 @@ public:
     static constexpr std::uint32_t kTimeout = 5000;
     // A run that lasts this long, in milliseconds, reads the heap, and again each time as long
     // again, for what its scripts hold beyond what is counted (ASMemory.h): reading it takes
-    // longer the more free blocks it holds (up to a dozen milliseconds), which a handler that
-    // ends within a frame never pays.
+    // longer the more free blocks it holds (from a few microseconds to a dozen milliseconds),
+    // which a handler that ends within a frame never pays.
     static constexpr std::uint32_t kHeapReadInterval = 100;
 
     // The live engine, through which the script bindings report to its observers.
@@ -71,7 +71,8 @@ public:
     void ListEventHandlers(unsigned eventId, std::list<std::string>& out) const;
     const vylScriptEventTables& GetEventTables() const { return eventTables_; }
 
-    // A new run: its deadline is now + milliseconds on the tick count.
+    // A new run: its deadline is now + milliseconds on the tick count. A run that no script
+    // runs around starts the watch of the heap; a nested run shares the outer run's.
     void SetTimeout(std::uint32_t milliseconds);
     // The deadline of the run going on; a nested run keeps the outer one and gives it back.
     std::uint32_t GetDeadline() const { return guard_.deadline; }
@@ -125,9 +126,9 @@ private:
     static void ReturnContext(AngelScript::asIScriptEngine* engine, AngelScript::asIScriptContext* context,
                               void* param);
     // What the line callback of every context reads and writes: the deadline of the run going
-    // on and whether the run has just started; when the run began or last read the heap, and
-    // the heap and what the scripts held at its first reading (0 before it); whether it aborted
-    // a script for its memory.
+    // on and whether the run has just started; when the outermost run began or last read the
+    // heap, and the heap and what the scripts held at its start or its first reading (0 before
+    // it); whether it aborted a script for its memory.
     struct Guard {
         std::uint32_t deadline = 0;
         bool started = false;
@@ -141,9 +142,14 @@ private:
     // script once what the scripts hold passes the limit.
     static void TimeoutLineCallback(AngelScript::asIScriptContext* context, Guard* guard);
     // In a run that has lasted kHeapReadInterval, every kHeapReadInterval: whether what the
-    // heap grew by since the run's first reading, beyond what was counted, passes the limit
-    // with what the scripts hold.
+    // heap grew by since the run's base (its start or its first reading), beyond what was
+    // counted, passes the limit with what the scripts hold.
     static bool HeapOverLimit(Guard& guard, std::uint32_t now);
+    // The run that has just started (when no script runs around it) takes the heap's base
+    // now, so that whatever it makes beyond what is counted shows from its start. Statements
+    // and builds do it, which cost tens of microseconds at least to compile; a handler, which
+    // costs less than a reading, takes its base at its first reading (HeapOverLimit) instead.
+    void ReadHeapBase();
     // Compiles the statement as a function of its own and runs it; the library's result.
     int RunStatement(const std::string& statement);
     // Whether the text nests within the bounds the library's parser stands; a build error at

@@ -6,6 +6,7 @@
 #include "core/StringUtils.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
+#include "script/ASMemory.h"
 
 namespace {
 
@@ -46,9 +47,11 @@ void vylMemoryScope::SetMaxBytes(std::size_t bytes) {
 }
 
 void vylMemoryScope::LetGo::operator()(ASVariant* variable) const {
-    // A reference kept elsewhere keeps a variable that game memory no longer counts.
     variable->LeaveBudget();
     variable->NotifyDestroyed();
+    // A script that still holds the variable (only scripts take references of their own) holds
+    // it as a variant it made: counted with everything scripts hold, and bound by their limit.
+    if (variable->GetRefCount() > 1) variable->JoinBudget(&ASScriptVariants(), sizeof(ASVariant));
     variable->Release();
 }
 

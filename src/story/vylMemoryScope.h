@@ -3,9 +3,10 @@
 //
 // The scope holds one reference on each variable. Letting go of one (erasing, clearing,
 // replacing, deleting the scope) first tells its observers OnVariableDestroyed, then releases
-// the reference: whoever took a reference of its own keeps a valid, detached variable. Maps are
-// taken apart before anyone is told, so an observer may look variables up again (and create
-// them) from inside that notification.
+// the reference: whoever took a reference of its own keeps a valid, detached variable, which
+// counts from then on among what the scripts hold (ASMemory.h). Maps are taken apart before
+// anyone is told, so an observer may look variables up again (and create them) from inside that
+// notification.
 //
 // What a scope holds is bounded (kMaxBytes: every variable's name, text and bookkeeping): a
 // variable that would pass the bound is not created, and a value that would is not taken

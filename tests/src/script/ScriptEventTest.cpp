@@ -279,19 +279,6 @@ TEST_F(ScriptEvents, TheDeadlineHoldsAcrossTheWrapOfTheTickCount) {
     EXPECT_EQ(ticks, 5001);
 }
 
-// What the scripts may hold is lowered for a test; the default comes back when it ends.
-struct MemoryLimit {
-    explicit MemoryLimit(std::size_t bytes) { ASSetMemoryLimit(bytes); }
-    ~MemoryLimit() { ASSetMemoryLimit(kASMemoryLimit); }
-    MemoryLimit(const MemoryLimit&) = delete;
-    MemoryLimit& operator=(const MemoryLimit&) = delete;
-};
-
-std::string OutOfMemoryMessage() {
-    return win32::Format("Script: The script was aborted for using more than %zu MB of memory.",
-                         ASMemoryLimit() >> 20);
-}
-
 TEST_F(ScriptEvents, AHandlerHoldingMoreThanTheLimitIsAbortedUnboundAndGivesItBack) {
     ASSERT_TRUE(Build({{"a", "event Door.OnCreate {\n"
                              "  array<array<int>@> held;\n"

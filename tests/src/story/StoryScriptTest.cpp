@@ -1,8 +1,10 @@
 // Scripts in a played story: handles kept across page changes, structure changes and screen
 // closes; an object destroying itself in its own handler; the story moved and games loaded by
-// commands that run after the script; the camera; objects made at run time; and every member
-// of the scene, layer, page, chapter, screen, story and camera types declared as scripts call
-// them.
+// commands that run after the script; the camera; objects made at run time; every member of
+// the scene, layer, page, chapter, screen, story and camera types declared as scripts call
+// them; and what scripts hold kept within their memory limit: a statement's temporaries, what
+// the story's own members make for a statement, the names scripts give objects, and game
+// variables that game memory let go of while a script holds them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,6 +25,7 @@
 #include "render/qrDirectXDevice.h"
 #include "scene/objects/qrImage.h"
 #include "scene/qrObject.h"
+#include "script/ASMemory.h"
 #include "story/vylChapter.h"
 #include "story/vylGameStateProvider.h"
 #include "story/vylObject.h"
@@ -76,7 +79,7 @@ protected:
         test::RegisterTestActions();
     }
     void TearDown() override { app.reset(); }
-    void Start() {
+    void Start(const std::string& structure = kStory) {
         app = std::make_unique<vylApplication>();
         qrDisplaySettings settings;
         settings.width = 800;
@@ -85,7 +88,7 @@ protected:
         app->SetResolution(800, 600);
         qrXML project = Parse(kProject);
         ASSERT_TRUE(vylProjectManager::Instance()->Load(&project));
-        qrXML story = Parse(kStory);
+        qrXML story = Parse(structure);
         Story().ReadStructure(&story);
         Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
         app->FitStageToScreen();
@@ -394,6 +397,177 @@ void all(Object@ o) {
     Camera.Transform(v, 1, 0, 1, false);
 }
 )"}}));
+}
+
+constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+
+// Eight arguments, each written as `argument` is, for a function of eight strings.
+std::string EightOf(const std::string& argument) {
+    std::string text = argument;
+    for (int i = 1; i < 8; ++i)
+        text += ", " + argument;
+    return text;
+}
+
+const std::string kEightStrings = "const string &in a, const string &in b, const string &in c, "
+                                  "const string &in d, const string &in e, const string &in f, "
+                                  "const string &in g, const string &in h";
+
+// Every string a statement makes counts from the moment it is made until it goes, temporaries
+// too: eight arguments of 2 MB each pass a limit set 8 MB above what the scripts held, and the
+// one that would pass it is refused before it is made, the call never running, whether the
+// call would have returned or looped until its time-out; what they held is given back.
+TEST_F(StoryScriptTest, AStatementsTemporariesCountWhileTheyLive) {
+    Start();
+    const std::string functions = "void called(" + kEightStrings + ") { log('called'); }\n" +
+                                  "void looping(" + kEightStrings + ") { while (true) advance(10); }\n";
+    ASSERT_TRUE(BuildScripts({{"story", functions}}));
+    ASSERT_TRUE(app->StartPlay());
+    // Within the limit the call runs. What the scripts hold after a statement is what they held
+    // before it, but for the little the library keeps of compiling and failing statements.
+    const std::string within = "string x; x.resize(262144); called(" + EightOf("x + x") + ");";
+    ASSERT_TRUE(Run(within));
+    const std::size_t before = ASMemoryHeld();
+    const MemoryLimit limit(before + 8 * kMegabyte);
+    const std::string twoMegabytes = "string x; x.resize(2097152); ";
+    const struct {
+        const char* what;
+        std::string statement;
+    } cases[] = {
+        {"joined", "string x; x.resize(1048576); called(" + EightOf("x + x") + ");"},
+        {"parts taken", twoMegabytes + "called(" + EightOf("x.substr(0)") + ");"},
+        {"numbers joined", twoMegabytes + "called(" + EightOf("x + 1.5") + ");"},
+        {"numbers joined in front", twoMegabytes + "called(" + EightOf("true + x") + ");"},
+        {"integers formatted", "called(" + EightOf("formatInt(1, '', 2097152)") + ");"},
+        {"floats formatted", "called(" + EightOf("formatFloat(1, '', 0, 2097152)") + ");"},
+        {"a variant's text",
+         twoMegabytes + "Variant@ v = Variant(x); called(" + EightOf("v.AsString()") + ");"},
+        {"joined, for a call that loops", "string x; x.resize(1048576); looping(" + EightOf("x + x") + ");"},
+    };
+    for (const auto& c : cases) {
+        lines.clear();
+        messages.clear();
+        const std::size_t heap = ASHeapInUse();
+        EXPECT_FALSE(Run(c.statement)) << c.what;
+        EXPECT_TRUE(lines.empty()) << c.what;
+        EXPECT_EQ(messages, (std::vector<std::pair<int, std::string>>{{2, "Out of memory"}})) << c.what;
+        EXPECT_LT(ASMemoryHeld(), before + kMegabyte / 64) << c.what;
+        EXPECT_LT(ASHeapInUse(), heap + kMegabyte) << c.what;
+    }
+    lines.clear();
+    messages.clear();
+    ASSERT_TRUE(Run(within));
+    EXPECT_EQ(lines, Lines{"called"});
+    EXPECT_TRUE(messages.empty());
+    EXPECT_LT(ASMemoryHeld(), before + kMegabyte / 64);
+}
+
+// What the story's own members make for a script is not counted as it is made (a page's name,
+// 1 MB here, each time a script reads it); a statement that lasts reads the heap, from its
+// start: eight such names made before a loop pass a limit 4 MB above what the scripts held, and
+// the statement is stopped for its memory at its first reading, not at its time-out. Runs the
+// loop nests (a statement run each pass) go on with its base, and memory the
+// statement let go of that was counted makes no room for what was not.
+TEST_F(StoryScriptTest, WhatAStatementMakesUncountedCountsFromItsStart) {
+    std::string structure = kStory;
+    structure.replace(structure.find("name=\"Yard\""), 11, "name=\"" + std::string(kMegabyte, 'y') + "\"");
+    Start(structure);
+    const std::string functions = "array<string> kept;\n" + std::string("void looping(") + kEightStrings +
+                                  ") { while (true) advance(10); }\n" + "void nesting(" + kEightStrings +
+                                  ") { while (true) { fire('inner'); advance(10); } }\n";
+    ASSERT_TRUE(BuildScripts({{"story", functions}}));
+    ASSERT_TRUE(app->StartPlay());
+    firings["inner"] = [this] { EXPECT_TRUE(Run("log('inner');")); };
+    const std::string names = EightOf("Novel.GetPageByUID(12).name");
+    const struct {
+        const char* what;
+        std::string first;
+        std::string statement;
+    } cases[] = {
+        {"a loop", "", "looping(" + names + ");"},
+        {"a loop that runs statements nested in it", "", "nesting(" + names + ");"},
+        {"a loop after letting go of what was counted", "kept.resize(1); kept[0].resize(3145728);",
+         "kept.resize(0); looping(" + names + ");"},
+    };
+    for (const auto& c : cases) {
+        if (!c.first.empty()) ASSERT_TRUE(Run(c.first)) << c.what;
+        const MemoryLimit limit(ASMemoryHeld() + 4 * kMegabyte);
+        lines.clear();
+        messages.clear();
+        const std::uint32_t start = ::GetTickCount();
+        EXPECT_FALSE(Run(c.statement)) << c.what;
+        EXPECT_EQ(messages, (std::vector<std::pair<int, std::string>>{{2, OutOfMemoryMessage()}})) << c.what;
+        EXPECT_LE(::GetTickCount() - start, 2 * vylAngelScriptEngine::kHeapReadInterval) << c.what;
+    }
+}
+
+// Names are identifiers, and an object keeps each one a script gives it: a name of more than
+// 1024 bytes (an object's, a handler's, an asset's, a sequence's or a state's) is refused with
+// a script exception that says so, and the object keeps what it had.
+TEST_F(StoryScriptTest, NamesScriptsGiveObjectsAreBounded) {
+    Start();
+    ASSERT_TRUE(app->StartPlay());
+    ASSERT_TRUE(Run("Object@ o = Scene.CreateObjectByType('Image'); o.name = 'Picture';"
+                    "@o = Scene.CreateObjectByType('Text'); o.name = 'Words';"
+                    "@o = Scene.CreateObjectByType('Set'); o.name = 'States';"));
+    const std::string refused = "A name is longer than " + std::to_string(kASMaxNameLength) + " bytes";
+    const struct {
+        const char* what;
+        const char* set;
+        const char* read;
+        const char* kept;
+    } cases[] = {
+        {"a handler's name", "Scene.GetObject('door').OnUpdate = n;", "Scene.GetObject('door').OnUpdate", ""},
+        {"a handler's name", "Scene.GetObject('lamp').OnMouseClick = n;",
+         "Scene.GetObject('lamp').OnMouseClick", ""},
+        {"a texture's name", "cast<Image>(Scene.GetObject('picture')).SetTexture(n);",
+         "cast<Image>(Scene.GetObject('picture')).GetTexture()", "null"},
+        {"a shape's name", "cast<Image>(Scene.GetObject('picture')).SetShape(n);", "", ""},
+        {"a sequence's name", "cast<Image>(Scene.GetObject('picture')).ChangeAnimation(n);", "", ""},
+        {"a font's name", "cast<Text>(Scene.GetObject('words')).SetFont(n);", "", ""},
+        {"a state's name", "cast<Set>(Scene.GetObject('states')).ChangeState(n);", "", ""},
+        // Last: the name that fits renames the door.
+        {"an object's name", "Scene.GetObject('door').name = n;", "Scene.GetObject('door').name", "Door"},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t length : {kASMaxNameLength + 1, kASMaxNameLength}) {
+            const bool fits = length <= kASMaxNameLength;
+            messages.clear();
+            lines.clear();
+            const std::string name = "string n = '" + std::string(length, 'n') + "'; ";
+            EXPECT_EQ(Run(name + c.set), fits) << c.what << " " << length;
+            EXPECT_EQ(Messaged(2, refused), !fits) << c.what << " " << length;
+            if (fits || *c.read == '\0') continue;
+            ASSERT_TRUE(Run(std::string("log(") + c.read + ");")) << c.what;
+            EXPECT_EQ(lines, Lines{c.kept}) << c.what;
+        }
+    }
+}
+
+// Game memory counts its variables on its own; one it lets go of (erased here) while a script
+// still holds it counts from then on among what the scripts hold, so a script that fills such
+// variables and keeps them stops with "Out of memory" at the scripts' limit.
+TEST_F(StoryScriptTest, AGameVariableLetGoOfWhileAScriptHoldsItCountsAsTheScripts) {
+    Start();
+    ASSERT_TRUE(BuildScripts({{"story", "array<Variant@> kept;"}}));
+    ASSERT_TRUE(app->StartPlay());
+    const std::size_t heap = ASHeapInUse();
+    const MemoryLimit limit(ASMemoryHeld() + 8 * kMegabyte);
+    const std::string erasures[] = {
+        "Novel['k'] = 1; Variant@ h = Novel['k']; _VAR_ERASE('k');",
+        "Object@ o = Scene.GetObject('door'); o['k'] = 1; Variant@ h = o['k']; _VAR_ERASE(o, 'k');",
+    };
+    for (const std::string& erasure : erasures) {
+        messages.clear();
+        int kept = 0;
+        while (kept < 20 && Run(erasure + " string s; s.resize(1048576); h = s; kept.insertLast(h);"))
+            ++kept;
+        EXPECT_LT(kept, 8) << erasure;
+        EXPECT_TRUE(Messaged(2, "Out of memory")) << erasure;
+        EXPECT_LE(ASMemoryHeld(), ASMemoryLimit()) << erasure;
+        ASSERT_TRUE(Run("kept.resize(0);"));
+    }
+    EXPECT_LT(ASHeapInUse(), heap + 2 * kMegabyte);
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include <angelscript.h>
 
 #include "core/qrDebug.h"
+#include "platform/win32/CRuntime.h"
 #include "platform/win32/TickCount.h"
+#include "script/ASMemory.h"
 #include "script/ASSetup.h"
 #include "script/vylScriptEngineHolder.h"
 
@@ -42,6 +44,19 @@ ASObject* Held() {
 }
 
 } // namespace
+
+MemoryLimit::MemoryLimit(std::size_t bytes) {
+    ASSetMemoryLimit(bytes);
+}
+
+MemoryLimit::~MemoryLimit() {
+    ASSetMemoryLimit(kASMemoryLimit);
+}
+
+std::string OutOfMemoryMessage() {
+    return win32::Format("Script: The script was aborted for using more than %zu MB of memory.",
+                         ASMemoryLimit() >> 20);
+}
 
 void StandInScriptEngine::RegisterInterface(asIScriptEngine* engine) {
     vylStoryScriptEngine::RegisterInterface(engine);

@@ -1,11 +1,12 @@
 // The story's script engine installed the way the story installs it, with a few test
 // functions: log(text) records a line, advance(ms) moves the manual tick count on, fire(name)
 // runs a firing the test set up under that name (nested firings), and held() gives the handle
-// the test put in `held`.
+// the test put in `held`; and the scripts' memory limit lowered for a test.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,6 +40,18 @@ struct StandIn {
     vylPage page;
     ASPageHandle* pageHandle;
 };
+
+// What the scripts may hold is lowered for a test (rather than fill 256 MB); the default comes
+// back when it ends.
+struct MemoryLimit {
+    explicit MemoryLimit(std::size_t bytes);
+    ~MemoryLimit();
+    MemoryLimit(const MemoryLimit&) = delete;
+    MemoryLimit& operator=(const MemoryLimit&) = delete;
+};
+
+// What a run stopped for holding more than the limit says.
+std::string OutOfMemoryMessage();
 
 class StandInScriptEngine : public vylStoryScriptEngine {
 public:
