@@ -386,7 +386,7 @@ vylScreenPage* vylStoryManager::CloseTopScreen() {
     openScreens_.pop_front();
     currentScreen_ = openScreens_.empty() ? nullptr : openScreens_.front().screen;
     SeatSharedObjects(top.screen->GetScene());
-    ForgetActorsOf(top);
+    ForgetWhatCameWith(top);
     // Its actions go wherever they stand: a thread it started may run above them, and a
     // screen's list left behind would hold the story at its end for good.
     if (vylActionRunner* runner = PlayerRunner()) runner->RemoveContexts(top.screen->GetUID());
@@ -416,7 +416,7 @@ void vylStoryManager::CloseAllScreens() {
     for (const vylOpenScreen& open : closed)
         SeatSharedObjects(open.screen->GetScene());
     for (const vylOpenScreen& open : closed)
-        ForgetActorsOf(open);
+        ForgetWhatCameWith(open);
 }
 
 vylScene* vylStoryManager::GetActorScene(const std::string& id) const {
@@ -428,18 +428,19 @@ vylScene* vylStoryManager::GetActorScene(const std::string& id) const {
     return nullptr;
 }
 
-// The closed screen's actors are the actors of its scene that nothing on stage draws any more
-// and that it brought on: its objects let go of their live objects as it closed, and those of
-// its shared layers went back to what draws them below. One it brought into a layer it shares
-// with the page is listed by the page's scene too, yet stood on the screen alone; one the page
-// brought there before the screen opened is the page's. They are told by their objects, not by
-// the cast's entries: a page left from a screen (by a jump or a loaded game) has the cast let go
-// of every actor before the screens close. An entry kept for them would have the actor count as
-// on stage, and a save list it though the page never showed it. Their objects leave the
-// screen's scene too, and a shared layer with them: the screen opened again starts as written,
-// and its entrances bring them on anew instead of it showing them once more beside the new ones,
-// and the next page showing the layer shows no stray of them.
-void vylStoryManager::ForgetActorsOf(const vylOpenScreen& closed) {
+// What stood on a closed screen alone leaves its scene as it closes: the actors of its own layers,
+// and whatever came into its shared layers while it was open (the actors it brought there, what
+// its scripts made there) that nothing on stage draws any more. Its objects let go of their live
+// objects as it closed, and those of its shared layers went back to what draws them below; what
+// came into a shared layer with it is listed by the page's scene too, yet stood on the screen
+// alone, and what the page put there is the page's. Actors are told by their objects, not by the
+// cast's entries: a page left from a screen (by a jump or a loaded game) has the cast let go of
+// every actor before the screens close. An entry kept for them would have the actor count as on
+// stage, and a save list it though the page never showed it. The screen opened again starts as
+// written, its entrances bring its actors on anew instead of it showing them once more beside the
+// new ones, and the next page showing a shared layer shows no stray of what stood on the screen.
+// What its scripts made in its own layers stays with it, as the rest of its own layers does.
+void vylStoryManager::ForgetWhatCameWith(const vylOpenScreen& closed) {
     std::unordered_set<const vylObject*> before;
     for (const qrWeakRef<vylObject>& object : closed.sharedAtOpen)
         if (const vylObject* there = object.Get()) before.insert(there);
@@ -448,15 +449,15 @@ void vylStoryManager::ForgetActorsOf(const vylOpenScreen& closed) {
     for (unsigned l = 0; l < scene.GetLayerCount(); ++l) {
         const vylSceneLayer* layer = scene.GetLayerByIndex(l);
         for (const auto& object : layer->GetObjects()) {
-            if (!object->IsActor() || object->GetInstance()) continue;
-            if (layer->IsShared() && before.count(object.get())) continue;
-            gone.push_back(object.get());
+            if (object->GetInstance()) continue;
+            const bool came = layer->IsShared() ? !before.count(object.get()) : object->IsActor();
+            if (came) gone.push_back(object.get());
         }
     }
     for (vylObject* object : gone) {
         cast_.ForgetActorObject(object);
         scene.RemoveObject(object, false);
-        // A handler of the actor's may be running what closed the screen.
+        // A handler of its own may be running what closed the screen.
         vylGraveyard::Bury(std::unique_ptr<vylObject>(object));
     }
 }
