@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "assets/qrAssetDependencies.h"
@@ -355,7 +356,10 @@ void vylStoryManager::OpenScreen(vylScreenPage* screen) {
         root->SetPosition(qrVector2{canvas.x / 2.0f, canvas.y / 2.0f});
         // What draws its shared objects below it, as it builds its own.
         KeepSharedDrawings(screen->GetScene());
-        openScreens_.push_front(vylOpenScreen{root, screen});
+        openScreens_.push_front(vylOpenScreen{root, screen, {}});
+        ForEachSharedObject(screen->GetScene(), [this](vylObject& object) {
+            openScreens_.front().sharedAtOpen.emplace_back(&object);
+        });
         currentScreen_ = screen;
         screen->Open(root);
     }
@@ -382,7 +386,7 @@ vylScreenPage* vylStoryManager::CloseTopScreen() {
     openScreens_.pop_front();
     currentScreen_ = openScreens_.empty() ? nullptr : openScreens_.front().screen;
     SeatSharedObjects(top.screen->GetScene());
-    ForgetActorsOf(top.screen->GetScene());
+    ForgetWhatCameWith(top);
     // Its actions go wherever they stand: a thread it started may run above them, and a
     // screen's list left behind would hold the story at its end for good.
     if (vylActionRunner* runner = PlayerRunner()) runner->RemoveContexts(top.screen->GetUID());
@@ -405,16 +409,14 @@ void vylStoryManager::CloseAllScreens() {
             delete screenContainer_;
         screenContainer_ = nullptr;
     }
-    std::vector<vylScreenPage*> closed;
-    for (const vylOpenScreen& open : openScreens_)
-        closed.push_back(open.screen);
+    const std::list<vylOpenScreen> closed = std::move(openScreens_);
     openScreens_.clear();
     currentScreen_ = nullptr;
     // The page's shared objects are its own again.
-    for (vylScreenPage* screen : closed)
-        SeatSharedObjects(screen->GetScene());
-    for (vylScreenPage* screen : closed)
-        ForgetActorsOf(screen->GetScene());
+    for (const vylOpenScreen& open : closed)
+        SeatSharedObjects(open.screen->GetScene());
+    for (const vylOpenScreen& open : closed)
+        ForgetWhatCameWith(open);
 }
 
 vylScene* vylStoryManager::GetActorScene(const std::string& id) const {
@@ -426,22 +428,36 @@ vylScene* vylStoryManager::GetActorScene(const std::string& id) const {
     return nullptr;
 }
 
-// The closed screen's actors are those of its scene that nothing on stage draws any more: its
-// objects let go of their live objects as it closed, and those of its shared layers went back to
-// what draws them below. One it brought into a layer it shares with the page is listed by the
-// page's scene too, yet stood on the screen alone. An entry kept for them would have the actor
-// count as on stage, and a save list it though the page never showed it. Their objects leave the
-// screen's scene too, and a shared layer with them: the screen opened again starts as written,
-// and its entrances bring them on anew instead of it showing them once more beside the new ones.
-void vylStoryManager::ForgetActorsOf(vylScene& closed) {
-    std::vector<std::string> gone;
-    for (const auto& [id, object] : cast_.GetActorObjects())
-        if (!object->GetInstance() && cast_.GetActorOnStage(id, &closed)) gone.push_back(id);
-    for (const std::string& id : gone) {
-        vylObject* object = cast_.GetActorObject(id);
-        cast_.RemoveActorObject(id, false);
-        closed.RemoveObject(object, false);
-        // A handler of the actor's may be running what closed the screen.
+// What stood on a closed screen alone leaves its scene as it closes: the actors of its own layers,
+// and whatever came into its shared layers while it was open (the actors it brought there, what
+// its scripts made there) that nothing on stage draws any more. Its objects let go of their live
+// objects as it closed, and those of its shared layers went back to what draws them below; what
+// came into a shared layer with it is listed by the page's scene too, yet stood on the screen
+// alone, and what the page put there is the page's. Actors are told by their objects, not by the
+// cast's entries: a page left from a screen (by a jump or a loaded game) has the cast let go of
+// every actor before the screens close. An entry kept for them would have the actor count as on
+// stage, and a save list it though the page never showed it. The screen opened again starts as
+// written, its entrances bring its actors on anew instead of it showing them once more beside the
+// new ones, and the next page showing a shared layer shows no stray of what stood on the screen.
+// What its scripts made in its own layers stays with it, as the rest of its own layers does.
+void vylStoryManager::ForgetWhatCameWith(const vylOpenScreen& closed) {
+    std::unordered_set<const vylObject*> before;
+    for (const qrWeakRef<vylObject>& object : closed.sharedAtOpen)
+        if (const vylObject* there = object.Get()) before.insert(there);
+    vylScene& scene = closed.screen->GetScene();
+    std::vector<vylObject*> gone;
+    for (unsigned l = 0; l < scene.GetLayerCount(); ++l) {
+        const vylSceneLayer* layer = scene.GetLayerByIndex(l);
+        for (const auto& object : layer->GetObjects()) {
+            if (object->GetInstance()) continue;
+            const bool came = layer->IsShared() ? !before.count(object.get()) : object->IsActor();
+            if (came) gone.push_back(object.get());
+        }
+    }
+    for (vylObject* object : gone) {
+        cast_.ForgetActorObject(object);
+        scene.RemoveObject(object, false);
+        // A handler of its own may be running what closed the screen.
         vylGraveyard::Bury(std::unique_ptr<vylObject>(object));
     }
 }

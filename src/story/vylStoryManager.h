@@ -119,9 +119,10 @@ private:
     void ReadChapter(qrXML* cursor, std::vector<std::int32_t>& explicitUids);
     // The page's uid settled, the counter kept above it, and a uid the file gives twice reported.
     void SettleUID(vylPage* page, bool explicitUid, std::vector<std::int32_t>& explicitUids);
-    // The cast lets go of the actors that stood on a closed screen, as of a page's when it is
-    // left, and the scene of their objects.
-    void ForgetActorsOf(vylScene& closed);
+    // The closed screen's scene lets go of what stood on the screen alone (its actors, and what
+    // came into its shared layers while it was open), and the cast of its actors, as of a page's
+    // when it is left.
+    void ForgetWhatCameWith(const vylOpenScreen& closed);
 
     // A live object that drew an object of a shared layer (on the page or a screen) when a
     // screen over it took the object for its own: a story object has one live object at a time.

@@ -404,6 +404,48 @@ TEST_F(ActorActions, AnActorAScreenBringsIntoALayerItSharesWithThePageGoesWithTh
     }
 }
 
+// A screen that jumps to another page closes as the page is left, after the cast has let go of
+// the page's actors: the actor it brought on, into its own layer or into "HUD", goes with it all
+// the same. The next page shows no stray of her, and the screen opened again there shows her
+// once, brought on anew.
+TEST_F(ActorActions, AnActorGoesWithAScreenThatJumpsToAnotherPage) {
+    for (const char* layer : {"Faces", "HUD"}) {
+        SCOPED_TRACE(layer);
+        Play(R"(<Story><Global><Layer name="HUD"><Group name="clock" size="10,10"/></Layer></Global>
+          <Chapter name="One"><Page name="Hall" uid="11">
+            <Scene><Layer name="HUD" import="true"/><Layer name="Stage"/></Scene>)" +
+             kOpenNotes + R"(<Action type="wait"/></Page>
+            <Page name="Yard" uid="12"><Scene><Layer name="HUD" import="true"/></Scene>)" +
+             N("yard") + kOpenNotes + R"(<Action type="wait"/></Page></Chapter>
+          <Screens><Screen name="Notes" uid="70"><Scene><Layer name="HUD" import="true"/>
+            <Layer name="Faces"><Group name="frame" size="10,10"/></Layer></Scene>
+            <Action type="actor-enter" actor="cleo" location="2" layer=")" +
+             layer + R"(" top="true"/>)" + N("on screen") + R"(<Action type="wait" mode="user"/>
+            <Action type="if"><Else action="goto" page-uid="12"/></Action></Screen></Screens>
+          <Cast><Member id="cleo" name="Cleo"><Image name="cleo" texture="red" size="100,100"/></Member></Cast>
+          </Story>)");
+        ASSERT_NE(RedPicture(), nullptr);
+        Frames(2);
+        EXPECT_EQ(TakeNotes(), Notes{"on screen"});
+        Click();
+        Frames(3);
+        EXPECT_EQ(TakeNotes(), (Notes{"yard", "on screen"}));
+        const vylOpenScreen* top = story.GetTopScreen();
+        ASSERT_NE(top, nullptr);
+        // The clock, the frame and her.
+        EXPECT_EQ(top->root->GetChildCount(), 3u);
+        const vylScene& notes = top->screen->GetScene();
+        EXPECT_EQ(notes.GetLayer(layer)->GetObjectCount(), 2u);
+        const vylObject* cleo = Cast().GetActorOnStage("cleo", &notes);
+        ASSERT_NE(cleo, nullptr);
+        EXPECT_EQ(cleo->GetInstance()->GetParent(), top->root);
+        // The yard shows its clock alone.
+        const vylSceneLayer* hud = story.GetCurrentPage()->GetScene().GetLayer("HUD");
+        ASSERT_NE(hud->GetRoot(), nullptr);
+        EXPECT_EQ(hud->GetRoot()->GetChildCount(), 1u);
+    }
+}
+
 // Sent off while the screen stays open, the actor's picture fades on the screen and is gone
 // after the time, its texture given back.
 TEST_F(ActorActions, AnActorLeavingAScreenFadesOnItAndIsGoneAfterTheTime) {

@@ -288,6 +288,44 @@ TEST_F(StoryScriptTest, ObjectsMadeOnAScreenAreDrawnOnIt) {
     EXPECT_EQ(Story().GetScreenContainer()->GetChildCount(), 0u);
 }
 
+// What a script makes on a screen in the layer "HUD", which the screen shares with the pages,
+// goes with the screen, closed by itself or by a jump from it, as an actor it brings there does:
+// the next page showing the layer shows no stray of it. What the page made there stays.
+TEST_F(StoryScriptTest, ObjectsMadeOnAScreenInALayerItSharesWithThePageGoWithIt) {
+    const char* const story = R"(<Story>
+  <Global><Layer name="HUD"><Group name="Clock" size="10,10"/></Layer></Global>
+  <Chapter name="One">
+    <Page name="Hall" uid="11"><Scene><Layer name="HUD" import="true"/><Layer name="Main"/></Scene>
+      <Action type="t-block" id="a" ticks="100000"/></Page>
+    <Page name="Yard" uid="12"><Scene><Layer name="HUD" import="true"/></Scene>
+      <Action type="t-block" id="b" ticks="100000"/></Page>
+  </Chapter>
+  <Screens><Screen name="Options" uid="50"><Scene><Layer name="HUD" import="true"/>
+    <Layer name="Own"><Group name="Panel"/></Layer></Scene></Screen></Screens>
+</Story>)";
+    Start(story);
+    ASSERT_TRUE(app->StartPlay());
+    ASSERT_TRUE(Run("Scene.CreateObjectByType('Group', Scene.GetLayer('HUD')).name = 'ByThePage';"));
+    const vylSceneLayer* hud = Story().FindGlobalLayer("HUD");
+    for (const char* close : {"Novel.CloseScreen();", "Novel.NextPage();"}) {
+        SCOPED_TRACE(close);
+        ASSERT_TRUE(Run("Novel.OpenScreen('Options');"));
+        Frame();
+        ASSERT_NE(Story().GetTopScreen(), nullptr);
+        ASSERT_TRUE(Run("Scene.CreateObjectByType('Group', Scene.GetLayer('HUD')).name = 'ByTheScreen';"));
+        ASSERT_TRUE(Run(close));
+        Frame();
+        ASSERT_EQ(Story().GetTopScreen(), nullptr);
+        EXPECT_EQ(hud->GetObjectCount(), 2u);
+        ASSERT_GE(hud->GetObjectCount(), 2u);
+        EXPECT_EQ(hud->GetObjects()[1]->GetName(), "ByThePage");
+    }
+    ASSERT_EQ(CurrentPage(), "Yard");
+    const qrObject* shown = Story().GetCurrentScene()->GetLayer("HUD")->GetRoot();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetChildCount(), 2u);
+}
+
 // The current page's picture changed from a script over a second: the old picture stays over
 // the new one, fading out, and is gone after the time; other pages and no time change at once.
 TEST_F(StoryScriptTest, ABackgroundSetWithATimeCrossFadesFromTheOldPicture) {

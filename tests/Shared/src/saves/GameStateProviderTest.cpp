@@ -53,6 +53,7 @@
 #include "story/vylProjectManager.h"
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
+#include "story/vylScreenPage.h"
 #include "text/qrTextBase.h"
 
 namespace fs = std::filesystem;
@@ -421,6 +422,22 @@ TEST_F(GameStateProviderTest, AnActorAScreenBroughtIntoASharedLayerIsNotSavedOnc
     EXPECT_EQ(static_cast<int>(cast.GetActorObject("mira")->GetUID()), miraUid);
     EXPECT_EQ(cast.GetActorObject("stranger"), nullptr);
     EXPECT_EQ(hud->GetObjectCount(), 0u);
+}
+
+// A game loaded from a screen (its "Load" button) closes the screen as the page is left, after
+// the cast has let go of every actor: the actor the screen brought into its own layer goes with
+// it all the same, so the screen opened again does not show her beside the one it brings on.
+TEST_F(GameStateProviderTest, AnActorOfTheScreenAGameIsLoadedFromGoesWithIt) {
+    PlayVisitWithTheStrangerIn("Faces");
+    ASSERT_NE(Story().GetCurrentScreen(), nullptr);
+    ASSERT_TRUE(provider->Save(1, "screen open"));
+    provider->Scan("Save/", kSampleUid);
+    ASSERT_TRUE(app->GetGameStateManager().LoadState(1));
+    Frames(2);
+    EXPECT_EQ(Story().GetCurrentScreen(), nullptr);
+    EXPECT_EQ(Story().GetCast().GetActorObject("stranger"), nullptr);
+    const vylScene& notes = Story().GetScreens().front()->GetScene();
+    EXPECT_EQ(notes.GetLayer("Faces")->GetObjectCount(), 0u);
 }
 
 // The paragraph a game was saved on is shown again when the game is loaded, and the saved
