@@ -112,9 +112,13 @@ bool vylObject::Save(qrXML* cursor, bool withUid) const {
 }
 
 void vylObject::CaptureDefinition(int saveFlags) {
-    if (!live_) return;
-    auto definition = std::make_unique<qrXML>(live_->GetTypeName());
-    live_->Save(definition.get(), saveFlags);
+    CaptureDefinitionFrom(live_.Get(), saveFlags);
+}
+
+void vylObject::CaptureDefinitionFrom(qrObject* live, int saveFlags) {
+    if (!live) return;
+    auto definition = std::make_unique<qrXML>(live->GetTypeName());
+    live->Save(definition.get(), saveFlags);
     for (int event = 0; event < kEventCount; ++event)
         if (!handlers_[event].empty()) definition->WriteString(kEvents[event].name, handlers_[event]);
     for (const auto& [socket, variable] : propertyBindings_) {

@@ -84,6 +84,9 @@ public:
     // The definition made again from the live object (its own save with the flags), with the
     // handlers that are set and one "Connect" per property binding.
     void CaptureDefinition(int saveFlags);
+    // The same from another live object of this object's: the page's picture of an object of a
+    // shared layer while a screen over the page draws its own.
+    void CaptureDefinitionFrom(qrObject* live, int saveFlags);
 
     // ---- the live object
     // A new scene object built from the definition (null when its type is not registered).

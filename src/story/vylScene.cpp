@@ -120,14 +120,17 @@ bool vylScene::Save(qrXML* cursor) const {
     return true;
 }
 
-bool vylScene::SaveState(qrXML* cursor) {
+bool vylScene::SaveState(qrXML* cursor, const PageDrawing& pageDrawing) {
     if (!cursor) return false;
     for (const LayerSlot& slot : layers_) {
         cursor->AddChild("Layer");
         cursor->WriteString("name", slot.layer->GetName());
         cursor->WriteInt("uid", slot.layer->GetUID());
+        const bool shared = slot.layer->IsShared() && pageDrawing;
         for (const auto& object : slot.layer->GetObjects()) {
-            object->CaptureDefinition(qrObject::kSaveGame);
+            qrObject* live = object->GetInstance();
+            if (shared && !pageDrawing(*object, live)) continue;
+            object->CaptureDefinitionFrom(live, qrObject::kSaveGame);
             object->Save(cursor, true);
         }
         cursor->LeaveChild();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -46,7 +47,12 @@ public:
     // object). CheckState says beforehand, changing nothing, whether every object would be:
     // false for null, and for an element of a type that no object type builds unless it
     // stands for an object of that very type which never had a live object.
-    bool SaveState(qrXML* cursor);
+    // While screens over the page draw objects of its shared layers, what the page draws one
+    // with: false for an object only a screen draws (it came with the screen), else true and
+    // the page's live object (null for one that has none).
+    using PageDrawing = std::function<bool(const vylObject& object, qrObject*& live)>;
+    // Objects of shared layers are written as `pageDrawing` says the page draws them, when given.
+    bool SaveState(qrXML* cursor, const PageDrawing& pageDrawing = {});
     bool CheckState(qrXML* cursor) const;
     bool LoadState(qrXML* cursor);
 

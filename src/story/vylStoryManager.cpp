@@ -483,6 +483,25 @@ std::unordered_multimap<const vylObject*, qrObject*> vylStoryManager::SharedDraw
     return byObject;
 }
 
+vylScene::PageDrawing vylStoryManager::PageDrawings() const {
+    if (openScreens_.empty()) return {};
+    // A screen that shows a shared layer took its objects for its own, drawn as the story wrote
+    // them; the page's pictures of them, with where the page moved them, are kept aside.
+    auto byObject = std::make_shared<const std::unordered_multimap<const vylObject*, qrObject*>>(
+        SharedDrawingsByObject());
+    return [this, byObject](const vylObject& object, qrObject*& live) {
+        live = object.GetInstance();
+        if (!live || StageRank(live) == 0) return true;
+        const auto [first, last] = byObject->equal_range(&object);
+        for (auto drawing = first; drawing != last; ++drawing) {
+            if (StageRank(drawing->second) != 0) continue;
+            live = drawing->second;
+            return true;
+        }
+        return false;
+    };
+}
+
 void vylStoryManager::KeepSharedDrawings(const vylScene& scene) {
     std::erase_if(sharedDrawings_,
                   [](const SharedDrawing& drawing) { return !drawing.object || !drawing.live; });

@@ -19,6 +19,7 @@
 #include "core/qrWeakRef.h"
 #include "story/vylCastManager.h"
 #include "story/vylOpenScreen.h"
+#include "story/vylScene.h"
 #include "story/vylStoryPosition.h"
 
 class qrObject;
@@ -26,7 +27,6 @@ class qrXML;
 class vylChapter;
 class vylObject;
 class vylPage;
-class vylScene;
 class vylSceneLayer;
 class vylScreenPage;
 class vylStoryManager;
@@ -94,6 +94,9 @@ public:
     // animations.
     void CloseAllScreens();
     const vylOpenScreen* GetTopScreen() const;
+    // How the page draws the objects of its shared layers while screens over it draw their own,
+    // for a save, which holds the page and not the screens; empty while no screen is open.
+    vylScene::PageDrawing PageDrawings() const;
     vylScreenPage* GetCurrentScreen() const { return currentScreen_; }
     const std::list<std::unique_ptr<vylScreenPage>>& GetScreens() const { return screens_; }
     qrObject* GetScreenContainer() const { return screenContainer_; }

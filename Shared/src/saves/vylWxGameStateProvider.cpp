@@ -134,7 +134,7 @@ void WriteIndex(qrXML& index, int slot, int uid, const std::string& title, vylSt
     index.LeaveChild();
 
     index.AddChild("Scene");
-    page.GetScene().SaveState(&index);
+    page.GetScene().SaveState(&index, application.GetStoryManager().PageDrawings());
     index.LeaveChild();
 
     if (const vylBgmState* bgm = vylAudioManager::Instance()->GetBgmState(); bgm && bgm->active) {

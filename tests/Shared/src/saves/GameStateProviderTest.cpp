@@ -440,6 +440,60 @@ TEST_F(GameStateProviderTest, AnActorOfTheScreenAGameIsLoadedFromGoesWithIt) {
     EXPECT_EQ(notes.GetLayer("Faces")->GetObjectCount(), 0u);
 }
 
+// A game saved while a screen showing the page's shared layer is open keeps that layer as the
+// page shows it: the screen draws its objects as the story wrote them, and the actor it brought
+// there stands on the screen alone. Loaded, the badge stands where the page moved it, and no
+// stranger is left in the layer.
+TEST_F(GameStateProviderTest, AGameSavedUnderAScreenKeepsTheSharedLayerAsThePageShowsIt) {
+    qrXML story = storytest::Parse(R"(<Story><Global><Layer name="HUD" uid="600">
+        <Image name="badge" texture="mira" position="10,10" size="20,20" uid="610"/></Layer></Global>
+      <Chapter name="Visit"><Page name="Hall" uid="61">
+        <Scene><Layer name="HUD" import="true"/><Layer name="Characters" uid="601"/></Scene>
+        <Action type="move" object="badge" time="0" to="300,200"/>
+        <Action type="actor-enter" actor="mira" layer="Characters" location="1"/>
+        <Action type="if"><Else action="open-screen" screen="Notes"/></Action>
+        <Action type="wait" mode="user"/>
+      </Page></Chapter>
+      <Screens><Screen name="Notes" uid="71"><Scene><Layer name="HUD" import="true"/></Scene>
+        <Action type="actor-enter" actor="stranger" layer="HUD" location="3"/>
+        <Action type="wait" mode="user"/>
+      </Screen></Screens>
+      <Cast><Member id="mira" name="Mira"><Image name="mira" texture="mira" size="220,400"/></Member>
+        <Member id="stranger" name="Stranger"><Image name="stranger" texture="mira" size="220,400"/></Member></Cast>
+    </Story>)");
+    Story().ReadStructure(&story);
+    Story().SetCurrentPage(Story().ResolveDestination(61), 0);
+    Play();
+    Frames(3);
+    ASSERT_NE(Story().GetCurrentScreen(), nullptr);
+    vylSceneLayer* hud = Story().FindGlobalLayer("HUD");
+    ASSERT_EQ(hud->GetObjectCount(), 2u); // the badge and the screen's stranger
+    ASSERT_NE(hud->FindObjectByName("badge")->GetInstance(), nullptr);
+    EXPECT_EQ(hud->FindObjectByName("badge")->GetInstance()->GetPosition(), (qrVector2{10, 10}));
+
+    ASSERT_TRUE(provider->Save(3, "screen open"));
+    provider->Scan("Save/", kSampleUid);
+    qrXML index = *provider->GetStateInfo(3)->GetDocument();
+    ASSERT_TRUE(index.EnterChild("ActorObjects"));
+    std::vector<std::string> actors;
+    if (index.EnterChild("Actor")) {
+        do {
+            actors.push_back(index.ReadString("name", ""));
+        } while (index.NextSibling("Actor"));
+    }
+    EXPECT_EQ(actors, std::vector<std::string>{"mira"});
+
+    ASSERT_TRUE(app->GetGameStateManager().LoadState(3));
+    Frames(2);
+    EXPECT_EQ(Story().GetCurrentScreen(), nullptr);
+    EXPECT_EQ(hud->GetObjectCount(), 1u);
+    const vylObject* badge = hud->FindObjectByName("badge");
+    ASSERT_NE(badge, nullptr);
+    ASSERT_NE(badge->GetInstance(), nullptr);
+    EXPECT_EQ(badge->GetInstance()->GetPosition(), (qrVector2{300, 200}));
+    EXPECT_EQ(Story().GetCast().GetActorObject("stranger"), nullptr);
+}
+
 // The paragraph a game was saved on is shown again when the game is loaded, and the saved
 // log read after it: the page's story log text shows the saved paragraphs, each once, from the
 // first frame after the load, whatever it showed before.
