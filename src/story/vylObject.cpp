@@ -80,8 +80,7 @@ unsigned vylObject::EventId(Event event) {
     return event < kEventCount ? kEvents[event].id : kScriptEventCount;
 }
 
-vylObject::vylObject()
-    : definition_(std::make_unique<qrXML>("Objects")), uid_(static_cast<std::int32_t>(RandomUInt32())) {}
+vylObject::vylObject() : definition_("Objects"), uid_(static_cast<std::int32_t>(RandomUInt32())) {}
 
 vylObject::~vylObject() {
     // References read null from here on, while the handle and links are let go.
@@ -96,16 +95,17 @@ vylObject::~vylObject() {
 
 bool vylObject::Load(qrXML* cursor) {
     if (!cursor) return false;
-    definition_ = std::make_unique<qrXML>(*cursor);
+    definition_.Assign(*cursor);
     name_ = cursor->ReadString("name", "");
     if (cursor->HasAttribute("uid")) uid_ = cursor->ReadInt("uid", 0);
     return true;
 }
 
 bool vylObject::Save(qrXML* cursor, bool withUid) const {
-    if (!cursor || !definition_ || !definition_->HasElement()) return false;
+    if (!cursor || !definition_.HasElement()) return false;
     if (notSaved_) return true;
-    if (!cursor->InsertCopy(*definition_, true)) return false;
+    const std::unique_ptr<qrXML> definition = definition_.Open();
+    if (!definition || !cursor->InsertCopy(*definition, true)) return false;
     if (withUid) cursor->WriteInt("uid", uid_);
     cursor->LeaveChild();
     return true;
@@ -117,35 +117,39 @@ void vylObject::CaptureDefinition(int saveFlags) {
 
 void vylObject::CaptureDefinitionFrom(qrObject* live, int saveFlags) {
     if (!live) return;
-    auto definition = std::make_unique<qrXML>(live->GetTypeName());
-    live->Save(definition.get(), saveFlags);
+    qrXML definition(live->GetTypeName());
+    live->Save(&definition, saveFlags);
     for (int event = 0; event < kEventCount; ++event)
-        if (!handlers_[event].empty()) definition->WriteString(kEvents[event].name, handlers_[event]);
+        if (!handlers_[event].empty()) definition.WriteString(kEvents[event].name, handlers_[event]);
     for (const auto& [socket, variable] : propertyBindings_) {
-        definition->AddChild("Connect");
-        definition->WriteString("socket", socket);
-        definition->WriteString("var", variable);
-        definition->LeaveChild();
+        definition.AddChild("Connect");
+        definition.WriteString("socket", socket);
+        definition.WriteString("var", variable);
+        definition.LeaveChild();
     }
-    definition_ = std::move(definition);
+    definition_.Assign(definition);
 }
 
-void vylObject::ReadHandlers() {
+void vylObject::ReadHandlers(const qrXML& definition) {
     for (int event = 0; event < kEventCount; ++event)
-        handlers_[event] = definition_->ReadString(kEvents[event].name, "");
+        handlers_[event] = definition.ReadString(kEvents[event].name, "");
+}
+
+std::unique_ptr<qrXML> vylObject::OpenDefinition() const {
+    return definition_.Open();
 }
 
 // ---------------------------------------------------------------- the live object
 
 void vylObject::CollectPictures(qrPictureCollector& pictures) const {
-    // The walk leaves the definition's cursor where it found it.
-    if (definition_ && definition_->HasElement()) pictures.CollectFromXml(*definition_);
+    if (const std::unique_ptr<qrXML> definition = definition_.Open()) pictures.CollectFromXml(*definition);
 }
 
 qrObject* vylObject::CreateInstance(bool replace) {
-    if (!definition_ || !definition_->HasElement()) return nullptr;
-    qrObject* object = qrObjectTypeRegistry::Create(definition_->GetName());
-    LoadInstance(object);
+    const std::unique_ptr<qrXML> definition = definition_.Open();
+    if (!definition) return nullptr;
+    qrObject* object = qrObjectTypeRegistry::Create(definition->GetName());
+    LoadInstance(object, *definition);
     if (!replace) return object;
     if (live_) {
         if (qrObject* parent = live_->GetParent())
@@ -160,22 +164,26 @@ qrObject* vylObject::CreateInstance(bool replace) {
 }
 
 void vylObject::LoadInstance(qrObject* object) {
-    if (!object || !definition_ || !definition_->HasElement()) return;
-    object->Load(definition_.get());
-    name_ = definition_->ReadString("name", "");
-    ReadHandlers();
+    if (const std::unique_ptr<qrXML> definition = definition_.Open()) LoadInstance(object, *definition);
+}
+
+void vylObject::LoadInstance(qrObject* object, qrXML& definition) {
+    if (!object) return;
+    object->Load(&definition);
+    name_ = definition.ReadString("name", "");
+    ReadHandlers(definition);
 
     propertyBindings_.clear();
     std::vector<std::string> offered;
     object->CollectAttributeNames(offered);
     for (const std::string& name : offered)
         propertyBindings_[name] = std::string();
-    if (!definition_->EnterChild("Connect")) return;
+    if (!definition.EnterChild("Connect")) return;
     do {
-        const auto binding = propertyBindings_.find(definition_->ReadString("socket", ""));
-        if (binding != propertyBindings_.end()) binding->second = definition_->ReadString("var", "");
-    } while (definition_->NextSibling("Connect"));
-    definition_->LeaveChild();
+        const auto binding = propertyBindings_.find(definition.ReadString("socket", ""));
+        if (binding != propertyBindings_.end()) binding->second = definition.ReadString("var", "");
+    } while (definition.NextSibling("Connect"));
+    definition.LeaveChild();
 }
 
 ASObject* vylObject::AttachInstance(qrObject* object, bool destroyOld) {
@@ -234,9 +242,7 @@ std::string vylObject::GetName() const {
 }
 
 std::string vylObject::GetTypeName() const {
-    if (live_) return live_->GetTypeName();
-    if (definition_ && definition_->HasElement()) return definition_->GetName();
-    return {};
+    return live_ ? live_->GetTypeName() : definition_.GetName();
 }
 
 bool vylObject::IsA(const char* typeName) const {
@@ -246,34 +252,39 @@ bool vylObject::IsA(const char* typeName) const {
 // ---------------------------------------------------------------- definition attributes
 
 void vylObject::SetAttribute(const std::string& name, const std::string& text) {
-    if (definition_) definition_->WriteString(name, text);
+    definition_.WriteAttribute(name, text);
 }
 
 bool vylObject::GetStringAttribute(const std::string& name, std::string& out) const {
-    return definition_ && definition_->QueryString(name, out);
+    const std::unique_ptr<qrXML> definition = definition_.Open();
+    return definition && definition->QueryString(name, out);
 }
 
 bool vylObject::GetVector2Attribute(const std::string& name, qrVector2& out) const {
-    if (!definition_ || !definition_->HasAttribute(name)) return false;
-    out = definition_->ReadVector2(name, out);
+    const std::unique_ptr<qrXML> definition = definition_.Open();
+    if (!definition || !definition->HasAttribute(name)) return false;
+    out = definition->ReadVector2(name, out);
     return true;
 }
 
 bool vylObject::GetVector4Attribute(const std::string& name, qrVector4& out) const {
-    if (!definition_ || !definition_->HasAttribute(name)) return false;
-    out = definition_->ReadVector4(name, out);
+    const std::unique_ptr<qrXML> definition = definition_.Open();
+    if (!definition || !definition->HasAttribute(name)) return false;
+    out = definition->ReadVector4(name, out);
     return true;
 }
 
 bool vylObject::GetFloatAttribute(const std::string& name, float& out) const {
-    if (!definition_ || !definition_->HasAttribute(name)) return false;
-    out = definition_->ReadFloat(name, out);
+    const std::unique_ptr<qrXML> definition = definition_.Open();
+    if (!definition || !definition->HasAttribute(name)) return false;
+    out = definition->ReadFloat(name, out);
     return true;
 }
 
 bool vylObject::GetBoolAttribute(const std::string& name, bool& out) const {
-    if (!definition_ || !definition_->HasAttribute(name)) return false;
-    out = definition_->ReadBool(name, out);
+    const std::unique_ptr<qrXML> definition = definition_.Open();
+    if (!definition || !definition->HasAttribute(name)) return false;
+    out = definition->ReadBool(name, out);
     return true;
 }
 
@@ -289,13 +300,14 @@ vylObjectTransform vylObject::GetTransform() const {
         transform.rotation = live_->GetRotation();
         return transform;
     }
-    if (!definition_) return transform;
+    const std::unique_ptr<qrXML> definition = definition_.Open();
+    if (!definition) return transform;
     // What the scene object's loader would take for attributes that are missing.
-    transform.position = definition_->ReadVector2("position", qrVector2{});
-    transform.pivot = definition_->ReadVector2("pivot", qrVector2{});
-    transform.size = definition_->ReadVector2("size", qrVector2{});
-    transform.rotation = definition_->ReadAngle("rotation", 0.0f);
-    transform.scale = definition_->ReadFloat("scale", 1.0f);
+    transform.position = definition->ReadVector2("position", qrVector2{});
+    transform.pivot = definition->ReadVector2("pivot", qrVector2{});
+    transform.size = definition->ReadVector2("size", qrVector2{});
+    transform.rotation = definition->ReadAngle("rotation", 0.0f);
+    transform.scale = definition->ReadFloat("scale", 1.0f);
     return transform;
 }
 
@@ -307,12 +319,14 @@ void vylObject::SetTransform(const vylObjectTransform& transform) {
         live_->SetRotation(transform.rotation);
         live_->SetScale(transform.scale);
     }
-    if (!definition_) return;
-    definition_->WriteVector2("position", transform.position);
-    definition_->WriteVector2("pivot", transform.pivot);
-    definition_->WriteVector2("size", transform.size);
-    definition_->WriteFloat("rotation", transform.rotation);
-    definition_->WriteFloat("scale", transform.scale);
+    const std::unique_ptr<qrXML> definition = definition_.Open();
+    if (!definition) return;
+    definition->WriteVector2("position", transform.position);
+    definition->WriteVector2("pivot", transform.pivot);
+    definition->WriteVector2("size", transform.size);
+    definition->WriteFloat("rotation", transform.rotation);
+    definition->WriteFloat("scale", transform.scale);
+    definition_.Assign(*definition);
 }
 
 // ---------------------------------------------------------------- scripts

@@ -22,6 +22,7 @@
 #include "core/qrWeakRef.h"
 #include "scene/properties/qrPropertyOwner.h"
 #include "script/vylAngelScriptEvent.h"
+#include "story/vylObjectDefinition.h"
 #include "story/vylObjectMouseHandler.h"
 #include "story/vylObjectTransform.h"
 
@@ -109,7 +110,8 @@ public:
     qrObject* GetInstance() const { return live_.Get(); }
     vylSceneLayer* GetLayer() const { return layer_; }
     void SetLayer(vylSceneLayer* layer) { layer_ = layer; }
-    const qrXML* GetDefinition() const { return definition_.get(); }
+    // A cursor on a copy of the definition; null without one.
+    std::unique_ptr<qrXML> OpenDefinition() const;
     // The textures building the live object loads, listed from the definition.
     void CollectPictures(qrPictureCollector& pictures) const;
 
@@ -202,13 +204,14 @@ private:
     bool Run(Event event, Arguments arguments);
     // Runs a mouse event with the pointer position after its own arguments.
     bool RunMouse(Event event, int value, bool withValue);
-    void ReadHandlers();
+    void ReadHandlers(const qrXML& definition);
+    void LoadInstance(qrObject* object, qrXML& definition);
 
     qrLifetime lifetime_;
     // Weak: a timed destroy or a parent may delete the live object without telling us.
     qrWeakRef<qrObject> live_;
     vylSceneLayer* layer_ = nullptr;
-    std::unique_ptr<qrXML> definition_;
+    vylObjectDefinition definition_;
     std::string name_;
     bool actor_ = false;
     std::int32_t uid_;

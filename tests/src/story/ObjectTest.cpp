@@ -99,6 +99,16 @@ TEST_F(ObjectTest, DefinitionsAreCopiedAndWrittenBackWithTheirUid) {
     door->SetAttribute("font", "serif");
     EXPECT_TRUE(door->GetStringAttribute("font", text));
     EXPECT_EQ(text, "serif");
+    // Attributes written later replace theirs where they stand; new ones follow the rest.
+    door->SetNotSaved(false);
+    door->SetAttribute("size", "8,8");
+    door->SetAttribute("rotation", "1");
+    door->SetAttribute("font", "sans");
+    qrXML written("Layer");
+    ASSERT_TRUE(door->Save(&written, false));
+    ASSERT_TRUE(written.EnterFirstChild());
+    EXPECT_EQ(written.ElementToString(),
+              R"(<Group name="Door" uid="42" size="8,8" font="sans" rotation="1"/>)");
 }
 
 TEST_F(ObjectTest, LiveObjectsAreBuiltAttachedAndDestroyed) {
@@ -128,8 +138,8 @@ TEST_F(ObjectTest, LiveObjectsAreBuiltAttachedAndDestroyed) {
     door->AttachInstance(other, false);
     EXPECT_EQ(door->GetName(), "Sunset");
     EXPECT_EQ(door->GetTypeName(), "Gradient");
-    EXPECT_EQ(door->GetDefinition()->GetName(), "Gradient");
-    EXPECT_EQ(door->GetDefinition()->ReadString("OnShow", ""), "Reveal");
+    EXPECT_EQ(door->OpenDefinition()->GetName(), "Gradient");
+    EXPECT_EQ(door->OpenDefinition()->ReadString("OnShow", ""), "Reveal");
 
     // Detached, the live object stays with the tree and the definition with the story object.
     door->GetMouseHandler().SetActive(true);
