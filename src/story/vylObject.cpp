@@ -19,6 +19,7 @@
 #include "story/vylProjectManager.h"
 #include "story/vylPropDynamic.h"
 #include "story/vylPropDynamicScriptProvider.h"
+#include "story/vylSceneLayer.h"
 #include "story/vylStoryPlayerLink.h"
 
 namespace {
@@ -95,7 +96,7 @@ vylObject::~vylObject() {
 
 bool vylObject::Load(qrXML* cursor) {
     if (!cursor) return false;
-    definition_.Assign(*cursor);
+    SetDefinition(*cursor);
     name_ = cursor->ReadString("name", "");
     if (cursor->HasAttribute("uid")) uid_ = cursor->ReadInt("uid", 0);
     return true;
@@ -127,7 +128,13 @@ void vylObject::CaptureDefinitionFrom(qrObject* live, int saveFlags) {
         definition.WriteString("var", variable);
         definition.LeaveChild();
     }
-    definition_.Assign(definition);
+    SetDefinition(definition);
+}
+
+void vylObject::SetDefinition(qrXML& cursor) {
+    const std::size_t before = definition_.GetSceneObjectCount();
+    definition_.Assign(cursor);
+    if (layer_) layer_->RecountObject(before, definition_.GetSceneObjectCount());
 }
 
 void vylObject::ReadHandlers(const qrXML& definition) {
@@ -326,7 +333,7 @@ void vylObject::SetTransform(const vylObjectTransform& transform) {
     definition->WriteVector2("size", transform.size);
     definition->WriteFloat("rotation", transform.rotation);
     definition->WriteFloat("scale", transform.scale);
-    definition_.Assign(*definition);
+    SetDefinition(*definition);
 }
 
 // ---------------------------------------------------------------- scripts

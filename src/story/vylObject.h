@@ -112,6 +112,8 @@ public:
     void SetLayer(vylSceneLayer* layer) { layer_ = layer; }
     // A cursor on a copy of the definition; null without one.
     std::unique_ptr<qrXML> OpenDefinition() const;
+    // The scene objects building it makes: its own and each one its definition holds inside.
+    std::size_t GetSceneObjectCount() const { return definition_.GetSceneObjectCount(); }
     // The textures building the live object loads, listed from the definition.
     void CollectPictures(qrPictureCollector& pictures) const;
 
@@ -204,6 +206,8 @@ private:
     bool Run(Event event, Arguments arguments);
     // Runs a mouse event with the pointer position after its own arguments.
     bool RunMouse(Event event, int value, bool withValue);
+    // The definition becomes a copy of the cursor's element; the layer hears of its new count.
+    void SetDefinition(qrXML& cursor);
     void ReadHandlers(const qrXML& definition);
     void LoadInstance(qrObject* object, qrXML& definition);
 

@@ -4,12 +4,35 @@
 #include <algorithm>
 
 #include "core/qrXML.h"
+#include "scene/qrObjectTypeRegistry.h"
+
+namespace {
+
+// The elements inside the cursor's element named like an object type.
+std::size_t CountInside(qrXML& cursor) {
+    if (!cursor.EnterFirstChild()) return 0;
+    std::size_t count = 0;
+    do {
+        if (qrObjectTypeRegistry::IsRegistered(cursor.GetName())) ++count;
+        count += CountInside(cursor);
+    } while (cursor.NextElement());
+    cursor.LeaveChild();
+    return count;
+}
+
+} // namespace
 
 vylObjectDefinition::vylObjectDefinition(const std::string& rootName) : text_("<" + rootName + "/>") {}
 
-void vylObjectDefinition::Assign(const qrXML& cursor) {
+void vylObjectDefinition::Assign(qrXML& cursor) {
     text_ = cursor.ElementToString();
     writes_.clear();
+    sceneObjects_ = text_.empty() ? 0 : CountSceneObjects(cursor);
+}
+
+std::size_t vylObjectDefinition::CountSceneObjects(qrXML& cursor) {
+    // The story object itself counts whatever its type: it is kept all the same.
+    return cursor.HasElement() ? 1 + CountInside(cursor) : 0;
 }
 
 std::string vylObjectDefinition::GetName() const {

@@ -6,9 +6,14 @@
 //
 // Scripts write single attributes (a position, every frame): those are kept aside, in the
 // order they were first written, and go into the text the next time it is read, so a write
-// costs no parse. Leans on the XML cursor alone.
+// costs no parse.
+//
+// It also counts the scene objects that building it makes (the element itself and every element
+// inside it named like an object type), which is what a scene's bound counts. Leans on the XML
+// cursor and the object type registry.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,8 +26,9 @@ public:
     // An empty element named `rootName`.
     explicit vylObjectDefinition(const std::string& rootName);
 
-    // A copy of the cursor's current element; none when it is on no element.
-    void Assign(const qrXML& cursor);
+    // A copy of the cursor's current element; none when it is on no element. The cursor is
+    // left where it was.
+    void Assign(qrXML& cursor);
     bool HasElement() const { return !text_.empty(); }
     // The element's name; "" without one.
     std::string GetName() const;
@@ -31,9 +37,15 @@ public:
     // Sets the attribute as qrXML::WriteString does (replaced where it stands, else appended).
     // Nothing without an element.
     void WriteAttribute(const std::string& name, const std::string& text);
+    // The scene objects the element makes, 0 without one.
+    std::size_t GetSceneObjectCount() const { return sceneObjects_; }
+
+    // The same count for an element not kept: the cursor's current one (left where it was).
+    static std::size_t CountSceneObjects(qrXML& cursor);
 
 private:
     // The element as text, "" for none; the writes that it does not hold yet.
     mutable std::string text_;
     mutable std::vector<std::pair<std::string, std::string>> writes_;
+    std::size_t sceneObjects_ = 1;
 };

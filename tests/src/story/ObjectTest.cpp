@@ -111,6 +111,18 @@ TEST_F(ObjectTest, DefinitionsAreCopiedAndWrittenBackWithTheirUid) {
               R"(<Group name="Door" uid="42" size="8,8" font="sans" rotation="1"/>)");
 }
 
+// What a scene's bound counts of an object: itself, whatever its type, and every element inside
+// it that names an object type.
+TEST_F(ObjectTest, AnObjectCountsTheSceneObjectsBuildingItMakes) {
+    EXPECT_EQ(vylObject().GetSceneObjectCount(), 1u);
+    EXPECT_EQ(Make(R"(<Nonsense><Trait/></Nonsense>)")->GetSceneObjectCount(), 1u);
+    EXPECT_EQ(
+        Make(
+            R"(<Group><Image/><Traits><Fade/></Traits><Group><Text/><Other><Group/></Other></Group></Group>)")
+            ->GetSceneObjectCount(),
+        5u);
+}
+
 TEST_F(ObjectTest, LiveObjectsAreBuiltAttachedAndDestroyed) {
     auto door = Make(kDoor);
     qrObject* live = door->CreateInstance(true);
