@@ -120,8 +120,9 @@ void vylObject::CaptureDefinitionFrom(qrObject* live, int saveFlags) {
     if (!live) return;
     qrXML definition(live->GetTypeName());
     live->Save(&definition, saveFlags);
-    for (int event = 0; event < kEventCount; ++event)
-        if (!handlers_[event].empty()) definition.WriteString(kEvents[event].name, handlers_[event]);
+    for (int event = 0; scripts_ && event < kEventCount; ++event)
+        if (!scripts_->handlers[event].empty())
+            definition.WriteString(kEvents[event].name, scripts_->handlers[event]);
     for (const auto& [socket, variable] : propertyBindings_) {
         definition.AddChild("Connect");
         definition.WriteString("socket", socket);
@@ -138,8 +139,10 @@ void vylObject::SetDefinition(qrXML& cursor) {
 }
 
 void vylObject::ReadHandlers(const qrXML& definition) {
-    for (int event = 0; event < kEventCount; ++event)
-        handlers_[event] = definition.ReadString(kEvents[event].name, "");
+    for (int event = 0; event < kEventCount; ++event) {
+        std::string handler = definition.ReadString(kEvents[event].name, "");
+        if (!handler.empty() || scripts_) MakeScripts().handlers[event] = std::move(handler);
+    }
 }
 
 std::unique_ptr<qrXML> vylObject::OpenDefinition() const {
@@ -338,6 +341,16 @@ void vylObject::SetTransform(const vylObjectTransform& transform) {
 
 // ---------------------------------------------------------------- scripts
 
+vylObject::Scripts& vylObject::MakeScripts() {
+    if (!scripts_) scripts_ = std::make_unique<Scripts>();
+    return *scripts_;
+}
+
+const std::string& vylObject::GetHandler(Event event) const {
+    static const std::string none;
+    return scripts_ ? scripts_->handlers[event] : none;
+}
+
 void vylObject::ReleaseHandle() {
     if (!handle_) return;
     ASObject* handle = handle_;
@@ -368,23 +381,29 @@ void vylObject::BindScripts() {
     context_.reset();
 
     qrScriptEngine* engine = BuiltEngine();
-    for (int event = 0; event < kEventCount; ++event) {
+    if (!engine) {
         // Without a build the earlier bindings are dropped: they name functions that are gone.
-        if (!engine) {
-            events_[event].Unbind();
-            continue;
+        for (int event = 0; scripts_ && event < kEventCount; ++event)
+            scripts_->events[event].Unbind();
+    } else {
+        // Kept only when a handler is set or an event binds.
+        std::unique_ptr<Scripts> scripts = scripts_ ? std::move(scripts_) : std::make_unique<Scripts>();
+        bool kept = false;
+        for (int event = 0; event < kEventCount; ++event) {
+            const std::string& handler = scripts->handlers[event];
+            scripts->events[event].BindEvent(handler.empty() ? GetName() : handler, kEvents[event].id);
+            kept = kept || !handler.empty() || scripts->events[event].IsBound();
         }
-        const std::string& handler = handlers_[event];
-        events_[event].BindEvent(handler.empty() ? GetName() : handler, kEvents[event].id);
+        if (kept) scripts_ = std::move(scripts);
     }
 
     mouse_.SetTarget(live_.Get());
     const bool mouseBound = std::any_of(std::begin(kMouseEvents), std::end(kMouseEvents),
-                                        [this](Event event) { return events_[event].IsBound(); });
+                                        [this](Event event) { return IsBound(event); });
     mouse_.SetActive(running && mouseBound);
 
-    const bool anyBound =
-        std::any_of(events_.begin(), events_.end(), [](const vylAngelScriptEvent& e) { return e.IsBound(); });
+    const bool anyBound = scripts_ && std::any_of(scripts_->events.begin(), scripts_->events.end(),
+                                                  [](const vylAngelScriptEvent& e) { return e.IsBound(); });
     if (!anyBound || !engine) return;
     context_.reset(engine->CreateContext());
     MakeHandle();
@@ -398,9 +417,9 @@ void vylObject::ReleaseScripts() {
 
 bool vylObject::SetHandler(Event event, const std::string& handler, bool bind) {
     if (event >= kEventCount) return false;
-    handlers_[event] = handler;
+    MakeScripts().handlers[event] = handler;
     if (!bind) return true;
-    if (!events_[event].BindEvent(handler, kEvents[event].id)) return false;
+    if (!scripts_->events[event].BindEvent(handler, kEvents[event].id)) return false;
     if (!context_) {
         if (qrScriptEngine* engine = InstalledEngine()) context_.reset(engine->CreateContext());
     }
@@ -409,7 +428,8 @@ bool vylObject::SetHandler(Event event, const std::string& handler, bool bind) {
 
 template <class Arguments>
 bool vylObject::Run(Event event, Arguments arguments) {
-    vylAngelScriptEvent& script = events_[event];
+    // Only a bound event runs, and only an object with scripts has one.
+    vylAngelScriptEvent& script = scripts_->events[event];
     if (context_->Prepare(&script) < 0) {
         qrDebug::Instance()->Error("Script: Failed to prepare context");
         script.Unbind();
@@ -433,25 +453,24 @@ bool vylObject::RunMouse(Event event, int value, bool withValue) {
 
 void vylObject::FireCreate() {
     mouse_.Reset();
-    if (!context_ || !events_[kOnCreate].IsBound()) return;
+    if (!context_ || !IsBound(kOnCreate)) return;
     Run(kOnCreate, [](qrScriptContext&) {});
 }
 
 void vylObject::FireDestroy() {
-    if (!context_ || !events_[kOnDestroy].IsBound()) return;
+    if (!context_ || !IsBound(kOnDestroy)) return;
     Run(kOnDestroy, [](qrScriptContext&) {});
 }
 
 void vylObject::Update(float dt) {
     if (!context_ || !live_) return;
-    if (events_[kOnUpdate].IsBound() &&
-        !Run(kOnUpdate, [dt](qrScriptContext& context) { context.SetArgFloat(1, dt); }))
+    if (IsBound(kOnUpdate) && !Run(kOnUpdate, [dt](qrScriptContext& context) { context.SetArgFloat(1, dt); }))
         return;
     // A handler may have let go of the context or the live object.
     if (!context_ || !live_) return;
 
     const Event visibilityEvent = pendingMode_ == kShow ? kOnShow : kOnHide;
-    if (pendingMode_ != kNoChange && events_[visibilityEvent].IsBound()) {
+    if (pendingMode_ != kNoChange && IsBound(visibilityEvent)) {
         const int mode = pendingMode_;
         if (mode == kShow) live_->SetVisible(true);
         pendingProgress_ += dt;
@@ -481,7 +500,7 @@ void vylObject::Update(float dt) {
         {kOnMouseWheel, &vylObjectMouseHandler::TakeWheel},
     };
     for (const MouseStep& step : kSteps) {
-        if (!events_[step.event].IsBound() || !(mouse_.*step.take)()) continue;
+        if (!IsBound(step.event) || !(mouse_.*step.take)()) continue;
         bool prepared = true;
         switch (step.event) {
         case kOnMouseClick:
@@ -509,7 +528,7 @@ void vylObject::ChangeVisibility(int mode, float time) {
         if (time <= 0.0f) {
             live_->SetOpacity(1.0f);
             live_->SetVisible(true);
-        } else if (events_[kOnShow].IsBound()) {
+        } else if (IsBound(kOnShow)) {
             pendingMode_ = kShow;
         } else {
             live_->AddModifier(new qrObjectModAlpha(live_->GetOpacity(), 1.0f, time), false, true);
@@ -517,7 +536,7 @@ void vylObject::ChangeVisibility(int mode, float time) {
     } else if (mode == kHide) {
         if (time <= 0.0f) {
             live_->SetVisible(false);
-        } else if (events_[kOnHide].IsBound()) {
+        } else if (IsBound(kOnHide)) {
             pendingMode_ = kHide;
         } else {
             live_->AddModifier(new qrObjectModAlpha(live_->GetOpacity(), 0.0f, time), false, true);
@@ -540,7 +559,7 @@ void vylObject::BuildPropertySheet(qrPropertySheet* sheet) {
     if (scripts && (!live_ || !(live_->GetEditingFlags() & qrObject::kEditNoScriptEvents))) {
         sheet->AddTitle("Scripted events");
         for (Event event : kSheetOrder)
-            vylPropDynamic::AddTo(sheet, kEvents[event].name, &handlers_[event],
+            vylPropDynamic::AddTo(sheet, kEvents[event].name, &MakeScripts().handlers[event],
                                   std::make_unique<vylPropDynamicScriptProvider>(kEvents[event].id));
     }
     if (propertyBindings_.empty()) return;

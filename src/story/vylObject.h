@@ -174,8 +174,8 @@ public:
     bool SetOnMouseWheel(const std::string& handler, bool bind) {
         return SetHandler(kOnMouseWheel, handler, bind);
     }
-    const std::string& GetHandler(Event event) const { return handlers_[event]; }
-    bool IsBound(Event event) const { return events_[event].IsBound(); }
+    const std::string& GetHandler(Event event) const;
+    bool IsBound(Event event) const { return scripts_ && scripts_->events[event].IsBound(); }
 
     void FireCreate();
     void FireDestroy();
@@ -198,6 +198,14 @@ public:
     std::size_t GetVariableLinkCount() const { return links_.size(); }
 
 private:
+    // The handlers and the events bound by them, or by the object's name. Most objects of a page
+    // have neither: an object makes these only when a handler is set or an event binds.
+    struct Scripts {
+        std::array<std::string, kEventCount> handlers;
+        std::array<vylAngelScriptEvent, kEventCount> events;
+    };
+    Scripts& MakeScripts();
+
     void ReleaseHandle();
     void MakeHandle();
     // Prepares the context with the event and runs it with the arguments the setter gives;
@@ -221,8 +229,7 @@ private:
     std::int32_t uid_;
     ASObject* handle_ = nullptr; // one reference, given up through the hooks
     bool notSaved_ = false;
-    std::array<std::string, kEventCount> handlers_;
-    std::array<vylAngelScriptEvent, kEventCount> events_;
+    std::unique_ptr<Scripts> scripts_;
     std::unique_ptr<qrScriptContext> context_;
     vylObjectMouseHandler mouse_;
     int pendingMode_ = kNoChange;
