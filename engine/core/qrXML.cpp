@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "core/ContentFile.h"
@@ -28,6 +29,71 @@ protected:
     void PrintSpace(int depth) override {
         for (int i = 0; i < depth; ++i)
             Write("\t");
+    }
+};
+
+// Prints with nothing added between nodes, and what a parse would otherwise change as
+// references: a carriage return anywhere (parsing turns it into a line feed), and a text of
+// white space alone (parsing drops it; a saved game's text keeps a carriage return between
+// CDATA sections that way).
+class CompactPrinter : public tinyxml2::XMLPrinter {
+public:
+    CompactPrinter() : tinyxml2::XMLPrinter(nullptr, true) {}
+
+    bool VisitEnter(const XMLElement& element, const tinyxml2::XMLAttribute* attribute) override {
+        OpenElement(element.Name(), true);
+        for (; attribute; attribute = attribute->Next()) {
+            Putc(' ');
+            Write(attribute->Name());
+            Write("=\"");
+            WriteEscaped(attribute->Value(), false);
+            Putc('"');
+        }
+        return true;
+    }
+
+    bool Visit(const tinyxml2::XMLText& text) override {
+        const std::string_view value = text.Value() ? text.Value() : "";
+        const bool blank = value.find_first_not_of(" \t\n\r") == std::string_view::npos;
+        if (value.find('\r') == std::string_view::npos && (text.CData() || !blank))
+            return tinyxml2::XMLPrinter::Visit(text);
+        SealElementIfJustOpened();
+        WriteEscaped(value, blank);
+        return true;
+    }
+
+private:
+    void WriteEscaped(std::string_view text, bool blank) {
+        for (const char c : text) {
+            switch (c) {
+            case '&':
+                Write("&amp;");
+                break;
+            case '<':
+                Write("&lt;");
+                break;
+            case '>':
+                Write("&gt;");
+                break;
+            case '"':
+                Write("&quot;");
+                break;
+            case '\r':
+                Write("&#13;");
+                break;
+            case ' ':
+            case '\t':
+            case '\n':
+                if (blank)
+                    Write(c == ' ' ? "&#32;" : c == '\t' ? "&#9;" : "&#10;");
+                else
+                    Putc(c);
+                break;
+            default:
+                Putc(c);
+                break;
+            }
+        }
     }
 };
 
@@ -245,6 +311,15 @@ std::string qrXML::ToString() const {
     if (!doc_ || !doc_->RootElement()) return std::string();
     TabPrinter printer;
     doc_->RootElement()->Accept(&printer);
+    return std::string(printer.CStr(),
+                       static_cast<std::size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0));
+}
+
+std::string qrXML::ElementToString() const {
+    const XMLElement* element = Element();
+    if (!element) return std::string();
+    CompactPrinter printer;
+    element->Accept(&printer);
     return std::string(printer.CStr(),
                        static_cast<std::size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0));
 }

@@ -65,6 +65,11 @@ public:
     int GetErrorLine() const { return errorLine_; }
     // The whole tree from the root, tab-indented, without the declaration.
     std::string ToString() const;
+    // The current element and everything in it, nothing added between its nodes: the smallest
+    // text that Parse reads back as the same element (carriage returns and texts of white space
+    // alone written as references; a CDATA section holding a carriage return comes back as
+    // text). "" without an element.
+    std::string ElementToString() const;
     // Cursor to the root, every child of the root deleted.
     bool ClearRoot();
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -359,9 +360,8 @@ void ImageChangeAnimation(const std::string& name, ASObject* self) {
 bool ImageHasMask(const ASObject* self) {
     if (const qrImage* image = Live<qrImage>(self, "Image")) return !image->GetMask().noMask;
     const vylObject* story = self->GetStoryObject();
-    if (!story || !story->GetDefinition()) return false;
-    qrXML definition(*story->GetDefinition());
-    return definition.EnterChild("Mask");
+    const std::unique_ptr<qrXML> definition = story ? story->OpenDefinition() : nullptr;
+    return definition && definition->EnterChild("Mask");
 }
 
 ASMaskHandle* ImageGetMask(const ASObject* self) {

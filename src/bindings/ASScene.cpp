@@ -16,6 +16,7 @@
 #include "scene/qrObject.h"
 #include "scene/qrObjectTypeRegistry.h"
 #include "story/vylObject.h"
+#include "story/vylObjectDefinition.h"
 #include "story/vylProjectManager.h"
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
@@ -240,10 +241,15 @@ bool IsLayerOf(const vylScene& scene, const vylSceneLayer* layer) {
     return scene.GetLayerOrder(layer) >= 0;
 }
 
-// The finish of every create: a new story object on the scene object, added to the layer.
+// The finish of every create: a new story object on the scene object, added to the layer; null
+// (and nothing made) when the scene holds as many objects as it may.
 ASObject* Adopt(vylScene& scene, vylSceneLayer& layer, qrObject* live) {
     auto story = std::make_unique<vylObject>();
     story->AttachInstance(live, false);
+    if (!scene.Admits(*story)) {
+        story->DestroyInstance();
+        return nullptr;
+    }
     story->SetNotSaved(vylStoryPlayerLink::IsStoryRunning());
     vylObject* object = story.release();
     // A live object goes only where it is shown (a page's layer on stage, or an open screen,
@@ -287,7 +293,14 @@ qrObject* ObjectFromType(const std::string& type) {
 qrObject* ObjectFromMarkup(const std::string& markup) {
     qrXML xml;
     qrObject* object = nullptr;
-    if (xml.Parse(markup) && xml.HasElement()) {
+    // More objects than any scene holds are never built.
+    if (xml.Parse(markup) && vylObjectDefinition::CountSceneObjects(xml) > vylScene::MaxSceneObjects()) {
+        qrDebug::Instance()->Error(
+            "Script: CreateObjectFromVYM: the markup holds more objects than a scene may (%zu)",
+            vylScene::MaxSceneObjects());
+        return nullptr;
+    }
+    if (xml.HasElement()) {
         object = qrObjectTypeRegistry::Create(xml.GetName());
         if (object) object->Load(&xml);
     }

@@ -27,14 +27,16 @@ void vylGameStateInfo::Assign(const vylGameStateInfo& other) {
     storyUid = other.storyUid;
     slot = other.slot;
     stamp = other.stamp;
-    SetDocument(other.document_.get());
+    document_ = other.document_;
 }
 
 void vylGameStateInfo::SetDocument(const qrXML* document) {
-    document_.reset();
-    if (document) document_ = std::make_unique<qrXML>(*document);
+    document_ = document ? document->ElementToString() : std::string();
 }
 
-void vylGameStateInfo::TakeDocument(std::unique_ptr<qrXML> document) {
-    document_ = std::move(document);
+std::unique_ptr<qrXML> vylGameStateInfo::GetDocument() const {
+    if (document_.empty()) return nullptr;
+    auto document = std::make_unique<qrXML>();
+    // The text was printed from a document that was parsed, or checked to be read back.
+    return document->Parse(document_) ? std::move(document) : nullptr;
 }

@@ -1,6 +1,8 @@
 // The summary of one saved game that a saved-game provider keeps per occupied slot: title,
 // description, a copy of the saved index document, the thumbnail, where it lies, the story it
-// belongs to and when it was written.
+// belongs to and when it was written. The index is kept as its text, read into a cursor when it
+// is asked for: a provider keeps one for every slot, and a cursor's document of a page of many
+// objects takes some five times its text.
 #pragma once
 
 #include <memory>
@@ -14,7 +16,7 @@ class qrXML;
 class vylGameStateInfo {
 public:
     vylGameStateInfo();
-    // Copies everything; the document deeply.
+    // Copies everything.
     vylGameStateInfo(const vylGameStateInfo& other);
     vylGameStateInfo& operator=(const vylGameStateInfo& other);
     vylGameStateInfo(vylGameStateInfo&& other) noexcept;
@@ -22,11 +24,11 @@ public:
     ~vylGameStateInfo();
 
     void Assign(const vylGameStateInfo& other);
-    // A deep copy of the cursor's element (its whole document from there); null leaves none.
+    // A copy of the cursor's element (its whole document from there); null leaves none.
     void SetDocument(const qrXML* document);
-    // The document itself, kept as it is (null leaves none).
-    void TakeDocument(std::unique_ptr<qrXML> document);
-    qrXML* GetDocument() const { return document_.get(); }
+    bool HasDocument() const { return !document_.empty(); }
+    // A cursor on a copy of the document; null without one.
+    std::unique_ptr<qrXML> GetDocument() const;
 
     std::string title;
     // Left empty by the player's provider.
@@ -39,5 +41,5 @@ public:
     vylDateTime stamp;
 
 private:
-    std::unique_ptr<qrXML> document_;
+    std::string document_; // the element's text, "" for none
 };

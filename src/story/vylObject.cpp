@@ -19,6 +19,7 @@
 #include "story/vylProjectManager.h"
 #include "story/vylPropDynamic.h"
 #include "story/vylPropDynamicScriptProvider.h"
+#include "story/vylSceneLayer.h"
 #include "story/vylStoryPlayerLink.h"
 
 namespace {
@@ -80,8 +81,7 @@ unsigned vylObject::EventId(Event event) {
     return event < kEventCount ? kEvents[event].id : kScriptEventCount;
 }
 
-vylObject::vylObject()
-    : definition_(std::make_unique<qrXML>("Objects")), uid_(static_cast<std::int32_t>(RandomUInt32())) {}
+vylObject::vylObject() : definition_("Objects"), uid_(static_cast<std::int32_t>(RandomUInt32())) {}
 
 vylObject::~vylObject() {
     // References read null from here on, while the handle and links are let go.
@@ -96,16 +96,17 @@ vylObject::~vylObject() {
 
 bool vylObject::Load(qrXML* cursor) {
     if (!cursor) return false;
-    definition_ = std::make_unique<qrXML>(*cursor);
+    SetDefinition(*cursor);
     name_ = cursor->ReadString("name", "");
     if (cursor->HasAttribute("uid")) uid_ = cursor->ReadInt("uid", 0);
     return true;
 }
 
 bool vylObject::Save(qrXML* cursor, bool withUid) const {
-    if (!cursor || !definition_ || !definition_->HasElement()) return false;
+    if (!cursor || !definition_.HasElement()) return false;
     if (notSaved_) return true;
-    if (!cursor->InsertCopy(*definition_, true)) return false;
+    const std::unique_ptr<qrXML> definition = definition_.Open();
+    if (!definition || !cursor->InsertCopy(*definition, true)) return false;
     if (withUid) cursor->WriteInt("uid", uid_);
     cursor->LeaveChild();
     return true;
@@ -117,35 +118,48 @@ void vylObject::CaptureDefinition(int saveFlags) {
 
 void vylObject::CaptureDefinitionFrom(qrObject* live, int saveFlags) {
     if (!live) return;
-    auto definition = std::make_unique<qrXML>(live->GetTypeName());
-    live->Save(definition.get(), saveFlags);
-    for (int event = 0; event < kEventCount; ++event)
-        if (!handlers_[event].empty()) definition->WriteString(kEvents[event].name, handlers_[event]);
+    qrXML definition(live->GetTypeName());
+    live->Save(&definition, saveFlags);
+    for (int event = 0; scripts_ && event < kEventCount; ++event)
+        if (!scripts_->handlers[event].empty())
+            definition.WriteString(kEvents[event].name, scripts_->handlers[event]);
     for (const auto& [socket, variable] : propertyBindings_) {
-        definition->AddChild("Connect");
-        definition->WriteString("socket", socket);
-        definition->WriteString("var", variable);
-        definition->LeaveChild();
+        definition.AddChild("Connect");
+        definition.WriteString("socket", socket);
+        definition.WriteString("var", variable);
+        definition.LeaveChild();
     }
-    definition_ = std::move(definition);
+    SetDefinition(definition);
 }
 
-void vylObject::ReadHandlers() {
-    for (int event = 0; event < kEventCount; ++event)
-        handlers_[event] = definition_->ReadString(kEvents[event].name, "");
+void vylObject::SetDefinition(qrXML& cursor) {
+    const std::size_t before = definition_.GetSceneObjectCount();
+    definition_.Assign(cursor);
+    if (layer_) layer_->RecountObject(before, definition_.GetSceneObjectCount());
+}
+
+void vylObject::ReadHandlers(const qrXML& definition) {
+    for (int event = 0; event < kEventCount; ++event) {
+        std::string handler = definition.ReadString(kEvents[event].name, "");
+        if (!handler.empty() || scripts_) MakeScripts().handlers[event] = std::move(handler);
+    }
+}
+
+std::unique_ptr<qrXML> vylObject::OpenDefinition() const {
+    return definition_.Open();
 }
 
 // ---------------------------------------------------------------- the live object
 
 void vylObject::CollectPictures(qrPictureCollector& pictures) const {
-    // The walk leaves the definition's cursor where it found it.
-    if (definition_ && definition_->HasElement()) pictures.CollectFromXml(*definition_);
+    if (const std::unique_ptr<qrXML> definition = definition_.Open()) pictures.CollectFromXml(*definition);
 }
 
 qrObject* vylObject::CreateInstance(bool replace) {
-    if (!definition_ || !definition_->HasElement()) return nullptr;
-    qrObject* object = qrObjectTypeRegistry::Create(definition_->GetName());
-    LoadInstance(object);
+    const std::unique_ptr<qrXML> definition = definition_.Open();
+    if (!definition) return nullptr;
+    qrObject* object = qrObjectTypeRegistry::Create(definition->GetName());
+    LoadInstance(object, *definition);
     if (!replace) return object;
     if (live_) {
         if (qrObject* parent = live_->GetParent())
@@ -160,22 +174,26 @@ qrObject* vylObject::CreateInstance(bool replace) {
 }
 
 void vylObject::LoadInstance(qrObject* object) {
-    if (!object || !definition_ || !definition_->HasElement()) return;
-    object->Load(definition_.get());
-    name_ = definition_->ReadString("name", "");
-    ReadHandlers();
+    if (const std::unique_ptr<qrXML> definition = definition_.Open()) LoadInstance(object, *definition);
+}
+
+void vylObject::LoadInstance(qrObject* object, qrXML& definition) {
+    if (!object) return;
+    object->Load(&definition);
+    name_ = definition.ReadString("name", "");
+    ReadHandlers(definition);
 
     propertyBindings_.clear();
     std::vector<std::string> offered;
     object->CollectAttributeNames(offered);
     for (const std::string& name : offered)
         propertyBindings_[name] = std::string();
-    if (!definition_->EnterChild("Connect")) return;
+    if (!definition.EnterChild("Connect")) return;
     do {
-        const auto binding = propertyBindings_.find(definition_->ReadString("socket", ""));
-        if (binding != propertyBindings_.end()) binding->second = definition_->ReadString("var", "");
-    } while (definition_->NextSibling("Connect"));
-    definition_->LeaveChild();
+        const auto binding = propertyBindings_.find(definition.ReadString("socket", ""));
+        if (binding != propertyBindings_.end()) binding->second = definition.ReadString("var", "");
+    } while (definition.NextSibling("Connect"));
+    definition.LeaveChild();
 }
 
 ASObject* vylObject::AttachInstance(qrObject* object, bool destroyOld) {
@@ -234,9 +252,7 @@ std::string vylObject::GetName() const {
 }
 
 std::string vylObject::GetTypeName() const {
-    if (live_) return live_->GetTypeName();
-    if (definition_ && definition_->HasElement()) return definition_->GetName();
-    return {};
+    return live_ ? live_->GetTypeName() : definition_.GetName();
 }
 
 bool vylObject::IsA(const char* typeName) const {
@@ -246,34 +262,39 @@ bool vylObject::IsA(const char* typeName) const {
 // ---------------------------------------------------------------- definition attributes
 
 void vylObject::SetAttribute(const std::string& name, const std::string& text) {
-    if (definition_) definition_->WriteString(name, text);
+    definition_.WriteAttribute(name, text);
 }
 
 bool vylObject::GetStringAttribute(const std::string& name, std::string& out) const {
-    return definition_ && definition_->QueryString(name, out);
+    const std::unique_ptr<qrXML> definition = definition_.Open();
+    return definition && definition->QueryString(name, out);
 }
 
 bool vylObject::GetVector2Attribute(const std::string& name, qrVector2& out) const {
-    if (!definition_ || !definition_->HasAttribute(name)) return false;
-    out = definition_->ReadVector2(name, out);
+    const std::unique_ptr<qrXML> definition = definition_.Open();
+    if (!definition || !definition->HasAttribute(name)) return false;
+    out = definition->ReadVector2(name, out);
     return true;
 }
 
 bool vylObject::GetVector4Attribute(const std::string& name, qrVector4& out) const {
-    if (!definition_ || !definition_->HasAttribute(name)) return false;
-    out = definition_->ReadVector4(name, out);
+    const std::unique_ptr<qrXML> definition = definition_.Open();
+    if (!definition || !definition->HasAttribute(name)) return false;
+    out = definition->ReadVector4(name, out);
     return true;
 }
 
 bool vylObject::GetFloatAttribute(const std::string& name, float& out) const {
-    if (!definition_ || !definition_->HasAttribute(name)) return false;
-    out = definition_->ReadFloat(name, out);
+    const std::unique_ptr<qrXML> definition = definition_.Open();
+    if (!definition || !definition->HasAttribute(name)) return false;
+    out = definition->ReadFloat(name, out);
     return true;
 }
 
 bool vylObject::GetBoolAttribute(const std::string& name, bool& out) const {
-    if (!definition_ || !definition_->HasAttribute(name)) return false;
-    out = definition_->ReadBool(name, out);
+    const std::unique_ptr<qrXML> definition = definition_.Open();
+    if (!definition || !definition->HasAttribute(name)) return false;
+    out = definition->ReadBool(name, out);
     return true;
 }
 
@@ -289,13 +310,14 @@ vylObjectTransform vylObject::GetTransform() const {
         transform.rotation = live_->GetRotation();
         return transform;
     }
-    if (!definition_) return transform;
+    const std::unique_ptr<qrXML> definition = definition_.Open();
+    if (!definition) return transform;
     // What the scene object's loader would take for attributes that are missing.
-    transform.position = definition_->ReadVector2("position", qrVector2{});
-    transform.pivot = definition_->ReadVector2("pivot", qrVector2{});
-    transform.size = definition_->ReadVector2("size", qrVector2{});
-    transform.rotation = definition_->ReadAngle("rotation", 0.0f);
-    transform.scale = definition_->ReadFloat("scale", 1.0f);
+    transform.position = definition->ReadVector2("position", qrVector2{});
+    transform.pivot = definition->ReadVector2("pivot", qrVector2{});
+    transform.size = definition->ReadVector2("size", qrVector2{});
+    transform.rotation = definition->ReadAngle("rotation", 0.0f);
+    transform.scale = definition->ReadFloat("scale", 1.0f);
     return transform;
 }
 
@@ -307,15 +329,27 @@ void vylObject::SetTransform(const vylObjectTransform& transform) {
         live_->SetRotation(transform.rotation);
         live_->SetScale(transform.scale);
     }
-    if (!definition_) return;
-    definition_->WriteVector2("position", transform.position);
-    definition_->WriteVector2("pivot", transform.pivot);
-    definition_->WriteVector2("size", transform.size);
-    definition_->WriteFloat("rotation", transform.rotation);
-    definition_->WriteFloat("scale", transform.scale);
+    const std::unique_ptr<qrXML> definition = definition_.Open();
+    if (!definition) return;
+    definition->WriteVector2("position", transform.position);
+    definition->WriteVector2("pivot", transform.pivot);
+    definition->WriteVector2("size", transform.size);
+    definition->WriteFloat("rotation", transform.rotation);
+    definition->WriteFloat("scale", transform.scale);
+    SetDefinition(*definition);
 }
 
 // ---------------------------------------------------------------- scripts
+
+vylObject::Scripts& vylObject::MakeScripts() {
+    if (!scripts_) scripts_ = std::make_unique<Scripts>();
+    return *scripts_;
+}
+
+const std::string& vylObject::GetHandler(Event event) const {
+    static const std::string none;
+    return scripts_ ? scripts_->handlers[event] : none;
+}
 
 void vylObject::ReleaseHandle() {
     if (!handle_) return;
@@ -347,23 +381,29 @@ void vylObject::BindScripts() {
     context_.reset();
 
     qrScriptEngine* engine = BuiltEngine();
-    for (int event = 0; event < kEventCount; ++event) {
+    if (!engine) {
         // Without a build the earlier bindings are dropped: they name functions that are gone.
-        if (!engine) {
-            events_[event].Unbind();
-            continue;
+        for (int event = 0; scripts_ && event < kEventCount; ++event)
+            scripts_->events[event].Unbind();
+    } else {
+        // Kept only when a handler is set or an event binds.
+        std::unique_ptr<Scripts> scripts = scripts_ ? std::move(scripts_) : std::make_unique<Scripts>();
+        bool kept = false;
+        for (int event = 0; event < kEventCount; ++event) {
+            const std::string& handler = scripts->handlers[event];
+            scripts->events[event].BindEvent(handler.empty() ? GetName() : handler, kEvents[event].id);
+            kept = kept || !handler.empty() || scripts->events[event].IsBound();
         }
-        const std::string& handler = handlers_[event];
-        events_[event].BindEvent(handler.empty() ? GetName() : handler, kEvents[event].id);
+        if (kept) scripts_ = std::move(scripts);
     }
 
     mouse_.SetTarget(live_.Get());
     const bool mouseBound = std::any_of(std::begin(kMouseEvents), std::end(kMouseEvents),
-                                        [this](Event event) { return events_[event].IsBound(); });
+                                        [this](Event event) { return IsBound(event); });
     mouse_.SetActive(running && mouseBound);
 
-    const bool anyBound =
-        std::any_of(events_.begin(), events_.end(), [](const vylAngelScriptEvent& e) { return e.IsBound(); });
+    const bool anyBound = scripts_ && std::any_of(scripts_->events.begin(), scripts_->events.end(),
+                                                  [](const vylAngelScriptEvent& e) { return e.IsBound(); });
     if (!anyBound || !engine) return;
     context_.reset(engine->CreateContext());
     MakeHandle();
@@ -377,9 +417,9 @@ void vylObject::ReleaseScripts() {
 
 bool vylObject::SetHandler(Event event, const std::string& handler, bool bind) {
     if (event >= kEventCount) return false;
-    handlers_[event] = handler;
+    MakeScripts().handlers[event] = handler;
     if (!bind) return true;
-    if (!events_[event].BindEvent(handler, kEvents[event].id)) return false;
+    if (!scripts_->events[event].BindEvent(handler, kEvents[event].id)) return false;
     if (!context_) {
         if (qrScriptEngine* engine = InstalledEngine()) context_.reset(engine->CreateContext());
     }
@@ -388,7 +428,8 @@ bool vylObject::SetHandler(Event event, const std::string& handler, bool bind) {
 
 template <class Arguments>
 bool vylObject::Run(Event event, Arguments arguments) {
-    vylAngelScriptEvent& script = events_[event];
+    // Only a bound event runs, and only an object with scripts has one.
+    vylAngelScriptEvent& script = scripts_->events[event];
     if (context_->Prepare(&script) < 0) {
         qrDebug::Instance()->Error("Script: Failed to prepare context");
         script.Unbind();
@@ -412,25 +453,24 @@ bool vylObject::RunMouse(Event event, int value, bool withValue) {
 
 void vylObject::FireCreate() {
     mouse_.Reset();
-    if (!context_ || !events_[kOnCreate].IsBound()) return;
+    if (!context_ || !IsBound(kOnCreate)) return;
     Run(kOnCreate, [](qrScriptContext&) {});
 }
 
 void vylObject::FireDestroy() {
-    if (!context_ || !events_[kOnDestroy].IsBound()) return;
+    if (!context_ || !IsBound(kOnDestroy)) return;
     Run(kOnDestroy, [](qrScriptContext&) {});
 }
 
 void vylObject::Update(float dt) {
     if (!context_ || !live_) return;
-    if (events_[kOnUpdate].IsBound() &&
-        !Run(kOnUpdate, [dt](qrScriptContext& context) { context.SetArgFloat(1, dt); }))
+    if (IsBound(kOnUpdate) && !Run(kOnUpdate, [dt](qrScriptContext& context) { context.SetArgFloat(1, dt); }))
         return;
     // A handler may have let go of the context or the live object.
     if (!context_ || !live_) return;
 
     const Event visibilityEvent = pendingMode_ == kShow ? kOnShow : kOnHide;
-    if (pendingMode_ != kNoChange && events_[visibilityEvent].IsBound()) {
+    if (pendingMode_ != kNoChange && IsBound(visibilityEvent)) {
         const int mode = pendingMode_;
         if (mode == kShow) live_->SetVisible(true);
         pendingProgress_ += dt;
@@ -460,7 +500,7 @@ void vylObject::Update(float dt) {
         {kOnMouseWheel, &vylObjectMouseHandler::TakeWheel},
     };
     for (const MouseStep& step : kSteps) {
-        if (!events_[step.event].IsBound() || !(mouse_.*step.take)()) continue;
+        if (!IsBound(step.event) || !(mouse_.*step.take)()) continue;
         bool prepared = true;
         switch (step.event) {
         case kOnMouseClick:
@@ -488,7 +528,7 @@ void vylObject::ChangeVisibility(int mode, float time) {
         if (time <= 0.0f) {
             live_->SetOpacity(1.0f);
             live_->SetVisible(true);
-        } else if (events_[kOnShow].IsBound()) {
+        } else if (IsBound(kOnShow)) {
             pendingMode_ = kShow;
         } else {
             live_->AddModifier(new qrObjectModAlpha(live_->GetOpacity(), 1.0f, time), false, true);
@@ -496,7 +536,7 @@ void vylObject::ChangeVisibility(int mode, float time) {
     } else if (mode == kHide) {
         if (time <= 0.0f) {
             live_->SetVisible(false);
-        } else if (events_[kOnHide].IsBound()) {
+        } else if (IsBound(kOnHide)) {
             pendingMode_ = kHide;
         } else {
             live_->AddModifier(new qrObjectModAlpha(live_->GetOpacity(), 0.0f, time), false, true);
@@ -519,7 +559,7 @@ void vylObject::BuildPropertySheet(qrPropertySheet* sheet) {
     if (scripts && (!live_ || !(live_->GetEditingFlags() & qrObject::kEditNoScriptEvents))) {
         sheet->AddTitle("Scripted events");
         for (Event event : kSheetOrder)
-            vylPropDynamic::AddTo(sheet, kEvents[event].name, &handlers_[event],
+            vylPropDynamic::AddTo(sheet, kEvents[event].name, &MakeScripts().handlers[event],
                                   std::make_unique<vylPropDynamicScriptProvider>(kEvents[event].id));
     }
     if (propertyBindings_.empty()) return;

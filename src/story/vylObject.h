@@ -22,6 +22,7 @@
 #include "core/qrWeakRef.h"
 #include "scene/properties/qrPropertyOwner.h"
 #include "script/vylAngelScriptEvent.h"
+#include "story/vylObjectDefinition.h"
 #include "story/vylObjectMouseHandler.h"
 #include "story/vylObjectTransform.h"
 
@@ -109,7 +110,10 @@ public:
     qrObject* GetInstance() const { return live_.Get(); }
     vylSceneLayer* GetLayer() const { return layer_; }
     void SetLayer(vylSceneLayer* layer) { layer_ = layer; }
-    const qrXML* GetDefinition() const { return definition_.get(); }
+    // A cursor on a copy of the definition; null without one.
+    std::unique_ptr<qrXML> OpenDefinition() const;
+    // The scene objects building it makes: its own and each one its definition holds inside.
+    std::size_t GetSceneObjectCount() const { return definition_.GetSceneObjectCount(); }
     // The textures building the live object loads, listed from the definition.
     void CollectPictures(qrPictureCollector& pictures) const;
 
@@ -170,8 +174,8 @@ public:
     bool SetOnMouseWheel(const std::string& handler, bool bind) {
         return SetHandler(kOnMouseWheel, handler, bind);
     }
-    const std::string& GetHandler(Event event) const { return handlers_[event]; }
-    bool IsBound(Event event) const { return events_[event].IsBound(); }
+    const std::string& GetHandler(Event event) const;
+    bool IsBound(Event event) const { return scripts_ && scripts_->events[event].IsBound(); }
 
     void FireCreate();
     void FireDestroy();
@@ -194,6 +198,14 @@ public:
     std::size_t GetVariableLinkCount() const { return links_.size(); }
 
 private:
+    // The handlers and the events bound by them, or by the object's name. Most objects of a page
+    // have neither: an object makes these only when a handler is set or an event binds.
+    struct Scripts {
+        std::array<std::string, kEventCount> handlers;
+        std::array<vylAngelScriptEvent, kEventCount> events;
+    };
+    Scripts& MakeScripts();
+
     void ReleaseHandle();
     void MakeHandle();
     // Prepares the context with the event and runs it with the arguments the setter gives;
@@ -202,20 +214,22 @@ private:
     bool Run(Event event, Arguments arguments);
     // Runs a mouse event with the pointer position after its own arguments.
     bool RunMouse(Event event, int value, bool withValue);
-    void ReadHandlers();
+    // The definition becomes a copy of the cursor's element; the layer hears of its new count.
+    void SetDefinition(qrXML& cursor);
+    void ReadHandlers(const qrXML& definition);
+    void LoadInstance(qrObject* object, qrXML& definition);
 
     qrLifetime lifetime_;
     // Weak: a timed destroy or a parent may delete the live object without telling us.
     qrWeakRef<qrObject> live_;
     vylSceneLayer* layer_ = nullptr;
-    std::unique_ptr<qrXML> definition_;
+    vylObjectDefinition definition_;
     std::string name_;
     bool actor_ = false;
     std::int32_t uid_;
     ASObject* handle_ = nullptr; // one reference, given up through the hooks
     bool notSaved_ = false;
-    std::array<std::string, kEventCount> handlers_;
-    std::array<vylAngelScriptEvent, kEventCount> events_;
+    std::unique_ptr<Scripts> scripts_;
     std::unique_ptr<qrScriptContext> context_;
     vylObjectMouseHandler mouse_;
     int pendingMode_ = kNoChange;

@@ -87,7 +87,7 @@ bool vylPage::Load(qrXML* cursor) {
     background_.Load(cursor);
     if (cursor->EnterChild("Scene")) {
         // The page's uid is settled first: objects read without a uid take theirs from it.
-        scene_.Load(cursor, static_cast<std::uint32_t>(GetUID()));
+        scene_.Load(cursor, static_cast<std::uint32_t>(GetUID()), name_);
         cursor->LeaveChild();
     }
     // The runner may be inside one of them.

@@ -11,6 +11,7 @@
 #include "scene/qrObjectTypeRegistry.h"
 #include "story/vylGraveyard.h"
 #include "story/vylObject.h"
+#include "story/vylObjectDefinition.h"
 #include "story/vylPropertyChangeNotifier.h"
 #include "story/vylSceneLayer.h"
 #include "story/vylSceneNotifier.h"
@@ -28,7 +29,37 @@ void ReportUnbuilt(const vylObject& object) {
     qrDebug::Instance()->Error("Scene: Failed to create object from resource: %s", object.GetName().c_str());
 }
 
+std::size_t gMaxSceneObjects = vylScene::kMaxSceneObjects;
+
+// What is left of the bound after `used`.
+std::size_t Room(std::size_t used) {
+    return used < gMaxSceneObjects ? gMaxSceneObjects - used : 0;
+}
+
+// The objects of the shared layers the "Scene" element shows.
+std::size_t ImportedSceneObjects(qrXML& cursor) {
+    vylStoryManager* story = vylStoryManager::Current();
+    if (!story || !cursor.EnterChild("Layer")) return 0;
+    std::size_t count = 0;
+    do {
+        if (!cursor.ReadBool("import", false)) continue;
+        std::string name = cursor.ReadString("name", "");
+        if (name.empty()) name = kUntitledLayer;
+        if (const vylSceneLayer* layer = story->FindGlobalLayer(name)) count += layer->GetSceneObjectCount();
+    } while (cursor.NextSibling("Layer"));
+    cursor.LeaveChild();
+    return count;
+}
+
 } // namespace
+
+void vylScene::SetMaxSceneObjects(std::size_t count) {
+    gMaxSceneObjects = count;
+}
+
+std::size_t vylScene::MaxSceneObjects() {
+    return gMaxSceneObjects;
+}
 
 vylScene::vylScene() {
     AppendLayer(new vylSceneLayer(kUntitledLayer));
@@ -77,9 +108,13 @@ void vylScene::ForEachObject(Visit visit) const {
 
 // ---------------------------------------------------------------- XML
 
-bool vylScene::Load(qrXML* cursor, std::uint32_t uidSeed) {
+bool vylScene::Load(qrXML* cursor, std::uint32_t uidSeed, const std::string& pageName) {
     Clear();
+    refusalLogged_ = false;
     if (!cursor) return false;
+    // The shared layers shown count first: they are read already, and whole.
+    std::size_t used = ImportedSceneObjects(*cursor);
+    std::size_t leftOut = 0;
     if (cursor->EnterChild("Layer")) {
         do {
             std::string name = cursor->ReadString("name", "");
@@ -92,8 +127,10 @@ bool vylScene::Load(qrXML* cursor, std::uint32_t uidSeed) {
             } else {
                 layer = new vylSceneLayer();
                 const auto index = static_cast<std::uint32_t>(layers_.size());
-                layer->Load(cursor, true,
-                            static_cast<std::uint32_t>(vylSceneLayer::DerivedUID(uidSeed, index)));
+                leftOut += layer->Load(cursor, true,
+                                       static_cast<std::uint32_t>(vylSceneLayer::DerivedUID(uidSeed, index)),
+                                       Room(used));
+                used += layer->GetSceneObjectCount();
                 layer->SetName(name);
             }
             AppendLayer(layer);
@@ -102,6 +139,10 @@ bool vylScene::Load(qrXML* cursor, std::uint32_t uidSeed) {
         cursor->LeaveChild();
     }
     if (layers_.empty()) AppendLayer(new vylSceneLayer(kUntitledLayer));
+    if (leftOut > 0)
+        qrDebug::Instance()->Warning("Scene: the page \"%s\" holds more objects than a scene may (%zu): "
+                                     "its last %zu objects are left out",
+                                     pageName.c_str(), gMaxSceneObjects, leftOut);
     return true;
 }
 
@@ -162,6 +203,8 @@ bool vylScene::LoadState(qrXML* cursor) {
     if (!cursor) return false;
     if (!cursor->EnterChild("Layer")) return true;
     bool restored = true;
+    std::size_t used = GetSceneObjectCount();
+    std::size_t leftOut = 0;
     do {
         const std::string name = cursor->ReadString("name", "");
         vylSceneLayer* target = GetLayerByUID(cursor->ReadInt("uid", 0));
@@ -169,12 +212,22 @@ bool vylScene::LoadState(qrXML* cursor) {
         unsigned position = 0;
         if (!cursor->EnterFirstChild()) continue;
         do {
-            if (vylObject* found = FindObjectByUID(cursor->ReadInt("uid", 0))) {
+            vylObject* found = FindObjectByUID(cursor->ReadInt("uid", 0));
+            if (!found && !target) continue;
+            // Counted before anything is made of it.
+            const std::size_t count = vylObjectDefinition::CountSceneObjects(*cursor);
+            const std::size_t others = used - (found ? found->GetSceneObjectCount() : 0);
+            if (count > Room(others)) {
+                ++leftOut;
+                if (found) ++position;
+                continue;
+            }
+            used = others + count;
+            if (found) {
                 if (!found->RestoreFromElement(cursor)) restored = false;
                 ++position;
                 continue;
             }
-            if (!target) continue;
             auto object = std::make_unique<vylObject>();
             if (!object->Load(cursor)) continue;
             object->CreateInstance(true);
@@ -185,6 +238,11 @@ bool vylScene::LoadState(qrXML* cursor) {
         cursor->LeaveChild();
     } while (cursor->NextSibling("Layer"));
     cursor->LeaveChild();
+    if (leftOut > 0)
+        qrDebug::Instance()->Warning(
+            "Scene: the saved game holds more objects than a scene may (%zu): %zu of its "
+            "objects are not restored",
+            gMaxSceneObjects, leftOut);
     return restored;
 }
 
@@ -238,10 +296,28 @@ vylSceneLayer* vylScene::GetDefaultLayer() {
 
 // ---------------------------------------------------------------- objects
 
+std::size_t vylScene::GetSceneObjectCount() const {
+    std::size_t count = 0;
+    for (const LayerSlot& slot : layers_)
+        count += slot.layer->GetSceneObjectCount();
+    return count;
+}
+
+bool vylScene::Admits(const vylObject& object) {
+    if (object.GetSceneObjectCount() <= Room(GetSceneObjectCount())) return true;
+    if (!refusalLogged_)
+        qrDebug::Instance()->Warning(
+            "Scene: the object \"%s\" is not added: the scene would hold more objects "
+            "than it may (%zu)",
+            object.GetName().c_str(), gMaxSceneObjects);
+    refusalLogged_ = true;
+    return false;
+}
+
 bool vylScene::AddObject(vylObject* object, bool anyLayer) {
     vylSceneLayer* target = GetDefaultLayer();
     if (!target && anyLayer && !layers_.empty()) target = layers_.back().layer;
-    if (!object || !target || !Shows(*target)) return false;
+    if (!object || !target || !Shows(*target) || !Admits(*object)) return false;
     target->AddObject(object);
     ShowInContainer(*object);
     NotifyScene(vylSceneNotifier::kObjectAdded, nullptr);
@@ -249,7 +325,7 @@ bool vylScene::AddObject(vylObject* object, bool anyLayer) {
 }
 
 bool vylScene::AddObjectToLayer(vylObject* object, vylSceneLayer& layer, bool top) {
-    if (!object || !Shows(layer)) return false;
+    if (!object || !Shows(layer) || !Admits(*object)) return false;
     layer.AddObject(object);
     if (!top) layer.MoveObjectToBack(object);
     ShowInContainer(*object);
@@ -401,6 +477,7 @@ bool vylScene::Instantiate(qrObject* container, bool detach) {
 bool vylScene::BuildStage(qrObject* root) {
     root_ = root;
     if (!root) return false;
+    refusalLogged_ = false;
     root->RemoveAllChildren(true);
     DetachObjectInstances();
     agents_.clear();

@@ -6,6 +6,7 @@
 // layers, which it lists by name and never deletes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -26,6 +27,16 @@ class vylSceneLayer;
 
 class vylScene {
 public:
+    // The most scene objects a scene holds: the story objects of its layers (and of the shared
+    // layers it shows), each counted with every object it holds inside. Objects that would take
+    // a scene past it are left out, with a line in the log: a page's or a screen's from the first
+    // that would on, a saved game's, one added by a script or an actor entering. No story comes
+    // near it; the player shows a page of that many pictures in some 350 MB.
+    static constexpr std::size_t kMaxSceneObjects = 20'000;
+    // The bound from now on; tests lower it rather than build 20,000 objects.
+    static void SetMaxSceneObjects(std::size_t count);
+    static std::size_t MaxSceneObjects();
+
     // One new layer, "Untitled layer", which is also the default layer.
     vylScene();
     virtual ~vylScene();
@@ -38,15 +49,17 @@ public:
     // Deletes the layers that are not shared; forgets the agents, the root and the staging.
     void Clear();
     // The "Scene" element's layers replace the scene's; objects without "uid" take uids
-    // derived from the seed (the page's uid), their layer and their position. False only for
-    // null (after clearing).
-    bool Load(qrXML* cursor, std::uint32_t uidSeed = 0);
+    // derived from the seed (the page's uid), their layer and their position. Objects past the
+    // bound are left out, the log naming the page. False only for null (after clearing).
+    bool Load(qrXML* cursor, std::uint32_t uidSeed = 0, const std::string& pageName = {});
     bool Save(qrXML* cursor) const;
     // The saved-game form: every layer with its live objects' state; and its restore, false
     // when an object could not be rebuilt from its saved state (it is left without a live
-    // object). CheckState says beforehand, changing nothing, whether every object would be:
-    // false for null, and for an element of a type that no object type builds unless it
-    // stands for an object of that very type which never had a live object.
+    // object). An object whose saved state would take the scene past the bound is not
+    // restored: one the scene holds stays as it is, a new one is not made. CheckState says
+    // beforehand, changing nothing, whether every object would be: false for null, and for an
+    // element of a type that no object type builds unless it stands for an object of that very
+    // type which never had a live object.
     // While screens over the page draw objects of its shared layers, what the page draws one
     // with: false for an object only a screen draws (it came with the screen), else true and
     // the page's live object (null for one that has none).
@@ -70,12 +83,17 @@ public:
     void AppendLayer(vylSceneLayer* layer);
 
     // ---- objects
+    // The scene objects its layers' objects make together, as the bound counts them.
+    std::size_t GetSceneObjectCount() const;
+    // Whether the object may join: false when it would take the scene past the bound, said in
+    // the log once until the scene is read or put on stage again.
+    bool Admits(const vylObject& object);
     // Into the default layer (else, with anyLayer, the topmost layer) of a scene on stage (its
-    // layers' containers built, or a screen's one container); false leaves the object to the
-    // caller.
+    // layers' containers built, or a screen's one container) that admits it; false leaves the
+    // object to the caller.
     bool AddObject(vylObject* object, bool anyLayer);
-    // Into the layer, on top of its objects or behind them, of a scene on stage, with no
-    // notification; false leaves the object to the caller.
+    // Into the layer, on top of its objects or behind them, of a scene on stage that admits it,
+    // with no notification; false leaves the object to the caller.
     bool AddObjectToLayer(vylObject* object, vylSceneLayer& layer, bool top);
     void RemoveObject(vylObject* object, bool destroy);
     vylObject* FindObject(const std::string& name) const;
@@ -137,4 +155,5 @@ private:
     qrWeakRef<qrObject> container_; // what Instantiate built the objects' own live objects into
     vylSceneLayer* defaultLayer_ = nullptr;
     bool staged_ = false;
+    bool refusalLogged_ = false; // since the scene was read or put on stage
 };

@@ -45,6 +45,7 @@ vylSceneLayer::~vylSceneLayer() {
 
 void vylSceneLayer::Clear() {
     uidMap_.clear();
+    sceneObjects_ = 0;
     // Out of the list before they go, so nothing finds a deleted object through the layer.
     Objects objects;
     objects.swap(objects_);
@@ -66,17 +67,23 @@ std::int32_t vylSceneLayer::DerivedUID(std::uint32_t seed, std::uint32_t index) 
 
 // ---------------------------------------------------------------- XML
 
-void vylSceneLayer::Load(qrXML* cursor, bool withObjects, std::uint32_t uidSeed) {
-    if (!cursor) return;
+std::size_t vylSceneLayer::Load(qrXML* cursor, bool withObjects, std::uint32_t uidSeed, std::size_t room) {
+    if (!cursor) return 0;
     Clear();
     name_ = cursor->ReadString("name", "Untitled layer");
     locked_ = cursor->ReadBool("locked", false);
     closed_ = cursor->ReadBool("closed", false);
     significant_ = cursor->ReadBool("significant", false);
     if (cursor->HasAttribute("uid")) uid_ = cursor->ReadInt("uid", 0);
-    if (!withObjects || !cursor->EnterFirstChild()) return;
+    if (!withObjects || !cursor->EnterFirstChild()) return 0;
     std::uint32_t index = 0;
+    std::size_t leftOut = 0;
     do {
+        // Counted before anything is made of it; past the first left out, only counted.
+        if (leftOut || sceneObjects_ + vylObjectDefinition::CountSceneObjects(*cursor) > room) {
+            ++leftOut;
+            continue;
+        }
         auto object = std::make_unique<vylObject>();
         const bool hasUid = cursor->HasAttribute("uid");
         if (!object->Load(cursor)) continue;
@@ -85,6 +92,7 @@ void vylSceneLayer::Load(qrXML* cursor, bool withObjects, std::uint32_t uidSeed)
         AddObject(object.release());
     } while (cursor->NextElement());
     cursor->LeaveChild();
+    return leftOut;
 }
 
 bool vylSceneLayer::Save(qrXML* cursor, bool withUid) const {
@@ -124,6 +132,7 @@ void vylSceneLayer::Insert(vylObject* object, std::size_t position) {
         object->SetUID(uid);
     }
     object->SetLayer(this);
+    sceneObjects_ += object->GetSceneObjectCount();
     position = std::min(position, objects_.size());
     objects_.insert(objects_.begin() + static_cast<std::ptrdiff_t>(position),
                     std::unique_ptr<vylObject>(object));
@@ -149,6 +158,7 @@ bool vylSceneLayer::RemoveObject(vylObject* object, bool destroy) {
     objects_.erase(it);
     const auto mapped = uidMap_.find(object->GetUID());
     if (mapped != uidMap_.end() && mapped->second == object) uidMap_.erase(mapped);
+    sceneObjects_ -= object->GetSceneObjectCount();
     object->SetLayer(nullptr);
     if (root_ && object->GetInstance()) root_->RemoveChild(object->GetInstance(), false);
     if (!destroy) {

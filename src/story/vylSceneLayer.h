@@ -8,6 +8,7 @@
 // object whose uid the layer already holds gets another with a warning.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -35,8 +36,11 @@ public:
     const qrLifetime& GetLifetime() const { return lifetime_; }
 
     // The layer element replaces the layer's settings and (with objects) its objects; objects
-    // without "uid" take uids derived from the seed. Nothing for null.
-    void Load(qrXML* cursor, bool withObjects, std::uint32_t uidSeed = 0);
+    // without "uid" take uids derived from the seed. The objects make at most `room` scene
+    // objects together (as vylObject::GetSceneObjectCount counts them): from the first that
+    // would pass it on, they are left out. Returns how many were; nothing for null.
+    std::size_t Load(qrXML* cursor, bool withObjects, std::uint32_t uidSeed = 0,
+                     std::size_t room = static_cast<std::size_t>(-1));
     bool Save(qrXML* cursor, bool withUid) const;
 
     // The layer takes the object (null ignored); its live object joins the root when both exist.
@@ -69,6 +73,10 @@ public:
 
     const Objects& GetObjects() const { return objects_; }
     unsigned GetObjectCount() const { return static_cast<unsigned>(objects_.size()); }
+    // The scene objects the layer's objects make together (what a scene's bound counts).
+    std::size_t GetSceneObjectCount() const { return sceneObjects_; }
+    // One of the layer's objects makes `after` scene objects now, where it made `before`.
+    void RecountObject(std::size_t before, std::size_t after) { sceneObjects_ += after - before; }
     const std::string& GetName() const { return name_; }
     void SetName(const std::string& name) { name_ = name; }
     qrObject* GetRoot() const { return root_; }
@@ -98,6 +106,7 @@ private:
     std::string name_;
     Objects objects_;
     std::map<std::int32_t, vylObject*> uidMap_;
+    std::size_t sceneObjects_ = 0;
     qrObject* root_ = nullptr; // the stage container; not owned
     std::int32_t uid_;
     bool shared_ = false;

@@ -120,14 +120,26 @@ void vylStoryManager::ReadStructure(qrXML* cursor) {
     if (cursor->EnterChild("Global")) {
         if (cursor->EnterChild("Layer")) {
             std::uint32_t index = 0;
+            // The shared layers together stay within what one scene may show.
+            std::size_t used = 0;
+            std::size_t leftOut = 0;
             do {
                 auto layer = std::make_unique<vylSceneLayer>(cursor->ReadString("name", ""));
-                layer->Load(cursor, true,
-                            static_cast<std::uint32_t>(vylSceneLayer::DerivedUID(kGlobalLayerSeed, index++)));
+                const std::size_t max = vylScene::MaxSceneObjects();
+                leftOut += layer->Load(
+                    cursor, true,
+                    static_cast<std::uint32_t>(vylSceneLayer::DerivedUID(kGlobalLayerSeed, index++)),
+                    used < max ? max - used : 0);
+                used += layer->GetSceneObjectCount();
                 layer->SetShared(true);
                 globalLayers_.push_back(std::move(layer));
             } while (cursor->NextSibling("Layer"));
             cursor->LeaveChild();
+            if (leftOut > 0)
+                qrDebug::Instance()->Warning(
+                    "Scene: the story's shared layers hold more objects than a scene may "
+                    "(%zu): their last %zu objects are left out",
+                    vylScene::MaxSceneObjects(), leftOut);
         }
         cursor->LeaveChild();
     }

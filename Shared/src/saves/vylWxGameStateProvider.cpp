@@ -369,9 +369,8 @@ bool vylWxGameStateProvider::ReadStateHeader(const std::string& path, int projec
     if (!fs::is_regular_file(path, error)) return false;
     std::string why;
     std::shared_ptr<const vylZipReader> zip = vylSaveFile::Open(path, why);
-    // The summary keeps the index as read, and the thumbnail comes from the file already open.
-    auto document = std::make_unique<qrXML>();
-    qrXML& index = *document;
+    // The thumbnail comes from the file already open.
+    qrXML index;
     if (!zip || !vylSaveFile::ReadIndex(*zip, index, why)) {
         qrDebug::Instance()->Warning("Skipping saved game %s: %s", path.c_str(), why.c_str());
         return false;
@@ -392,7 +391,7 @@ bool vylWxGameStateProvider::ReadStateHeader(const std::string& path, int projec
     }
     const auto held = states_.find(info.slot);
     if (held != states_.end() && Keeps(held->second, info)) return false;
-    info.TakeDocument(std::move(document));
+    info.SetDocument(&index);
     if (qrTexture* texture = LoadThumbnail(zip, path))
         info.thumbnail = qrAssetManager::Instance()->AddGeneratedTexture(ThumbnailKey(info.slot), texture);
     states_[info.slot] = std::move(info);
@@ -500,13 +499,15 @@ std::unique_ptr<qrXML> vylWxGameStateProvider::Restorable(int slot, vylPage*& pa
     vylStoryHost* application = PlayingStory();
     if (!application) return nullptr;
     const vylGameStateInfo* info = GetStateInfo(slot);
-    if (!info || !info->GetDocument() || info->storyUid != vylProjectManager::Instance()->GetProjectId())
+    if (!info || !info->HasDocument() || info->storyUid != vylProjectManager::Instance()->GetProjectId())
         return nullptr;
     vylStoryManager& manager = application->GetStoryManager();
-    auto index = std::make_unique<qrXML>(*info->GetDocument());
+    std::unique_ptr<qrXML> index = info->GetDocument();
     std::string why;
-    page = manager.ResolveDestination(index->ReadInt("page-uid", 0));
-    if (!page)
+    page = index ? manager.ResolveDestination(index->ReadInt("page-uid", 0)) : nullptr;
+    if (!index)
+        why = "its index cannot be read";
+    else if (!page)
         why = win32::Format("the page %d is not in the story", index->ReadInt("page-uid", 0));
     else if (!index->EnterChild("Scene"))
         why = "it holds no scene";

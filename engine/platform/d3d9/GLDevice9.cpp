@@ -810,21 +810,23 @@ void GLDevice9::TextureWritten() {
 }
 
 void GLDevice9::CaptureState(GLDrawState& state) {
-    std::memcpy(state.renderStates, renderStates_, sizeof state.renderStates);
+    GLStateBlock& states = state.states;
+    GLDrawBindings& bindings = state.bindings;
+    std::memcpy(states.renderStates, renderStates_, sizeof states.renderStates);
     for (int s = 0; s < kShaderStages; ++s) {
-        std::memcpy(state.stageStates[s], stageStates_[s], sizeof state.stageStates[s]);
-        std::memcpy(state.samplerStates[s], samplerStates_[s], sizeof state.samplerStates[s]);
-        state.textures[s] = textures_[s];
-        state.textureVersions[s] = StageTextureVersion(s);
+        std::memcpy(states.stageStates[s], stageStates_[s], sizeof states.stageStates[s]);
+        std::memcpy(states.samplerStates[s], samplerStates_[s], sizeof states.samplerStates[s]);
+        bindings.textures[s] = textures_[s];
+        bindings.textureVersions[s] = StageTextureVersion(s);
     }
-    state.renderTarget = renderTarget_;
-    state.renderTargetVersion = renderTarget_ ? renderTarget_->ContentVersion() : 0;
-    state.depthStencil = depthStencil_;
-    state.depthStencilVersion = depthStencil_ ? depthStencil_->ContentVersion() : 0;
-    state.world = world_;
-    state.view = view_;
-    state.projection = projection_;
-    state.viewport = viewport_;
+    bindings.renderTarget = renderTarget_;
+    bindings.renderTargetVersion = renderTarget_ ? renderTarget_->ContentVersion() : 0;
+    bindings.depthStencil = depthStencil_;
+    bindings.depthStencilVersion = depthStencil_ ? depthStencil_->ContentVersion() : 0;
+    bindings.world = world_;
+    bindings.view = view_;
+    bindings.projection = projection_;
+    bindings.viewport = viewport_;
     state.serial = ++captureSerial_;
 }
 
@@ -841,9 +843,9 @@ std::uint64_t GLDevice9::StageTextureVersion(int stage) const {
 const GLDrawState& GLDevice9::CurrentState() {
     bool current = capturedCurrent_;
     for (int s = 0; s < kShaderStages && current; ++s) {
-        if (StageTextureVersion(s) != captured_.textureVersions[s]) current = false;
+        if (StageTextureVersion(s) != captured_.bindings.textureVersions[s]) current = false;
     }
-    if (current && renderTarget_ && renderTarget_->ContentVersion() != captured_.renderTargetVersion)
+    if (current && renderTarget_ && renderTarget_->ContentVersion() != captured_.bindings.renderTargetVersion)
         current = false;
     if (!current) {
         CaptureState(captured_);
@@ -854,18 +856,20 @@ const GLDrawState& GLDevice9::CurrentState() {
 
 void GLDevice9::RestoreState(const GLDrawState& state) {
     capturedCurrent_ = false;
-    std::memcpy(renderStates_, state.renderStates, sizeof renderStates_);
+    const GLStateBlock& states = state.states;
+    const GLDrawBindings& bindings = state.bindings;
+    std::memcpy(renderStates_, states.renderStates, sizeof renderStates_);
     for (int s = 0; s < kShaderStages; ++s) {
-        std::memcpy(stageStates_[s], state.stageStates[s], sizeof state.stageStates[s]);
-        std::memcpy(samplerStates_[s], state.samplerStates[s], sizeof state.samplerStates[s]);
-        AssignReference(textures_[s], state.textures[s]);
+        std::memcpy(stageStates_[s], states.stageStates[s], sizeof states.stageStates[s]);
+        std::memcpy(samplerStates_[s], states.samplerStates[s], sizeof states.samplerStates[s]);
+        AssignReference(textures_[s], bindings.textures[s]);
     }
-    AssignReference(renderTarget_, state.renderTarget);
-    AssignReference(depthStencil_, state.depthStencil);
-    world_ = state.world;
-    view_ = state.view;
-    projection_ = state.projection;
-    viewport_ = state.viewport;
+    AssignReference(renderTarget_, bindings.renderTarget);
+    AssignReference(depthStencil_, bindings.depthStencil);
+    world_ = bindings.world;
+    view_ = bindings.view;
+    projection_ = bindings.projection;
+    viewport_ = bindings.viewport;
     combinedDirty_ = true;
     ++factorVersion_;
     ++alphaRefVersion_;
@@ -889,12 +893,16 @@ void GLDevice9::Replay(const GLFrameRecord& record) {
                      GL_STREAM_DRAW);
         AttachVertices(replayBuffer_, 0);
     }
-    std::uint32_t current = ~0u;
+    GLDrawState recorded;
+    std::uint32_t currentStates = ~0u;
+    std::uint32_t currentBindings = ~0u;
     for (const GLFrameRecord::Command& command : record.Commands()) {
-        if (command.state != current) {
-            RestoreState(record.State(command));
+        if (command.states != currentStates || command.bindings != currentBindings) {
+            record.GetState(command, recorded);
+            RestoreState(recorded);
             dirty_ &= ~kVertexStream;
-            current = command.state;
+            currentStates = command.states;
+            currentBindings = command.bindings;
         }
         if (command.kind == GLFrameRecord::Command::Kind::Clear) {
             ClearNow(command.rectCount, record.Rects(command), command.flags, command.color, command.z,

@@ -24,17 +24,20 @@ bool SameViewport(const D3DVIEWPORT9& a, const D3DVIEWPORT9& b) {
 
 // Arrays and matrices are compared as bytes: they hold no padding, and a value that compares
 // equal but differs in its bits (0 and -0) only costs a frame drawn again.
-bool GLDrawState::SameAs(const GLDrawState& other) const {
+bool GLStateBlock::SameAs(const GLStateBlock& other) const {
     return SameBytes(renderStates, other.renderStates) && SameBytes(stageStates, other.stageStates) &&
-           SameBytes(samplerStates, other.samplerStates) && SameBytes(textures, other.textures) &&
-           SameBytes(textureVersions, other.textureVersions) && renderTarget == other.renderTarget &&
-           renderTargetVersion == other.renderTargetVersion && depthStencil == other.depthStencil &&
-           depthStencilVersion == other.depthStencilVersion && SameBytes(world.m, other.world.m) &&
-           SameBytes(view.m, other.view.m) && SameBytes(projection.m, other.projection.m) &&
-           SameViewport(viewport, other.viewport);
+           SameBytes(samplerStates, other.samplerStates);
 }
 
-void GLDrawState::AddReferences() const {
+bool GLDrawBindings::SameAs(const GLDrawBindings& other) const {
+    return SameBytes(textures, other.textures) && SameBytes(textureVersions, other.textureVersions) &&
+           renderTarget == other.renderTarget && renderTargetVersion == other.renderTargetVersion &&
+           depthStencil == other.depthStencil && depthStencilVersion == other.depthStencilVersion &&
+           SameBytes(world.m, other.world.m) && SameBytes(view.m, other.view.m) &&
+           SameBytes(projection.m, other.projection.m) && SameViewport(viewport, other.viewport);
+}
+
+void GLDrawBindings::AddReferences() const {
     for (IDirect3DBaseTexture9* texture : textures) {
         if (texture) texture->AddRef();
     }
@@ -42,7 +45,7 @@ void GLDrawState::AddReferences() const {
     if (depthStencil) depthStencil->AddRef();
 }
 
-void GLDrawState::ReleaseReferences() const {
+void GLDrawBindings::ReleaseReferences() const {
     for (IDirect3DBaseTexture9* texture : textures) {
         if (texture) texture->Release();
     }
@@ -54,21 +57,32 @@ GLFrameRecord::~GLFrameRecord() {
     ReleaseReferences();
 }
 
-// Consecutive calls mostly share their states: each new state is kept once.
-std::uint32_t GLFrameRecord::AddState(const GLDrawState& state) {
-    if (!states_.empty() && (states_.back().serial == state.serial || states_.back().SameAs(state)))
-        return static_cast<std::uint32_t>(states_.size() - 1);
-    states_.push_back(state);
-    state.AddReferences();
-    holdsReferences_ = true;
-    return static_cast<std::uint32_t>(states_.size() - 1);
+void GLFrameRecord::AddState(const GLDrawState& state, Command& command) {
+    // The capture the call before was recorded under needs no comparing.
+    if (states_.empty() || state.serial != lastSerial_) {
+        if (states_.empty() || !states_.back().SameAs(state.states)) states_.push_back(state.states);
+        if (bindings_.empty() || !bindings_.back().SameAs(state.bindings)) {
+            bindings_.push_back(state.bindings);
+            state.bindings.AddReferences();
+            holdsReferences_ = true;
+        }
+        lastSerial_ = state.serial;
+    }
+    command.states = static_cast<std::uint32_t>(states_.size() - 1);
+    command.bindings = static_cast<std::uint32_t>(bindings_.size() - 1);
+}
+
+void GLFrameRecord::GetState(const Command& command, GLDrawState& out) const {
+    out.states = states_[command.states];
+    out.bindings = bindings_[command.bindings];
+    out.serial = 0;
 }
 
 void GLFrameRecord::AddClear(const GLDrawState& state, DWORD count, const D3DRECT* rects, DWORD flags,
                              D3DCOLOR color, float z, DWORD stencil) {
     Command command;
     command.kind = Command::Kind::Clear;
-    command.state = AddState(state);
+    AddState(state, command);
     command.flags = flags;
     command.color = color;
     command.z = z;
@@ -83,7 +97,7 @@ void GLFrameRecord::AddDraw(const GLDrawState& state, D3DPRIMITIVETYPE type, UIN
                             const std::uint8_t* vertices, std::size_t bytes) {
     Command command;
     command.kind = Command::Kind::Draw;
-    command.state = AddState(state);
+    AddState(state, command);
     command.type = type;
     command.primitives = primitives;
     command.firstByte = vertices_.size();
@@ -93,10 +107,15 @@ void GLFrameRecord::AddDraw(const GLDrawState& state, D3DPRIMITIVETYPE type, UIN
 }
 
 bool GLFrameRecord::SameAs(const GLFrameRecord& other) const {
-    if (commands_ != other.commands_ || states_.size() != other.states_.size()) return false;
+    if (commands_ != other.commands_ || states_.size() != other.states_.size() ||
+        bindings_.size() != other.bindings_.size())
+        return false;
     if (rects_.size() != other.rects_.size() || vertices_ != other.vertices_) return false;
     for (std::size_t i = 0; i < states_.size(); ++i) {
         if (!states_[i].SameAs(other.states_[i])) return false;
+    }
+    for (std::size_t i = 0; i < bindings_.size(); ++i) {
+        if (!bindings_[i].SameAs(other.bindings_[i])) return false;
     }
     return rects_.empty() ||
            std::memcmp(rects_.data(), other.rects_.data(), rects_.size() * sizeof(D3DRECT)) == 0;
@@ -109,13 +128,15 @@ const D3DRECT* GLFrameRecord::Rects(const Command& command) const {
 void GLFrameRecord::ReleaseReferences() {
     if (!holdsReferences_) return;
     holdsReferences_ = false;
-    for (const GLDrawState& state : states_)
-        state.ReleaseReferences();
+    for (const GLDrawBindings& bindings : bindings_)
+        bindings.ReleaseReferences();
 }
 
 void GLFrameRecord::Clear() {
     ReleaseReferences();
     states_.clear();
+    bindings_.clear();
+    lastSerial_ = 0;
     commands_.clear();
     rects_.clear();
     vertices_.clear();
@@ -123,6 +144,8 @@ void GLFrameRecord::Clear() {
 
 void GLFrameRecord::Swap(GLFrameRecord& other) {
     states_.swap(other.states_);
+    bindings_.swap(other.bindings_);
+    std::swap(lastSerial_, other.lastSerial_);
     commands_.swap(other.commands_);
     rects_.swap(other.rects_);
     vertices_.swap(other.vertices_);

@@ -21,13 +21,19 @@ namespace d3d9 {
 
 class GLSurface9;
 
-// What a clear or a draw depends on beyond its own arguments: the states that reach GL (stages
-// and samplers the shaders never see are left out), the textures with their versions, the
-// targets, the transforms and the viewport.
-struct GLDrawState {
+// The render, stage and sampler states that reach GL (stages and samplers the shaders never
+// see are left out): over a kilobyte, and the same for most draws of a frame.
+struct GLStateBlock {
     DWORD renderStates[kD3DRenderStateCount] = {};
     DWORD stageStates[kShaderStages][kD3DTextureStageStateCount] = {};
     DWORD samplerStates[kShaderStages][kD3DSamplerStateCount] = {};
+
+    bool SameAs(const GLStateBlock& other) const;
+};
+
+// What a draw reads besides those states: the textures with their versions, the targets, the
+// transforms and the viewport. The world transform differs from one object's draw to the next.
+struct GLDrawBindings {
     IDirect3DBaseTexture9* textures[kShaderStages] = {};
     std::uint64_t textureVersions[kShaderStages] = {};
     GLSurface9* renderTarget = nullptr;
@@ -38,14 +44,26 @@ struct GLDrawState {
     D3DMATRIX view{};
     D3DMATRIX projection{};
     D3DVIEWPORT9 viewport{};
+
+    bool SameAs(const GLDrawBindings& other) const;
+    // A reference on each texture and target named, and letting go of them.
+    void AddReferences() const;
+    void ReleaseReferences() const;
+};
+
+// What a clear or a draw depends on beyond its own arguments.
+struct GLDrawState {
+    GLStateBlock states;
+    GLDrawBindings bindings;
     // Which capture of the device's states this is: two with one serial are the same without
     // comparing them (not part of SameAs).
     std::uint64_t serial = 0;
 
-    bool SameAs(const GLDrawState& other) const;
-    // A reference on each texture and target the state names, and letting go of them.
-    void AddReferences() const;
-    void ReleaseReferences() const;
+    bool SameAs(const GLDrawState& other) const {
+        return states.SameAs(other.states) && bindings.SameAs(other.bindings);
+    }
+    void AddReferences() const { bindings.AddReferences(); }
+    void ReleaseReferences() const { bindings.ReleaseReferences(); }
 };
 
 class GLFrameRecord {
@@ -53,7 +71,9 @@ public:
     struct Command {
         enum class Kind : std::uint8_t { Clear, Draw };
         Kind kind = Kind::Clear;
-        std::uint32_t state = 0; // index into the record's states
+        // Indices into the record's state blocks and bindings.
+        std::uint32_t states = 0;
+        std::uint32_t bindings = 0;
         // A clear.
         DWORD flags = 0;
         D3DCOLOR color = 0;
@@ -84,7 +104,8 @@ public:
     bool SameAs(const GLFrameRecord& other) const;
 
     const std::vector<Command>& Commands() const { return commands_; }
-    const GLDrawState& State(const Command& command) const { return states_[command.state]; }
+    // The state the command was recorded under (its serial 0).
+    void GetState(const Command& command, GLDrawState& out) const;
     const D3DRECT* Rects(const Command& command) const;
     const std::vector<std::uint8_t>& Vertices() const { return vertices_; }
 
@@ -96,9 +117,14 @@ public:
     void Swap(GLFrameRecord& other);
 
 private:
-    std::uint32_t AddState(const GLDrawState& state);
+    // The command's indices of the state, each part kept once for the calls in a row that share
+    // it: a frame of thousands of objects keeps one state block, and bindings that differ in
+    // little more than the world transform.
+    void AddState(const GLDrawState& state, Command& command);
 
-    std::vector<GLDrawState> states_;
+    std::vector<GLStateBlock> states_;
+    std::vector<GLDrawBindings> bindings_;
+    std::uint64_t lastSerial_ = 0; // of the state added last, 0 for none
     std::vector<Command> commands_;
     std::vector<D3DRECT> rects_;
     std::vector<std::uint8_t> vertices_;

@@ -168,6 +168,39 @@ TEST(XML, ToStringPrintsTheWholeTreeWithTabs) {
     EXPECT_EQ(xml.GetText(), "raw");
 }
 
+// The element alone, with nothing added between its nodes: read back, it is the same element,
+// its texts and CDATA, marked characters and white space included, carriage returns and a text
+// of white space alone too (which a parse would turn into a line feed, or drop); a CDATA section
+// holding a carriage return comes back as text.
+TEST(XML, AnElementPrintedAloneIsReadBackAsItWas) {
+    qrXML xml;
+    ASSERT_TRUE(xml.Parse(
+        "<Root><Item a=\"1 &lt; 2 &amp; &quot;q&quot; 'x'\" b=\"\" cr=\"x&#13;y\">\n"
+        "  <Sub>  two\nlines &gt; one  </Sub><Raw><![CDATA[a]]]]><![CDATA[>b <c/>]]></Raw>tail<E/>\n"
+        "<Cr><![CDATA[a]]>&#13;<![CDATA[b]]></Cr><Blank>&#32;&#9;&#10;</Blank></Item><Other/></Root>"));
+    ASSERT_TRUE(xml.EnterChild("Item"));
+    const std::string text = xml.ElementToString();
+    EXPECT_EQ(text.substr(0, 6), "<Item ");
+    EXPECT_EQ(text.substr(text.size() - 7), "</Item>");
+    qrXML parsed;
+    ASSERT_TRUE(parsed.Parse(text)) << text;
+    EXPECT_EQ(parsed.ToString(), qrXML(xml).ToString());
+    EXPECT_EQ(parsed.ReadString("a", ""), "1 < 2 & \"q\" 'x'");
+    EXPECT_EQ(parsed.ReadString("cr", ""), "x\ry");
+    const std::pair<const char*, const char*> texts[] = {
+        {"Sub", "  two\nlines > one  "}, {"Cr", "a\rb"}, {"Blank", " \t\n"}};
+    for (const auto& [name, expected] : texts) {
+        ASSERT_TRUE(parsed.EnterChild(name)) << name;
+        EXPECT_EQ(parsed.GetText(), expected) << name;
+        parsed.LeaveChild();
+    }
+    qrXML built("Built");
+    built.AddText("c\rd", true);
+    ASSERT_TRUE(parsed.Parse(built.ElementToString()));
+    EXPECT_EQ(parsed.GetText(), "c\rd");
+    EXPECT_EQ(qrXML().ElementToString(), "");
+}
+
 TEST(XML, TextIsTheRunOfTextNodesThatOpensTheElement) {
     qrXML xml;
     ASSERT_TRUE(xml.Parse("<R><A><![CDATA[a]]]]><![CDATA[>b]]>c<E/>d</A><B><E/>x</B></R>"));

@@ -105,7 +105,7 @@ TEST_F(CastTest, ActorObjectsAreMadeFromTemplatesAndForgottenWithThePage) {
     ASSERT_NE(hero, nullptr);
     EXPECT_TRUE(hero->IsActor());
     EXPECT_EQ(hero->GetName(), "Actor: hero");
-    EXPECT_EQ(hero->GetDefinition()->ReadString("name", ""), "Actor: hero");
+    EXPECT_EQ(hero->OpenDefinition()->ReadString("name", ""), "Actor: hero");
     EXPECT_EQ(cast.GetOrCreateActorObject("hero"), hero);
     EXPECT_TRUE(cast.IsActorObject(hero));
 

@@ -170,6 +170,7 @@ TEST(GameStateInfo, CopiesKeepOneDocumentEach) {
     vylGameStateInfo empty;
     EXPECT_EQ(empty.storyUid, -1);
     EXPECT_EQ(empty.slot, 0);
+    EXPECT_FALSE(empty.HasDocument());
     EXPECT_EQ(empty.GetDocument(), nullptr);
     EXPECT_EQ(empty.stamp.Format(false), "6/1/2024 12:00");
 
@@ -181,25 +182,26 @@ TEST(GameStateInfo, CopiesKeepOneDocumentEach) {
     info.storyUid = 9;
     info.SetDocument(&index);
     ASSERT_NE(info.GetDocument(), nullptr);
-    EXPECT_NE(info.GetDocument(), &index);
+    index.EnterChild("Page");
+    index.WriteInt("uid", 4);
+    EXPECT_EQ(info.GetDocument()->ToString(), "<Root>\n\t<Page uid=\"3\"/>\n</Root>\n");
 
     vylGameStateInfo copy(info);
     ASSERT_NE(copy.GetDocument(), nullptr);
-    EXPECT_NE(copy.GetDocument(), info.GetDocument());
-    EXPECT_EQ(copy.GetDocument()->ToString(), index.ToString());
+    EXPECT_EQ(copy.GetDocument()->ToString(), info.GetDocument()->ToString());
     EXPECT_EQ(copy.title, "Save");
     EXPECT_EQ(copy.slot, 4);
     EXPECT_EQ(copy.storyUid, 9);
 
     copy.Assign(empty);
-    EXPECT_EQ(copy.GetDocument(), nullptr);
+    EXPECT_FALSE(copy.HasDocument());
     EXPECT_EQ(copy.title, "");
     copy = info;
     copy = copy;
-    ASSERT_NE(copy.GetDocument(), nullptr);
+    ASSERT_TRUE(copy.HasDocument());
     info.SetDocument(nullptr);
-    EXPECT_EQ(info.GetDocument(), nullptr);
-    EXPECT_NE(copy.GetDocument(), nullptr);
+    EXPECT_FALSE(info.HasDocument());
+    EXPECT_TRUE(copy.HasDocument());
 }
 
 } // namespace

@@ -99,6 +99,28 @@ TEST_F(ObjectTest, DefinitionsAreCopiedAndWrittenBackWithTheirUid) {
     door->SetAttribute("font", "serif");
     EXPECT_TRUE(door->GetStringAttribute("font", text));
     EXPECT_EQ(text, "serif");
+    // Attributes written later replace theirs where they stand; new ones follow the rest.
+    door->SetNotSaved(false);
+    door->SetAttribute("size", "8,8");
+    door->SetAttribute("rotation", "1");
+    door->SetAttribute("font", "sans");
+    qrXML written("Layer");
+    ASSERT_TRUE(door->Save(&written, false));
+    ASSERT_TRUE(written.EnterFirstChild());
+    EXPECT_EQ(written.ElementToString(),
+              R"(<Group name="Door" uid="42" size="8,8" font="sans" rotation="1"/>)");
+}
+
+// What a scene's bound counts of an object: itself, whatever its type, and every element inside
+// it that names an object type.
+TEST_F(ObjectTest, AnObjectCountsTheSceneObjectsBuildingItMakes) {
+    EXPECT_EQ(vylObject().GetSceneObjectCount(), 1u);
+    EXPECT_EQ(Make(R"(<Nonsense><Trait/></Nonsense>)")->GetSceneObjectCount(), 1u);
+    EXPECT_EQ(
+        Make(
+            R"(<Group><Image/><Traits><Fade/></Traits><Group><Text/><Other><Group/></Other></Group></Group>)")
+            ->GetSceneObjectCount(),
+        5u);
 }
 
 TEST_F(ObjectTest, LiveObjectsAreBuiltAttachedAndDestroyed) {
@@ -128,8 +150,8 @@ TEST_F(ObjectTest, LiveObjectsAreBuiltAttachedAndDestroyed) {
     door->AttachInstance(other, false);
     EXPECT_EQ(door->GetName(), "Sunset");
     EXPECT_EQ(door->GetTypeName(), "Gradient");
-    EXPECT_EQ(door->GetDefinition()->GetName(), "Gradient");
-    EXPECT_EQ(door->GetDefinition()->ReadString("OnShow", ""), "Reveal");
+    EXPECT_EQ(door->OpenDefinition()->GetName(), "Gradient");
+    EXPECT_EQ(door->OpenDefinition()->ReadString("OnShow", ""), "Reveal");
 
     // Detached, the live object stays with the tree and the definition with the story object.
     door->GetMouseHandler().SetActive(true);

@@ -1,6 +1,6 @@
 // Helpers of the story-structure tests: a story player stand-in that says whether a story
 // plays, elements parsed from text, the engine's scene-object types registered once, and game
-// memory's bound lowered for a test.
+// memory's and a scene's bounds lowered for a test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "scene/qrObjectTypeRegistry.h"
 #include "story/vylActionRunner.h"
 #include "story/vylMemoryScope.h"
+#include "story/vylScene.h"
 #include "story/vylStoryPlayerLink.h"
 
 namespace storytest {
@@ -47,6 +48,15 @@ public:
     ~LoweredMemoryBound() { vylMemoryScope::SetMaxBytes(vylMemoryScope::kMaxBytes); }
     LoweredMemoryBound(const LoweredMemoryBound&) = delete;
     LoweredMemoryBound& operator=(const LoweredMemoryBound&) = delete;
+};
+
+// The most objects a scene holds while it lives (rather than build 20,000).
+class LoweredSceneBound {
+public:
+    explicit LoweredSceneBound(std::size_t objects) { vylScene::SetMaxSceneObjects(objects); }
+    ~LoweredSceneBound() { vylScene::SetMaxSceneObjects(vylScene::kMaxSceneObjects); }
+    LoweredSceneBound(const LoweredSceneBound&) = delete;
+    LoweredSceneBound& operator=(const LoweredSceneBound&) = delete;
 };
 
 } // namespace storytest

@@ -830,6 +830,47 @@ TEST_F(GameStateProviderTest, AGamePastWhatAReaderTakesIsNotSaved) {
     EXPECT_EQ(provider->GetStateInfo(2)->title, "before");
 }
 
+// A saved scene past the bound of a scene's objects restores what fits and plays on: an object
+// whose saved state would pass the bound is not restored (the clouds, saved holding three groups,
+// stay as the page made them; of three new objects the first is made), and the log says so.
+TEST_F(GameStateProviderTest, ASavedScenePastTheBoundRestoresWhatFitsAndPlaysOn) {
+    Play();
+    ASSERT_TRUE(provider->Save(1, "good"));
+    qrXML index = *provider->GetStateInfo(1)->GetDocument();
+    index.WriteInt("slot", 2);
+    ASSERT_TRUE(index.EnterChild("Scene") && index.EnterChild("Layer") && index.EnterFirstChild());
+    ASSERT_EQ(index.ReadInt("uid", 0), 105);
+    for (const char* name : {"c1", "c2", "c3"})
+        index.InsertCopy(storytest::Parse(std::string("<Group name=\"") + name + "\"/>"), false);
+    index.LeaveChild();
+    for (const char* uid : {"9001", "9002", "9003"})
+        index.InsertCopy(storytest::Parse(std::string("<Group name=\"extra\" uid=\"") + uid + "\"/>"), false);
+    std::string why;
+    ASSERT_TRUE(vylSaveFile::Write("Save/Crowded.sav", index, "", "", why)) << why;
+    provider->Scan("Save/", kSampleUid);
+
+    vylPage* page = Story().GetCurrentPage();
+    const storytest::LoweredSceneBound lowered(page->GetScene().GetSceneObjectCount() + 1);
+    ASSERT_TRUE(provider->Load(2));
+    const vylScene& scene = page->GetScene();
+    ASSERT_NE(scene.FindObjectByUID(105), nullptr);
+    ASSERT_NE(scene.FindObjectByUID(105)->GetInstance(), nullptr);
+    EXPECT_EQ(scene.FindObjectByUID(105)->GetInstance()->GetChildCount(), 0u);
+    ASSERT_NE(scene.FindObjectByUID(9001), nullptr);
+    EXPECT_NE(scene.FindObjectByUID(9001)->GetInstance(), nullptr);
+    EXPECT_EQ(scene.FindObjectByUID(9002), nullptr);
+    EXPECT_EQ(scene.FindObjectByUID(9003), nullptr);
+    EXPECT_EQ(scene.GetSceneObjectCount(), vylScene::MaxSceneObjects());
+    EXPECT_NE(test::ReadFile("log.txt").find("Scene: the saved game holds more objects than a scene may (" +
+                                             std::to_string(vylScene::MaxSceneObjects()) +
+                                             "): 3 of its objects are not restored"),
+              std::string::npos);
+    EXPECT_TRUE(Player().IsRunning());
+    Frames(3);
+    EXPECT_EQ(Story().GetCurrentPage(), page);
+    EXPECT_TRUE(provider->Save(3, "after"));
+}
+
 TEST_F(GameStateProviderTest, ALoadThatCannotBeCarriedOutChangesNothing) {
     Play();
     ASSERT_TRUE(provider->Save(1, "good"));
