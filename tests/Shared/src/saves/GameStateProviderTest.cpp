@@ -125,16 +125,22 @@ protected:
         return xml.ToString();
     }
     // The page "Hall" brings Mira on and opens the screen "Notes", which brings the stranger
-    // into its layer: its own "Faces", or "HUD", the story's layer that the page shows too.
-    // Played until both stand, the screen open.
-    void PlayVisitWithTheStrangerIn(const std::string& layer) {
+    // into its layer: its own "Faces", or "HUD", the story's layer that the page shows too (with
+    // a badge the page moves to 300,200 first, when asked). Played until both stand, the screen
+    // open.
+    void PlayVisitWithTheStrangerIn(const std::string& layer, bool badge = false) {
         const bool shared = layer == "HUD";
-        const std::string global = shared ? R"(<Global><Layer name="HUD" uid="600"/></Global>)" : "";
+        const std::string badgeImage =
+            badge ? R"(<Image name="badge" texture="mira" position="10,10" size="20,20" uid="610"/>)" : "";
+        const std::string global =
+            shared ? R"(<Global><Layer name="HUD" uid="600">)" + badgeImage + "</Layer></Global>" : "";
         const std::string hud = shared ? R"(<Layer name="HUD" import="true"/>)" : "";
         const std::string screens = hud + (shared ? "" : R"(<Layer name="Faces" uid="701"/>)");
+        const std::string move = badge ? R"(<Action type="move" object="badge" time="0" to="300,200"/>)" : "";
         qrXML story = storytest::Parse("<Story>" + global + R"(<Chapter name="Visit">
       <Page name="Hall" uid="61">
-        <Scene>)" + hud + R"(<Layer name="Characters" uid="601"/></Scene>
+        <Scene>)" + hud + R"(<Layer name="Characters" uid="601"/></Scene>)" +
+                                       move + R"(
         <Action type="actor-enter" actor="mira" layer="Characters" location="1"/>
         <Action type="if"><Else action="open-screen" screen="Notes"/></Action>
         <Action type="wait" mode="user"/>
@@ -445,26 +451,7 @@ TEST_F(GameStateProviderTest, AnActorOfTheScreenAGameIsLoadedFromGoesWithIt) {
 // there stands on the screen alone. Loaded, the badge stands where the page moved it, and no
 // stranger is left in the layer.
 TEST_F(GameStateProviderTest, AGameSavedUnderAScreenKeepsTheSharedLayerAsThePageShowsIt) {
-    qrXML story = storytest::Parse(R"(<Story><Global><Layer name="HUD" uid="600">
-        <Image name="badge" texture="mira" position="10,10" size="20,20" uid="610"/></Layer></Global>
-      <Chapter name="Visit"><Page name="Hall" uid="61">
-        <Scene><Layer name="HUD" import="true"/><Layer name="Characters" uid="601"/></Scene>
-        <Action type="move" object="badge" time="0" to="300,200"/>
-        <Action type="actor-enter" actor="mira" layer="Characters" location="1"/>
-        <Action type="if"><Else action="open-screen" screen="Notes"/></Action>
-        <Action type="wait" mode="user"/>
-      </Page></Chapter>
-      <Screens><Screen name="Notes" uid="71"><Scene><Layer name="HUD" import="true"/></Scene>
-        <Action type="actor-enter" actor="stranger" layer="HUD" location="3"/>
-        <Action type="wait" mode="user"/>
-      </Screen></Screens>
-      <Cast><Member id="mira" name="Mira"><Image name="mira" texture="mira" size="220,400"/></Member>
-        <Member id="stranger" name="Stranger"><Image name="stranger" texture="mira" size="220,400"/></Member></Cast>
-    </Story>)");
-    Story().ReadStructure(&story);
-    Story().SetCurrentPage(Story().ResolveDestination(61), 0);
-    Play();
-    Frames(3);
+    PlayVisitWithTheStrangerIn("HUD", true);
     ASSERT_NE(Story().GetCurrentScreen(), nullptr);
     vylSceneLayer* hud = Story().FindGlobalLayer("HUD");
     ASSERT_EQ(hud->GetObjectCount(), 2u); // the badge and the screen's stranger
