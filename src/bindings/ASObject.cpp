@@ -382,11 +382,15 @@ void ASRaise(const char* text) {
     if (context && context->GetState() != asEXECUTION_EXCEPTION) context->SetException(text);
 }
 
-bool ASNameFits(const std::string& name) {
-    if (name.size() <= kASMaxNameLength) return true;
-    const std::string message = win32::Format("A name is longer than %zu bytes", kASMaxNameLength);
+bool ASTextFits(const std::string& text, const char* what, std::size_t bound) {
+    if (text.size() <= bound) return true;
+    const std::string message = win32::Format("%s is longer than %zu bytes", what, bound);
     ASRaise(message.c_str());
     return false;
+}
+
+bool ASNameFits(const std::string& name) {
+    return ASTextFits(name, "A name", kASMaxNameLength);
 }
 
 ASVariant& ASObject::GetVariable(const std::string& name) const {

@@ -130,6 +130,11 @@ void ASRaise(const char* text);
 // The longest name a script may give an object, one of its handlers, or the asset, sequence
 // or state it shows: names are identifiers, and an object keeps each one it is given.
 constexpr std::size_t kASMaxNameLength = 1024;
-// Whether a name a script gives an object is within kASMaxNameLength; when not, the script
-// gets an exception that says so, and the object keeps what it had.
+// The longest title a script may give a saved game: a line in a list of saved games.
+constexpr std::size_t kASMaxTitleLength = 1024;
+// Whether a text a script gives the player to keep is at most `bound` bytes long; when not,
+// the script gets the exception "<what> is longer than <bound> bytes", and nothing is kept.
+bool ASTextFits(const std::string& text, const char* what, std::size_t bound);
+// Whether a name a script gives an object is within kASMaxNameLength ("A name"); when not, the
+// object keeps what it had.
 bool ASNameFits(const std::string& name);

@@ -3,8 +3,9 @@
 // commands that run after the script; the camera; objects made at run time; every member of
 // the scene, layer, page, chapter, screen, story and camera types declared as scripts call
 // them; and what scripts hold kept within their memory limit: a statement's temporaries, what
-// the story's own members make for a statement, the names scripts give objects, and game
-// variables that game memory let go of while a script holds them.
+// the story's own members make for a statement, the names scripts give objects and the titles
+// they give saved games, and game variables that game memory let go of while a script holds
+// them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -64,7 +65,11 @@ public:
     bool HasState(int slot) override { return slot == 1 || slot == 3; }
     bool CanLoad(int slot) override { return slot == 1; }
     vylGameStateInfo* GetStateInfo(int) override { return nullptr; }
-    bool Save(int, const std::string&) override { return true; }
+    bool Save(int slot, const std::string& title) override {
+        ScriptEngineFixture::lines.push_back("provider saves " + std::to_string(slot) + " titled " +
+                                             std::to_string(title.size()) + " bytes");
+        return true;
+    }
     bool Load(int slot) override {
         ScriptEngineFixture::lines.push_back("provider loads " + std::to_string(slot));
         return true;
@@ -541,6 +546,23 @@ TEST_F(StoryScriptTest, NamesScriptsGiveObjectsAreBounded) {
             ASSERT_TRUE(Run(std::string("log(") + c.read + ");")) << c.what;
             EXPECT_EQ(lines, Lines{c.kept}) << c.what;
         }
+    }
+}
+
+// Saved games keep their titles, in memory and on disk, beyond any script: a title of more than
+// 1024 bytes is refused with a script exception that says so, and nothing is saved.
+TEST_F(StoryScriptTest, TitlesScriptsGiveSavedGamesAreBounded) {
+    Start();
+    app->GetGameStateManager().SetProvider(std::make_unique<LoadingProvider>());
+    ASSERT_TRUE(app->StartPlay());
+    const std::string refused = "A title is longer than " + std::to_string(kASMaxTitleLength) + " bytes";
+    for (const std::size_t length : {kASMaxTitleLength + 1, kASMaxTitleLength}) {
+        const bool fits = length <= kASMaxTitleLength;
+        messages.clear();
+        lines.clear();
+        EXPECT_EQ(Run("Novel.SaveGameState(2, '" + std::string(length, 't') + "');"), fits) << length;
+        EXPECT_EQ(Messaged(2, refused), !fits) << length;
+        EXPECT_EQ(lines, fits ? Lines{"provider saves 2 titled 1024 bytes"} : Lines{}) << length;
     }
 }
 
