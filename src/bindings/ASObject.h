@@ -103,6 +103,12 @@ public:
 
     // Writes an attribute into the story object's definition (when there is one).
     void WriteAttribute(const std::string& name, const std::string& text) const;
+    // Before the object keeps a text a script gives it, in its `slot`: true when what keeping
+    // it takes fits among what the scripts hold, and it is counted there until the object goes
+    // (ASKeptText.h); otherwise the script gets "Out of memory", and the text must not be set.
+    // A story object keeps the text in its definition and in each live object built from it
+    // (ASStoryKeeps), a bare one in itself: `liveBytesPerByte` for each byte.
+    bool KeepText(const std::string& slot, std::size_t liveBytesPerByte, const std::string& text) const;
 
 private:
     // True when the handle was made on a story object that is now gone.
@@ -138,3 +144,6 @@ bool ASTextFits(const std::string& text, const char* what, std::size_t bound);
 // Whether a name a script gives an object is within kASMaxNameLength ("A name"); when not, the
 // object keeps what it had.
 bool ASNameFits(const std::string& name);
+// What a story object keeps of a text of `textBytes` bytes that its live objects keep at
+// `liveBytesPerByte` for each byte: their copy and its definition's.
+std::size_t ASStoryKeeps(std::size_t textBytes, std::size_t liveBytesPerByte);
