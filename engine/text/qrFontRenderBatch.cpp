@@ -35,7 +35,7 @@ void qrFontRenderBatch::EnsureVertexBuffer() {
     if (!dirty) return;
     dirty = false;
     qrDirectXDevice* device = qrDirectXDevice::Instance();
-    const unsigned needed = 6 * glyphCount;
+    const unsigned needed = kVerticesPerGlyph * glyphCount;
     if (!device->GetDevice() || vertexCapacity >= needed) return;
     if (vertexBuffer) {
         vertexBuffer->RemoveObserver(this);
@@ -61,7 +61,7 @@ void qrFontRenderBatch::FillVertices(const qrColor& color) {
     const D3DCOLOR plain = color.ToARGB();
     unsigned at = 0;
     for (const qrGlyph* glyph : glyphs) {
-        if (at + 6 > count) break;
+        if (at + kVerticesPerGlyph > count) break;
         D3DCOLOR argb = plain;
         if (!glyph->usesDefaultColor || glyph->color.a < 1.0f) {
             const std::uint32_t own = glyph->color.ToARGB();

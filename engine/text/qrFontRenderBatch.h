@@ -14,6 +14,9 @@ class qrDXVertexBuffer;
 
 class qrFontRenderBatch : public qrObserver<qrHardwareResource> {
 public:
+    // A glyph is drawn as two triangles of its own.
+    static constexpr unsigned kVerticesPerGlyph = 6;
+
     qrFontRenderBatch() = default;
     ~qrFontRenderBatch() override;
     qrFontRenderBatch(const qrFontRenderBatch&) = delete;

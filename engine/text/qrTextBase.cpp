@@ -1,12 +1,16 @@
-// Text and reveal state of every text object, its XML attributes and its property entries.
+// Text and reveal state of every text object, its XML attributes and its property entries,
+// and the most it keeps for its text.
 #include "text/qrTextBase.h"
 
 #include "core/StringUtils.h"
 #include "core/TextConversion.h"
 #include "core/qrXML.h"
+#include "render/qrDXVertexBuffer.h"
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrPropLongString.h"
 #include "scene/properties/qrPropertySheet.h"
+#include "text/qrFontRenderBatch.h"
+#include "text/qrGlyph.h"
 
 namespace {
 
@@ -32,6 +36,14 @@ WString TextToLayoutWide(const std::string& text) {
     WString wide = Utf8ToWide(text);
     if (wide.size() < text.size() + 1) wide.resize(text.size() + 1, u'\0');
     return wide;
+}
+
+std::size_t qrTextBase::MaxBytesPerTextByte() {
+    constexpr std::size_t kTexts = 2 * (sizeof(char) + sizeof(char) + 2 * sizeof(WChar));
+    // A node of the set of line breaks, with what the heap adds to it.
+    constexpr std::size_t kLineBreak = 64;
+    constexpr std::size_t kVertices = 2 * qrFontRenderBatch::kVerticesPerGlyph * sizeof(qrDeviceVertex);
+    return kTexts + sizeof(qrGlyph) + 2 * sizeof(qrGlyph*) + kLineBreak + kVertices;
 }
 
 qrTextBase::qrTextBase(qrObject* parent, std::string name) : qrObject(parent, std::move(name)) {

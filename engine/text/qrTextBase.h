@@ -6,6 +6,7 @@
 // type itself. Window's thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -39,6 +40,14 @@ public:
     void Update(float dt) override;
     bool Load(qrXML* cursor) override;
     bool Save(qrXML* cursor, int flags) override;
+
+    // At most what a text object keeps for each byte of its text: the source and display texts
+    // and two UTF-16 forms of it, each up to twice as long as it holds (strings grow by
+    // doubling); and for each UTF-16 unit (one a byte at most) its glyph record, its place in a
+    // batch (doubling too), a line break, and the vertices that draw it, in the buffer's copy
+    // and the device's. None of it shrinks with a shorter text: an object keeps that much for
+    // the longest text it had.
+    static std::size_t MaxBytesPerTextByte();
 
     // The extent of a text as the subclass would lay it out.
     virtual void MeasureText(qrRectF& out, const WString& text) = 0;

@@ -20,6 +20,7 @@
 #include "render/qrPrimitiveBatch.h"
 #include "render/qrStencilMaskStack.h"
 #include "scene/qrObjectTypeRegistry.h"
+#include "script/ASStdString.h"
 #include "script/qrScriptContext.h"
 #include "script/qrScriptEngine.h"
 #include "script/vylScriptEngineHolder.h"
@@ -386,7 +387,15 @@ bool vylApplication::FireStoryEvent(StoryEvent which, SetArguments setArguments)
 
 void vylApplication::FireParagraphEvent(std::string* paragraph) {
     if (!ScriptsAllowed()) return;
+    const std::string written = *paragraph;
     FireStoryEvent(kOnParagraph, [paragraph](qrScriptContext& c) { c.SetArgObject(0, paragraph); });
+    // The handler wrote it as a script's string, which the player now keeps.
+    ASReleaseString(*paragraph);
+    if (paragraph->size() <= kMaxParagraphLength || *paragraph == written) return;
+    qrDebug::Instance()->Error(
+        "Script: OnParagraph gave a paragraph longer than %zu bytes: it is shown as written",
+        kMaxParagraphLength);
+    *paragraph = written;
 }
 
 // ---------------------------------------------------------------- page changes

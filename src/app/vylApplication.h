@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,11 @@ class vylApplication : public vylApplicationBase,
                        public qrObserver<vylStoryManager>,
                        public qrObserver<vylSceneNotifier> {
 public:
+    // The longest paragraph the story's OnParagraph may give back: what one dialogue box shows
+    // at once, many times over. The story log keeps every paragraph shown for the rest of play,
+    // and saved games keep the log.
+    static constexpr std::size_t kMaxParagraphLength = 16384;
+
     vylApplication();
     // The story's singletons, then the members; the engine's shutdown last, which shuts the
     // script engine down (the constructor installs that step).
@@ -71,7 +77,8 @@ public:
     bool StartPlay();
     void BindScriptEvents() override;
     void UnbindScriptEvents();
-    // The story's OnParagraph with the paragraph, which the handler may change.
+    // The story's OnParagraph with the paragraph, which the handler may change; one it makes
+    // longer than kMaxParagraphLength is logged and shown as it was written.
     void FireParagraphEvent(std::string* paragraph) override;
 
     // qrObserver<vylStoryPlayer>

@@ -11,6 +11,7 @@
 #include "platform/win32/CRuntime.h"
 #include "scene/modifiers/qrObjectModDestroy.h"
 #include "scene/objects/qrMouseCursor.h"
+#include "script/ASKeptText.h"
 #include "script/ASSetup.h"
 #include "script/ASVariant.h"
 #include "story/vylCastManager.h"
@@ -82,6 +83,15 @@ std::uint32_t ASObject::GetUID() const {
 
 void ASObject::WriteAttribute(const std::string& name, const std::string& text) const {
     if (vylObject* story = story_.Get()) story->SetAttribute(name, text);
+}
+
+bool ASObject::KeepText(const std::string& slot, std::size_t liveBytesPerByte,
+                        const std::string& text) const {
+    if (const vylObject* story = story_.Get())
+        return ASKeepText(story->GetLifetime(), slot, ASStoryKeeps(text.size(), liveBytesPerByte));
+    if (const qrObject* live = GetSceneObject())
+        return ASKeepText(live->GetLifetime(), slot, text.size() * liveBytesPerByte);
+    return true;
 }
 
 void ASObject::Forget() {
@@ -382,11 +392,19 @@ void ASRaise(const char* text) {
     if (context && context->GetState() != asEXECUTION_EXCEPTION) context->SetException(text);
 }
 
-bool ASNameFits(const std::string& name) {
-    if (name.size() <= kASMaxNameLength) return true;
-    const std::string message = win32::Format("A name is longer than %zu bytes", kASMaxNameLength);
+bool ASTextFits(const std::string& text, const char* what, std::size_t bound) {
+    if (text.size() <= bound) return true;
+    const std::string message = win32::Format("%s is longer than %zu bytes", what, bound);
     ASRaise(message.c_str());
     return false;
+}
+
+bool ASNameFits(const std::string& name) {
+    return ASTextFits(name, "A name", kASMaxNameLength);
+}
+
+std::size_t ASStoryKeeps(std::size_t textBytes, std::size_t liveBytesPerByte) {
+    return textBytes * (liveBytesPerByte + 1);
 }
 
 ASVariant& ASObject::GetVariable(const std::string& name) const {

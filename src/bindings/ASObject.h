@@ -103,6 +103,12 @@ public:
 
     // Writes an attribute into the story object's definition (when there is one).
     void WriteAttribute(const std::string& name, const std::string& text) const;
+    // Before the object keeps a text a script gives it, in its `slot`: true when what keeping
+    // it takes fits among what the scripts hold, and it is counted there until the object goes
+    // (ASKeptText.h); otherwise the script gets "Out of memory", and the text must not be set.
+    // A story object keeps the text in its definition and in each live object built from it
+    // (ASStoryKeeps), a bare one in itself: `liveBytesPerByte` for each byte.
+    bool KeepText(const std::string& slot, std::size_t liveBytesPerByte, const std::string& text) const;
 
 private:
     // True when the handle was made on a story object that is now gone.
@@ -130,6 +136,14 @@ void ASRaise(const char* text);
 // The longest name a script may give an object, one of its handlers, or the asset, sequence
 // or state it shows: names are identifiers, and an object keeps each one it is given.
 constexpr std::size_t kASMaxNameLength = 1024;
-// Whether a name a script gives an object is within kASMaxNameLength; when not, the script
-// gets an exception that says so, and the object keeps what it had.
+// The longest title a script may give a saved game: a line in a list of saved games.
+constexpr std::size_t kASMaxTitleLength = 1024;
+// Whether a text a script gives the player to keep is at most `bound` bytes long; when not,
+// the script gets the exception "<what> is longer than <bound> bytes", and nothing is kept.
+bool ASTextFits(const std::string& text, const char* what, std::size_t bound);
+// Whether a name a script gives an object is within kASMaxNameLength ("A name"); when not, the
+// object keeps what it had.
 bool ASNameFits(const std::string& name);
+// What a story object keeps of a text of `textBytes` bytes that its live objects keep at
+// `liveBytesPerByte` for each byte: their copy and its definition's.
+std::size_t ASStoryKeeps(std::size_t textBytes, std::size_t liveBytesPerByte);

@@ -1,7 +1,9 @@
 // The typed object handles. A setter changes a live object that passes the type test and
 // records the value in the story object's definition; on a live object of another type it
 // does nothing. A getter answers from a live object that passes the test, a neutral value from
-// one that fails it, and from the definition when there is no live object.
+// one that fails it, and from the definition when there is no live object. A text the object
+// keeps (a text's words, a button's caption) is counted among what the scripts hold before it
+// is set.
 #include "bindings/ASObjectTypes.h"
 
 #include <angelscript.h>
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -75,6 +78,30 @@ void Set(ASObject* self, const char* type, const std::string& attribute, const s
         apply(*typed);
     }
     self->WriteAttribute(attribute, text);
+}
+
+// A text a script gives an object, which the object keeps: the type that takes it, the
+// attribute the definition keeps it in, and what a live object keeps for each byte of it.
+struct KeptText {
+    const char* type;
+    const char* attribute;
+    std::size_t (*liveBytesPerByte)();
+};
+
+// A text lays its words out; a button keeps its caption and writes it into the text of each of
+// its looks as it shows them.
+const KeptText kWords{"TextBase", "text", &qrTextBase::MaxBytesPerTextByte};
+const KeptText kCaption{"Button", "caption",
+                        [] { return 2 + qrButton::kStateCount * qrTextBase::MaxBytesPerTextByte(); }};
+
+// The pattern of the setters of a kept text: what the object keeps of it is counted among what
+// the scripts hold before anything is set; refused, the object keeps what it had.
+template <class T, class Apply>
+void SetKept(ASObject* self, const KeptText& kept, const std::string& text, Apply apply) {
+    const qrObject* live = self->GetSceneObject();
+    if (live && !live->IsA(kept.type)) return;
+    if (!self->KeepText(kept.attribute, kept.liveBytesPerByte(), text)) return;
+    Set<T>(self, kept.type, kept.attribute, text, apply);
 }
 
 bool DefinitionString(const ASObject* self, const std::string& name, std::string& out) {
@@ -426,8 +453,7 @@ std::string TextGetText(const ASObject* self) {
 }
 
 void TextSetText(const std::string& value, ASObject* self) {
-    Set<qrTextBase>(self, "TextBase", "text", value,
-                    [&value](qrTextBase& text) { text.SetText(value, true); });
+    SetKept<qrTextBase>(self, kWords, value, [&value](qrTextBase& text) { text.SetText(value, true); });
 }
 
 std::string TextGetFont(const ASObject* self) {
@@ -506,8 +532,7 @@ void ButtonSetEnabled(bool enabled, ASObject* self) {
 }
 
 void ButtonSetCaption(const std::string& caption, ASObject* self) {
-    Set<qrButton>(self, "Button", "caption", caption,
-                  [&caption](qrButton& button) { button.SetCaption(caption); });
+    SetKept<qrButton>(self, kCaption, caption, [&caption](qrButton& button) { button.SetCaption(caption); });
 }
 
 // ---------------------------------------------------------------- Slider

@@ -1,8 +1,10 @@
 // "__Scene" and "SceneLayer": walking the scene being shown and its layers, ordering them, and
-// creating story objects at run time.
+// creating story objects at run time (what one made from markup keeps of it counts among what
+// the scripts hold).
 #include <angelscript.h>
 #include <angelscript/scriptarray.h>
 
+#include <cstddef>
 #include <list>
 #include <memory>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "core/qrXML.h"
 #include "scene/qrObject.h"
 #include "scene/qrObjectTypeRegistry.h"
+#include "script/ASMemory.h"
 #include "story/vylObject.h"
 #include "story/vylObjectDefinition.h"
 #include "story/vylProjectManager.h"
@@ -22,6 +25,7 @@
 #include "story/vylSceneLayer.h"
 #include "story/vylStoryManager.h"
 #include "story/vylStoryPlayerLink.h"
+#include "text/qrTextBase.h"
 
 using namespace AngelScript;
 
@@ -308,21 +312,35 @@ qrObject* ObjectFromMarkup(const std::string& markup) {
     return object;
 }
 
-template <qrObject* (*Make)(const std::string&)>
+// What an object made from a script's text keeps of it for each byte: nothing of the name of
+// the asset or type it is made from; of markup, what a text keeps of its words, the most any
+// of it takes.
+std::size_t NothingKept() {
+    return 0;
+}
+
+// Every create: what the new object will keep of the text is asked for before it is made, and
+// counted once it is (ASObject::KeepText).
+template <qrObject* (*Make)(const std::string&), std::size_t (*KeptPerByte)() = NothingKept>
 ASObject* CreateOn(const std::string& text, ASLayerHandle* layerHandle, ASSceneHandle* self) {
     ASHeld<ASLayerHandle> held(layerHandle);
     vylScene* scene = self->Use(kScene);
     vylSceneLayer* layer = layerHandle ? layerHandle->Get() : nullptr;
     if (!scene || !layer) return nullptr;
+    const std::size_t keptPerByte = KeptPerByte();
+    if (!ASReserveHeap(ASStoryKeeps(text.size(), keptPerByte))) return nullptr;
     qrObject* live = Make(text);
-    return live ? Adopt(*scene, *layer, live) : nullptr;
+    if (!live) return nullptr;
+    ASObject* made = Adopt(*scene, *layer, live);
+    made->KeepText("made from", keptPerByte, text);
+    return made;
 }
 
-template <qrObject* (*Make)(const std::string&)>
+template <qrObject* (*Make)(const std::string&), std::size_t (*KeptPerByte)() = NothingKept>
 ASObject* CreateOnDefault(const std::string& text, ASSceneHandle* self) {
     vylScene* scene = self->Use(kScene);
     vylSceneLayer* layer = scene ? scene->GetDefaultLayer() : nullptr;
-    return layer ? CreateOn<Make>(text, ASLayerHandle::Make(layer), self) : nullptr;
+    return layer ? CreateOn<Make, KeptPerByte>(text, ASLayerHandle::Make(layer), self) : nullptr;
 }
 
 std::string SceneAsString(const ASSceneHandle* self) {
@@ -391,7 +409,8 @@ void RegisterSceneBindings(asIScriptEngine* engine) {
            asFUNCTION(CreateOn<ObjectFromType>));
     method("Object@ CreateObjectByType(const string& in)", asFUNCTION(CreateOnDefault<ObjectFromType>));
     method("Object@ CreateObjectFromVYM(const string& in, SceneLayer@ layer)",
-           asFUNCTION(CreateOn<ObjectFromMarkup>));
-    method("Object@ CreateObjectFromVYM(const string& in)", asFUNCTION(CreateOnDefault<ObjectFromMarkup>));
+           asFUNCTION((CreateOn<ObjectFromMarkup, &qrTextBase::MaxBytesPerTextByte>)));
+    method("Object@ CreateObjectFromVYM(const string& in)",
+           asFUNCTION((CreateOnDefault<ObjectFromMarkup, &qrTextBase::MaxBytesPerTextByte>)));
     method("string AsString() const", asFUNCTION(SceneAsString));
 }

@@ -443,6 +443,8 @@ std::string NovelThumbnail(std::uint32_t slot, const void*) {
 
 bool NovelSaveTitled(std::uint32_t slot, const std::string& title, void*) {
     if (!Playing("SaveGameState")) return false;
+    // The saved games keep their titles, in memory and on disk, for longer than any script runs.
+    if (!ASTextFits(title, "A title", kASMaxTitleLength)) return false;
     return Application()->GetGameStateManager().SaveState(static_cast<int>(slot), title);
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "script/ASKeptText.h"
 #include "script/ASVariantBudget.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -102,15 +103,34 @@ std::size_t ASMemoryHeld() {
     return g_inUse.load() + g_counted + ASScriptVariants().GetHeld();
 }
 
+namespace {
+
+bool FitsBesideHeld(std::size_t bytes) {
+    const std::size_t limit = g_limit.load();
+    const std::size_t held = ASMemoryHeld();
+    return held <= limit && bytes <= limit - held;
+}
+
+// Whether `bytes` fit beside what the scripts hold, once what gone holders kept of their
+// texts is given back.
+bool Fits(std::size_t bytes) {
+    if (FitsBesideHeld(bytes)) return true;
+    return ASForgetGoneHolders() > 0 && FitsBesideHeld(bytes);
+}
+
+} // namespace
+
 bool ASReserveHeap(std::size_t bytes) {
     if (bytes < kSmallAllocation) return true;
     asIScriptContext* running = asGetActiveContext();
     if (!running) return true;
-    const std::size_t limit = g_limit.load();
-    const std::size_t held = ASMemoryHeld();
-    if (held <= limit && bytes <= limit - held) return true;
+    if (Fits(bytes)) return true;
     running->SetException("Out of memory");
     return false;
+}
+
+bool ASHeldOverLimit() {
+    return !Fits(0);
 }
 
 std::size_t ASHeapReads() {

@@ -6,9 +6,10 @@
 // the string type and the variant bindings count each one's buffer here from the moment it is
 // made (a statement's temporaries too), as it grows, and give it back as it goes (ASCountHeld,
 // the variants through ASScriptVariants, which a game variable joins when game memory lets go
-// of it while a script holds it), so what one run keeps in globals still counts at the next
-// and nothing the player itself holds ever does. Scripts run on the window's thread: so do
-// these.
+// of it while a script holds it). So do the texts scripts give the player to keep, for as
+// long as the objects that keep them live (ASKeptText.h). So what one run keeps in globals or
+// gives an object still counts at the next, and nothing else the player holds ever does.
+// Scripts run on the window's thread: so do these.
 //
 // The line callback of every script aborts the script once the sum passes the limit, so a
 // loop overshoots by one pass at most; every operation that grows or copies a string or a
@@ -18,9 +19,9 @@
 // the whole limit, which the array add-on turns into an "Out of memory" script exception.
 //
 // What the player's own bindings make for a script (a string one returns, an object a script
-// creates) is not counted: a run that lasts long reads the heap now and then as well
-// (ASHeapInUse), and counts what grew there beyond what was counted, since its start (a
-// handler, which costs less than a reading, since its first reading).
+// creates, beyond the text it is made from) is not counted: a run that lasts long reads the
+// heap now and then as well (ASHeapInUse), and counts what grew there beyond what was counted,
+// since its start (a handler, which costs less than a reading, since its first reading).
 #pragma once
 
 #include <cstddef>
@@ -49,6 +50,9 @@ std::size_t ASMemoryHeld();
 // beside what the scripts hold. When not, the running script gets the exception "Out of
 // memory" and nothing may be allocated. Outside a script run everything fits.
 bool ASReserveHeap(std::size_t bytes);
+// Whether what the scripts hold passes the limit (what gone holders kept of scripts' texts
+// given back first).
+bool ASHeldOverLimit();
 
 // Bytes the process's heap holds now: every allocation of every thread not freed yet. It takes
 // time that grows with the heap's free blocks; only a long run reads it.

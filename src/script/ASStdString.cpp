@@ -78,11 +78,7 @@ void BoundedCopyConstruct(const std::string& other, std::string* self) {
 
 using Destruct = void (*)(std::string*);
 void CountedDestruct(std::string* self) {
-    auto& counted = CountedStrings();
-    if (const auto it = counted.find(self); it != counted.end()) {
-        ASCountHeld(it->second, 0);
-        counted.erase(it);
-    }
+    ASReleaseString(*self);
     AddOn<Destruct>::call(self);
 }
 
@@ -534,4 +530,12 @@ void ASCountString(const std::string& text) {
         counted.emplace(&text, bytes);
     else
         it->second = bytes;
+}
+
+void ASReleaseString(const std::string& text) {
+    auto& counted = CountedStrings();
+    if (const auto it = counted.find(&text); it != counted.end()) {
+        ASCountHeld(it->second, 0);
+        counted.erase(it);
+    }
 }

@@ -18,6 +18,10 @@ void RegisterBoundedStdString(AngelScript::asIScriptEngine* engine);
 // Counts the buffer of a string a script holds, at the string's place (again, once it changed);
 // the script's destructor gives back what was counted there.
 void ASCountString(const std::string& text);
+// A string of the player's that a script wrote (the "&out" argument of a handler the player
+// runs): no script destructor ever runs at its place, so what was counted there is given back
+// once the player takes it back.
+void ASReleaseString(const std::string& text);
 
 // A string a binding gives a script by value (a statement's temporary, until the script keeps
 // it): `make` runs once the script memory lets it take `size` bytes, else the script gets "Out

@@ -14,6 +14,7 @@
 #include "platform/win32/TickCount.h"
 #include "script/ASColor.h"
 #include "script/ASDebug.h"
+#include "script/ASKeptText.h"
 #include "script/ASKeyboard.h"
 #include "script/ASMath.h"
 #include "script/ASMemory.h"
@@ -139,6 +140,10 @@ void vylAngelScriptEngine::SetTimeout(std::uint32_t milliseconds) {
     if (asGetActiveContext()) return;
     guard_.heapReadAt = now;
     guard_.heapBase = 0;
+    // Texts kept by objects that went since the last run are no longer held: given back before
+    // the run counts from what is held, so that giving them back later, when the heap let go
+    // of them long before, makes no room for what is not counted.
+    ASForgetGoneHolders();
 }
 
 void vylAngelScriptEngine::ReadHeapBase() {
@@ -228,7 +233,7 @@ void vylAngelScriptEngine::TimeoutLineCallback(asIScriptContext* context, Guard*
         context->Suspend();
         return;
     }
-    if (ASMemoryHeld() <= ASMemoryLimit() && !HeapOverLimit(*guard, now)) return;
+    if (!ASHeldOverLimit() && !HeapOverLimit(*guard, now)) return;
     guard->outOfMemory = true;
     context->Abort();
 }

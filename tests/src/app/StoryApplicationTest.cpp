@@ -4,8 +4,9 @@
 // with the black frame around the stage, play started from the project's game memory, the page
 // and story script events in order with their arguments (a handler that cannot be prepared is
 // reported and the page change goes on; a paragraph handler that deletes the texts the
-// paragraph goes into), screens opened and closed by commands, and a choice
-// menu made from a template whose chosen option runs its event.
+// paragraph goes into; the paragraph a handler writes leaving the scripts, bounded), screens
+// opened and closed by commands, and a choice menu made from a template whose chosen option
+// runs its event.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,6 +26,7 @@
 #include "platform/win32/TickCount.h"
 #include "render/qrDirectXDevice.h"
 #include "scene/objects/qrButton.h"
+#include "script/ASMemory.h"
 #include "script/ASVariant.h"
 #include "script/qrScriptEngine.h"
 #include "script/vylScriptEngineHolder.h"
@@ -99,6 +101,19 @@ protected:
         Story().ReadStructure(&story);
         Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
         app->FitStageToScreen();
+    }
+    // Started anew (an application before took the script engine and the test actions with it)
+    // on the structure, at its first page.
+    void StartOn(const std::string& structure) {
+        if (app) {
+            app.reset();
+            InstallEngine();
+            test::RegisterTestActions();
+        }
+        Start();
+        qrXML story = Parse(structure);
+        Story().ReadStructure(&story);
+        Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
     }
     void LoadCatalog(const std::string& children) {
         qrXML catalog = Parse("<Resources>" + children + "</Resources>");
@@ -340,13 +355,13 @@ event Yard.OnEnter { log('yard enter'); }
     EXPECT_EQ(lines, (Lines{"door destroy", "hall exit", "novel exit", "novel enter", "yard enter"}));
 }
 
+// A page whose text shows the dialogue of its one paragraph, "Plain".
+const char* const kParagraphStory = R"(<Story><Chapter name="One"><Page name="Hall" uid="11"><Scene>
+    <Layer name="Main"><Text name="line" font="DejaVu Sans"><Traits><ShowDialogue/></Traits></Text></Layer>
+    </Scene><Action type="say" phrase="Plain"/></Page></Chapter></Story>)";
+
 TEST_F(StoryApplicationTest, TheParagraphEventRewritesAParagraphBeforeItIsShownAndLogged) {
-    Start();
-    qrXML story = Parse(R"(<Story><Chapter name="One"><Page name="Hall" uid="11"><Scene><Layer name="Main">
-        <Text name="line" font="DejaVu Sans"><Traits><ShowDialogue/></Traits></Text></Layer></Scene>
-        <Action type="say" phrase="Plain"/></Page></Chapter></Story>)");
-    Story().ReadStructure(&story);
-    Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
+    StartOn(kParagraphStory);
     // The script spells the dollar as \x24: its own "$gold" would become a script variable.
     ASSERT_TRUE(BuildScripts(
         {{"story", "event Novel.OnParagraph { paragraph = 'Rewritten with [\\x24gold] gold'; }"}}));
@@ -359,6 +374,39 @@ TEST_F(StoryApplicationTest, TheParagraphEventRewritesAParagraphBeforeItIsShownA
     const vylStoryLog::Entries* logged = Player().GetStoryLog().FindPage(11);
     ASSERT_NE(logged, nullptr);
     EXPECT_EQ(logged->front().GetPhrase(), "Rewritten with 10 gold");
+}
+
+// The paragraph the story's handler writes is a script's string until the handler is done,
+// then the dialogue's: it no longer counts among what the scripts hold. One the handler makes
+// longer than kMaxParagraphLength is shown and logged as the story wrote it, and the log says
+// why.
+TEST_F(StoryApplicationTest, AParagraphAHandlerWritesLeavesTheScriptsAndIsBounded) {
+    const struct {
+        std::size_t length;
+        bool kept;
+    } cases[] = {{vylApplication::kMaxParagraphLength, true},
+                 {vylApplication::kMaxParagraphLength + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        StartOn(kParagraphStory);
+        ASSERT_TRUE(BuildScripts({{"story", "event Novel.OnParagraph { paragraph.resize(" +
+                                                std::to_string(c.length) + "); paragraph[0] = 76; }"}}));
+        ASSERT_TRUE(app->StartPlay());
+        test::LogCapture log;
+        const std::size_t held = ASMemoryHeld();
+        app->OnUpdate(0.0f);
+        EXPECT_LT(ASMemoryHeld(), held + vylApplication::kMaxParagraphLength / 2);
+        const std::string shown =
+            static_cast<qrTextBase*>(Story().GetCurrentScene()->FindObject("line")->GetInstance())->GetText();
+        const vylStoryLog::Entries* logged = Player().GetStoryLog().FindPage(11);
+        ASSERT_NE(logged, nullptr);
+        EXPECT_EQ(logged->front().GetPhrase(), shown);
+        EXPECT_EQ(shown.size(), c.kept ? c.length : 5u);
+        EXPECT_EQ(shown.substr(0, 5), c.kept ? std::string("Llain") : "Plain");
+        EXPECT_EQ(log.Contains("Script: OnParagraph gave a paragraph longer than 16384 bytes: it is shown as "
+                               "written"),
+                  !c.kept);
+    }
 }
 
 // The paragraph event's handler deletes text objects the paragraph was about to fill: the
@@ -378,21 +426,11 @@ TEST_F(StoryApplicationTest, AParagraphHandlerThatDeletesTheDialogueTextsLeavesT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.deleted));
-        if (app) {
-            // The application before took the script engine and the test actions with it.
-            app.reset();
-            InstallEngine();
-            test::RegisterTestActions();
-        }
-        Start();
-        qrXML story =
-            Parse(R"(<Story><Chapter name="One"><Page name="Hall" uid="11"><Scene><Layer name="Main">
+        StartOn(R"(<Story><Chapter name="One"><Page name="Hall" uid="11"><Scene><Layer name="Main">
             <Text name="line" font="DejaVu Sans"><Traits><ShowDialogue/></Traits></Text>
             <Text name="who" font="DejaVu Sans"><Traits><ShowName/></Traits></Text></Layer></Scene>
             <Action type="say" who="Ann" phrase="Plain"/><Action type="t-block" id="after" ticks="100000"/>
             </Page></Chapter></Story>)");
-        Story().ReadStructure(&story);
-        Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
         std::string handler = "event Novel.OnParagraph {";
         for (const std::string& name : c.deleted)
             handler += " GetObject('" + name + "').Destroy();";

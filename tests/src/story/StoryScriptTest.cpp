@@ -3,10 +3,12 @@
 // commands that run after the script; the camera; objects made at run time; every member of
 // the scene, layer, page, chapter, screen, story and camera types declared as scripts call
 // them; and what scripts hold kept within their memory limit: a statement's temporaries, what
-// the story's own members make for a statement, the names scripts give objects, and game
-// variables that game memory let go of while a script holds them.
+// the story's own members make for a statement, the names scripts give objects and the titles
+// they give saved games, what objects keep of the texts scripts give them, and game variables
+// that game memory let go of while a script holds them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,8 +25,10 @@
 #include "core/qrXML.h"
 #include "platform/win32/TickCount.h"
 #include "render/qrDirectXDevice.h"
+#include "scene/objects/qrButton.h"
 #include "scene/objects/qrImage.h"
 #include "scene/qrObject.h"
+#include "script/ASKeptText.h"
 #include "script/ASMemory.h"
 #include "story/vylChapter.h"
 #include "story/vylGameStateProvider.h"
@@ -36,6 +40,7 @@
 #include "story/vylScreenPage.h"
 #include "story/vylStoryManager.h"
 #include "text/qrSmartText.h"
+#include "text/qrTextBase.h"
 
 namespace {
 
@@ -64,7 +69,11 @@ public:
     bool HasState(int slot) override { return slot == 1 || slot == 3; }
     bool CanLoad(int slot) override { return slot == 1; }
     vylGameStateInfo* GetStateInfo(int) override { return nullptr; }
-    bool Save(int, const std::string&) override { return true; }
+    bool Save(int slot, const std::string& title) override {
+        ScriptEngineFixture::lines.push_back("provider saves " + std::to_string(slot) + " titled " +
+                                             std::to_string(title.size()) + " bytes");
+        return true;
+    }
     bool Load(int slot) override {
         ScriptEngineFixture::lines.push_back("provider loads " + std::to_string(slot));
         return true;
@@ -582,6 +591,23 @@ TEST_F(StoryScriptTest, NamesScriptsGiveObjectsAreBounded) {
     }
 }
 
+// Saved games keep their titles, in memory and on disk, beyond any script: a title of more than
+// 1024 bytes is refused with a script exception that says so, and nothing is saved.
+TEST_F(StoryScriptTest, TitlesScriptsGiveSavedGamesAreBounded) {
+    Start();
+    app->GetGameStateManager().SetProvider(std::make_unique<LoadingProvider>());
+    ASSERT_TRUE(app->StartPlay());
+    const std::string refused = "A title is longer than " + std::to_string(kASMaxTitleLength) + " bytes";
+    for (const std::size_t length : {kASMaxTitleLength + 1, kASMaxTitleLength}) {
+        const bool fits = length <= kASMaxTitleLength;
+        messages.clear();
+        lines.clear();
+        EXPECT_EQ(Run("Novel.SaveGameState(2, '" + std::string(length, 't') + "');"), fits) << length;
+        EXPECT_EQ(Messaged(2, refused), !fits) << length;
+        EXPECT_EQ(lines, fits ? Lines{"provider saves 2 titled 1024 bytes"} : Lines{}) << length;
+    }
+}
+
 // Game memory counts its variables on its own; one it lets go of (erased here) while a script
 // still holds it counts from then on among what the scripts hold, so a script that fills such
 // variables and keeps them stops with "Out of memory" at the scripts' limit.
@@ -606,6 +632,133 @@ TEST_F(StoryScriptTest, AGameVariableLetGoOfWhileAScriptHoldsItCountsAsTheScript
         ASSERT_TRUE(Run("kept.resize(0);"));
     }
     EXPECT_LT(ASHeapInUse(), heap + 2 * kMegabyte);
+}
+
+// Two texts, two buttons with a label, and a group holding two texts that are no story
+// objects of their own, all on the first page.
+const char* const kKeepingStory = R"(<Story>
+  <Chapter name="One">
+    <Page name="Hall" uid="11">
+      <Scene><Layer name="Main">
+        <Text name="Words" text="Before"/><Text name="Words2" text="Before"/>
+        <Button name="Knob" caption="Before"><Default><Text name="Label"/></Default></Button>
+        <Button name="Knob2" caption="Before"><Default><Text name="Label"/></Default></Button>
+        <Group name="Box"><Text name="Inner" text="Before"/><Text name="Inner2" text="Before"/></Group>
+      </Layer></Scene>
+      <Action type="t-block" id="a" ticks="100000"/>
+    </Page>
+    <Page name="Yard" uid="12"><Action type="t-block" id="b" ticks="100000"/></Page>
+  </Chapter>
+</Story>)";
+
+// A script function that makes a text of n bytes of words.
+const char* const kWordsOf = "string words(uint n) { string s = 'words '; while (s.length() < n) s += s; "
+                             "return s.substr(0, n); }";
+
+// What an object keeps of a text a script gives it counts among what the scripts hold for as
+// long as the object keeps it, at what the object lays it out into: a text's words, a button's
+// caption, the words of a text inside a group, and an object made from markup, each given by a
+// statement of its own as script actions give them. Under a limit that holds one object's text
+// but not two, the second is refused with "Out of memory" before anything is set, and keeps
+// what it had; once the page is left and its objects are gone, it fits again.
+TEST_F(StoryScriptTest, WhatObjectsKeepOfScriptsTextsCountsWhileTheyKeepIt) {
+    Start(kKeepingStory);
+    ASSERT_TRUE(BuildScripts({{"story", kWordsOf}}));
+    ASSERT_TRUE(app->StartPlay());
+    constexpr std::size_t kBytes = 4096;
+    const std::size_t text = qrTextBase::MaxBytesPerTextByte();
+    const std::size_t caption = 2 + qrButton::kStateCount * text;
+    const auto liveText = [this](const char* object, int child) -> std::string {
+        const vylObject* story = Story().GetCurrentScene()->FindObject(object);
+        const qrObject* live = story ? story->GetInstance() : nullptr;
+        if (live && child >= 0) live = live->GetChildren()[static_cast<std::size_t>(child)];
+        if (const auto* words = dynamic_cast<const qrTextBase*>(live)) return words->GetText();
+        if (const auto* button = dynamic_cast<const qrButton*>(live)) return button->GetCaption();
+        return "<none>";
+    };
+    const struct {
+        const char* what;
+        std::string first;
+        std::string second;
+        std::size_t kept; // for the first
+        std::function<std::string()> secondKeeps;
+    } cases[] = {
+        {"a text's words", "cast<Text>(Scene.GetObject('words')).SetText(words(4096));",
+         "cast<Text>(Scene.GetObject('words2')).SetText(words(4096));", kBytes * (text + 1),
+         [&] { return liveText("Words2", -1); }},
+        {"a button's caption", "cast<Button>(Scene.GetObject('knob')).SetCaption(words(4096));",
+         "cast<Button>(Scene.GetObject('knob2')).SetCaption(words(4096));", kBytes * (caption + 1),
+         [&] { return liveText("Knob2", -1); }},
+        {"the words of a text inside a group",
+         "cast<Text>(Scene.GetObject('box').GetChild(0)).SetText(words(4096));",
+         "cast<Text>(Scene.GetObject('box').GetChild(1)).SetText(words(4096));", kBytes * text,
+         [&] { return liveText("Box", 1); }},
+        {"an object made from markup", "Scene.CreateObjectFromVYM('<Text text=\"' + words(4096) + '\"/>');",
+         "cast<Text>(Scene.GetObject('words2')).SetText(words(4096));", (kBytes + 10) * (text + 1),
+         [&] { return liveText("Words2", -1); }},
+    };
+    for (const auto& c : cases) {
+        // As the next run would before it starts: what the last case's objects kept is given back.
+        ASForgetGoneHolders();
+        const MemoryLimit limit(ASMemoryHeld() + c.kept + c.kept / 2);
+        messages.clear();
+        EXPECT_TRUE(Run(c.first)) << c.what;
+        EXPECT_TRUE(messages.empty()) << c.what;
+        EXPECT_FALSE(Run(c.second)) << c.what;
+        EXPECT_EQ(messages, (std::vector<std::pair<int, std::string>>{{2, "Out of memory"}})) << c.what;
+        EXPECT_TRUE(c.secondKeeps() == "Before") << c.what;
+        // The page's objects go with the page, and what they kept with them.
+        Player().GotoPage(Story().ResolveDestination(12), true);
+        Frame();
+        Player().GotoPage(Story().ResolveDestination(11), true);
+        Frame();
+        messages.clear();
+        EXPECT_TRUE(Run(c.second)) << c.what;
+        EXPECT_TRUE(messages.empty()) << c.what;
+        EXPECT_TRUE(c.secondKeeps() != "Before") << c.what;
+        Player().GotoPage(Story().ResolveDestination(12), true);
+        Frame();
+        Player().GotoPage(Story().ResolveDestination(11), true);
+        Frame();
+    }
+}
+
+// What a text object keeps of a script's text once it is laid out and drawn is no more than
+// what counts for it, whatever the text is made of; and a shorter text, which frees nothing
+// the object laid the longer one out into, gives nothing back.
+TEST_F(StoryScriptTest, WhatATextKeepsOfAScriptsTextIsNoMoreThanWhatCounts) {
+    Start();
+    ASSERT_TRUE(BuildScripts({{"story", std::string(kWordsOf) + R"(
+string lines(uint n) { string s; s.resize(n); for (uint i = 0; i < n; ++i) s[i] = 10; return s; }
+string accents(uint n) { string s = '\xc3\xa9'; while (s.length() < n) s += s; return s; }
+string nothing(uint n) { string s; s.resize(n); return s; }
+Text@ made(const string &in markup) { return cast<Text>(Scene.CreateObjectFromVYM(markup)); }
+)"}}));
+    ASSERT_TRUE(app->StartPlay());
+    const char* const kText = "'<Text font=\"DejaVu Sans\" size=\"200,100\"/>'";
+    const char* const kWrapped = "'<Text font=\"DejaVu Sans\" size=\"200,100\" wrap=\"true\"/>'";
+    const struct {
+        const char* what;
+        std::string statement;
+    } cases[] = {
+        {"words", std::string("made(") + kText + ").SetText(words(65536));"},
+        {"wrapped words", std::string("made(") + kWrapped + ").SetText(words(65536));"},
+        {"lines", std::string("made(") + kText + ").SetText(lines(65536));"},
+        {"two-byte characters", std::string("made(") + kText + ").SetText(accents(65536));"},
+        {"NULs", std::string("made(") + kText + ").SetText(nothing(65536));"},
+        {"words, then fewer",
+         std::string("Text@ t = made(") + kText + "); t.SetText(words(65536)); t.SetText('few');"},
+    };
+    for (const auto& c : cases) {
+        const std::size_t heap = ASHeapInUse();
+        const std::size_t held = ASMemoryHeld();
+        ASSERT_TRUE(Run(c.statement)) << c.what;
+        Frame();
+        app->Render();
+        const std::size_t grown = ASHeapInUse() - heap;
+        EXPECT_GT(grown, std::size_t{65536} * 8) << c.what;
+        EXPECT_GE(ASMemoryHeld() - held, grown) << c.what;
+    }
 }
 
 } // namespace
