@@ -54,11 +54,12 @@ void qrFontRenderer::SetText(const WString& text) {
 void qrFontRenderer::ParseMarkup() {
     std::vector<qrTextStyle> styles(1);
     styles.front().color = qrColor(color_.r, color_.g, color_.b, 1.0f);
+    std::size_t close = 0;
     for (std::size_t i = 0; i < text_.size(); ++i) {
         const WChar c = text_[i];
         if (c == u'[') {
             std::size_t next = i;
-            if (ApplyTag(i, styles, next)) {
+            if (ApplyTag(i, styles, close, next)) {
                 i = next;
                 continue;
             }
@@ -74,11 +75,19 @@ void qrFontRenderer::ParseMarkup() {
     }
 }
 
-bool qrFontRenderer::ApplyTag(std::size_t at, std::vector<qrTextStyle>& styles, std::size_t& next) const {
-    WString tag = TokenBefore(text_, static_cast<int>(at + 1), u"]");
-    if (tag.empty()) return false;
+// The "]" a tag ends at is looked for once for every tag before it, and a tag is copied only as
+// far as any the markup knows reads it: a text of many "[" costs what its length does, where
+// looking for the "]" and copying up to it at each one took minutes for a few hundred thousand.
+bool qrFontRenderer::ApplyTag(std::size_t at, std::vector<qrTextStyle>& styles, std::size_t& close,
+                              std::size_t& next) const {
+    if (close != WString::npos && close <= at) close = text_.find(u']', at + 1);
+    if (close == WString::npos || close == at + 1) return false;
+    const std::size_t length = close - at - 1;
+    // Longer ones than this are closing tags, of which only the "/" counts, and sizes, whose
+    // number is read from its start.
+    constexpr std::size_t kLongestRead = 64;
+    WString tag = text_.substr(at + 1, std::min(length, kLongestRead));
     ToLowerW(tag);
-    const std::size_t length = tag.size();
     qrTextStyle style = styles.back();
     if (length == 7 && tag[0] == u'#') {
         style.color = qrColor(0xFF000000u | static_cast<std::uint32_t>(HexOf(tag, 1, 6)));

@@ -80,7 +80,10 @@ protected:
 private:
     void ParseMarkup();
     // Applies the tag starting at the "[" at `at`; false when it is no tag.
-    bool ApplyTag(std::size_t at, std::vector<qrTextStyle>& styles, std::size_t& next) const;
+    // `close` is the first "]" after the last tag looked at (npos once none is left); it moves on
+    // as the tags do.
+    bool ApplyTag(std::size_t at, std::vector<qrTextStyle>& styles, std::size_t& close,
+                  std::size_t& next) const;
     void Wrap();
     void LayOut();
     void Regroup();

@@ -79,6 +79,13 @@ TEST(FontRendererLayout, MarkupPushesAndPopsColoursAndSizes) {
          "xyz",
          {{0, 0xFF00FF00, true, 3}, {1, base, false, 3}, {2, base, false, 1}}},
         {"[#00ff00][size=3]x", "x", {{0, 0xFF00FF00, true, 3}}},
+        // A "[" that ends at the next tag's "]" is no tag, and the next one still is.
+        {"[[#ff0000]x", "[x", {{0, base, false, 1}, {1, 0xFFFF0000, true, 1}}},
+        {"[a[b]c", "[a[b]c", {}},
+        // A closing tag of any length closes.
+        {"[#ff0000]b[/xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx]c",
+         "bc",
+         {{0, 0xFFFF0000, true, 1}, {1, base, false, 1}}},
     };
     for (const Case& c : cases) {
         FixedRenderer renderer;
