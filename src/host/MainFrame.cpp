@@ -349,7 +349,7 @@ void MainFrame::OnResizeTimer(wxTimerEvent& event) {
         busy_ = false;
         return;
     }
-    if (AwaitsWindowedSize()) return;
+    if (AwaitsWindowedSize() || RegainsScreen()) return;
     const wxSize size = CanvasArea();
     const bool fullscreen = IsFullScreen();
     if (fullscreen == IsFullscreen() && size.GetWidth() == application_->GetWidth() &&
@@ -382,6 +382,24 @@ bool MainFrame::AwaitsWindowedSize() {
     return true;
 }
 
+// A window manager may grant a size asked for after the window went full screen (the start size,
+// when a busy machine lays the window out late): the window stays full screen at the window
+// manager but covers a corner of the screen, which shows only that corner of the stage. It is
+// given the screen back, a few times at most for each full screen, since a window manager that
+// keeps a size of its own would answer every request with it.
+bool MainFrame::RegainsScreen() {
+    constexpr int kMaxRegains = 3;
+    if (!IsFullScreen() || !IsFullscreen() || screenRegains_ >= kMaxRegains) return false;
+    const wxRect screen = ScreenArea();
+    const wxSize frame = GetSize();
+    if (frame.GetWidth() >= screen.GetWidth() && frame.GetHeight() >= screen.GetHeight()) return false;
+    ++screenRegains_;
+    SetSize(screen);
+    // The size the window manager answers with restarts the timer; none may come.
+    resizeTimer_.StartOnce(100);
+    return true;
+}
+
 void MainFrame::SwitchEngineMode(bool fullscreen, int width, int height) {
     application_->SwitchDisplayMode(fullscreen, width, height);
     application_->SetResolution(width, height);
@@ -392,11 +410,10 @@ bool MainFrame::IsFullscreen() const {
     return qrDirectXDevice::Exists() && qrDirectXDevice::Instance()->IsFullscreen();
 }
 
-wxSize MainFrame::ScreenSize() const {
+wxRect MainFrame::ScreenArea() const {
     const int index = wxDisplay::GetFromWindow(this);
-    const wxSize size =
-        wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry().GetSize();
-    return wxSize(std::max(0, size.GetWidth()), std::max(0, size.GetHeight()));
+    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry();
+    return wxRect(area.GetPosition(), wxSize(std::max(0, area.GetWidth()), std::max(0, area.GetHeight())));
 }
 
 // In full screen the canvas is the screen's size whatever the window's size on the way there (the
@@ -421,7 +438,10 @@ void MainFrame::OnToggleFullscreen(wxCommandEvent& event) {
 // The window goes full screen through the toolkit (the window manager, where there is one, sizes
 // it); the way back gives it the story's canvas size where it stood before.
 void MainFrame::ShowDisplayMode(bool fullscreen) {
-    if (fullscreen) windowedPosition_ = GetPosition();
+    if (fullscreen) {
+        windowedPosition_ = GetPosition();
+        screenRegains_ = 0;
+    }
     const wxSize size = fullscreen ? ScreenSize() : wxSize(settings_.width, settings_.height);
     ShowFullScreen(fullscreen);
     SwitchEngineMode(fullscreen, size.GetWidth(), size.GetHeight());

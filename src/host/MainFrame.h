@@ -103,10 +103,12 @@ private:
     // The window and the engine into full screen (the screen's size) or out of it (the story's).
     void ShowDisplayMode(bool fullscreen);
     bool AwaitsWindowedSize();
+    bool RegainsScreen();
     // The engine's display mode (the window's is the toolkit's IsFullScreen).
     bool IsFullscreen() const;
-    // The size of the screen the window is on.
-    wxSize ScreenSize() const;
+    // The screen the window is on, in the display's coordinates, and its size.
+    wxRect ScreenArea() const;
+    wxSize ScreenSize() const { return ScreenArea().GetSize(); }
     // What the canvas covers: the client area, in full screen the screen.
     wxSize CanvasArea() const;
 
@@ -127,6 +129,8 @@ private:
     bool fullscreenAtStart_ = false;
     // The client size to give the window back once it has left full screen; none when unset.
     wxSize windowedSize_ = wxDefaultSize;
+    // How often the window was given the screen back since it last went full screen.
+    int screenRegains_ = 0;
     wxCursor blankCursor_;
     host::WheelAccumulator wheel_;
     host::HeldKeyRepeat heldKeys_{{WXK_CONTROL, WXK_SHIFT, WXK_ALT}};

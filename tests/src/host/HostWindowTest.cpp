@@ -427,6 +427,23 @@ TEST_F(HostWindow, AltEnterGoesInAndOutOfFullScreenEveryTime) {
                                 << Describe(window, fullscreen ? fullscreenPicture : windowedPicture);
         };
         shows(c.startsFullscreen);
+        if (c.managed && c.startsFullscreen) {
+            // The window's start size asked for once it is in full screen (as the toolkit lays
+            // it out late on a busy machine) is granted by the window manager: the window takes
+            // the screen back, with no display-mode switch.
+            bool shrank = false;
+            const auto watch = [&](wxSizeEvent& event) {
+                if (event.GetSize().GetWidth() < screen.GetWidth()) shrank = true;
+                event.Skip();
+            };
+            frame->Bind(wxEVT_SIZE, watch);
+            const std::size_t before = switches();
+            windowtest::ResizeTopLevelOf(window, 320, 265);
+            EXPECT_TRUE(PumpUntil([&] { return shrank; }, 10));
+            shows(true);
+            EXPECT_EQ(switches(), before);
+            EXPECT_TRUE(frame->Unbind(wxEVT_SIZE, watch));
+        }
         // Keys go to the window under the pointer.
         wxUIActionSimulator simulator;
         simulator.MouseMove(canvas->ClientToScreen(wxPoint(160, 120)));

@@ -53,12 +53,8 @@ inline bool PumpUntil(const std::function<bool()>& done, int seconds = 60) {
     return done();
 }
 
-// The colour of one window pixel (opaque ARGB), from a screenshot of the window by ImageMagick;
-// 0 when it could not be taken.
-inline std::uint32_t PixelOf(unsigned long window, int x, int y) {
-    const std::string command = "import -window " + std::to_string(window) + " -crop 1x1+" +
-                                std::to_string(x) + "+" + std::to_string(y) +
-                                " +repage -depth 8 txt:- 2>/dev/null";
+// What a shell command prints on its standard output.
+inline std::string CommandOutput(const std::string& command) {
     std::string output;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[256];
@@ -66,6 +62,15 @@ inline std::uint32_t PixelOf(unsigned long window, int x, int y) {
             output += buffer;
         pclose(pipe);
     }
+    return output;
+}
+
+// The colour of one window pixel (opaque ARGB), from a screenshot of the window by ImageMagick;
+// 0 when it could not be taken.
+inline std::uint32_t PixelOf(unsigned long window, int x, int y) {
+    const std::string output =
+        CommandOutput("import -window " + std::to_string(window) + " -crop 1x1+" + std::to_string(x) + "+" +
+                      std::to_string(y) + " +repage -depth 8 txt:- 2>/dev/null");
     const auto hash = output.find('#', output.find('\n'));
     if (hash == std::string::npos || hash + 7 > output.size()) return 0;
     return 0xFF000000u |
@@ -104,14 +109,16 @@ inline void Press(wxDialog& dialog, int id) {
 
 // Whether the root window of the display has this property (as xprop names it).
 inline bool RootHasProperty(const std::string& name) {
-    std::string output;
-    if (FILE* pipe = popen(("xprop -root " + name + " 2>/dev/null").c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            output += buffer;
-        pclose(pipe);
-    }
+    const std::string output = CommandOutput("xprop -root " + name + " 2>/dev/null");
     return output.find("no such atom") == std::string::npos && output.find(name) == 0;
+}
+
+// Asks for a new size of the top-level window that holds this one, as another program on the
+// display would (through the window manager, where there is one).
+inline void ResizeTopLevelOf(unsigned long window, int width, int height) {
+    CommandOutput("xdotool windowsize $(xwininfo -tree -id " + std::to_string(window) +
+                  " | sed -n 's/.*Parent window id: \\(0x[0-9a-f]*\\).*/\\1/p') " + std::to_string(width) +
+                  " " + std::to_string(height) + " 2>/dev/null");
 }
 
 // A window manager on the test's display for as long as this lives: evilwm, small, and one that
