@@ -31,11 +31,6 @@ void ReportUnbuilt(const vylObject& object) {
 
 std::size_t gMaxSceneObjects = vylScene::kMaxSceneObjects;
 
-// What is left of the bound after `used`.
-std::size_t Room(std::size_t used) {
-    return used < gMaxSceneObjects ? gMaxSceneObjects - used : 0;
-}
-
 // The objects of the shared layers the "Scene" element shows.
 std::size_t ImportedSceneObjects(qrXML& cursor) {
     vylStoryManager* story = vylStoryManager::Current();
@@ -59,6 +54,10 @@ void vylScene::SetMaxSceneObjects(std::size_t count) {
 
 std::size_t vylScene::MaxSceneObjects() {
     return gMaxSceneObjects;
+}
+
+std::size_t vylScene::RoomAfter(std::size_t used) {
+    return used < gMaxSceneObjects ? gMaxSceneObjects - used : 0;
 }
 
 vylScene::vylScene() {
@@ -129,7 +128,7 @@ bool vylScene::Load(qrXML* cursor, std::uint32_t uidSeed, const std::string& pag
                 const auto index = static_cast<std::uint32_t>(layers_.size());
                 leftOut += layer->Load(cursor, true,
                                        static_cast<std::uint32_t>(vylSceneLayer::DerivedUID(uidSeed, index)),
-                                       Room(used));
+                                       RoomAfter(used));
                 used += layer->GetSceneObjectCount();
                 layer->SetName(name);
             }
@@ -217,7 +216,7 @@ bool vylScene::LoadState(qrXML* cursor) {
             // Counted before anything is made of it.
             const std::size_t count = vylObjectDefinition::CountSceneObjects(*cursor);
             const std::size_t others = used - (found ? found->GetSceneObjectCount() : 0);
-            if (count > Room(others)) {
+            if (count > RoomAfter(others)) {
                 ++leftOut;
                 if (found) ++position;
                 continue;
@@ -304,7 +303,7 @@ std::size_t vylScene::GetSceneObjectCount() const {
 }
 
 bool vylScene::Admits(const vylObject& object) {
-    if (object.GetSceneObjectCount() <= Room(GetSceneObjectCount())) return true;
+    if (object.GetSceneObjectCount() <= RoomAfter(GetSceneObjectCount())) return true;
     if (!refusalLogged_)
         qrDebug::Instance()->Warning(
             "Scene: the object \"%s\" is not added: the scene would hold more objects "

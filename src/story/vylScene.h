@@ -36,6 +36,8 @@ public:
     // The bound from now on; tests lower it rather than build 20,000 objects.
     static void SetMaxSceneObjects(std::size_t count);
     static std::size_t MaxSceneObjects();
+    // What is left of the bound once `used` scene objects are held.
+    static std::size_t RoomAfter(std::size_t used);
 
     // One new layer, "Untitled layer", which is also the default layer.
     vylScene();

@@ -125,11 +125,10 @@ void vylStoryManager::ReadStructure(qrXML* cursor) {
             std::size_t leftOut = 0;
             do {
                 auto layer = std::make_unique<vylSceneLayer>(cursor->ReadString("name", ""));
-                const std::size_t max = vylScene::MaxSceneObjects();
                 leftOut += layer->Load(
                     cursor, true,
                     static_cast<std::uint32_t>(vylSceneLayer::DerivedUID(kGlobalLayerSeed, index++)),
-                    used < max ? max - used : 0);
+                    vylScene::RoomAfter(used));
                 used += layer->GetSceneObjectCount();
                 layer->SetShared(true);
                 globalLayers_.push_back(std::move(layer));
