@@ -332,7 +332,7 @@ ASObject* CreateOn(const std::string& text, ASLayerHandle* layerHandle, ASSceneH
     qrObject* live = Make(text);
     if (!live) return nullptr;
     ASObject* made = Adopt(*scene, *layer, live);
-    made->KeepText("made from", keptPerByte, text);
+    if (made) made->KeepText("made from", keptPerByte, text);
     return made;
 }
 

@@ -269,6 +269,26 @@ TEST_F(StoryScriptTest, ObjectsMadeDuringPlayAreNotSaved) {
     EXPECT_TRUE(layer->GetObjects()[3]->IsNotSaved());
 }
 
+// A scene that holds as many objects as it may takes none a script makes: the script is given
+// null, whichever way it made the object, and the log says so once.
+TEST_F(StoryScriptTest, AScriptMakesNothingOnAFullScene) {
+    Start();
+    ASSERT_TRUE(app->StartPlay());
+    const vylScene* scene = Story().GetCurrentScene();
+    const std::size_t full = scene->GetSceneObjectCount();
+    const storytest::LoweredSceneBound lowered(full);
+    test::LogCapture log;
+    for (const char* make :
+         {"Scene.CreateObjectByType('Group')", "Scene.CreateObjectByType('Group', Scene.GetLayer(0))",
+          "Scene.CreateObjectFromVYM('<Group name=\"made\"/>')"}) {
+        SCOPED_TRACE(make);
+        ASSERT_TRUE(Run(std::string("Object@ o = ") + make + "; log('' + (o is null));"));
+        EXPECT_EQ(lines.back(), "true");
+    }
+    EXPECT_EQ(scene->GetSceneObjectCount(), full);
+    EXPECT_TRUE(log.Contains("is not added: the scene would hold more objects than it may"));
+}
+
 // A screen's scene is drawn in one container, without one per layer: what a script makes on a
 // screen, on its default layer or a layer it names, is drawn on the screen and goes with it.
 TEST_F(StoryScriptTest, ObjectsMadeOnAScreenAreDrawnOnIt) {
