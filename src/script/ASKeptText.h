@@ -8,7 +8,7 @@
 // a holder counted is given back once it is gone: an object dies in many places (a page's
 // scene taken down, a script's Destroy, a parent deleting its children) that know nothing of
 // scripts, so the ledger watches each holder's lifetime and lets go of what gone holders kept
-// before each run and before anything would be refused for want of memory.
+// as a run takes its heap base and before anything would be refused for want of memory.
 #pragma once
 
 #include <cstddef>

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "script/ASKeptText.h"
+#include "script/ASVariant.h"
 #include "script/ASVariantBudget.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -94,13 +95,21 @@ void ASCountHeld(std::size_t from, std::size_t to) {
     g_counted = g_counted > from ? g_counted - from + to : to;
 }
 
-ASVariantBudget& ASScriptVariants() {
+namespace {
+
+ASVariantBudget& ScriptVariants() {
     static ASVariantBudget budget(SIZE_MAX);
     return budget;
 }
 
+} // namespace
+
+void ASCountAsScripts(ASVariant& variant) {
+    variant.JoinBudget(&ScriptVariants(), sizeof(ASVariant));
+}
+
 std::size_t ASMemoryHeld() {
-    return g_inUse.load() + g_counted + ASScriptVariants().GetHeld();
+    return g_inUse.load() + g_counted + ScriptVariants().GetHeld();
 }
 
 namespace {

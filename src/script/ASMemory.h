@@ -5,7 +5,7 @@
 // A script's strings and the variants it makes take their memory from the C++ heap instead:
 // the string type and the variant bindings count each one's buffer here from the moment it is
 // made (a statement's temporaries too), as it grows, and give it back as it goes (ASCountHeld,
-// the variants through ASScriptVariants, which a game variable joins when game memory lets go
+// the variants through ASCountAsScripts, which a game variable joins when game memory lets go
 // of it while a script holds it). So do the texts scripts give the player to keep, for as
 // long as the objects that keep them live (ASKeptText.h). So what one run keeps in globals or
 // gives an object still counts at the next, and nothing else the player holds ever does.
@@ -26,7 +26,7 @@
 
 #include <cstddef>
 
-class ASVariantBudget;
+class ASVariant;
 
 constexpr std::size_t kASMemoryLimit = std::size_t{256} << 20;
 
@@ -41,9 +41,10 @@ void ASSetMemoryLimit(std::size_t bytes);
 
 // What one thing a script holds on the heap took, `from` bytes, now takes `to`.
 void ASCountHeld(std::size_t from, std::size_t to);
-// The variants scripts make count their texts and themselves here; it refuses nothing (what
-// grows a text asks ASReserveHeap first).
-ASVariantBudget& ASScriptVariants();
+// The variant counts itself and its text among what the scripts hold, until its last reference
+// goes: one a script makes, or a game variable game memory let go of while a script holds it.
+// Nothing is refused here (what grows a text asks ASReserveHeap first).
+void ASCountAsScripts(ASVariant& variant);
 // All the scripts hold: through the library, their strings and their variants.
 std::size_t ASMemoryHeld();
 // Before a running script's string or value allocates `bytes`: true when they fit the limit

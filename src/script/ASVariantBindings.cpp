@@ -15,7 +15,6 @@
 #include "script/ASSetup.h"
 #include "script/ASStdString.h"
 #include "script/ASVariant.h"
-#include "script/ASVariantBudget.h"
 
 using namespace AngelScript;
 
@@ -26,7 +25,7 @@ const char* const kType = "Variant";
 // A variant a script makes counts itself and its text among what the scripts hold, until the
 // last reference goes.
 ASVariant* Counted(ASVariant* variant) {
-    variant->JoinBudget(&ASScriptVariants(), sizeof(ASVariant));
+    ASCountAsScripts(*variant);
     return variant;
 }
 

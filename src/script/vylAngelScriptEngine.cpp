@@ -140,16 +140,20 @@ void vylAngelScriptEngine::SetTimeout(std::uint32_t milliseconds) {
     if (asGetActiveContext()) return;
     guard_.heapReadAt = now;
     guard_.heapBase = 0;
-    // Texts kept by objects that went since the last run are no longer held: given back before
-    // the run counts from what is held, so that giving them back later, when the heap let go
-    // of them long before, makes no room for what is not counted.
-    ASForgetGoneHolders();
 }
 
-void vylAngelScriptEngine::ReadHeapBase() {
-    if (asGetActiveContext()) return;
-    guard_.heapBase = ASHeapInUse();
-    guard_.heldBase = ASMemoryHeld();
+void vylAngelScriptEngine::StartRun() {
+    SetTimeout(kTimeout);
+    if (!asGetActiveContext()) TakeHeapBase(guard_, ASHeapInUse());
+}
+
+// Texts kept by objects that went since the last base are no longer held: given back before the
+// run counts from what is held, so that giving them back later, when the heap let go of them
+// long before, makes no room for what is not counted.
+void vylAngelScriptEngine::TakeHeapBase(Guard& guard, std::size_t heap) {
+    ASForgetGoneHolders();
+    guard.heapBase = heap;
+    guard.heldBase = ASMemoryHeld();
 }
 
 bool vylAngelScriptEngine::ReportOutOfMemory() {
@@ -242,12 +246,11 @@ bool vylAngelScriptEngine::HeapOverLimit(Guard& guard, std::uint32_t now) {
     if (now - guard.heapReadAt < kHeapReadInterval) return false;
     guard.heapReadAt = now;
     const std::size_t heap = ASHeapInUse();
-    const std::size_t held = ASMemoryHeld();
     if (guard.heapBase == 0) {
-        guard.heapBase = heap;
-        guard.heldBase = held;
+        TakeHeapBase(guard, heap);
         return false;
     }
+    const std::size_t held = ASMemoryHeld();
     // What the heap grew by beyond what the count grew by since the run's base; either may
     // have shrunk, and what a script let go of that was counted makes no room for what is not.
     const auto change = [](std::size_t now, std::size_t base) {
@@ -309,8 +312,7 @@ bool vylAngelScriptEngine::Build() {
             return false;
         }
     }
-    SetTimeout(kTimeout);
-    ReadHeapBase();
+    StartRun();
     if (nestedTooDeep || module->Build() < 0) {
         ReportOutOfMemory();
         SendMessage(kError, "Build failed");
@@ -352,8 +354,7 @@ bool vylAngelScriptEngine::BuildString(std::string code) {
         Fail("Script build: Failed to add script section", "Failed to add script section");
         return false;
     }
-    SetTimeout(kTimeout);
-    ReadHeapBase();
+    StartRun();
     if (nestedTooDeep || module->Build() < 0) {
         ReportOutOfMemory();
         SendMessage(kError, "Build failed");
@@ -375,8 +376,7 @@ bool vylAngelScriptEngine::ExecuteString(std::string statement) {
     }
     // A statement run from inside a handler gives the handler its own deadline back.
     const std::uint32_t outer = guard_.deadline;
-    SetTimeout(kTimeout);
-    ReadHeapBase();
+    StartRun();
     int result = asERROR;
     try {
         result = RunStatement(statement);

@@ -145,11 +145,14 @@ private:
     // heap grew by since the run's base (its start or its first reading), beyond what was
     // counted, passes the limit with what the scripts hold.
     static bool HeapOverLimit(Guard& guard, std::uint32_t now);
-    // The run that has just started (when no script runs around it) takes the heap's base
-    // now, so that whatever it makes beyond what is counted shows from its start. Statements
-    // and builds do it, which cost tens of microseconds at least to compile; a handler, which
-    // costs less than a reading, takes its base at its first reading (HeapOverLimit) instead.
-    void ReadHeapBase();
+    // A statement's or a build's run starts: its deadline, and (when no script runs around it)
+    // the heap's base now, so that whatever it makes beyond what is counted shows from its
+    // start; they cost tens of microseconds at least to compile. A handler, which costs less
+    // than a reading, takes its base at its first reading (HeapOverLimit) instead.
+    void StartRun();
+    // The run's base: the heap read, and what the scripts hold once gone holders gave back
+    // what they kept.
+    static void TakeHeapBase(Guard& guard, std::size_t heap);
     // Compiles the statement as a function of its own and runs it; the library's result.
     int RunStatement(const std::string& statement);
     // Whether the text nests within the bounds the library's parser stands; a build error at

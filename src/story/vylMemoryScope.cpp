@@ -51,7 +51,7 @@ void vylMemoryScope::LetGo::operator()(ASVariant* variable) const {
     variable->NotifyDestroyed();
     // A script that still holds the variable (only scripts take references of their own) holds
     // it as a variant it made: counted with everything scripts hold, and bound by their limit.
-    if (variable->GetRefCount() > 1) variable->JoinBudget(&ASScriptVariants(), sizeof(ASVariant));
+    if (variable->GetRefCount() > 1) ASCountAsScripts(*variable);
     variable->Release();
 }
 
