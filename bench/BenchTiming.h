@@ -1,10 +1,12 @@
 // Timing and start-up shared by the benchmarks: the engine's EGL context installed as the
 // layer's provider, milliseconds per frame over a run of frames, and the median of several runs
-// (rounds of both sides alternate, so the median shrugs off a busy moment).
+// (rounds of both sides alternate, so the median shrugs off a busy moment); also the process's
+// memory, and pictures encoded as PNG for the benches that bring their own.
 #pragma once
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
+#include <stb_image_write.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/d3d9/EglContextProvider.h"
@@ -51,4 +54,16 @@ inline long ResidentKiB() {
     }
     std::fclose(status);
     return kib;
+}
+
+// Pixels given as bytes R, G, B, A, rows top first.
+inline std::string EncodePng(int width, int height, const std::vector<unsigned char>& rgba) {
+    std::string png;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                       static_cast<std::size_t>(size));
+        },
+        &png, width, height, 4, rgba.data(), width * 4);
+    return png;
 }

@@ -1,11 +1,10 @@
-// What the benchmarks that enter pages of a content archive of their own share: pictures encoded
-// as PNG, the archive written to a folder of the bench's own, the player started on it as the
-// host starts it, and a page entered through the story player to its first presented frame,
-// each entry starting back on the first page with the pictures the page before loaded purged.
-// Leans on the story application, the content loader and the archive writer.
+// What the benchmarks that enter pages of a content archive of their own share: the archive
+// written to a folder of the bench's own, the player started on it as the host starts it, and a
+// page entered through the story player to its first presented frame, each entry starting back on
+// the first page with the pictures the page before loaded purged. Leans on the story application,
+// the content loader and the archive writer.
 #pragma once
 
-#include <stb_image_write.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,18 +23,6 @@
 #include "archive/vylZipWriter.h"
 #include "assets/qrAssetManager.h"
 #include "story/vylPage.h"
-
-// Pixels given as bytes R, G, B, A, rows top first.
-inline std::string EncodePng(int width, int height, const std::vector<unsigned char>& rgba) {
-    std::string png;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                                       static_cast<std::size_t>(size));
-        },
-        &png, width, height, 4, rgba.data(), width * 4);
-    return png;
-}
 
 // A folder in the temporary one for the bench's files, gone with it.
 class BenchFolder {

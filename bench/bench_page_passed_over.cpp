@@ -6,6 +6,8 @@
 // against a page of the same 5,000 shown pictures alone. Each side starts back on the first page
 // with the pictures' textures purged, so every entry loads every picture anew; rounds alternate so
 // both sides see the same machine state.
+#include <zlib.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -23,16 +25,6 @@ constexpr int kSide = 64;
 constexpr std::size_t kMetadataBytes = 16 << 10; // in every picture, the same
 constexpr int kRounds = 3;
 
-std::uint32_t Crc(const std::string& bytes) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= static_cast<unsigned char>(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 std::string BigEndian(std::uint32_t value) {
     return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
             static_cast<char>(value)};
@@ -48,7 +40,9 @@ std::string BasePng() {
 
 std::string Chunk(const std::string& type, const std::string& data) {
     const std::string body = type + data;
-    return BigEndian(static_cast<std::uint32_t>(data.size())) + body + BigEndian(Crc(body));
+    return BigEndian(static_cast<std::uint32_t>(data.size())) + body +
+           BigEndian(static_cast<std::uint32_t>(
+               crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
 }
 
 // The base picture with the metadata an exporting tool writes into every picture, and last a

@@ -5,7 +5,6 @@
 // siblings, which must stay flat: nothing in loading may grow with the number of siblings.
 // The engine runs as the player starts it (the engine application, whose heap keeps what a
 // torn-down scene freed), since every round builds a scene and tears it down again.
-#include <stb_image_write.h>
 #include <tinyxml2.h>
 
 #include <chrono>
@@ -86,14 +85,7 @@ bool Measure(int count, int rounds, double& sceneMs, double& floorMs, double& ra
 
 // The texture every image shares: a small picture made in memory.
 bool AddSharedTexture() {
-    std::vector<unsigned char> rgba(16 * 16 * 4, 0xFF);
-    std::string png;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                                       static_cast<std::size_t>(size));
-        },
-        &png, 16, 16, 4, rgba.data(), 16 * 4);
+    const std::string png = EncodePng(16, 16, std::vector<unsigned char>(16 * 16 * 4, 0xFF));
     auto* texture = new qrTexture();
     if (!texture->LoadFromMemory(png.data(), static_cast<int>(png.size()))) {
         delete texture;

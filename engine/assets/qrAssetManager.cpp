@@ -16,7 +16,6 @@
 #include "core/WorkerPool.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
-#include "platform/d3d9/d3dx9.h"
 #include "render/qrDirectXDevice.h"
 
 namespace {
@@ -24,17 +23,6 @@ namespace {
 const qrAssetEntry& InvalidEntry() {
     static const qrAssetEntry entry;
     return entry;
-}
-
-// What a picture's pixels take in the textures once uploaded, read from its header; 0 for
-// bytes that are refused before they are decoded.
-std::uint64_t UploadedBytes(const std::vector<std::uint8_t>& bytes) {
-    D3DXIMAGE_INFO info;
-    if (bytes.empty() || bytes.size() > 0x7FFFFFFFu ||
-        FAILED(D3DXGetImageInfoFromFileInMemory(bytes.data(), static_cast<UINT>(bytes.size()), &info)))
-        return 0;
-    const std::uint64_t pixels = std::uint64_t{info.Width} * info.Height;
-    return pixels > d3d9::kMaxPicturePixels ? 0 : pixels * 4;
 }
 
 } // namespace
@@ -189,14 +177,15 @@ qrAssetManager::PrefetchPictures(const std::vector<std::string>& textureNames) {
             continue;
         std::vector<std::uint8_t> bytes;
         if (!qrTexture::ReadSourceBytes(entry->definition, bytes)) continue;
-        wanted += UploadedBytes(bytes);
+        const std::uint64_t decodedBytes = qrPicturePrefetch::DecodedBytes(bytes);
+        wanted += decodedBytes;
         if (!purged && qrDirectXDevice::Exists() && !qrDirectXDevice::Instance()->HasTextureRoomFor(wanted)) {
             PurgeUnused(named);
             purged = true;
         }
         if (!pictureWorkers_) pictureWorkers_ = std::make_unique<WorkerPool>(WorkerPool::SpareCores());
         if (!prefetch) prefetch = std::make_unique<qrPicturePrefetch>(*pictureWorkers_);
-        prefetch->Add(std::move(bytes));
+        prefetch->Add(std::move(bytes), decodedBytes);
     }
     if (prefetch && prefetch->GetQueued() == 0) prefetch.reset();
     return prefetch;

@@ -105,16 +105,21 @@ qrPicturePrefetch::~qrPicturePrefetch() {
     // `unused` frees the pictures nobody took outside the lock.
 }
 
-bool qrPicturePrefetch::Add(std::vector<std::uint8_t> bytes) {
-    if (bytes.empty() || bytes.size() > 0x7FFFFFFFu || fileBytes_ + bytes.size() > kFileBudget) return false;
+std::uint64_t qrPicturePrefetch::DecodedBytes(const std::vector<std::uint8_t>& bytes) {
     D3DXIMAGE_INFO info;
-    if (FAILED(D3DXGetImageInfoFromFileInMemory(bytes.data(), static_cast<UINT>(bytes.size()), &info)) ||
-        static_cast<std::uint64_t>(info.Width) * info.Height > d3d9::kMaxPicturePixels)
-        return false;
+    if (bytes.empty() || bytes.size() > 0x7FFFFFFFu ||
+        FAILED(D3DXGetImageInfoFromFileInMemory(bytes.data(), static_cast<UINT>(bytes.size()), &info)))
+        return 0;
+    const std::uint64_t pixels = std::uint64_t{info.Width} * info.Height;
+    return pixels > d3d9::kMaxPicturePixels ? 0 : pixels * 4;
+}
+
+bool qrPicturePrefetch::Add(std::vector<std::uint8_t> bytes, std::uint64_t decodedBytes) {
+    if (decodedBytes == 0 || fileBytes_ + bytes.size() > kFileBudget) return false;
     fileBytes_ += bytes.size();
     auto slot = std::make_unique<Slot>();
     slot->bytes = std::move(bytes);
-    slot->decodedBytes = static_cast<std::uint64_t>(info.Width) * info.Height * 4;
+    slot->decodedBytes = decodedBytes;
     slot->index = shared_->slots.size();
     slot->hash = HashOf(slot->bytes.data(), slot->bytes.size());
     untaken_.emplace(slot->hash, slot->index);

@@ -57,10 +57,15 @@ public:
     qrPicturePrefetch(const qrPicturePrefetch&) = delete;
     qrPicturePrefetch& operator=(const qrPicturePrefetch&) = delete;
 
-    // Queues the bytes of one picture for decoding. False, keeping nothing, when its header is
-    // not one of a picture the device would take (unreadable, or above the pixel limit) or the
-    // file budget is spent.
-    bool Add(std::vector<std::uint8_t> bytes);
+    // What a picture's pixels take decoded (and in the textures once uploaded), read from its
+    // header; 0 when its header is not one of a picture the device would take (unreadable, or
+    // above the pixel limit). Callers that weigh the bytes before they queue them read the
+    // header once, here, and hand the figure to Add.
+    static std::uint64_t DecodedBytes(const std::vector<std::uint8_t>& bytes);
+
+    // Queues the bytes of one picture for decoding, with what DecodedBytes gave for them. False,
+    // keeping nothing, when that was 0 or the file budget is spent.
+    bool Add(std::vector<std::uint8_t> bytes, std::uint64_t decodedBytes);
     // The picture decoded from bytes equal to these, waiting for its worker (or decoding it here
     // when none started on it); false when none was queued or it did not decode.
     bool Take(const void* data, std::size_t size, d3d9::DecodedPicture& picture) override;

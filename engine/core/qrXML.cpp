@@ -97,6 +97,12 @@ private:
     }
 };
 
+// What a printer wrote, without the terminating zero its size counts.
+std::string Printed(const tinyxml2::XMLPrinter& printer) {
+    return std::string(printer.CStr(),
+                       static_cast<std::size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0));
+}
+
 // TinyXML-2 checks every attribute it reads against all the earlier ones of its element, so one
 // element with a hundred thousand attributes takes minutes to parse. No element of the
 // program's files has more than a few dozen: a document with a tag of more than this many is
@@ -311,8 +317,7 @@ std::string qrXML::ToString() const {
     if (!doc_ || !doc_->RootElement()) return std::string();
     TabPrinter printer;
     doc_->RootElement()->Accept(&printer);
-    return std::string(printer.CStr(),
-                       static_cast<std::size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0));
+    return Printed(printer);
 }
 
 std::string qrXML::ElementToString() const {
@@ -320,8 +325,7 @@ std::string qrXML::ElementToString() const {
     if (!element) return std::string();
     CompactPrinter printer;
     element->Accept(&printer);
-    return std::string(printer.CStr(),
-                       static_cast<std::size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0));
+    return Printed(printer);
 }
 
 bool qrXML::ClearRoot() {

@@ -57,12 +57,9 @@ void qrFontRenderer::ParseMarkup() {
     std::size_t close = 0;
     for (std::size_t i = 0; i < text_.size(); ++i) {
         const WChar c = text_[i];
-        if (c == u'[') {
-            std::size_t next = i;
-            if (ApplyTag(i, styles, close, next)) {
-                i = next;
-                continue;
-            }
+        if (c == u'[' && ApplyTag(i, styles, close)) {
+            i = close; // the markup goes on after the tag's "]"
+            continue;
         }
         if (c == 0) continue;
         qrGlyph glyph;
@@ -78,8 +75,7 @@ void qrFontRenderer::ParseMarkup() {
 // The "]" a tag ends at is looked for once for every tag before it, and a tag is copied only as
 // far as any the markup knows reads it: a text of many "[" costs what its length does, where
 // looking for the "]" and copying up to it at each one took minutes for a few hundred thousand.
-bool qrFontRenderer::ApplyTag(std::size_t at, std::vector<qrTextStyle>& styles, std::size_t& close,
-                              std::size_t& next) const {
+bool qrFontRenderer::ApplyTag(std::size_t at, std::vector<qrTextStyle>& styles, std::size_t& close) const {
     if (close != WString::npos && close <= at) close = text_.find(u']', at + 1);
     if (close == WString::npos || close == at + 1) return false;
     const std::size_t length = close - at - 1;
@@ -106,13 +102,11 @@ bool qrFontRenderer::ApplyTag(std::size_t at, std::vector<qrTextStyle>& styles, 
         style.sizeFactor = factor <= 0.0f ? 0.001f : factor;
     } else if (tag[0] == u'/' && styles.size() > 1) {
         styles.pop_back();
-        next = at + length + 1;
         return true;
     } else {
         return false;
     }
     styles.push_back(style);
-    next = at + length + 1;
     return true;
 }
 

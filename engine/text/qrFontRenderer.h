@@ -81,9 +81,8 @@ private:
     void ParseMarkup();
     // Applies the tag starting at the "[" at `at`; false when it is no tag.
     // `close` is the first "]" after the last tag looked at (npos once none is left); it moves on
-    // as the tags do.
-    bool ApplyTag(std::size_t at, std::vector<qrTextStyle>& styles, std::size_t& close,
-                  std::size_t& next) const;
+    // as the tags do, so a tag that applies ends at it.
+    bool ApplyTag(std::size_t at, std::vector<qrTextStyle>& styles, std::size_t& close) const;
     void Wrap();
     void LayOut();
     void Regroup();

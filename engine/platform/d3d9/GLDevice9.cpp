@@ -854,10 +854,8 @@ const GLDrawState& GLDevice9::CurrentState() {
     return captured_;
 }
 
-void GLDevice9::RestoreState(const GLDrawState& state) {
+void GLDevice9::RestoreState(const GLStateBlock& states, const GLDrawBindings& bindings) {
     capturedCurrent_ = false;
-    const GLStateBlock& states = state.states;
-    const GLDrawBindings& bindings = state.bindings;
     std::memcpy(renderStates_, states.renderStates, sizeof renderStates_);
     for (int s = 0; s < kShaderStages; ++s) {
         std::memcpy(stageStates_[s], states.stageStates[s], sizeof states.stageStates[s]);
@@ -893,13 +891,11 @@ void GLDevice9::Replay(const GLFrameRecord& record) {
                      GL_STREAM_DRAW);
         AttachVertices(replayBuffer_, 0);
     }
-    GLDrawState recorded;
     std::uint32_t currentStates = ~0u;
     std::uint32_t currentBindings = ~0u;
     for (const GLFrameRecord::Command& command : record.Commands()) {
         if (command.states != currentStates || command.bindings != currentBindings) {
-            record.GetState(command, recorded);
-            RestoreState(recorded);
+            RestoreState(record.States(command), record.Bindings(command));
             dirty_ &= ~kVertexStream;
             currentStates = command.states;
             currentBindings = command.bindings;
@@ -915,7 +911,7 @@ void GLDevice9::Replay(const GLFrameRecord& record) {
         DrawNow(mode, static_cast<GLint>(command.firstByte / kDeviceVertexStride),
                 static_cast<GLsizei>(count));
     }
-    RestoreState(live);
+    RestoreState(live.states, live.bindings);
     live.ReleaseReferences();
     // The next draw attaches the caller's vertex stream again.
     attachedStream_ = 0;

@@ -154,8 +154,9 @@ private:
     void CaptureState(GLDrawState& state);
     // The states now, captured again only after a setter ran or a texture was written.
     const GLDrawState& CurrentState();
-    // Sets the states a recorded call was made under (the textures and targets with references).
-    void RestoreState(const GLDrawState& state);
+    // Sets the states a recorded call was made under (the textures and targets with references),
+    // read where the record keeps them: a replay sets them for every run of calls that share them.
+    void RestoreState(const GLStateBlock& states, const GLDrawBindings& bindings);
     // Draws what the record holds, then puts the device's states back as they were.
     void Replay(const GLFrameRecord& record);
     // Draws what this scene recorded so far; the rest of it goes straight to GL.

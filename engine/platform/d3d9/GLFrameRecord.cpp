@@ -72,12 +72,6 @@ void GLFrameRecord::AddState(const GLDrawState& state, Command& command) {
     command.bindings = static_cast<std::uint32_t>(bindings_.size() - 1);
 }
 
-void GLFrameRecord::GetState(const Command& command, GLDrawState& out) const {
-    out.states = states_[command.states];
-    out.bindings = bindings_[command.bindings];
-    out.serial = 0;
-}
-
 void GLFrameRecord::AddClear(const GLDrawState& state, DWORD count, const D3DRECT* rects, DWORD flags,
                              D3DCOLOR color, float z, DWORD stencil) {
     Command command;

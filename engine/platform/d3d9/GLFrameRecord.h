@@ -56,12 +56,9 @@ struct GLDrawState {
     GLStateBlock states;
     GLDrawBindings bindings;
     // Which capture of the device's states this is: two with one serial are the same without
-    // comparing them (not part of SameAs).
+    // comparing them.
     std::uint64_t serial = 0;
 
-    bool SameAs(const GLDrawState& other) const {
-        return states.SameAs(other.states) && bindings.SameAs(other.bindings);
-    }
     void AddReferences() const { bindings.AddReferences(); }
     void ReleaseReferences() const { bindings.ReleaseReferences(); }
 };
@@ -104,8 +101,9 @@ public:
     bool SameAs(const GLFrameRecord& other) const;
 
     const std::vector<Command>& Commands() const { return commands_; }
-    // The state the command was recorded under (its serial 0).
-    void GetState(const Command& command, GLDrawState& out) const;
+    // The state the command was recorded under, where the record keeps it.
+    const GLStateBlock& States(const Command& command) const { return states_[command.states]; }
+    const GLDrawBindings& Bindings(const Command& command) const { return bindings_[command.bindings]; }
     const D3DRECT* Rects(const Command& command) const;
     const std::vector<std::uint8_t>& Vertices() const { return vertices_; }
 

@@ -143,10 +143,18 @@ void GLTexture9::ContentWritten() {
 
 void GLTexture9::UploadRows(UINT top, UINT bottom) {
     ContentWritten();
+    UploadArea(RECT{0, static_cast<LONG>(top), static_cast<LONG>(width_), static_cast<LONG>(bottom)},
+               shadow_.data() + static_cast<std::size_t>(top) * width_ * 4, std::size_t{width_} * 4);
+}
+
+void GLTexture9::UploadArea(const RECT& area, const void* bytes, std::size_t pitch) {
     device_->BindTextureForUpload(Name());
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(top), static_cast<GLsizei>(width_),
-                    static_cast<GLsizei>(bottom - top), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                    shadow_.data() + static_cast<std::size_t>(top) * width_ * 4);
+    const auto width = static_cast<std::size_t>(area.right - area.left);
+    if (pitch != width * 4) glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(pitch / 4));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, area.left, area.top, static_cast<GLsizei>(width),
+                    static_cast<GLsizei>(area.bottom - area.top), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                    bytes);
+    if (pitch != width * 4) glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
 void GLTexture9::Fill(const std::uint32_t* pixels) {
@@ -164,9 +172,7 @@ void GLTexture9::FillRect(const RECT& area, const std::uint32_t* pixels) {
             std::copy_n(reinterpret_cast<const std::uint8_t*>(pixels + y * width), width * 4,
                         shadow_.data() + ((static_cast<std::size_t>(area.top) + y) * width_ + area.left) * 4);
     }
-    device_->BindTextureForUpload(Name());
-    glTexSubImage2D(GL_TEXTURE_2D, 0, area.left, area.top, static_cast<GLsizei>(width),
-                    static_cast<GLsizei>(height), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    UploadArea(area, pixels, width * 4);
 }
 
 bool GLTexture9::LoadRect(const RECT& area, const std::uint8_t* bytes, std::size_t pitch) {
@@ -180,13 +186,7 @@ bool GLTexture9::LoadRect(const RECT& area, const std::uint8_t* bytes, std::size
         std::vector<std::uint8_t>().swap(shadow_);
     }
     ContentWritten();
-    device_->BindTextureForUpload(Name());
-    const std::size_t width = static_cast<std::size_t>(area.right - area.left);
-    if (pitch != width * 4) glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(pitch / 4));
-    glTexSubImage2D(GL_TEXTURE_2D, 0, area.left, area.top, static_cast<GLsizei>(width),
-                    static_cast<GLsizei>(area.bottom - area.top), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                    bytes);
-    if (pitch != width * 4) glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    UploadArea(area, bytes, pitch);
     return true;
 }
 

@@ -63,6 +63,9 @@ private:
     // Level 0's storage, from `pixels` (or cleared when null), with the texture bound for upload.
     void MakeStorage(GLenum format, GLenum type, const void* pixels) const;
     void UploadRows(UINT top, UINT bottom);
+    // Window thread, after ContentWritten: the part `area` of level 0 from rows `pitch` bytes
+    // apart, 4 bytes a pixel in the order of A8R8G8B8.
+    void UploadArea(const RECT& area, const void* bytes, std::size_t pitch);
     std::size_t ShadowSize() const { return static_cast<std::size_t>(width_) * height_ * 4; }
     bool MakeShadow();
     // Window thread, before GL storage is written: a new version, and the device draws what it

@@ -12,7 +12,6 @@ HRESULT VideoRenderer::SetMediaType(const VideoFormat& format) {
     newest_.clear();
     back_.clear();
     taken_.clear();
-    newestTaken_ = false;
     serial_ = 0;
     takenSerial_ = 0;
     return S_OK;
@@ -24,15 +23,14 @@ VideoFormat VideoRenderer::GetFormat() const {
 
 const std::uint8_t* VideoRenderer::GetFrame() const {
     if (serial_ == 0) return nullptr;
-    return newestTaken_ ? taken_.data() : newest_.data();
+    return NewestTaken() ? taken_.data() : newest_.data();
 }
 
 const std::uint8_t* VideoRenderer::TakeNewestFrame(std::uint64_t& serial) {
     {
         const std::lock_guard<std::mutex> lock(frameLock_);
-        if (serial_ != 0 && !newestTaken_) {
+        if (serial_ != 0 && !NewestTaken()) {
             newest_.swap(taken_);
-            newestTaken_ = true;
             takenSerial_ = serial_;
         }
     }
@@ -48,7 +46,6 @@ std::uint8_t* VideoRenderer::BeginFrame() {
 void VideoRenderer::DeliverFrame() {
     const std::lock_guard<std::mutex> lock(frameLock_);
     newest_.swap(back_);
-    newestTaken_ = false;
     ++serial_;
 }
 

@@ -57,6 +57,9 @@ private:
     std::uint8_t* BeginFrame();
     // Streaming thread: makes the frame written since BeginFrame the newest one.
     void DeliverFrame();
+    // Under frameLock_: whether the window's thread holds the newest frame. Taking a frame
+    // gives it the newest serial and each delivery a newer one, so the serials tell.
+    bool NewestTaken() const { return serial_ != 0 && takenSerial_ == serial_; }
 
     std::mutex frameLock_;
     VideoFormat format_;
@@ -64,7 +67,6 @@ private:
     // Under frameLock_: the newest frame, unless the window's thread has taken it (then this is
     // the buffer it gave back, and the newest is in taken_).
     std::vector<std::uint8_t> newest_;
-    bool newestTaken_ = false;
     std::uint64_t serial_ = 0;
     std::vector<std::uint8_t> back_; // streaming thread only
     // Written under frameLock_ by the window's thread, read by it without the lock.
