@@ -3,6 +3,7 @@
 // catalog, the audio manager, the video channels, the device and the primitive batch.
 #include "app/vylApplication.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -391,10 +392,12 @@ void vylApplication::FireParagraphEvent(std::string* paragraph) {
     FireStoryEvent(kOnParagraph, [paragraph](qrScriptContext& c) { c.SetArgObject(0, paragraph); });
     // The handler wrote it as a script's string, which the player now keeps.
     ASReleaseString(*paragraph);
-    if (paragraph->size() <= kMaxParagraphLength || *paragraph == written) return;
+    // A paragraph the author wrote longer than the bound may still be changed within its length:
+    // that takes nothing the written one did not.
+    const std::size_t longest = std::max(kMaxParagraphLength, written.size());
+    if (paragraph->size() <= longest) return;
     qrDebug::Instance()->Error(
-        "Script: OnParagraph gave a paragraph longer than %zu bytes: it is shown as written",
-        kMaxParagraphLength);
+        "Script: OnParagraph gave a paragraph longer than %zu bytes: it is shown as written", longest);
     *paragraph = written;
 }
 

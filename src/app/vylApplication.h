@@ -78,7 +78,7 @@ public:
     void BindScriptEvents() override;
     void UnbindScriptEvents();
     // The story's OnParagraph with the paragraph, which the handler may change; one it makes
-    // longer than kMaxParagraphLength is logged and shown as it was written.
+    // longer than kMaxParagraphLength and than the written one is logged and shown as written.
     void FireParagraphEvent(std::string* paragraph) override;
 
     // qrObserver<vylStoryPlayer>

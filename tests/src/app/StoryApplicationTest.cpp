@@ -380,31 +380,37 @@ TEST_F(StoryApplicationTest, TheParagraphEventRewritesAParagraphBeforeItIsShownA
 // then the dialogue's: it no longer counts among what the scripts hold. One the handler makes
 // longer than kMaxParagraphLength is shown and logged as the story wrote it, and the log says
 // why.
+// The bound is on what a handler adds: a written paragraph already past it may still be
+// changed in place, as long as the handler does not make it longer.
 TEST_F(StoryApplicationTest, AParagraphAHandlerWritesLeavesTheScriptsAndIsBounded) {
+    const std::size_t bound = vylApplication::kMaxParagraphLength;
     const struct {
-        std::size_t length;
+        std::size_t written; // the say action's phrase: "Plain" padded with "x"
+        std::size_t length;  // what the handler resizes it to
         bool kept;
-    } cases[] = {{vylApplication::kMaxParagraphLength, true},
-                 {vylApplication::kMaxParagraphLength + 1, false}};
+    } cases[] = {{5, bound, true}, {5, bound + 1, false}, {17000, 17000, true}, {17000, 17001, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.length);
-        StartOn(kParagraphStory);
+        SCOPED_TRACE(testing::Message() << c.written << " -> " << c.length);
+        const std::string written = "Plain" + std::string(c.written - 5, 'x');
+        std::string story = kParagraphStory;
+        story.replace(story.find("phrase=\"Plain\""), 14, "phrase=\"" + written + "\"");
+        StartOn(story);
         ASSERT_TRUE(BuildScripts({{"story", "event Novel.OnParagraph { paragraph.resize(" +
                                                 std::to_string(c.length) + "); paragraph[0] = 76; }"}}));
         ASSERT_TRUE(app->StartPlay());
         test::LogCapture log;
         const std::size_t held = ASMemoryHeld();
         app->OnUpdate(0.0f);
-        EXPECT_LT(ASMemoryHeld(), held + vylApplication::kMaxParagraphLength / 2);
+        EXPECT_LT(ASMemoryHeld(), held + bound / 2);
         const std::string shown =
             static_cast<qrTextBase*>(Story().GetCurrentScene()->FindObject("line")->GetInstance())->GetText();
         const vylStoryLog::Entries* logged = Player().GetStoryLog().FindPage(11);
         ASSERT_NE(logged, nullptr);
         EXPECT_EQ(logged->front().GetPhrase(), shown);
-        EXPECT_EQ(shown.size(), c.kept ? c.length : 5u);
+        EXPECT_EQ(shown.size(), c.kept ? c.length : c.written);
         EXPECT_EQ(shown.substr(0, 5), c.kept ? std::string("Llain") : "Plain");
-        EXPECT_EQ(log.Contains("Script: OnParagraph gave a paragraph longer than 16384 bytes: it is shown as "
-                               "written"),
+        EXPECT_EQ(log.Contains("Script: OnParagraph gave a paragraph longer than " +
+                               std::to_string(std::max(bound, c.written)) + " bytes: it is shown as written"),
                   !c.kept);
     }
 }
