@@ -799,19 +799,19 @@ const char* const kTextsOnStageStory = R"(<Story>
 
 // What a live text laid a script's text out into stays while it lives, and goes with it: a
 // screen's text, or one of a shared layer, given a long text and then a short one counts the
-// long one's layout while it is shown, also on a screen brought back on top, and nothing of it
-// once the screen closed or the page left the layer, though the story objects stay all story,
-// as a page's own text does once the page is left. A long text the object still keeps counts
-// for what its next showing lays it out into. Under a limit where the long text's layout and
-// one string of more than half the limit do not fit together, three such strings in a row are
-// made once the layout is gone, as after a 3-byte text.
+// long one's layout while it is shown (on a screen brought back on top too, which keeps its
+// live objects), and nothing of it once the screen closed or the page left the layer, though
+// their story objects stay all story; as a page's own text does once the page is left. A long
+// text the story object still keeps counts for what its next showing lays it out into. The
+// long text's layout takes 60% of the room under the limit, so a string of 60% fits only once
+// it is gone: then three in a row are made, as after a 3-byte text.
 TEST_F(StoryScriptTest, WhatATextLaidOutCountsGoesWithTheLiveText) {
     constexpr std::size_t kRoom = 16 * kMegabyte;
     const std::size_t longText = kRoom * 6 / 10 / (qrTextBase::MaxBytesPerTextByte() + 1);
     const std::string setLong = "SetText(words(" + std::to_string(longText) + "));";
     const std::string said = "cast<Text>(Scene.GetObject('said')).";
     const std::string longThenShort = said + setLong + " " + said + "SetText('short');";
-    const std::string string = "string s; s.resize(" + std::to_string(kRoom * 6 / 10) + ");";
+    const std::string large = "string s; s.resize(" + std::to_string(kRoom * 6 / 10) + ");";
     const std::function<void()> toYard = [this] {
         Player().GotoPage(Story().ResolveDestination(12), true);
         Frame();
@@ -867,7 +867,7 @@ TEST_F(StoryScriptTest, WhatATextLaidOutCountsGoesWithTheLiveText) {
         }
         int made = 0;
         for (int i = 0; i < 3; ++i)
-            made += Run(string) ? 1 : 0;
+            made += Run(large) ? 1 : 0;
         EXPECT_EQ(made, c.made) << c.what;
     }
 }
