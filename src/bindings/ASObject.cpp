@@ -87,11 +87,11 @@ void ASObject::WriteAttribute(const std::string& name, const std::string& text) 
 
 bool ASObject::KeepText(const std::string& slot, std::size_t liveBytesPerByte,
                         const std::string& text) const {
-    if (const vylObject* story = story_.Get())
-        return ASKeepText(story->GetLifetime(), slot, ASStoryKeeps(text.size(), liveBytesPerByte));
-    if (const qrObject* live = GetSceneObject())
-        return ASKeepText(live->GetLifetime(), slot, text.size() * liveBytesPerByte);
-    return true;
+    const vylObject* story = story_.Get();
+    const qrObject* live = GetSceneObject();
+    const ASTextKeepers keepers{story ? &story->GetLifetime() : nullptr,
+                                live ? &live->GetLifetime() : nullptr};
+    return ASKeepText(keepers, slot, text.size(), liveBytesPerByte);
 }
 
 void ASObject::Forget() {

@@ -6,8 +6,8 @@
 // the string type and the variant bindings count each one's buffer here from the moment it is
 // made (a statement's temporaries too), as it grows, and give it back as it goes (ASCountHeld,
 // the variants through ASCountAsScripts, which a game variable joins when game memory lets go
-// of it while a script holds it). So do the texts scripts give the player to keep, for as
-// long as the objects that keep them live (ASKeptText.h). So what one run keeps in globals or
+// of it while a script holds it). So do the texts scripts give the player to keep, while
+// the objects that keep them keep them (ASKeptText.h). So what one run keeps in globals or
 // gives an object still counts at the next, and nothing else the player holds ever does.
 // Scripts run on the window's thread: so do these.
 //

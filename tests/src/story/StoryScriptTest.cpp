@@ -781,4 +781,95 @@ Text@ made(const string &in markup) { return cast<Text>(Scene.CreateObjectFromVY
     }
 }
 
+// A page with a text of its own and the Global layer "HUD" with a text; the page after shows
+// no HUD; the screen "A" has a text, the screen "B" a panel.
+const char* const kTextsOnStageStory = R"(<Story>
+  <Global><Layer name="HUD"><Text name="Note" text="Before"/></Layer></Global>
+  <Chapter name="One">
+    <Page name="Hall" uid="11"><Scene><Layer name="HUD" import="true"/>
+      <Layer name="Main"><Text name="Words" text="Before"/></Layer></Scene>
+      <Action type="t-block" id="a" ticks="100000"/></Page>
+    <Page name="Yard" uid="12"><Action type="t-block" id="b" ticks="100000"/></Page>
+  </Chapter>
+  <Screens>
+    <Screen name="A" uid="50"><Scene><Layer><Text name="Said" text="Before"/></Layer></Scene></Screen>
+    <Screen name="B" uid="51"><Scene><Layer><Group name="Panel"/></Layer></Scene></Screen>
+  </Screens>
+</Story>)";
+
+// What a live text laid a script's text out into stays while it lives, and goes with it: a
+// screen's text, or one of a shared layer, given a long text and then a short one counts the
+// long one's layout while it is shown (on a screen brought back on top too, which keeps its
+// live objects), and nothing of it once the screen closed or the page left the layer, though
+// their story objects stay all story; as a page's own text does once the page is left. A long
+// text the story object still keeps counts for what its next showing lays it out into. The
+// long text's layout takes 60% of the room under the limit, so a string of 60% fits only once
+// it is gone: then three in a row are made, as after a 3-byte text.
+TEST_F(StoryScriptTest, WhatATextLaidOutCountsGoesWithTheLiveText) {
+    constexpr std::size_t kRoom = 16 * kMegabyte;
+    const std::size_t longText = kRoom * 6 / 10 / (qrTextBase::MaxBytesPerTextByte() + 1);
+    const std::string setLong = "SetText(words(" + std::to_string(longText) + "));";
+    const std::string said = "cast<Text>(Scene.GetObject('said')).";
+    const std::string longThenShort = said + setLong + " " + said + "SetText('short');";
+    const std::string large = "string s; s.resize(" + std::to_string(kRoom * 6 / 10) + ");";
+    const std::function<void()> toYard = [this] {
+        Player().GotoPage(Story().ResolveDestination(12), true);
+        Frame();
+    };
+    const struct Step {
+        std::string statement;
+        std::function<void()> then;
+    } openA{"Novel.OpenScreen('A');", {}}, close{"Novel.CloseScreen();", {}};
+    const auto text = [](const char* object, const std::string& set) {
+        const std::string cast = std::string("cast<Text>(Scene.GetObject('") + object + "')).";
+        return Step{cast + set + " " + cast + "SetText('short');", {}};
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        int made;
+    } cases[] = {
+        {"a 3-byte text on a screen that closed", {openA, {said + "SetText('abc');", {}}, close}, 3},
+        {"a long text, then a short one, on a screen that closed", {openA, {longThenShort, {}}, close}, 3},
+        {"the same on a text of a shared layer the next page does not show",
+         {text("note", setLong), {"", toYard}},
+         3},
+        {"the same on the page's own text, the page left", {text("words", setLong), {"", toYard}}, 3},
+        {"the same on a screen brought back on top, still open",
+         {openA, {longThenShort, {}}, {"Novel.OpenScreen('B');", {}}, {"Novel.OpenScreen('A');", {}}},
+         0},
+        {"the same on a screen brought back on top, then closed",
+         {openA,
+          {longThenShort, {}},
+          {"Novel.OpenScreen('B');", {}},
+          {"Novel.OpenScreen('A');", {}},
+          close,
+          close},
+         3},
+        {"a long text a closed screen keeps", {openA, {said + setLong, {}}, close}, 0},
+    };
+    for (const auto& c : cases) {
+        if (app) {
+            app.reset();
+            InstallEngine();
+            test::RegisterTestActions();
+        }
+        Start(kTextsOnStageStory);
+        ASSERT_TRUE(BuildScripts({{"story", kWordsOf}}));
+        ASSERT_TRUE(app->StartPlay());
+        const MemoryLimit limit(ASMemoryHeld() + kRoom);
+        for (const Step& step : c.steps) {
+            if (!step.statement.empty()) {
+                EXPECT_TRUE(Run(step.statement)) << c.what << ": " << step.statement;
+            }
+            if (step.then) step.then();
+            Frame();
+        }
+        int made = 0;
+        for (int i = 0; i < 3; ++i)
+            made += Run(large) ? 1 : 0;
+        EXPECT_EQ(made, c.made) << c.what;
+    }
+}
+
 } // namespace
