@@ -19,24 +19,28 @@ constexpr std::uint32_t kDefaultTempo = 500000;
 // FluidSynth counts a track's ticks in a 32-bit int and adds a callback's worth to it.
 constexpr std::uint64_t kMaxTicks = 1u << 30;
 
-// The system exclusive messages passed on, by their first bytes (the device's byte, the second,
-// is any): the General MIDI system messages, and the GS and XG ones. What FluidSynth does with
-// them resets the channels or sets a channel to drums; it keeps nothing.
+// The system exclusive messages passed on, as a file holds them after their status: the bytes
+// that name one (the second, the device's, is any), and its length, end byte included, as its
+// maker's specification gives it. What FluidSynth does with them resets the channels or sets a
+// channel to drums; it keeps nothing. Any other length is another message, left out like the rest.
 struct SystemMessage {
     std::uint8_t maker;
     std::uint8_t model;
     int command; // the fourth byte, or -1 for any
+    std::uint32_t length;
 };
+constexpr std::uint8_t kEndOfExclusive = 0xF7;
 constexpr SystemMessage kPassedOn[] = {
-    {0x7E, 0x09, -1},   // General MIDI on and off
-    {0x41, 0x42, 0x12}, // Roland GS, data set
-    {0x43, 0x4C, -1},   // Yamaha XG
+    {0x7E, 0x09, -1, 5}, // General MIDI system on and off: 7E dd 09 0n F7
+    {0x41, 0x42, 0x12,
+     10}, // Roland GS, data set of one byte (the reset, a drum part): 41 dd 42 12 aa aa aa vv ss F7
+    {0x43, 0x4C, -1, 8}, // Yamaha XG, a parameter of one byte (the system on): 43 1n 4C aa aa aa vv F7
 };
 
-bool PassedOn(const std::uint8_t* message, std::size_t length) {
+bool PassedOn(const std::uint8_t* message, std::uint32_t length) {
     return std::any_of(std::begin(kPassedOn), std::end(kPassedOn), [&](const SystemMessage& passed) {
-        return length >= 4 && message[0] == passed.maker && message[2] == passed.model &&
-               (passed.command < 0 || message[3] == passed.command);
+        return length == passed.length && message[0] == passed.maker && message[2] == passed.model &&
+               (passed.command < 0 || message[3] == passed.command) && message[length - 1] == kEndOfExclusive;
     });
 }
 

@@ -7,9 +7,10 @@
 // the longest FluidSynth's clock times without wrapping.
 // As it is walked, the file is rid of what would make FluidSynth build tables beside its events
 // (one for each bank and program tuned or chosen: megabytes a playback): the system exclusive
-// messages other than the General MIDI, GS and XG system messages (tunings among them) become
-// meta events FluidSynth reads past, and a channel's choice of a tuning program becomes a choice
-// of no parameter. Without the tunings, a tuning program would sound as none does.
+// messages other than the General MIDI, GS and XG system messages, at their own lengths
+// (tunings, and a system message padded, among them), become meta events FluidSynth reads past, and a
+// channel's choice of a tuning program becomes a choice of no parameter. Without the tunings, a tuning
+// program would sound as none does.
 #pragma once
 
 #include <cstddef>

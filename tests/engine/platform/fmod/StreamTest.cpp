@@ -554,4 +554,48 @@ TEST(MidiStreamTest, TuningMessagesAreLeftOutAndSystemResetsPassedOn) {
     }
 }
 
+// A General MIDI, GS or XG system message is passed on only at the length its maker's
+// specification gives it, end byte included: one padded past it (which FluidSynth would keep
+// whole, a playback at a time) or cut short is another message, left out like the rest.
+TEST(MidiStreamTest, SystemMessagesArePassedOnOnlyAtTheirLength) {
+    using test::MidiEvent;
+    const std::string gmOn("\x7E\x7F\x09\x01\xF7", 5);
+    const std::string gsReset("\x41\x10\x42\x12\x40\x00\x7F\x00\x41\xF7", 10);
+    const std::string xgOn("\x43\x10\x4C\x00\x00\x7E\x00\xF7", 8);
+    // As long as a file may be, with the header, the event's status and length and the end.
+    const std::string padding(FMOD::detail::MidiSound::kMaxBytes - 64, '\x01');
+    struct Case {
+        const char* name;
+        std::string message; // after its status
+        bool passed;
+    };
+    const Case cases[] = {
+        {"a General MIDI system on", gmOn, true},
+        {"a General MIDI system off to device 16", std::string("\x7E\x0F\x09\x02\xF7", 5), true},
+        {"a GS reset", gsReset, true},
+        {"a GS drum part", std::string("\x41\x10\x42\x12\x40\x1A\x15\x02\x0F\xF7", 10), true},
+        {"an XG system on", xgOn, true},
+        {"a General MIDI system on padded to a whole file", gmOn.substr(0, 4) + padding + '\xF7', false},
+        {"a General MIDI system on a byte longer", gmOn.substr(0, 4) + "\x01\xF7", false},
+        {"a General MIDI system on without its end", gmOn.substr(0, 4), false},
+        {"a GS reset a byte longer", gsReset.substr(0, 9) + "\x01\xF7", false},
+        {"an XG system on a byte longer", xgOn.substr(0, 7) + "\x01\xF7", false},
+        {"an XG system on without its end", xgOn.substr(0, 7) + '\x01', false},
+    };
+    constexpr std::size_t kStatusAt = 14 + 8 + 1; // past the header, the track's own and the delta
+    for (const Case& played : cases) {
+        SCOPED_TRACE(played.name);
+        const std::string file = test::MidiFileOf(
+            {MidiEvent(0, {0xF0}) + MidiEvent(static_cast<std::uint32_t>(played.message.size()), {}) +
+             played.message + MidiEvent(0, {0x90, 60, 100}) + MidiEvent(96, {0x80, 60, 0}) +
+             MidiEvent(0, {0xFF, 0x2F, 0})});
+        FMOD::Result result = FMOD::ERR_UNINITIALIZED;
+        const auto sound = FMOD::detail::MidiSound::OpenMemory(
+            reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), result);
+        ASSERT_EQ(result, FMOD::OK) << FMOD::ErrorString(result);
+        // A message left out stands as a meta event FluidSynth reads past.
+        EXPECT_EQ(sound->Bytes().at(kStatusAt), played.passed ? 0xF0 : 0xFF);
+    }
+}
+
 } // namespace
