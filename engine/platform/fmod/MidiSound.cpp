@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/ContentFile.h"
 #include "platform/fmod/MidiSynth.h"
@@ -56,9 +60,9 @@ class MidiWalker {
 public:
     MidiWalker(std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
-    // OK with the count of events, ERR_FORMAT for a file FluidSynth would not read whole,
+    // OK, ERR_FORMAT for a file FluidSynth would not read whole,
     // ERR_MEMORY for one beyond the bounds.
-    Result Walk(std::uint32_t& events) {
+    Result Walk() {
         std::uint32_t length = 0, format = 0, tracks = 0, division = 0;
         if (size_ < 14 || std::memcmp(data_, "MThd", 4) != 0) return ERR_FORMAT;
         at_ = 4;
@@ -93,7 +97,6 @@ public:
         }
         const double seconds = static_cast<double>(longestTicks) * slowestTempo_ / 1e6 / division;
         if (longestTicks > kMaxTicks || seconds > MidiSound::kMaxSeconds) return ERR_MEMORY;
-        events = events_;
         return OK;
     }
 
@@ -202,6 +205,32 @@ private:
     std::uint32_t slowestTempo_ = kDefaultTempo;
 };
 
+// The files of the MIDI sounds alive, as walked, found by their bytes: a story makes a sound
+// from a fresh copy of a file for every playback, and each shares the one copy kept here.
+class WalkedFiles {
+public:
+    static WalkedFiles& Instance() {
+        static WalkedFiles files;
+        return files;
+    }
+
+    MidiSynth::Bytes Share(std::vector<std::uint8_t> walked) {
+        const std::size_t hash = std::hash<std::string_view>{}(
+            std::string_view(reinterpret_cast<const char*>(walked.data()), walked.size()));
+        const std::lock_guard<std::mutex> lock(mutex_);
+        std::erase_if(files_, [](const auto& file) { return file.second.expired(); });
+        for (auto [at, end] = files_.equal_range(hash); at != end; ++at)
+            if (MidiSynth::Bytes kept = at->second.lock(); kept && *kept == walked) return kept;
+        auto kept = std::make_shared<const std::vector<std::uint8_t>>(std::move(walked));
+        files_.emplace(hash, kept);
+        return kept;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_multimap<std::size_t, std::weak_ptr<const std::vector<std::uint8_t>>> files_;
+};
+
 } // namespace
 
 bool MidiSound::IsMidi(const std::uint8_t* data, std::size_t size) {
@@ -236,16 +265,16 @@ std::unique_ptr<MidiSound> MidiSound::OpenMemory(const std::uint8_t* data, std::
 }
 
 std::unique_ptr<MidiSound> MidiSound::Open(std::vector<std::uint8_t> bytes, Result& result) {
-    std::uint32_t events = 0;
-    result = MidiWalker(bytes.data(), bytes.size()).Walk(events);
+    result = MidiWalker(bytes.data(), bytes.size()).Walk();
     // Without a sound font FluidSynth plays nothing but its dither.
     if (result == OK && !MidiSynth::HasSoundFont()) result = ERR_FORMAT;
     if (result != OK) return nullptr;
-    return std::unique_ptr<MidiSound>(new MidiSound(std::move(bytes), events));
+    return std::unique_ptr<MidiSound>(new MidiSound(WalkedFiles::Instance().Share(std::move(bytes))));
 }
 
 std::unique_ptr<SoundDecoder> MidiSound::NewDecoder(Result& result) const {
-    return MidiSynth::Create(bytes_, events_, result);
+    result = OK;
+    return MidiSynth::Create(bytes_);
 }
 
 } // namespace FMOD::detail
