@@ -35,10 +35,12 @@ struct SystemMessage {
 };
 constexpr std::uint8_t kEndOfExclusive = 0xF7;
 constexpr SystemMessage kPassedOn[] = {
-    {0x7E, 0x09, -1, 5}, // General MIDI system on and off: 7E dd 09 0n F7
-    {0x41, 0x42, 0x12,
-     10}, // Roland GS, data set of one byte (the reset, a drum part): 41 dd 42 12 aa aa aa vv ss F7
-    {0x43, 0x4C, -1, 8}, // Yamaha XG, a parameter of one byte (the system on): 43 1n 4C aa aa aa vv F7
+    // General MIDI system on and off: 7E dd 09 0n F7.
+    {0x7E, 0x09, -1, 5},
+    // Roland GS, a data set of one byte (the reset, a drum part): 41 dd 42 12 aa aa aa vv ss F7.
+    {0x41, 0x42, 0x12, 10},
+    // Yamaha XG, a parameter of one byte (the system on): 43 1n 4C aa aa aa vv F7.
+    {0x43, 0x4C, -1, 8},
 };
 
 bool PassedOn(const std::uint8_t* message, std::uint32_t length) {
