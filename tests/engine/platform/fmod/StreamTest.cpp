@@ -488,53 +488,63 @@ TEST(MidiStreamTest, PlaybacksOfAFileShareItsBytes) {
     system->release();
 }
 
-// A synthesiser with the sound font, as a playback makes it.
-fluid_synth_t* NewSynth(fluid_settings_t* settings) {
-    fluid_settings_setnum(settings, "synth.sample-rate", sdl::SoundOutput::kFrequency);
-    fluid_synth_t* synth = new_fluid_synth(settings);
-    EXPECT_TRUE(FMOD::detail::SoundFont::AddTo(synth));
-    return synth;
-}
+// A synthesiser at the mixer's rate, with the sound font as a playback's when asked; freed with it.
+struct Synthesiser {
+    explicit Synthesiser(bool withFont) {
+        fluid_settings_setnum(settings, "synth.sample-rate", sdl::SoundOutput::kFrequency);
+        synth = new_fluid_synth(settings);
+        if (withFont) EXPECT_TRUE(FMOD::detail::SoundFont::AddTo(synth));
+    }
+    ~Synthesiser() {
+        delete_fluid_synth(synth);
+        delete_fluid_settings(settings);
+    }
+    Synthesiser(const Synthesiser&) = delete;
+    Synthesiser& operator=(const Synthesiser&) = delete;
+
+    // A playback's sequencer over a copy of `file`.
+    FMOD::detail::MidiSequencer Sequence(const std::vector<std::uint8_t>& file) {
+        return FMOD::detail::MidiSequencer(std::make_shared<const std::vector<std::uint8_t>>(file), synth,
+                                           sdl::SoundOutput::kFrequency);
+    }
+    // The next block, in `block`.
+    void Render(float (&block)[FMOD::detail::MidiSequencer::kBlockFrames * 2]) {
+        fluid_synth_write_float(synth, FMOD::detail::MidiSequencer::kBlockFrames, block, 0, 2, block, 1, 2);
+    }
+
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_synth_t* synth = nullptr;
+};
 
 using Blocks = std::vector<float>;
 
 // What FluidSynth's own player makes of a file, a block at a time, to the block where it is done.
 Blocks PlayedByFluidSynth(const std::vector<std::uint8_t>& file) {
     Blocks heard;
-    fluid_settings_t* settings = new_fluid_settings();
-    fluid_synth_t* synth = NewSynth(settings);
-    fluid_player_t* player = new_fluid_player(synth);
+    Synthesiser synthesiser(true);
+    fluid_player_t* player = new_fluid_player(synthesiser.synth);
     fluid_player_add_mem(player, file.data(), file.size());
     fluid_player_play(player);
     float block[FMOD::detail::MidiSequencer::kBlockFrames * 2];
     while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) {
-        fluid_synth_write_float(synth, FMOD::detail::MidiSequencer::kBlockFrames, block, 0, 2, block, 1, 2);
+        synthesiser.Render(block);
         heard.insert(heard.end(), std::begin(block), std::end(block));
     }
     delete_fluid_player(player);
-    delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
     return heard;
 }
 
 // What a playback's sequencer makes of it.
 Blocks PlayedBySequencer(const std::vector<std::uint8_t>& file) {
     Blocks heard;
-    fluid_settings_t* settings = new_fluid_settings();
-    fluid_synth_t* synth = NewSynth(settings);
-    {
-        FMOD::detail::MidiSequencer sequencer(std::make_shared<const std::vector<std::uint8_t>>(file), synth,
-                                              sdl::SoundOutput::kFrequency);
-        float block[FMOD::detail::MidiSequencer::kBlockFrames * 2];
-        while (sequencer.Playing()) {
-            fluid_synth_write_float(synth, FMOD::detail::MidiSequencer::kBlockFrames, block, 0, 2, block, 1,
-                                    2);
-            sequencer.Advance();
-            heard.insert(heard.end(), std::begin(block), std::end(block));
-        }
+    Synthesiser synthesiser(true);
+    FMOD::detail::MidiSequencer sequencer = synthesiser.Sequence(file);
+    float block[FMOD::detail::MidiSequencer::kBlockFrames * 2];
+    while (sequencer.Playing()) {
+        synthesiser.Render(block);
+        sequencer.Advance();
+        heard.insert(heard.end(), std::begin(block), std::end(block));
     }
-    delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
     return heard;
 }
 
@@ -609,23 +619,16 @@ struct Synthesised {
 
 Synthesised SynthesiseWithoutSound(const std::vector<std::uint8_t>& file) {
     Synthesised done;
-    fluid_settings_t* settings = new_fluid_settings();
-    fluid_synth_t* synth = new_fluid_synth(settings);
-    {
-        FMOD::detail::MidiSequencer sequencer(std::make_shared<const std::vector<std::uint8_t>>(file), synth,
-                                              sdl::SoundOutput::kFrequency);
-        sequencer.Advance();
-        float left[FMOD::detail::MidiSequencer::kBlockFrames],
-            right[FMOD::detail::MidiSequencer::kBlockFrames];
-        fluid_synth_write_float(synth, FMOD::detail::MidiSequencer::kBlockFrames, left, 0, 1, right, 0, 1);
-        int bank = 0, program = 0;
-        for (fluid_synth_tuning_iteration_start(synth);
-             fluid_synth_tuning_iteration_next(synth, &bank, &program);)
-            ++done.tunings;
-        fluid_synth_get_cc(synth, 0, 7, &done.volume);
-    }
-    delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
+    Synthesiser synthesiser(false);
+    FMOD::detail::MidiSequencer sequencer = synthesiser.Sequence(file);
+    sequencer.Advance();
+    float block[FMOD::detail::MidiSequencer::kBlockFrames * 2];
+    synthesiser.Render(block);
+    int bank = 0, program = 0;
+    for (fluid_synth_tuning_iteration_start(synthesiser.synth);
+         fluid_synth_tuning_iteration_next(synthesiser.synth, &bank, &program);)
+        ++done.tunings;
+    fluid_synth_get_cc(synthesiser.synth, 0, 7, &done.volume);
     return done;
 }
 
