@@ -6,6 +6,7 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace FMOD::detail {
@@ -43,8 +44,9 @@ MidiSequencer::MidiSequencer(Bytes file, _fluid_synth_t* synth, double rate)
     const std::uint32_t tracks = Be(&bytes[10], 2);
     division_ = Be(&bytes[12], 2);
     tickMilliseconds_ = static_cast<float>(kDefaultTempo) / static_cast<float>(division_) / 1000.0f;
+    tracks_.reserve(tracks);
     for (std::size_t at = kHeaderBytes; tracks_.size() < tracks && bytes.size() - at >= 8;) {
-        const std::size_t end = at + 8 + Be(&bytes[at + 4], 4);
+        const std::size_t end = std::min<std::size_t>(at + 8 + Be(&bytes[at + 4], 4), bytes.size());
         if (std::memcmp(&bytes[at], "MTrk", 4) == 0) {
             Track track;
             track.at = at + 8;
@@ -164,7 +166,7 @@ void MidiSequencer::SendDue(Track& track, std::uint64_t ticks) {
 }
 
 void MidiSequencer::Send(const Track& track) {
-    if (++sentThisBlock_ > kMaxEventsAtOnce) return;
+    if (!event_ || ++sentThisBlock_ > kMaxEventsAtOnce) return;
     const std::uint8_t* data = file_->data() + track.data;
     if (track.status == kSystemExclusive) {
         // Without its end byte, as FluidSynth's player hands a message on.
