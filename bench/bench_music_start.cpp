@@ -4,12 +4,12 @@
 // is loaded through the sound back-end's device (LoadStream) and played, and the clock stops when
 // the mixer has mixed its first samples, seen by a source of the sound output placed after the
 // stand-in's. The floor is the same decoder opening the file and decoding one mixer block (1024
-// frames): FFmpeg's for the Ogg file, FluidSynth's synthesiser with its player for the MIDI file,
-// made on its worker (the sound font already loaded, as it stays once a first MIDI has played). The output is
-// SDL's disk driver without delay into /dev/null, so mixer passes follow each other at once
-// instead of every 23 ms. Also measured: the resident memory a stream added once playing, and the
-// heap it holds (either piece decoded whole would be about 100 MB). The ratio is the worse of the
-// two formats'; the median of the rounds counts.
+// frames): FFmpeg's for the Ogg file, FluidSynth's synthesiser with the sequencer for the MIDI
+// file, made on its worker (the sound font already loaded, as it stays once a first MIDI has
+// played). The output is SDL's disk driver without delay into /dev/null, so mixer passes follow
+// each other at once instead of every 23 ms. Also measured: the resident memory a stream added
+// once playing, and the heap it holds (either piece decoded whole would be about 100 MB). The
+// ratio is the worse of the two formats'; the median of the rounds counts.
 #include <malloc.h>
 #include <unistd.h>
 
@@ -168,7 +168,7 @@ double FloorMilliseconds(const std::string& path, bool midi) {
         decoder = FMOD::detail::MediaDecoder::OpenFile(path, result);
     }
     if (!decoder) return -1.0;
-    // FluidSynth's player reads the file on a worker first.
+    // A MIDI playback's synthesiser is made on a worker first.
     int got = 0;
     while ((got = decoder->Read(block.data(), kBlockFrames)) == FMOD::detail::SoundDecoder::kNotReady)
         std::this_thread::yield();

@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/ContentFile.h"
 #include "platform/fmod/MidiSynth.h"
@@ -19,24 +23,30 @@ constexpr std::uint32_t kDefaultTempo = 500000;
 // FluidSynth counts a track's ticks in a 32-bit int and adds a callback's worth to it.
 constexpr std::uint64_t kMaxTicks = 1u << 30;
 
-// The system exclusive messages passed on, by their first bytes (the device's byte, the second,
-// is any): the General MIDI system messages, and the GS and XG ones. What FluidSynth does with
-// them resets the channels or sets a channel to drums; it keeps nothing.
+// The system exclusive messages passed on, as a file holds them after their status: the bytes
+// that name one (the second, the device's, is any), and its length, end byte included, as its
+// maker's specification gives it. What FluidSynth does with them resets the channels or sets a
+// channel to drums; it keeps nothing. Any other length is another message, left out like the rest.
 struct SystemMessage {
     std::uint8_t maker;
     std::uint8_t model;
     int command; // the fourth byte, or -1 for any
+    std::uint32_t length;
 };
+constexpr std::uint8_t kEndOfExclusive = 0xF7;
 constexpr SystemMessage kPassedOn[] = {
-    {0x7E, 0x09, -1},   // General MIDI on and off
-    {0x41, 0x42, 0x12}, // Roland GS, data set
-    {0x43, 0x4C, -1},   // Yamaha XG
+    // General MIDI system on and off: 7E dd 09 0n F7.
+    {0x7E, 0x09, -1, 5},
+    // Roland GS, a data set of one byte (the reset, a drum part): 41 dd 42 12 aa aa aa vv ss F7.
+    {0x41, 0x42, 0x12, 10},
+    // Yamaha XG, a parameter of one byte (the system on): 43 1n 4C aa aa aa vv F7.
+    {0x43, 0x4C, -1, 8},
 };
 
-bool PassedOn(const std::uint8_t* message, std::size_t length) {
+bool PassedOn(const std::uint8_t* message, std::uint32_t length) {
     return std::any_of(std::begin(kPassedOn), std::end(kPassedOn), [&](const SystemMessage& passed) {
-        return length >= 4 && message[0] == passed.maker && message[2] == passed.model &&
-               (passed.command < 0 || message[3] == passed.command);
+        return length == passed.length && message[0] == passed.maker && message[2] == passed.model &&
+               (passed.command < 0 || message[3] == passed.command) && message[length - 1] == kEndOfExclusive;
     });
 }
 
@@ -52,9 +62,9 @@ class MidiWalker {
 public:
     MidiWalker(std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
-    // OK with the count of events, ERR_FORMAT for a file FluidSynth would not read whole,
+    // OK, ERR_FORMAT for a file FluidSynth would not read whole,
     // ERR_MEMORY for one beyond the bounds.
-    Result Walk(std::uint32_t& events) {
+    Result Walk() {
         std::uint32_t length = 0, format = 0, tracks = 0, division = 0;
         if (size_ < 14 || std::memcmp(data_, "MThd", 4) != 0) return ERR_FORMAT;
         at_ = 4;
@@ -89,7 +99,6 @@ public:
         }
         const double seconds = static_cast<double>(longestTicks) * slowestTempo_ / 1e6 / division;
         if (longestTicks > kMaxTicks || seconds > MidiSound::kMaxSeconds) return ERR_MEMORY;
-        events = events_;
         return OK;
     }
 
@@ -198,6 +207,32 @@ private:
     std::uint32_t slowestTempo_ = kDefaultTempo;
 };
 
+// The files of the MIDI sounds alive, as walked, found by their bytes: a story makes a sound
+// from a fresh copy of a file for every playback, and each shares the one copy kept here.
+class WalkedFiles {
+public:
+    static WalkedFiles& Instance() {
+        static WalkedFiles files;
+        return files;
+    }
+
+    MidiSynth::Bytes Share(std::vector<std::uint8_t> walked) {
+        const std::size_t hash = std::hash<std::string_view>{}(
+            std::string_view(reinterpret_cast<const char*>(walked.data()), walked.size()));
+        const std::lock_guard<std::mutex> lock(mutex_);
+        std::erase_if(files_, [](const auto& file) { return file.second.expired(); });
+        for (auto [at, end] = files_.equal_range(hash); at != end; ++at)
+            if (MidiSynth::Bytes kept = at->second.lock(); kept && *kept == walked) return kept;
+        auto kept = std::make_shared<const std::vector<std::uint8_t>>(std::move(walked));
+        files_.emplace(hash, kept);
+        return kept;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_multimap<std::size_t, std::weak_ptr<const std::vector<std::uint8_t>>> files_;
+};
+
 } // namespace
 
 bool MidiSound::IsMidi(const std::uint8_t* data, std::size_t size) {
@@ -232,16 +267,16 @@ std::unique_ptr<MidiSound> MidiSound::OpenMemory(const std::uint8_t* data, std::
 }
 
 std::unique_ptr<MidiSound> MidiSound::Open(std::vector<std::uint8_t> bytes, Result& result) {
-    std::uint32_t events = 0;
-    result = MidiWalker(bytes.data(), bytes.size()).Walk(events);
+    result = MidiWalker(bytes.data(), bytes.size()).Walk();
     // Without a sound font FluidSynth plays nothing but its dither.
     if (result == OK && !MidiSynth::HasSoundFont()) result = ERR_FORMAT;
     if (result != OK) return nullptr;
-    return std::unique_ptr<MidiSound>(new MidiSound(std::move(bytes), events));
+    return std::unique_ptr<MidiSound>(new MidiSound(WalkedFiles::Instance().Share(std::move(bytes))));
 }
 
 std::unique_ptr<SoundDecoder> MidiSound::NewDecoder(Result& result) const {
-    return MidiSynth::Create(bytes_, events_, result);
+    result = OK;
+    return MidiSynth::Create(bytes_);
 }
 
 } // namespace FMOD::detail

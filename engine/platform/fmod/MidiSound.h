@@ -1,15 +1,17 @@
 // A MIDI sound: a standard MIDI file, checked when it is loaded and synthesised by FluidSynth as
-// each playback plays (see MidiSynth). FluidSynth's player reads the whole file into its own
-// event lists before the first note, so the file is walked first and refused unless FluidSynth
-// would take it as it stands (every track its header announces, each event whole, timed in beats
-// at a tempo above 0) and within what a playback may ask: at most kMaxBytes of file, kMaxTracks
-// tracks, kMaxEvents events (FluidSynth keeps about 50 bytes an event) and kMaxSeconds of play,
-// the longest FluidSynth's clock times without wrapping.
-// As it is walked, the file is rid of what would make FluidSynth build tables beside its events
-// (one for each bank and program tuned or chosen: megabytes a playback): the system exclusive
-// messages other than the General MIDI, GS and XG system messages (tunings among them) become
-// meta events FluidSynth reads past, and a channel's choice of a tuning program becomes a choice
-// of no parameter. Without the tunings, a tuning program would sound as none does.
+// each playback plays (see MidiSynth and MidiSequencer, which plays a file as FluidSynth's own
+// player would). The file is walked first and refused unless that player would take it as it
+// stands (every track its header announces, each event whole, timed in beats at a tempo above 0)
+// and within what a playback may ask: at most kMaxBytes of file, kMaxTracks tracks, kMaxEvents
+// events and kMaxSeconds of play, the longest FluidSynth's clock times without wrapping.
+// As it is walked, the file is rid of what would make FluidSynth build tables of its own (one
+// for each bank and program tuned or chosen: megabytes a playback): the system exclusive
+// messages other than the General MIDI, GS and XG system messages, at their own lengths
+// (tunings, and a system message padded, among them), become meta events that are read past,
+// and a channel's choice of a tuning program becomes a choice of no parameter. Without the
+// tunings, a tuning program would sound as none does.
+// The walked file is kept once for every sound alive made of the same bytes (a story makes a
+// sound for every playback), and its playbacks read it where it stands.
 #pragma once
 
 #include <cstddef>
@@ -39,20 +41,17 @@ public:
     MidiSound(const MidiSound&) = delete;
     MidiSound& operator=(const MidiSound&) = delete;
 
-    // A playback's synthesiser at the first note, or null with the reason in `result` (see
-    // MidiSynth::Create).
+    // A playback's synthesiser (see MidiSynth); OK in `result`.
     std::unique_ptr<SoundDecoder> NewDecoder(Result& result) const;
-    // The file as every playback's FluidSynth reads it.
+    // The file as every playback plays it, shared by every MIDI sound alive of the same file.
     const std::vector<std::uint8_t>& Bytes() const { return *bytes_; }
 
 private:
-    MidiSound(std::vector<std::uint8_t> bytes, std::uint32_t events)
-        : bytes_(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))), events_(events) {}
+    explicit MidiSound(std::shared_ptr<const std::vector<std::uint8_t>> bytes) : bytes_(std::move(bytes)) {}
     // Over the file once walked, or null with the reason in `result`.
     static std::unique_ptr<MidiSound> Open(std::vector<std::uint8_t> bytes, Result& result);
 
     std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
-    std::uint32_t events_ = 0;
 };
 
 } // namespace FMOD::detail

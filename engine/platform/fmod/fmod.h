@@ -82,8 +82,7 @@ public:
     Result createStream(const char* nameOrData, Mode mode, CreateSoundExInfo* exinfo, Sound** sound);
     Result createChannelGroup(const char* name, ChannelGroup** group);
     // Only CHANNEL_FREE is supported: the lowest free channel number is taken. The playback's
-    // decoder is opened here; it starts decoding when the channel is first unpaused. A MIDI
-    // playback is refused (ERR_MEMORY) while those alive hold too many events between them.
+    // decoder is opened here; it starts decoding when the channel is first unpaused.
     Result playSound(int channelId, Sound* sound, bool paused, Channel* channel);
 
 private:

@@ -1,8 +1,9 @@
 // Sounds of every format the back-end accepts, streamed through the stand-in and heard in what
 // SDL's disk driver wrote; damaged files refused when loaded; loops and ends of streams longer
 // than their ring; playbacks started, changed and stopped while the mixer and the feeder run; and
-// MIDI synthesised as it plays, within what a file and the playbacks alive may ask, and handed to
-// FluidSynth without the messages that would make it build tuning tables.
+// MIDI synthesised as it plays, within what a file may ask, from one copy of a file for all its
+// playbacks, heard as FluidSynth's own player would play it, and without the messages that
+// would make FluidSynth build tuning tables or keep a padded system message.
 #include <fluidsynth.h>
 #include <gtest/gtest.h>
 
@@ -17,8 +18,10 @@
 
 #include "SoundWriter.h"
 #include "TestSupport.h"
+#include "platform/fmod/MidiSequencer.h"
 #include "platform/fmod/MidiSound.h"
 #include "platform/fmod/MidiSynth.h"
+#include "platform/fmod/SoundFont.h"
 #include "platform/fmod/fmod.h"
 #include "platform/sdl/SoundOutput.h"
 
@@ -444,34 +447,171 @@ TEST(MidiStreamTest, FilesFluidSynthCannotReadOrBeyondTheBoundsAreRefused) {
     system->release();
 }
 
-// The MIDI playbacks alive hold a bounded number of their files' events between them: the one
-// that would pass the bound is refused, and plays once another has ended.
-TEST(MidiStreamTest, PlaybacksAliveHoldABoundedNumberOfEventsBetweenThem) {
+// Every sound made of the same MIDI file (a story makes one for each playback) keeps the one
+// copy of it that the first made, and a playback holds none of its own: playbacks of the
+// largest file a sound may hold, past what its events would allow if each playback kept them,
+// all start.
+TEST(MidiStreamTest, PlaybacksOfAFileShareItsBytes) {
     test::ScopedWorkDir dir;
-    constexpr int kFitting = FMOD::detail::MidiSynth::kMaxLiveEvents / FMOD::detail::MidiSound::kMaxEvents;
     // As many events as a file may hold: a program, short notes, the end.
     std::string track = test::MidiEvent(0, {0xC0, 0});
     for (std::uint32_t i = 0; i < FMOD::detail::MidiSound::kMaxEvents / 2 - 1; ++i)
         track += test::MidiEvent(0, {0x90, 60, 100}) + test::MidiEvent(1, {0x80, 60, 0});
     const std::string largest = test::MidiFileOf({track + test::MidiEvent(0, {0xFF, 0x2F, 0})});
+    test::WriteFile("largest.mid", largest);
+    const auto bytes = reinterpret_cast<const std::uint8_t*>(largest.data());
+    FMOD::Result result = FMOD::ERR_UNINITIALIZED;
+    const auto fromMemory = FMOD::detail::MidiSound::OpenMemory(bytes, largest.size(), result);
+    const auto again = FMOD::detail::MidiSound::OpenMemory(bytes, largest.size(), result);
+    const auto fromFile = FMOD::detail::MidiSound::OpenFile("largest.mid", result);
+    const std::string other = test::MidiFile(1);
+    const auto another = FMOD::detail::MidiSound::OpenMemory(
+        reinterpret_cast<const std::uint8_t*>(other.data()), other.size(), result);
+    ASSERT_TRUE(fromMemory && again && fromFile && another);
+    EXPECT_EQ(&again->Bytes(), &fromMemory->Bytes());
+    EXPECT_EQ(&fromFile->Bytes(), &fromMemory->Bytes());
+    EXPECT_NE(&another->Bytes(), &fromMemory->Bytes());
+
+    // Four million events, as the playbacks alive were once bounded to, and as many again.
+    constexpr int kPlaybacks = 2 * 4'000'000 / FMOD::detail::MidiSound::kMaxEvents;
     FMOD::System* system = nullptr;
     FMOD::System_Create(&system);
-    ASSERT_EQ(system->init(kFitting + 1, 0, nullptr), FMOD::OK);
-    FMOD::Sound* sound = nullptr;
-    ASSERT_EQ(LoadMemory(system, largest, &sound), FMOD::OK);
-    std::vector<FMOD::Channel> channels(kFitting);
-    for (FMOD::Channel& channel : channels)
+    ASSERT_EQ(system->init(kPlaybacks, 0, nullptr), FMOD::OK);
+    std::vector<FMOD::Sound*> sounds(kPlaybacks);
+    for (FMOD::Sound*& sound : sounds) {
+        ASSERT_EQ(LoadMemory(system, largest, &sound), FMOD::OK);
+        FMOD::Channel channel;
         EXPECT_EQ(system->playSound(FMOD::CHANNEL_FREE, sound, true, &channel), FMOD::OK);
-    FMOD::Channel refused;
-    EXPECT_EQ(system->playSound(FMOD::CHANNEL_FREE, sound, true, &refused), FMOD::ERR_MEMORY);
-    channels.front().stop();
-    EXPECT_EQ(system->playSound(FMOD::CHANNEL_FREE, sound, true, &channels.front()), FMOD::OK);
-    sound->release();
+    }
+    for (FMOD::Sound* sound : sounds)
+        sound->release();
     system->release();
 }
 
-// What FluidSynth builds and where it leaves channel 0's volume as it plays the first tick of a
-// file as it is handed it (at the file's end, its player would reset the channels).
+// A synthesiser at the mixer's rate, with the sound font as a playback's when asked; freed with it.
+struct Synthesiser {
+    explicit Synthesiser(bool withFont) {
+        fluid_settings_setnum(settings, "synth.sample-rate", sdl::SoundOutput::kFrequency);
+        synth = new_fluid_synth(settings);
+        if (withFont) EXPECT_TRUE(FMOD::detail::SoundFont::AddTo(synth));
+    }
+    ~Synthesiser() {
+        delete_fluid_synth(synth);
+        delete_fluid_settings(settings);
+    }
+    Synthesiser(const Synthesiser&) = delete;
+    Synthesiser& operator=(const Synthesiser&) = delete;
+
+    // A playback's sequencer over a copy of `file`.
+    FMOD::detail::MidiSequencer Sequence(const std::vector<std::uint8_t>& file) {
+        return FMOD::detail::MidiSequencer(std::make_shared<const std::vector<std::uint8_t>>(file), synth,
+                                           sdl::SoundOutput::kFrequency);
+    }
+    // The next block, in `block`.
+    void Render(float (&block)[FMOD::detail::MidiSequencer::kBlockFrames * 2]) {
+        fluid_synth_write_float(synth, FMOD::detail::MidiSequencer::kBlockFrames, block, 0, 2, block, 1, 2);
+    }
+
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_synth_t* synth = nullptr;
+};
+
+using Blocks = std::vector<float>;
+
+// What FluidSynth's own player makes of a file, a block at a time, to the block where it is done.
+Blocks PlayedByFluidSynth(const std::vector<std::uint8_t>& file) {
+    Blocks heard;
+    Synthesiser synthesiser(true);
+    fluid_player_t* player = new_fluid_player(synthesiser.synth);
+    fluid_player_add_mem(player, file.data(), file.size());
+    fluid_player_play(player);
+    float block[FMOD::detail::MidiSequencer::kBlockFrames * 2];
+    while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) {
+        synthesiser.Render(block);
+        heard.insert(heard.end(), std::begin(block), std::end(block));
+    }
+    delete_fluid_player(player);
+    return heard;
+}
+
+// What a playback's sequencer makes of it.
+Blocks PlayedBySequencer(const std::vector<std::uint8_t>& file) {
+    Blocks heard;
+    Synthesiser synthesiser(true);
+    FMOD::detail::MidiSequencer sequencer = synthesiser.Sequence(file);
+    float block[FMOD::detail::MidiSequencer::kBlockFrames * 2];
+    while (sequencer.Playing()) {
+        synthesiser.Render(block);
+        sequencer.Advance();
+        heard.insert(heard.end(), std::begin(block), std::end(block));
+    }
+    return heard;
+}
+
+// A playback reads the file where it stands instead of handing it to FluidSynth's player, and
+// is heard as that player would play it, sample for sample and to the same block at its end.
+TEST(MidiStreamTest, APlaybackIsHeardAsFluidSynthsPlayerWouldPlayIt) {
+    using test::MidiEvent;
+    const std::string end = MidiEvent(0, {0xFF, 0x2F, 0});
+    // `count` eighth notes up from `key`.
+    const auto notes = [](int key, int count) {
+        std::string played;
+        for (; count > 0; --count, ++key)
+            played += MidiEvent(0, {0x90, key, 100}) + MidiEvent(48, {0x80, key, 0});
+        return played;
+    };
+    const std::string scale = MidiEvent(0, {0xC0, 0}) + notes(60, 12);
+    // Running status throughout, a note on of velocity 0 ending each note.
+    const std::string running = MidiEvent(0, {0xC1, 40}) + MidiEvent(0, {0x91, 64, 90}) +
+                                MidiEvent(30, {64, 0}) + MidiEvent(0, {67, 90}) + MidiEvent(30, {67, 0}) +
+                                MidiEvent(0, {72, 90}) + MidiEvent(60, {72, 0});
+    const std::string controllers =
+        MidiEvent(0, {0xC0, 19}) + MidiEvent(0, {0x90, 55, 100}) + MidiEvent(20, {0xB0, 7, 60}) +
+        MidiEvent(10, {0xB0, 10, 20}) + MidiEvent(10, {0xE0, 0x00, 0x60}) + MidiEvent(10, {0xD0, 90}) +
+        MidiEvent(10, {0xA0, 55, 70}) + MidiEvent(40, {0xE0, 0x7F, 0x20}) + MidiEvent(40, {0x80, 55, 0});
+    // Meta events the player reads past, and a left-out message, between notes; the texts it keeps.
+    const std::string passedOver = MidiEvent(0, {0xFF, 0x03, 4, 'n', 'a', 'm', 'e'}) +
+                                   MidiEvent(0, {0xF0, 5, 0x7E, 0x7F, 0x09, 0x01, 0xF7}) + notes(60, 3) +
+                                   MidiEvent(17, {0xFF, 0x58, 4, 4, 2, 24, 8}) +
+                                   MidiEvent(5, {0xF0, 3, 0x7D, 1, 0xF7}) +
+                                   MidiEvent(9, {0xFF, 0x01, 2, 'h', 'i'}) + notes(63, 3);
+    struct Case {
+        const char* name;
+        std::vector<std::string> tracks;
+    };
+    const Case cases[] = {
+        {"a scale", {scale + end}},
+        {"a scale that slows and quickens",
+         {MidiEvent(0, {0xFF, 0x51, 3, 0x0B, 0x71, 0xB0}) + notes(60, 5) +
+          MidiEvent(7, {0xFF, 0x51, 3, 0x03, 0xD0, 0x90}) + notes(65, 7) + end}},
+        {"tracks of their own, one setting the tempo",
+         {MidiEvent(100, {0xFF, 0x51, 3, 0x05, 0x00, 0x00}) + end, scale + end, running + end}},
+        {"running status", {running + end}},
+        {"controllers, bends and pressure", {controllers + end}},
+        {"what the player reads past", {passedOver + end}},
+        {"a track without its end, then a marker", {scale + MidiEvent(500, {0xFF, 0x06, 1, 'x'})}},
+        {"the pedal held down past the end", {MidiEvent(0, {0xB0, 64, 127}) + notes(60, 2) + end}},
+        {"a note struck as the file ends", {notes(60, 1) + MidiEvent(0, {0x90, 72, 100}) + end}},
+    };
+    for (const Case& played : cases) {
+        SCOPED_TRACE(played.name);
+        const std::string file =
+            test::MidiFileOf(played.tracks, {.format = played.tracks.size() > 1 ? 1 : 0});
+        FMOD::Result result = FMOD::ERR_UNINITIALIZED;
+        const auto sound = FMOD::detail::MidiSound::OpenMemory(
+            reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), result);
+        ASSERT_EQ(result, FMOD::OK) << FMOD::ErrorString(result);
+        const Blocks expected = PlayedByFluidSynth(sound->Bytes());
+        const Blocks heard = PlayedBySequencer(sound->Bytes());
+        ASSERT_GT(expected.size(), 0u);
+        EXPECT_GT(*std::max_element(expected.begin(), expected.end()), 0.01f);
+        EXPECT_EQ(heard.size(), expected.size());
+        EXPECT_TRUE(heard == expected);
+    }
+}
+
+// What FluidSynth builds and where it leaves channel 0's volume once a playback's sequencer has
+// sent it the events of a file's first moment.
 struct Synthesised {
     int tunings = 0;
     int volume = -1;
@@ -479,24 +619,16 @@ struct Synthesised {
 
 Synthesised SynthesiseWithoutSound(const std::vector<std::uint8_t>& file) {
     Synthesised done;
-    fluid_settings_t* settings = new_fluid_settings();
-    fluid_synth_t* synth = new_fluid_synth(settings);
-    fluid_player_t* player = new_fluid_player(synth);
-    if (fluid_player_add_mem(player, file.data(), file.size()) == FLUID_OK &&
-        fluid_player_play(player) == FLUID_OK) {
-        float left[64], right[64];
-        while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING &&
-               fluid_player_get_current_tick(player) < 1)
-            fluid_synth_write_float(synth, 64, left, 0, 1, right, 0, 1);
-        int bank = 0, program = 0;
-        for (fluid_synth_tuning_iteration_start(synth);
-             fluid_synth_tuning_iteration_next(synth, &bank, &program);)
-            ++done.tunings;
-        fluid_synth_get_cc(synth, 0, 7, &done.volume);
-    }
-    delete_fluid_player(player);
-    delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
+    Synthesiser synthesiser(false);
+    FMOD::detail::MidiSequencer sequencer = synthesiser.Sequence(file);
+    sequencer.Advance();
+    float block[FMOD::detail::MidiSequencer::kBlockFrames * 2];
+    synthesiser.Render(block);
+    int bank = 0, program = 0;
+    for (fluid_synth_tuning_iteration_start(synthesiser.synth);
+         fluid_synth_tuning_iteration_next(synthesiser.synth, &bank, &program);)
+        ++done.tunings;
+    fluid_synth_get_cc(synthesiser.synth, 0, 7, &done.volume);
     return done;
 }
 
@@ -551,6 +683,50 @@ TEST(MidiStreamTest, TuningMessagesAreLeftOutAndSystemResetsPassedOn) {
         const Synthesised done = SynthesiseWithoutSound(sound->Bytes());
         EXPECT_EQ(done.tunings, 0);
         EXPECT_EQ(done.volume, played.volume);
+    }
+}
+
+// A General MIDI, GS or XG system message is passed on only at the length its maker's
+// specification gives it, end byte included: one padded past it (which FluidSynth would keep
+// whole, a playback at a time) or cut short is another message, left out like the rest.
+TEST(MidiStreamTest, SystemMessagesArePassedOnOnlyAtTheirLength) {
+    using test::MidiEvent;
+    const std::string gmOn("\x7E\x7F\x09\x01\xF7", 5);
+    const std::string gsReset("\x41\x10\x42\x12\x40\x00\x7F\x00\x41\xF7", 10);
+    const std::string xgOn("\x43\x10\x4C\x00\x00\x7E\x00\xF7", 8);
+    // As long as a file may be, with the header, the event's status and length and the end.
+    const std::string padding(FMOD::detail::MidiSound::kMaxBytes - 64, '\x01');
+    struct Case {
+        const char* name;
+        std::string message; // after its status
+        bool passed;
+    };
+    const Case cases[] = {
+        {"a General MIDI system on", gmOn, true},
+        {"a General MIDI system off to device 16", std::string("\x7E\x0F\x09\x02\xF7", 5), true},
+        {"a GS reset", gsReset, true},
+        {"a GS drum part", std::string("\x41\x10\x42\x12\x40\x1A\x15\x02\x0F\xF7", 10), true},
+        {"an XG system on", xgOn, true},
+        {"a General MIDI system on padded to a whole file", gmOn.substr(0, 4) + padding + '\xF7', false},
+        {"a General MIDI system on a byte longer", gmOn.substr(0, 4) + "\x01\xF7", false},
+        {"a General MIDI system on without its end", gmOn.substr(0, 4), false},
+        {"a GS reset a byte longer", gsReset.substr(0, 9) + "\x01\xF7", false},
+        {"an XG system on a byte longer", xgOn.substr(0, 7) + "\x01\xF7", false},
+        {"an XG system on without its end", xgOn.substr(0, 7) + '\x01', false},
+    };
+    constexpr std::size_t kStatusAt = 14 + 8 + 1; // past the header, the track's own and the delta
+    for (const Case& played : cases) {
+        SCOPED_TRACE(played.name);
+        const std::string file = test::MidiFileOf(
+            {MidiEvent(0, {0xF0}) + MidiEvent(static_cast<std::uint32_t>(played.message.size()), {}) +
+             played.message + MidiEvent(0, {0x90, 60, 100}) + MidiEvent(96, {0x80, 60, 0}) +
+             MidiEvent(0, {0xFF, 0x2F, 0})});
+        FMOD::Result result = FMOD::ERR_UNINITIALIZED;
+        const auto sound = FMOD::detail::MidiSound::OpenMemory(
+            reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), result);
+        ASSERT_EQ(result, FMOD::OK) << FMOD::ErrorString(result);
+        // A message left out stands as a meta event FluidSynth reads past.
+        EXPECT_EQ(sound->Bytes().at(kStatusAt), played.passed ? 0xF0 : 0xFF);
     }
 }
 
