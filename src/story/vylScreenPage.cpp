@@ -100,12 +100,13 @@ bool vylScreenPage::Save(qrXML* cursor) const {
 }
 
 void vylScreenPage::Open(qrObject* root) {
-    {
-        const std::unique_ptr<qrPicturePrefetch> pictures = PrefetchPictures(true);
-        GetScene().Instantiate(root, true);
-        if (HasAnimation()) PlayEnterTransition(root);
-        GetBackground().ResolveTexture();
-    }
+    const std::unique_ptr<qrPicturePrefetch> pictures = PrefetchPictures(true);
+    GetScene().Instantiate(root, true);
+    if (HasAnimation()) PlayEnterTransition(root);
+    GetBackground().ResolveTexture();
+}
+
+void vylScreenPage::Enter() {
     PrepareScripts();
     FireEvent(kScriptOnEnter);
     GetScene().BroadcastObjectEvent(vylScene::kFireCreate, 0.0f);

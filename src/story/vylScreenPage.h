@@ -43,9 +43,11 @@ public:
     // "Screen" (name, comment, exclusive), "Transition" (type, time) and "Events".
     void BuildPropertySheet(qrPropertySheet* sheet) override;
 
-    // Builds the screen's objects into the root, plays the enter animation, resolves the
-    // background, prepares the page scripts and fires OnEnter, then OnCreate to the objects.
+    // Builds the screen's objects into the root, plays the enter animation and resolves the
+    // background.
     void Open(qrObject* root);
+    // Once it stands: prepares the page scripts and fires OnEnter, then OnCreate to the objects.
+    void Enter();
     // OnDestroy to the objects, OnExit, and the objects let go of their live instances (which
     // stay under the root that the story structure animates away or deletes).
     void Close();

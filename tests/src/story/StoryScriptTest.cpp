@@ -319,7 +319,9 @@ TEST_F(StoryScriptTest, ObjectsMadeOnAScreenAreDrawnOnIt) {
 
 // What a script makes on a screen in the layer "HUD", which the screen shares with the pages,
 // goes with the screen, closed by itself or by a jump from it, as an actor it brings there does:
-// the next page showing the layer shows no stray of it. What the page made there stays.
+// the next page showing the layer shows no stray of it. What the page made there stays. It goes
+// with the last screen that draws it, whatever the order: "Other", which shows "HUD" too, opens
+// over "Options" once the object was made there and brings "Options" back on top.
 TEST_F(StoryScriptTest, ObjectsMadeOnAScreenInALayerItSharesWithThePageGoWithIt) {
     const char* const story = R"(<Story>
   <Global><Layer name="HUD"><Group name="Clock" size="10,10"/></Layer></Global>
@@ -330,20 +332,29 @@ TEST_F(StoryScriptTest, ObjectsMadeOnAScreenInALayerItSharesWithThePageGoWithIt)
       <Action type="t-block" id="b" ticks="100000"/></Page>
   </Chapter>
   <Screens><Screen name="Options" uid="50"><Scene><Layer name="HUD" import="true"/>
-    <Layer name="Own"><Group name="Panel"/></Layer></Scene></Screen></Screens>
+    <Layer name="Own"><Group name="Panel"/></Layer></Scene></Screen>
+    <Screen name="Other" uid="51"><Scene><Layer name="HUD" import="true"/></Scene></Screen></Screens>
 </Story>)";
     Start(story);
     ASSERT_TRUE(app->StartPlay());
     ASSERT_TRUE(Run("Scene.CreateObjectByType('Group', Scene.GetLayer('HUD')).name = 'ByThePage';"));
     const vylSceneLayer* hud = Story().FindGlobalLayer("HUD");
-    for (const char* close : {"Novel.CloseScreen();", "Novel.NextPage();"}) {
-        SCOPED_TRACE(close);
+    const std::vector<std::vector<const char*>> closings = {
+        {"Novel.CloseScreen();"},
+        {"Novel.OpenScreen('Other');", "Novel.OpenScreen('Options');", "Novel.CloseScreen();",
+         "Novel.CloseScreen();"},
+        {"Novel.NextPage();"},
+    };
+    for (const std::vector<const char*>& closing : closings) {
+        SCOPED_TRACE(closing.front());
         ASSERT_TRUE(Run("Novel.OpenScreen('Options');"));
         Frame();
         ASSERT_NE(Story().GetTopScreen(), nullptr);
         ASSERT_TRUE(Run("Scene.CreateObjectByType('Group', Scene.GetLayer('HUD')).name = 'ByTheScreen';"));
-        ASSERT_TRUE(Run(close));
-        Frame();
+        for (const char* statement : closing) {
+            ASSERT_TRUE(Run(statement));
+            Frame();
+        }
         ASSERT_EQ(Story().GetTopScreen(), nullptr);
         EXPECT_EQ(hud->GetObjectCount(), 2u);
         ASSERT_GE(hud->GetObjectCount(), 2u);
