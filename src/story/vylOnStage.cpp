@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/qrAssert.h"
+#include "core/qrDebug.h"
 #include "scene/objects/qrActiveContainer.h"
 #include "scene/objects/qrContainer.h"
 #include "story/vylActionRunner.h"
@@ -66,7 +67,15 @@ void vylOnStage::SetPage(vylPage* page) {
 bool vylOnStage::Build(qrObject* container) {
     if (!page_) return false;
     CloseAllScreens();
-    const bool built = page_->GetScene().BuildStage(container);
+    vylScene& scene = page_->GetScene();
+    // Its shared layers as they stand now: scripts and saved games may have filled them since
+    // the story was read.
+    const bool built = scene.BuildStage(container, vylScene::MaxSceneObjects());
+    if (scene.GetLeftOut() > 0)
+        qrDebug::Instance()->Warning(
+            "Scene: the page \"%s\" shows more objects than may stand on stage (%zu): "
+            "its last %zu objects are left out",
+            page_->GetName().c_str(), vylScene::MaxSceneObjects(), scene.GetLeftOut());
     CreateScreenContainer(container);
     return built;
 }
@@ -98,11 +107,13 @@ void vylOnStage::OpenScreen(vylScreenPage* screen) {
         if (screen->HasAnimation()) screen->PlayEnterTransition(root);
     } else {
         if (!screenContainer_) return;
+        const std::size_t room = vylScene::RoomAfter(Standing());
         qrObject* root = screenContainer_->AddChild(NewScreenRoot());
         KeepDrawingsBelow(screen->GetScene());
         openScreens_.push_front(vylOpenScreen{root, screen});
-        screen->Open(root);
+        screen->Open(root, room);
         TakeDrawingsOf(*screen);
+        ReportLeftOut(*screen);
         screen->Enter();
     }
     if (vylActionRunner* runner = PlayerRunner())
@@ -207,6 +218,34 @@ vylScene::PageDrawing vylOnStage::PageDrawings() const {
         live = object.GetInstance();
         return true;
     };
+}
+
+// ---------------------------------------------------------------- the bound
+
+bool vylOnStage::IsOnStage(const vylScene& scene) const {
+    if (page_ && &page_->GetScene() == &scene) return true;
+    return std::any_of(openScreens_.begin(), openScreens_.end(),
+                       [&scene](const vylOpenScreen& open) { return &open.screen->GetScene() == &scene; });
+}
+
+std::size_t vylOnStage::Standing() const {
+    std::size_t count = page_ ? page_->GetScene().GetSceneObjectCount() : 0;
+    for (const vylOpenScreen& open : openScreens_)
+        count += open.screen->GetScene().GetSceneObjectCount();
+    return count;
+}
+
+std::size_t vylOnStage::CountedWith(const vylScene& scene) const {
+    return IsOnStage(scene) ? Standing() : scene.GetSceneObjectCount();
+}
+
+void vylOnStage::ReportLeftOut(const vylScreenPage& screen) const {
+    const std::size_t leftOut = screen.GetScene().GetLeftOut();
+    if (leftOut == 0) return;
+    qrDebug::Instance()->Warning("Scene: the screen \"%s\" would take what stands on stage past %zu objects "
+                                 "(the page's and every open screen's together): its last %zu objects are "
+                                 "left out",
+                                 screen.GetName().c_str(), vylScene::MaxSceneObjects(), leftOut);
 }
 
 // ---------------------------------------------------------------- seats

@@ -1,6 +1,7 @@
-// What stands on stage: the current page and the screens open over it, and which of them draws
-// each object of the shared layers they show. The story structure plays its pages and screens
-// through it; the cast hears from it which actors went with a screen.
+// What stands on stage: the current page and the screens open over it, which of them draws each
+// object of the shared layers they show, and the bound over all of their objects together. The
+// story structure plays its pages and screens through it; the cast hears from it which actors
+// went with a screen.
 //
 // A story object has one live object at a time. A screen that shows a shared layer builds its
 // own live objects for the layer's objects and takes them for its own; the live objects of what
@@ -8,6 +9,7 @@
 // close touches only the objects of the screen opened or closed.
 #pragma once
 
+#include <cstddef>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -54,6 +56,10 @@ public:
     vylScene::PageDrawing PageDrawings() const;
     // The scene on stage whose layers hold the actor's object, the page's first; null when none.
     vylScene* GetActorScene(const std::string& id) const;
+    // The scene objects the bound counts against the scene: what stands on stage with it, the
+    // page and every open screen each with the shared layers it shows, when it stands there;
+    // else its own.
+    std::size_t CountedWith(const vylScene& scene) const;
     // QR_ASSERTs that each open screen stands once, with its container, inside the open-screens
     // container, and that the current screen is the top one.
     void Validate() const;
@@ -79,6 +85,12 @@ private:
         vylScene* scene;
         qrWeakRef<vylObject> object;
     };
+
+    bool IsOnStage(const vylScene& scene) const;
+    // The page's scene and each open screen's, each counted with the shared layers it shows.
+    std::size_t Standing() const;
+    // Says what a screen just built left out to stay within the bound.
+    void ReportLeftOut(const vylScreenPage& screen) const;
 
     // The open screen whose container holds the object's live object; null for the page's, or
     // for none.

@@ -99,9 +99,9 @@ bool vylScreenPage::Save(qrXML* cursor) const {
     return true;
 }
 
-void vylScreenPage::Open(qrObject* root) {
+void vylScreenPage::Open(qrObject* root, std::size_t room) {
     const std::unique_ptr<qrPicturePrefetch> pictures = PrefetchPictures(true);
-    GetScene().Instantiate(root, true);
+    GetScene().Instantiate(root, true, room);
     if (HasAnimation()) PlayEnterTransition(root);
     GetBackground().ResolveTexture();
 }
