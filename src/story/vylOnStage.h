@@ -35,11 +35,13 @@ public:
     vylPage* GetPage() const { return page_; }
     // Only with no screen open over the page.
     void SetPage(vylPage* page);
-    // The page's scene built under the container, with the open-screens container.
+    // The page's scene built under the container, without the objects past the bound (its
+    // shared layers counted as they stand now), and the open-screens container.
     bool Build(qrObject* container);
     // While a story plays, a new container for open screens under the parent.
     void CreateScreenContainer(qrObject* parent);
-    // On top, built or brought back; the screen's actions go on top of the story player's runner.
+    // On top, brought back or built without the objects that would take what stands on stage
+    // past the bound; the screen's actions go on top of the story player's runner.
     void OpenScreen(vylScreenPage* screen);
     // The closed screen's actions leave the runner, and what came with it the cast and its scene.
     vylScreenPage* CloseTopScreen();
@@ -61,7 +63,7 @@ public:
     // else its own.
     std::size_t CountedWith(const vylScene& scene) const;
     // QR_ASSERTs that each open screen stands once, with its container, inside the open-screens
-    // container, and that the current screen is the top one.
+    // container.
     void Validate() const;
 
 private:
