@@ -202,7 +202,7 @@ bool vylScene::LoadState(qrXML* cursor) {
     if (!cursor) return false;
     if (!cursor->EnterChild("Layer")) return true;
     bool restored = true;
-    std::size_t used = GetSceneObjectCount();
+    std::size_t used = CountedObjects();
     std::size_t leftOut = 0;
     do {
         const std::string name = cursor->ReadString("name", "");
@@ -302,12 +302,17 @@ std::size_t vylScene::GetSceneObjectCount() const {
     return count;
 }
 
+std::size_t vylScene::CountedObjects() const {
+    const vylStoryManager* story = vylStoryManager::Current();
+    return story ? story->OnStage().CountedWith(*this) : GetSceneObjectCount();
+}
+
 bool vylScene::Admits(const vylObject& object) {
-    if (object.GetSceneObjectCount() <= RoomAfter(GetSceneObjectCount())) return true;
+    if (object.GetSceneObjectCount() <= RoomAfter(CountedObjects())) return true;
     if (!refusalLogged_)
         qrDebug::Instance()->Warning(
             "Scene: the object \"%s\" is not added: the scene would hold more objects "
-            "than it may (%zu)",
+            "than it may (%zu, with the page and every open screen on stage)",
             object.GetName().c_str(), gMaxSceneObjects);
     refusalLogged_ = true;
     return false;
@@ -451,7 +456,17 @@ void vylScene::BroadcastObjectEvent(int kind, float dt) {
     });
 }
 
-bool vylScene::Instantiate(qrObject* container, bool detach) {
+bool vylScene::Fits(const vylObject& object, std::size_t& used, std::size_t room) {
+    const std::size_t count = object.GetSceneObjectCount();
+    if (leftOut_ == 0 && count <= room - used) {
+        used += count;
+        return true;
+    }
+    ++leftOut_;
+    return false;
+}
+
+bool vylScene::Instantiate(qrObject* container, bool detach, std::size_t room) {
     if (!container) return false;
     container->RemoveAllChildren(true);
     if (detach) {
@@ -460,8 +475,12 @@ bool vylScene::Instantiate(qrObject* container, bool detach) {
         // never write into them. The new ones register as they are built.
         agents_.clear();
         container_ = container;
+        refusalLogged_ = false;
     }
-    ForEachObject([container, detach](vylObject* object) {
+    leftOut_ = 0;
+    std::size_t used = 0;
+    ForEachObject([this, container, detach, room, &used](vylObject* object) {
+        if (!Fits(*object, used, room)) return;
         qrObject* live = object->CreateInstance(detach);
         if (!live) {
             ReportUnbuilt(*object);
@@ -473,10 +492,12 @@ bool vylScene::Instantiate(qrObject* container, bool detach) {
     return true;
 }
 
-bool vylScene::BuildStage(qrObject* root) {
+bool vylScene::BuildStage(qrObject* root, std::size_t room) {
     root_ = root;
     if (!root) return false;
     refusalLogged_ = false;
+    leftOut_ = 0;
+    std::size_t used = 0;
     root->RemoveAllChildren(true);
     DetachObjectInstances();
     agents_.clear();
@@ -494,6 +515,7 @@ bool vylScene::BuildStage(qrObject* root) {
         root->AddChild(container);
         slot.layer->SetRoot(container);
         for (const auto& object : slot.layer->GetObjects()) {
+            if (!Fits(*object, used, room)) continue;
             qrObject* live = object->CreateInstance(true);
             if (!live) {
                 ReportUnbuilt(*object);

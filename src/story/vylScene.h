@@ -30,9 +30,12 @@ public:
     // The most scene objects a scene holds: the story objects of its layers (and of the shared
     // layers it shows), each counted with every object it holds inside. Objects that would take
     // a scene past it are left out, with a line in the log: a page's or a screen's from the first
-    // that would on, a saved game's, one added by a script or an actor entering. No story comes
-    // near it; the player shows a page of that many pictures in some 350 MB.
+    // that would on, a saved game's, one added by a script or an actor entering. It bounds what
+    // stands on stage together too: the page and every open screen, each with the shared layers
+    // it shows as they stand when it is put on stage. No story comes near it; the player shows a
+    // page of that many pictures in some 350 MB.
     static constexpr std::size_t kMaxSceneObjects = 20'000;
+    static constexpr std::size_t kNoBound = static_cast<std::size_t>(-1);
     // The bound from now on; tests lower it rather than build 20,000 objects.
     static void SetMaxSceneObjects(std::size_t count);
     static std::size_t MaxSceneObjects();
@@ -87,8 +90,8 @@ public:
     // ---- objects
     // The scene objects its layers' objects make together, as the bound counts them.
     std::size_t GetSceneObjectCount() const;
-    // Whether the object may join: false when it would take the scene past the bound, said in
-    // the log once until the scene is read or put on stage again.
+    // Whether the object may join: false when it would take the scene, or what stands on stage
+    // with it, past the bound, said in the log once until the scene is read or put on stage again.
     bool Admits(const vylObject& object);
     // Into the default layer (else, with anyLayer, the topmost layer) of a scene on stage (its
     // layers' containers built, or a screen's one container) that admits it; false leaves the
@@ -122,9 +125,13 @@ public:
     // detach, and the agents of the old ones are forgotten; without, the container gets
     // independent copies). With detach, objects added later join the container too, until the
     // objects let go of their live objects.
-    bool Instantiate(qrObject* container, bool detach);
+    // The objects built make at most `room` scene objects together: from the first that would
+    // pass it on, objects are left out (with no live object; GetLeftOut says how many).
+    bool Instantiate(qrObject* container, bool detach, std::size_t room = kNoBound);
     // The stage root gets one container per layer holding its objects' new live objects.
-    bool BuildStage(qrObject* root);
+    bool BuildStage(qrObject* root, std::size_t room = kNoBound);
+    // The objects the last build (of either kind) left out.
+    std::size_t GetLeftOut() const { return leftOut_; }
     // The textures building the objects loads, in drawing order (shared layers included).
     void CollectPictures(qrPictureCollector& pictures) const;
     void DetachObjectInstances();
@@ -146,6 +153,12 @@ private:
     // Whether a live object added to the layer is shown: the scene was built into one
     // container, or the layer has its container on the stage.
     bool Shows(const vylSceneLayer& layer) const;
+    // The scene objects the bound counts against it: with what stands on stage with it, when it
+    // stands there.
+    std::size_t CountedObjects() const;
+    // Whether the object's live form fits the room with the `used` scene objects built before
+    // it; from the first that does not, none does, and each is counted as left out.
+    bool Fits(const vylObject& object, std::size_t& used, std::size_t room);
     // A scene built into one container has no container per layer: the object's live object
     // goes right after the live object drawn before it, so the container keeps the drawing
     // order of the layers.
@@ -158,4 +171,5 @@ private:
     vylSceneLayer* defaultLayer_ = nullptr;
     bool staged_ = false;
     bool refusalLogged_ = false; // since the scene was read or put on stage
+    std::size_t leftOut_ = 0;    // by the last build
 };

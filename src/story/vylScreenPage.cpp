@@ -99,13 +99,14 @@ bool vylScreenPage::Save(qrXML* cursor) const {
     return true;
 }
 
-void vylScreenPage::Open(qrObject* root) {
-    {
-        const std::unique_ptr<qrPicturePrefetch> pictures = PrefetchPictures(true);
-        GetScene().Instantiate(root, true);
-        if (HasAnimation()) PlayEnterTransition(root);
-        GetBackground().ResolveTexture();
-    }
+void vylScreenPage::Open(qrObject* root, std::size_t room) {
+    const std::unique_ptr<qrPicturePrefetch> pictures = PrefetchPictures(true);
+    GetScene().Instantiate(root, true, room);
+    if (HasAnimation()) PlayEnterTransition(root);
+    GetBackground().ResolveTexture();
+}
+
+void vylScreenPage::Enter() {
     PrepareScripts();
     FireEvent(kScriptOnEnter);
     GetScene().BroadcastObjectEvent(vylScene::kFireCreate, 0.0f);

@@ -7,6 +7,7 @@
 // canvas, zooms), linear over the transition time; leaving ends with the root's removal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "story/vylPage.h"
@@ -43,9 +44,11 @@ public:
     // "Screen" (name, comment, exclusive), "Transition" (type, time) and "Events".
     void BuildPropertySheet(qrPropertySheet* sheet) override;
 
-    // Builds the screen's objects into the root, plays the enter animation, resolves the
-    // background, prepares the page scripts and fires OnEnter, then OnCreate to the objects.
-    void Open(qrObject* root);
+    // Builds the screen's objects into the root, as many as make at most `room` scene objects
+    // (the rest are left out), plays the enter animation and resolves the background.
+    void Open(qrObject* root, std::size_t room);
+    // Once it stands: prepares the page scripts and fires OnEnter, then OnCreate to the objects.
+    void Enter();
     // OnDestroy to the objects, OnExit, and the objects let go of their live instances (which
     // stay under the root that the story structure animates away or deletes).
     void Close();

@@ -12,12 +12,11 @@
 #include <list>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/qrObservable.h"
-#include "core/qrWeakRef.h"
 #include "story/vylCastManager.h"
+#include "story/vylOnStage.h"
 #include "story/vylOpenScreen.h"
 #include "story/vylScene.h"
 #include "story/vylStoryPosition.h"
@@ -25,7 +24,6 @@
 class qrObject;
 class qrXML;
 class vylChapter;
-class vylObject;
 class vylPage;
 class vylSceneLayer;
 class vylScreenPage;
@@ -74,36 +72,38 @@ public:
     // Closes the screens; the old page keeps its stage's state in its definitions and lets go
     // of its live objects.
     void SetCurrentPage(vylPage* page, std::int32_t tag);
-    vylPage* GetCurrentPage() const { return currentPage_; }
+    vylPage* GetCurrentPage() const { return stage_.GetPage(); }
     // The topmost open screen's scene, else the current page's.
-    vylScene* GetCurrentScene() const;
+    vylScene* GetCurrentScene() const { return stage_.GetCurrentScene(); }
     void GetPosition(vylStoryPosition& position) const;
     void SetPosition(const vylStoryPosition& position);
 
     // The current page's scene built under the container, with the open-screens container.
-    bool BuildCurrentStage(qrObject* container);
+    bool BuildCurrentStage(qrObject* container) { return stage_.Build(container); }
     // While a story plays, a new container for open screens under the parent.
-    void CreateScreenContainer(qrObject* parent);
+    void CreateScreenContainer(qrObject* parent) { stage_.CreateScreenContainer(parent); }
     // The screen's actions go on top of the story player's runner: the story under it waits
     // until the screen closes.
-    void OpenScreen(vylScreenPage* screen);
+    void OpenScreen(vylScreenPage* screen) { stage_.OpenScreen(screen); }
     // The closed screen's actions leave the runner, and its actors the cast and its scene.
-    vylScreenPage* CloseTopScreen();
+    vylScreenPage* CloseTopScreen() { return stage_.CloseTopScreen(); }
     // Deletes the open-screens container with everything under it, and takes the screens'
     // actions off the runner and their actors off the cast and their scenes; no events, no
     // animations.
-    void CloseAllScreens();
-    const vylOpenScreen* GetTopScreen() const;
+    void CloseAllScreens() { stage_.CloseAllScreens(); }
+    const vylOpenScreen* GetTopScreen() const { return stage_.GetTopScreen(); }
     // How the page draws the objects of its shared layers while screens over it draw their own,
     // for a save, which holds the page and not the screens; empty while no screen is open.
-    vylScene::PageDrawing PageDrawings() const;
-    vylScreenPage* GetCurrentScreen() const { return currentScreen_; }
+    vylScene::PageDrawing PageDrawings() const { return stage_.PageDrawings(); }
+    vylScreenPage* GetCurrentScreen() const { return stage_.GetCurrentScreen(); }
     const std::list<std::unique_ptr<vylScreenPage>>& GetScreens() const { return screens_; }
-    qrObject* GetScreenContainer() const { return screenContainer_; }
+    qrObject* GetScreenContainer() const { return stage_.GetScreenContainer(); }
+    // What stands on stage: the current page, the open screens and the bound over them.
+    const vylOnStage& OnStage() const { return stage_; }
     // QR_ASSERTs the screen stack's invariants: each open screen stands once, with its
     // container, inside the open-screens container; the current screen is the top one. The
     // story application runs it after every frame of a sanitizer build.
-    void Validate() const;
+    void Validate() const { stage_.Validate(); }
 
     vylSceneLayer* FindGlobalLayer(const std::string& name) const;
     const std::list<std::unique_ptr<vylSceneLayer>>& GetGlobalLayers() const { return globalLayers_; }
@@ -113,7 +113,7 @@ public:
     vylCastManager& GetCast() { return cast_; }
     // The scene on stage that holds the actor's object: the current page's, else an open
     // screen's. Null when the actor has no object or none of them holds it (the entry is stale).
-    vylScene* GetActorScene(const std::string& id) const;
+    vylScene* GetActorScene(const std::string& id) const { return stage_.GetActorScene(id); }
     // The page uid counter: its value, then it grows by one.
     std::int32_t TakeNextPageUID() { return nextPageUid_++; }
     std::int32_t PeekNextPageUID() const { return nextPageUid_; }
@@ -122,40 +122,13 @@ private:
     void ReadChapter(qrXML* cursor, std::vector<std::int32_t>& explicitUids);
     // The page's uid settled, the counter kept above it, and a uid the file gives twice reported.
     void SettleUID(vylPage* page, bool explicitUid, std::vector<std::int32_t>& explicitUids);
-    // The closed screen's scene lets go of what stood on the screen alone (its actors, and what
-    // came into its shared layers while it was open), and the cast of its actors, as of a page's
-    // when it is left.
-    void ForgetWhatCameWith(const vylOpenScreen& closed);
-
-    // A live object that drew an object of a shared layer (on the page or a screen) when a
-    // screen over it took the object for its own: a story object has one live object at a time.
-    struct SharedDrawing {
-        qrWeakRef<vylObject> object;
-        qrWeakRef<qrObject> live;
-    };
-    // Where a live object stands: 0 on the page's stage, n on the nth open screen from the
-    // bottom, -1 on none (a closed screen's, still fading out, or one out of the tree).
-    int StageRank(const qrObject* live) const;
-    // What draws each object of the scene's shared layers now, kept before a screen takes the
-    // objects for its own or lets them go.
-    void KeepSharedDrawings(const vylScene& scene);
-    // The live objects kept for each shared object, by the object (those still there).
-    std::unordered_multimap<const vylObject*, qrObject*> SharedDrawingsByObject() const;
-    // Each object of the scene's shared layers takes the live object of the topmost screen
-    // still open that draws it, else the page's.
-    void SeatSharedObjects(const vylScene& scene);
 
     std::vector<std::unique_ptr<vylChapter>> chapters_;
-    vylPage* currentPage_ = nullptr;
     std::int32_t currentPageTag_ = 0;
     std::list<std::unique_ptr<vylSceneLayer>> globalLayers_;
     vylCastManager cast_;
     std::list<std::unique_ptr<vylScreenPage>> screens_;
-    // Front is the top.
-    std::list<vylOpenScreen> openScreens_;
-    qrObject* screenContainer_ = nullptr; // in the stage tree
-    vylScreenPage* currentScreen_ = nullptr;
-    // Emptied when the last screen closes.
-    std::vector<SharedDrawing> sharedDrawings_;
+    // The current page and the screens open over it.
+    vylOnStage stage_{cast_};
     std::int32_t nextPageUid_ = 0;
 };

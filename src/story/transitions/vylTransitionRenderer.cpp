@@ -94,8 +94,8 @@ void vylTransitionRenderer::QueueIncomingPage(vylPage* page) {
         qrContainer container;
         container.SetSizeXY(static_cast<float>(project->GetCanvasWidth()),
                             static_cast<float>(project->GetCanvasHeight()));
-        // Copies: the story objects keep the live objects on stage.
-        page->GetScene().Instantiate(&container, false);
+        // Copies: the story objects keep the live objects on stage. As many as its stage shows.
+        page->GetScene().Instantiate(&container, false, vylScene::MaxSceneObjects());
         container.Save(scene.get(), qrObject::kSaveContent);
     }
     Enqueue(GetTarget(kIncoming), std::move(scene), page->GetBackground());

@@ -2,10 +2,11 @@
 // stands on the canvas, its fade and slide, layers and their order, an actor already on stage,
 // leaving with a picture that fades while the actor already counts as gone, an OnDestroy handler
 // that deletes the actor itself, an actor of the page entering again on a screen, an actor
-// standing on a screen and going with it (also from a layer it shares with the page), and
-// renaming.
+// standing on a screen and going with it (also from a layer it shares with the page, whatever
+// the order the screens over it close in), and renaming.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
 #include "story/vylScreenPage.h"
+#include "story/vylStoryCommand.h"
 
 namespace {
 
@@ -339,23 +341,28 @@ TEST_F(ActorActions, AnActorEnteringOnAScreenIsDrawnOnItAndGoesWithIt) {
 // screen, in front of the layer's clock or behind it, and goes with it, as one brought into the
 // screen's own layer does: the page brings her on in its own layer afterwards, and the next
 // page, which shows "HUD" too, shows no stray of her. One the page brought into "HUD" before
-// the screen opened is still the page's after it.
+// the screen opened is still the page's after it. She goes with the last screen that draws her
+// too: "Other", which shows "HUD" and opens over "Notes" after she came, brings "Notes" back on
+// top (as a script's Novel.OpenScreen does), and the two close in turn.
 TEST_F(ActorActions, AnActorAScreenBringsIntoALayerItSharesWithThePageGoesWithTheScreen) {
     struct Case {
         const char* page;     // before the screen opens
         const char* entrance; // the screen's
         const char* stands;   // the layer she stands in once the page brought her on
         unsigned hud;         // objects of "HUD" then
+        bool reopened;        // "Other" opened over "Notes", then "Notes" over "Other"
     };
     const Case cases[] = {
-        {"", R"(layer="HUD" top="true")", "Stage", 1},
-        {"", R"(layer="HUD")", "Stage", 1}, // behind the clock
-        {"", R"(layer="Faces")", "Stage", 1},
+        {"", R"(layer="HUD" top="true")", "Stage", 1, false},
+        {"", R"(layer="HUD")", "Stage", 1, false}, // behind the clock
+        {"", R"(layer="Faces")", "Stage", 1, false},
         {R"(<Action type="actor-enter" actor="cleo" layer="HUD" location="2"/>)", R"(layer="HUD" top="true")",
-         "HUD", 2},
+         "HUD", 2, false},
+        {"", R"(layer="HUD" top="true")", "Stage", 1, true},
+        {"", R"(layer="Faces")", "Stage", 1, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.page) + " " + c.entrance);
+        SCOPED_TRACE(std::string(c.page) + " " + c.entrance + (c.reopened ? " reopened" : ""));
         Play(R"(<Story><Global><Layer name="HUD"><Group name="clock" size="10,10"/></Layer></Global>
           <Chapter name="One"><Page name="Hall" uid="11">
             <Scene><Layer name="HUD" import="true"/><Layer name="Stage"/></Scene>)" +
@@ -367,18 +374,37 @@ TEST_F(ActorActions, AnActorAScreenBringsIntoALayerItSharesWithThePageGoesWithTh
           <Screens><Screen name="Notes" uid="70"><Scene><Layer name="HUD" import="true"/><Layer name="Faces"/></Scene>
             <Action type="actor-enter" actor="cleo" location="1" )" +
              c.entrance + "/>" + N("on screen") + R"(<Action type="wait" mode="user"/>
-            <Action type="if"><Else action="close-screen"/></Action></Screen></Screens>
+            <Action type="if"><Else action="close-screen"/></Action></Screen>
+            <Screen name="Other" uid="71"><Scene><Layer name="HUD" import="true"/></Scene>
+            <Action type="wait" mode="user"/><Action type="if"><Else action="close-screen"/></Action></Screen>
+          </Screens>
           <Cast><Member id="cleo" name="Cleo"><Image name="cleo" texture="red" size="100,100"/></Member></Cast>
           </Story>)");
         ASSERT_NE(RedPicture(), nullptr);
         Frames(2);
         EXPECT_EQ(TakeNotes(), Notes{"on screen"});
+        if (c.reopened) {
+            for (const std::int32_t uid : {71, 70}) {
+                vylStoryCommand open;
+                open.kind = vylStoryCommand::kOpenScreen;
+                open.value = uid;
+                player->QueueCommand(open);
+            }
+            Frames(2);
+            EXPECT_EQ(TakeNotes(), Notes{"on screen"}); // its actions again, she already on stage
+            ASSERT_EQ(story.GetCurrentScreen(), story.ResolveDestination(70));
+        }
         const vylOpenScreen* top = story.GetTopScreen();
         ASSERT_NE(top, nullptr);
         ASSERT_NE(Cast().GetActorObject("cleo"), nullptr);
         EXPECT_EQ(Cast().GetActorObject("cleo")->GetInstance()->GetParent(), top->root);
         Click();
         Frames(3);
+        if (c.reopened) {
+            ASSERT_EQ(story.GetCurrentScreen(), story.ResolveDestination(71));
+            Click();
+            Frames(3);
+        }
         EXPECT_EQ(TakeNotes(), Notes{"entered"});
         ASSERT_EQ(story.GetCurrentScreen(), nullptr);
         // On the page, in the middle with her feet on the bottom edge.

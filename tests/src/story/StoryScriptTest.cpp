@@ -289,6 +289,48 @@ TEST_F(StoryScriptTest, AScriptMakesNothingOnAFullScene) {
     EXPECT_TRUE(log.Contains("is not added: the scene would hold more objects than it may"));
 }
 
+// Shared layers that scripts fill, each on a page that shows it alone (up to the bound, three
+// here), stand on stage as they are when a page shows them together: the page "Both" shows the
+// first layer's three objects and leaves out the second's, with a line in the log.
+TEST_F(StoryScriptTest, SharedLayersScriptsFillStandWithinTheBoundOnAPageShowingThemTogether) {
+    const char* const story = R"(<Story>
+  <Global><Layer name="G1"/><Layer name="G2"/></Global>
+  <Chapter name="One">
+    <Page name="First" uid="11"><Scene><Layer name="G1" import="true"/></Scene>
+      <Action type="t-block" id="a" ticks="100000"/></Page>
+    <Page name="Second" uid="12"><Scene><Layer name="G2" import="true"/></Scene>
+      <Action type="t-block" id="b" ticks="100000"/></Page>
+    <Page name="Both" uid="13"><Scene><Layer name="G1" import="true"/><Layer name="G2" import="true"/></Scene>
+      <Action type="t-block" id="c" ticks="100000"/></Page>
+  </Chapter>
+</Story>)";
+    Start(story);
+    const storytest::LoweredSceneBound lowered(3);
+    test::LogCapture log;
+    ASSERT_TRUE(app->StartPlay());
+    for (const char* layer : {"G1", "G2"}) {
+        SCOPED_TRACE(layer);
+        ASSERT_TRUE(Run(std::string("int made = 0; for (int i = 0; i < 4; ++i) if (Scene.CreateObjectByType("
+                                    "'Group', Scene.GetLayer('") +
+                        layer + "')) !is null) ++made; log('' + made);"));
+        EXPECT_EQ(lines.back(), "3");
+        ASSERT_TRUE(Run("Novel.NextPage();"));
+        Frame();
+    }
+    ASSERT_EQ(CurrentPage(), "Both");
+    const vylScene& both = *Story().GetCurrentScene();
+    unsigned shown = 0;
+    for (unsigned l = 0; l < both.GetLayerCount(); ++l)
+        for (const auto& object : both.GetLayerByIndex(l)->GetObjects())
+            shown += object->GetInstance() != nullptr;
+    EXPECT_EQ(shown, 3u);
+    EXPECT_EQ(both.GetLayer("G1")->GetRoot()->GetChildCount(), 3u);
+    EXPECT_EQ(both.GetLayer("G2")->GetRoot()->GetChildCount(), 0u);
+    EXPECT_TRUE(
+        log.Contains("Scene: the page \"Both\" shows more objects than may stand on stage (3): its last "
+                     "3 objects are left out"));
+}
+
 // A screen's scene is drawn in one container, without one per layer: what a script makes on a
 // screen, on its default layer or a layer it names, is drawn on the screen and goes with it.
 TEST_F(StoryScriptTest, ObjectsMadeOnAScreenAreDrawnOnIt) {
@@ -319,7 +361,9 @@ TEST_F(StoryScriptTest, ObjectsMadeOnAScreenAreDrawnOnIt) {
 
 // What a script makes on a screen in the layer "HUD", which the screen shares with the pages,
 // goes with the screen, closed by itself or by a jump from it, as an actor it brings there does:
-// the next page showing the layer shows no stray of it. What the page made there stays.
+// the next page showing the layer shows no stray of it. What the page made there stays. It goes
+// with the last screen that draws it, whatever the order: "Other", which shows "HUD" too, opens
+// over "Options" once the object was made there and brings "Options" back on top.
 TEST_F(StoryScriptTest, ObjectsMadeOnAScreenInALayerItSharesWithThePageGoWithIt) {
     const char* const story = R"(<Story>
   <Global><Layer name="HUD"><Group name="Clock" size="10,10"/></Layer></Global>
@@ -330,20 +374,29 @@ TEST_F(StoryScriptTest, ObjectsMadeOnAScreenInALayerItSharesWithThePageGoWithIt)
       <Action type="t-block" id="b" ticks="100000"/></Page>
   </Chapter>
   <Screens><Screen name="Options" uid="50"><Scene><Layer name="HUD" import="true"/>
-    <Layer name="Own"><Group name="Panel"/></Layer></Scene></Screen></Screens>
+    <Layer name="Own"><Group name="Panel"/></Layer></Scene></Screen>
+    <Screen name="Other" uid="51"><Scene><Layer name="HUD" import="true"/></Scene></Screen></Screens>
 </Story>)";
     Start(story);
     ASSERT_TRUE(app->StartPlay());
     ASSERT_TRUE(Run("Scene.CreateObjectByType('Group', Scene.GetLayer('HUD')).name = 'ByThePage';"));
     const vylSceneLayer* hud = Story().FindGlobalLayer("HUD");
-    for (const char* close : {"Novel.CloseScreen();", "Novel.NextPage();"}) {
-        SCOPED_TRACE(close);
+    const std::vector<std::vector<const char*>> closings = {
+        {"Novel.CloseScreen();"},
+        {"Novel.OpenScreen('Other');", "Novel.OpenScreen('Options');", "Novel.CloseScreen();",
+         "Novel.CloseScreen();"},
+        {"Novel.NextPage();"},
+    };
+    for (const std::vector<const char*>& closing : closings) {
+        SCOPED_TRACE(closing.front());
         ASSERT_TRUE(Run("Novel.OpenScreen('Options');"));
         Frame();
         ASSERT_NE(Story().GetTopScreen(), nullptr);
         ASSERT_TRUE(Run("Scene.CreateObjectByType('Group', Scene.GetLayer('HUD')).name = 'ByTheScreen';"));
-        ASSERT_TRUE(Run(close));
-        Frame();
+        for (const char* statement : closing) {
+            ASSERT_TRUE(Run(statement));
+            Frame();
+        }
         ASSERT_EQ(Story().GetTopScreen(), nullptr);
         EXPECT_EQ(hud->GetObjectCount(), 2u);
         ASSERT_GE(hud->GetObjectCount(), 2u);

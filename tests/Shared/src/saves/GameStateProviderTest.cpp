@@ -858,6 +858,51 @@ TEST_F(GameStateProviderTest, ASavedScenePastTheBoundRestoresWhatFitsAndPlaysOn)
     EXPECT_TRUE(provider->Save(3, "after"));
 }
 
+// A saved game that puts objects into the shared layer "HUD" (within the bound, four here, on
+// the page it was saved on) takes the next page that shows "HUD" with objects of its own past the
+// bound: that page stands with what fits, its own first, and says what it left out.
+TEST_F(GameStateProviderTest, ASaveThatFillsASharedLayerLeavesTheNextPageWithinTheBound) {
+    qrXML story =
+        storytest::Parse(R"(<Story><Global><Layer name="HUD" uid="600"><Group name="clock"/></Layer></Global>
+      <Chapter name="Visit">
+        <Page name="Hall" uid="61"><Scene><Layer name="HUD" import="true"/></Scene>
+          <Action type="wait" mode="user"/><Action type="goto" page-uid="62"/></Page>
+        <Page name="Yard" uid="62"><Scene><Layer name="Own" uid="602"><Group name="y1"/><Group name="y2"/></Layer>
+          <Layer name="HUD" import="true"/></Scene><Action type="wait" mode="user"/></Page>
+      </Chapter></Story>)");
+    Story().ReadStructure(&story);
+    Story().SetCurrentPage(Story().ResolveDestination(61), 0);
+    Play();
+    Frames(2);
+    ASSERT_TRUE(provider->Save(1, "good"));
+    qrXML index = *provider->GetStateInfo(1)->GetDocument();
+    index.WriteInt("slot", 2);
+    ASSERT_TRUE(index.EnterChild("Scene") && index.EnterChild("Layer"));
+    ASSERT_EQ(index.ReadInt("uid", 0), 600);
+    for (const char* uid : {"9001", "9002", "9003"})
+        index.InsertCopy(storytest::Parse(std::string("<Group name=\"brought\" uid=\"") + uid + "\"/>"),
+                         false);
+    std::string why;
+    ASSERT_TRUE(vylSaveFile::Write("Save/Filled.sav", index, "", "", why)) << why;
+    provider->Scan("Save/", kSampleUid);
+
+    const storytest::LoweredSceneBound lowered(4);
+    ASSERT_TRUE(provider->Load(2));
+    EXPECT_EQ(Story().FindGlobalLayer("HUD")->GetObjectCount(), 4u);
+    Frames(2);
+    Click();
+    Frames(2);
+    ASSERT_EQ(Story().GetCurrentPage(), Story().ResolveDestination(62));
+    const vylScene& yard = Story().GetCurrentPage()->GetScene();
+    EXPECT_EQ(yard.GetLayer("Own")->GetRoot()->GetChildCount(), 2u);
+    EXPECT_EQ(yard.GetLayer("HUD")->GetRoot()->GetChildCount(), 2u);
+    EXPECT_NE(
+        test::ReadFile("log.txt").find(
+            "Scene: the page \"Yard\" shows more objects than may stand on stage (4): its last 2 objects are "
+            "left out"),
+        std::string::npos);
+}
+
 TEST_F(GameStateProviderTest, ALoadThatCannotBeCarriedOutChangesNothing) {
     Play();
     ASSERT_TRUE(provider->Save(1, "good"));
