@@ -1,11 +1,11 @@
 // What a saved game costs beyond its bytes reaching the disk: saving a slot of the bench's own
 // still page (bench/still: the game's state written as the index, the stage drawn offscreen
-// twice and encoded, the zip built, written and synced and renamed), against writing and syncing
-// a file of the same size.
+// once and its two pictures encoded, the zip built, written and synced and renamed), against
+// writing and syncing a file of the same size.
 // Rounds alternate in a scratch folder; the median of each side is compared. Beside the ratio
-// it prints where a save's time goes, each step timed alone as the save does it: the two
-// thumbnails drawn in one scene, the two pictures read back and encoded, the zip built, and the
-// file written, synced and renamed whole.
+// it prints where a save's time goes, each step timed alone as the save does it: the stage drawn
+// once into the large thumbnail; that picture read back and encoded, and reduced into the small
+// one, which is encoded too; the zip built; and the file written, synced and renamed whole.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -107,23 +107,28 @@ bool EncodeTexture(qrTexture& texture, std::string& png) {
 bool TimeSteps(vylApplication& application, const std::string& indexText, Split& split) {
     vylPage* page = application.GetStoryManager().GetCurrentPage();
     if (!page) return false;
-    qrTexture big, small;
+    qrTexture big;
     bool ok = true;
-    // The pictures go to textures here, so that the encoding step can read them on its own.
-    const vylThumbnailCache::Picture pictures[] = {
-        {vylWxGameStateProvider::kTextureSize, vylWxGameStateProvider::kTextureSize, nullptr, &big},
-        {vylWxGameStateProvider::kListWidth, vylWxGameStateProvider::kListHeight, nullptr, &small}};
+    // The picture goes to a texture here, so that the encoding step can read it on its own.
+    vylThumbnailCache* cache = vylThumbnailCache::Instance();
     split.render.push_back(TimeFrames(
         [&] {
-            ok = vylThumbnailCache::Instance()->RenderPictures(application.GetSceneRoot(),
-                                                               &page->GetBackground(), pictures, nullptr) &&
+            ok = cache->Render(application.GetSceneRoot(), &page->GetBackground(), -1,
+                               vylWxGameStateProvider::kTextureSize, vylWxGameStateProvider::kTextureSize,
+                               nullptr, &big, nullptr) &&
                  ok;
             glFinish();
         },
         1));
     std::string bigPng, smallPng;
-    split.encode.push_back(
-        TimeFrames([&] { ok = EncodeTexture(big, bigPng) && EncodeTexture(small, smallPng) && ok; }, 1));
+    split.encode.push_back(TimeFrames(
+        [&] {
+            ok = EncodeTexture(big, bigPng) &&
+                 cache->EncodeReduced(big, vylWxGameStateProvider::kListWidth,
+                                      vylWxGameStateProvider::kListHeight, smallPng) &&
+                 ok;
+        },
+        1));
     std::string zip, why;
     split.zip.push_back(TimeFrames(
         [&] {

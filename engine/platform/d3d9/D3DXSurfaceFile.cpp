@@ -1,6 +1,7 @@
 // D3DX memory buffers and surfaces saved as image files in memory: the surface is read back
 // from the GL texture behind it and encoded as PNG with libpng, set for speed (the pictures are
-// a saved game's thumbnails, written while the reader waits).
+// a saved game's thumbnails, written while the reader waits): without an alpha channel when
+// every pixel is opaque, as a drawn stage is.
 #include <png.h>
 #include <zlib.h>
 
@@ -73,8 +74,17 @@ bool EncodePng(std::vector<unsigned char>& pixels, std::size_t width, std::size_
     return ok;
 }
 
-bool HasAlpha(D3DFORMAT format) {
-    return format == D3DFMT_A8R8G8B8;
+// Whether the pixels within the area need their alpha channel: only a format that has one and
+// a pixel that is not opaque do.
+bool NeedsAlpha(D3DFORMAT format, const std::vector<std::uint32_t>& argb, UINT width, const RECT& area) {
+    if (format != D3DFMT_A8R8G8B8) return false;
+    for (LONG y = area.top; y < area.bottom; ++y) {
+        const std::uint32_t* row = argb.data() + static_cast<std::size_t>(y) * width;
+        for (LONG x = area.left; x < area.right; ++x) {
+            if (row[x] < 0xFF000000u) return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -102,7 +112,8 @@ HRESULT D3DXSaveSurfaceToFileInMemory(ID3DXBuffer** buffer, D3DXIMAGE_FILEFORMAT
         area.bottom > static_cast<LONG>(height) || area.right <= area.left || area.bottom <= area.top)
         return D3DERR_INVALIDCALL;
 
-    const int channels = HasAlpha(static_cast<d3d9::GLSurface9*>(surface)->Format()) ? 4 : 3;
+    const D3DFORMAT surfaceFormat = static_cast<d3d9::GLSurface9*>(surface)->Format();
+    const int channels = NeedsAlpha(surfaceFormat, argb, width, area) ? 4 : 3;
     const auto outWidth = static_cast<std::size_t>(area.right - area.left);
     const auto outHeight = static_cast<std::size_t>(area.bottom - area.top);
     std::vector<unsigned char> pixels(outWidth * outHeight * static_cast<std::size_t>(channels));

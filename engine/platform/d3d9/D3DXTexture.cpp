@@ -17,6 +17,7 @@
 #include "core/TextConversion.h"
 #include "platform/d3d9/GLDevice9.h"
 #include "platform/d3d9/GLSurface9.h"
+#include "platform/d3d9/GLTestControls.h"
 #include "platform/d3d9/GLTexture9.h"
 #include "platform/d3d9/PictureDecoder.h"
 #include "platform/d3d9/d3dx9.h"
@@ -164,6 +165,89 @@ std::vector<std::uint32_t> FitImage(const DecodedImage& image, UINT width, UINT 
                        reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(width),
                        static_cast<int>(height), 0, 4);
     return out;
+}
+
+// The source pixels one destination pixel covers along an axis, and how much of each: in
+// units of 1/destination length of a source pixel, so one destination pixel's weights sum to
+// the source length.
+struct Coverage {
+    UINT first = 0;
+    std::vector<UINT> weights;
+};
+
+std::vector<Coverage> CoverageAlong(UINT source, UINT destination) {
+    std::vector<Coverage> spans(destination);
+    for (UINT i = 0; i < destination; ++i) {
+        const std::uint64_t begin = std::uint64_t{i} * source;
+        const std::uint64_t end = begin + source;
+        UINT j = static_cast<UINT>(begin / destination);
+        spans[i].first = j;
+        for (; std::uint64_t{j} * destination < end; ++j) {
+            const std::uint64_t from = std::max(begin, std::uint64_t{j} * destination);
+            const std::uint64_t to = std::min(end, (std::uint64_t{j} + 1) * destination);
+            spans[i].weights.push_back(static_cast<UINT>(to - from));
+        }
+    }
+    return spans;
+}
+
+// A pixel's channels two to a 64-bit word, 32 bits apart, so one multiplication weighs two:
+// blue and red, then green and alpha.
+constexpr std::uint64_t kLanes = 0x000000FF000000FFull;
+
+std::uint64_t BlueRed(std::uint32_t p) {
+    return (p | (std::uint64_t{p} << 16)) & kLanes;
+}
+
+std::uint64_t GreenAlpha(std::uint32_t p) {
+    return ((p >> 8) | (std::uint64_t{p} << 8)) & kLanes;
+}
+
+// 0xAARRGGBB pixels reduced to width x height, each channel of a pixel the average of the area
+// it covers, rounded to nearest: rows first (sums of at most 255 x the source width, within a
+// lane), then columns.
+std::vector<std::uint32_t> Reduce(const std::vector<std::uint32_t>& pixels, UINT sourceWidth,
+                                  UINT sourceHeight, UINT width, UINT height) {
+    const std::vector<Coverage> columns = CoverageAlong(sourceWidth, width);
+    const std::vector<Coverage> rows = CoverageAlong(sourceHeight, height);
+    const auto across =
+        std::make_unique_for_overwrite<std::uint64_t[]>(std::size_t{width} * sourceHeight * 2);
+    for (UINT y = 0; y < sourceHeight; ++y) {
+        const std::uint32_t* row = pixels.data() + std::size_t{y} * sourceWidth;
+        std::uint64_t* out = across.get() + std::size_t{y} * width * 2;
+        for (const Coverage& column : columns) {
+            std::uint64_t blueRed = 0;
+            std::uint64_t greenAlpha = 0;
+            for (std::size_t k = 0; k < column.weights.size(); ++k) {
+                const std::uint32_t p = row[column.first + k];
+                blueRed += column.weights[k] * BlueRed(p);
+                greenAlpha += column.weights[k] * GreenAlpha(p);
+            }
+            *out++ = blueRed;
+            *out++ = greenAlpha;
+        }
+    }
+    const std::uint64_t total = std::uint64_t{sourceWidth} * sourceHeight;
+    const auto channel = [total](std::uint64_t sum) {
+        return static_cast<std::uint32_t>((sum + total / 2) / total);
+    };
+    std::vector<std::uint32_t> reduced(std::size_t{width} * height);
+    for (UINT y = 0; y < height; ++y) {
+        for (UINT x = 0; x < width; ++x) {
+            std::uint64_t sums[4] = {};
+            for (std::size_t k = 0; k < rows[y].weights.size(); ++k) {
+                const std::uint64_t* in = across.get() + ((rows[y].first + k) * width + x) * 2;
+                const std::uint64_t weight = rows[y].weights[k];
+                sums[0] += weight * (in[0] & 0xFFFFFFFFu);
+                sums[1] += weight * (in[1] & 0xFFFFFFFFu);
+                sums[2] += weight * (in[0] >> 32);
+                sums[3] += weight * (in[1] >> 32);
+            }
+            reduced[std::size_t{y} * width + x] =
+                channel(sums[0]) | channel(sums[1]) << 8 | channel(sums[2]) << 16 | channel(sums[3]) << 24;
+        }
+    }
+    return reduced;
 }
 
 } // namespace
@@ -327,4 +411,33 @@ HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* destSurface, const PALETTEE
                         static_cast<std::size_t>(source.top) * srcPitch +
                         static_cast<std::size_t>(source.left) * 4;
     return texture->LoadRect(area, first, srcPitch) ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* destSurface, const PALETTEENTRY*, const RECT* destRect,
+                                   IDirect3DSurface9* srcSurface, const PALETTEENTRY*, const RECT* srcRect,
+                                   DWORD filter, D3DCOLOR colorKey) {
+    if (!destSurface || !srcSurface || destRect || colorKey != 0 || (filter & 0xFF) != D3DX_FILTER_TRIANGLE)
+        return D3DERR_INVALIDCALL;
+    d3d9::GLTexture9* texture = static_cast<d3d9::GLSurface9*>(destSurface)->Container();
+    if (!texture || !texture->Device()->OnDeviceThread() ||
+        (texture->Format() != D3DFMT_A8R8G8B8 && texture->Format() != D3DFMT_X8R8G8B8))
+        return D3DERR_INVALIDCALL;
+    std::vector<std::uint32_t> pixels;
+    UINT width = 0;
+    UINT height = 0;
+    if (!d3d9::ReadSurfacePixels(srcSurface, pixels, width, height)) return D3DERR_INVALIDCALL;
+    const RECT area = srcRect ? *srcRect : RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+    if (!Inside(area, width, height)) return D3DERR_INVALIDCALL;
+    const auto areaWidth = static_cast<UINT>(area.right - area.left);
+    const auto areaHeight = static_cast<UINT>(area.bottom - area.top);
+    if (texture->Width() > areaWidth || texture->Height() > areaHeight) return D3DERR_INVALIDCALL;
+    if (areaWidth != width || areaHeight != height) {
+        std::vector<std::uint32_t> cropped(static_cast<std::size_t>(areaWidth) * areaHeight);
+        for (UINT y = 0; y < areaHeight; ++y)
+            std::copy_n(pixels.data() + static_cast<std::size_t>(area.top + y) * width + area.left, areaWidth,
+                        cropped.data() + static_cast<std::size_t>(y) * areaWidth);
+        pixels.swap(cropped);
+    }
+    texture->Fill(Reduce(pixels, areaWidth, areaHeight, texture->Width(), texture->Height()).data());
+    return D3D_OK;
 }
