@@ -2,10 +2,11 @@
 // still page (bench/still: the game's state written as the index, the stage drawn offscreen
 // once and its two pictures encoded, the zip built, written and synced and renamed), against
 // writing and syncing a file of the same size.
-// Rounds alternate in a scratch folder; the median of each side is compared. Beside the ratio
-// it prints where a save's time goes, each step timed alone as the save does it: the stage drawn
-// once into the large thumbnail; that picture read back and encoded, and reduced into the small
-// one, which is encoded too; the zip built; and the file written, synced and renamed whole.
+// Rounds of both sides in a scratch folder, as many as the ratio takes to settle (the median of
+// the rounds' ratios, and how many rounds it took, are in the line). Beside the ratio it prints
+// where a save's time goes, each step timed alone as the save does it: the stage drawn once into
+// the large thumbnail; that picture read back and encoded, and reduced into the small one, which
+// is encoded too; the zip built; and the file written, synced and renamed whole.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -38,8 +39,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kRounds = 15;
 
 // The floor: the same number of bytes written to a new file and synced.
 bool WriteAndSync(const std::string& path, const std::string& bytes) {
@@ -155,7 +154,7 @@ int main() {
     }
     if (!InstallContext(context, "save")) return 1;
     bool ok = false;
-    double saveMs = 0.0, floorMs = 0.0;
+    SettledRatio settled;
     std::size_t bytes = 0;
     Split split;
     {
@@ -173,22 +172,19 @@ int main() {
             application.GetGameStateManager().SetProvider(std::move(owned));
             provider->Scan("Save/", vylProjectManager::Instance()->GetProjectId());
             ok = ok && application.StartPlay() && provider->Save(1, ""); // warm-up
-            std::vector<double> saves, floors;
-            for (int round = 0; ok && round < kRounds; ++round) {
-                saves.push_back(TimeFrames([&] { ok = provider->Save(1, "") && ok; }, 1));
+            const auto round = [&](RoundFigures& figures) {
+                figures.player = TimeFrames([&] { ok = provider->Save(1, "") && ok; }, 1);
                 const std::string saved = ReadWhole("Save/Save1.sav");
                 bytes = saved.size();
-                floors.push_back(TimeFrames([&] { ok = WriteAndSync("floor.bin", saved) && ok; }, 1));
+                figures.floor = TimeFrames([&] { ok = WriteAndSync("floor.bin", saved) && ok; }, 1);
                 std::string why;
                 const auto zip = vylSaveFile::Open("Save/Save1.sav", why);
                 std::string indexText;
                 ok = ok && zip && vylSaveFile::ReadEntry(*zip, vylSaveFile::kIndexEntry, indexText, why) &&
                      TimeSteps(application, indexText, split);
-            }
-            if (ok) {
-                saveMs = Median(saves);
-                floorMs = Median(floors);
-            }
+                return ok;
+            };
+            ok = ok && SettleRatio("save", round, RoundLimits{}, settled);
         }
     }
     d3d9::SetContextProvider(nullptr);
@@ -197,9 +193,9 @@ int main() {
         return 1;
     }
     std::printf("bench save: ratio %.2f (saving a slot of a still page against writing and syncing a file of "
-                "the same size, %zu bytes: %.2f ms vs %.2f ms; of a save: thumbnail render %.2f ms, picture "
-                "encoding %.2f ms, zip %.2f ms, write and sync %.2f ms), target ≤ 12\n",
-                saveMs / floorMs, bytes, saveMs, floorMs, Median(split.render), Median(split.encode),
-                Median(split.zip), Median(split.write));
+                "the same size, %zu bytes: %.2f ms vs %.2f ms, median of %s; of a save: thumbnail render "
+                "%.2f ms, picture encoding %.2f ms, zip %.2f ms, write and sync %.2f ms), target ≤ 12\n",
+                settled.ratio, bytes, settled.player, settled.floor, settled.Rounds().c_str(),
+                Median(split.render), Median(split.encode), Median(split.zip), Median(split.write));
     return 0;
 }

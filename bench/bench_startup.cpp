@@ -6,7 +6,8 @@
 // as the player does (a frame of the story's size holding the player's canvas with its GL 3.3
 // core context) and presents one empty frame; the line gives that window's own figure. Both are
 // this program started anew (the same libraries to load), timed by the parent from the start of
-// the child to the lines the child writes at its goals; rounds alternate and the medians count.
+// the child to the lines the child writes at its goals; rounds of both run until the median of
+// their ratios settles, and the line says how many it took.
 // Then, in one more player round, the resident memory after 5 s on the sample's first page and
 // the share of one core the player used over those 5 s; that page moves (clouds drift, the title
 // screen pulses), so every frame is drawn, and the same is measured on a still page made of the
@@ -48,7 +49,9 @@ extern char** environ;
 
 namespace {
 
-constexpr int kRounds = 5;
+// A round starts two processes, over a second together: the rounds leave the bench its
+// minute with the two still-page runs.
+constexpr RoundLimits kLimits{5, 60, 35.0, 0.012};
 constexpr int kStillSeconds = 5;
 
 // ---------------------------------------------------------------- the floor
@@ -289,8 +292,8 @@ int RunParent(const std::string& self) {
     const std::string archive = VYL_SAMPLE_ARCHIVE;
     // No sound card is probed: the benches run on the dummy output.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::vector<double> player, floor, window;
-    for (int round = 0; round < kRounds; ++round) {
+    std::vector<double> window;
+    const auto round = [&](RoundFigures& figures) {
         const Child f = RunChild(self, {"--floor", archive});
         const Child p = RunChild(self, {"--player", archive});
         // The floor writes "done" with its pictures and "window" with its frame; the player "frame".
@@ -298,22 +301,24 @@ int RunParent(const std::string& self) {
             f.lines.back() != "window" || p.lines.empty() || p.lines.front() != "frame") {
             std::fprintf(stderr, "bench startup: a child failed (floor status %d, player status %d)\n",
                          f.status, p.status);
-            return 1;
+            return false;
         }
-        floor.push_back(f.lineMs[1]);
+        figures.floor = f.lineMs[1];
+        figures.player = p.lineMs.front();
         window.push_back(f.lineMs[1] - f.lineMs[0]);
-        player.push_back(p.lineMs.front());
-    }
+        return true;
+    };
+    SettledRatio settled;
+    if (!SettleRatio("startup", round, kLimits, settled)) return 1;
     const std::string stillText = "on the sample's first page " + StayOn(self, archive) +
                                   "; on a still page " + StayOn(self, VYL_STILL_ARCHIVE);
-    const double playerMs = Median(player);
-    const double floorMs = Median(floor);
     std::printf(
         "bench startup: ratio %.2f (process start to the first presented frame of the sample story "
         "%.1f ms against opening its archive, decoding its first page's pictures and making the window "
-        "with its GL context and one empty frame presented %.1f ms, of which the window %.1f ms; %s), "
-        "target ≤ 2.0\n",
-        playerMs / floorMs, playerMs, floorMs, Median(window), stillText.c_str());
+        "with its GL context and one empty frame presented %.1f ms, of which the window %.1f ms, median of "
+        "%s; %s), target ≤ 2.0\n",
+        settled.ratio, settled.player, settled.floor, Median(window), settled.Rounds().c_str(),
+        stillText.c_str());
     return 0;
 }
 
