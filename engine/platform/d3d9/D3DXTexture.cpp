@@ -167,28 +167,32 @@ std::vector<std::uint32_t> FitImage(const DecodedImage& image, UINT width, UINT 
     return out;
 }
 
-// The source pixels one destination pixel covers along an axis, and how much of each: in
-// units of 1/destination length of a source pixel, so one destination pixel's weights sum to
-// the source length.
+// Along one axis, the source pixels each destination pixel covers and how much of each: in units
+// of 1/destination length of a source pixel, so one destination pixel's weights sum to the
+// source length. Destination pixel i covers `counts[i]` pixels from `firsts[i]` on, whose weights
+// follow those of the pixels before it in `weights`.
 struct Coverage {
-    UINT first = 0;
+    std::vector<UINT> firsts;
+    std::vector<UINT> counts;
     std::vector<UINT> weights;
 };
 
-std::vector<Coverage> CoverageAlong(UINT source, UINT destination) {
-    std::vector<Coverage> spans(destination);
+Coverage CoverageAlong(UINT source, UINT destination) {
+    Coverage coverage;
     for (UINT i = 0; i < destination; ++i) {
         const std::uint64_t begin = std::uint64_t{i} * source;
         const std::uint64_t end = begin + source;
         UINT j = static_cast<UINT>(begin / destination);
-        spans[i].first = j;
-        for (; std::uint64_t{j} * destination < end; ++j) {
+        coverage.firsts.push_back(j);
+        UINT count = 0;
+        for (; std::uint64_t{j} * destination < end; ++j, ++count) {
             const std::uint64_t from = std::max(begin, std::uint64_t{j} * destination);
             const std::uint64_t to = std::min(end, (std::uint64_t{j} + 1) * destination);
-            spans[i].weights.push_back(static_cast<UINT>(to - from));
+            coverage.weights.push_back(static_cast<UINT>(to - from));
         }
+        coverage.counts.push_back(count);
     }
-    return spans;
+    return coverage;
 }
 
 // A pixel's channels two to a 64-bit word, 32 bits apart, so one multiplication weighs two:
@@ -203,48 +207,56 @@ std::uint64_t GreenAlpha(std::uint32_t p) {
     return ((p >> 8) | (std::uint64_t{p} << 8)) & kLanes;
 }
 
+// One source row reduced across: two words a destination pixel (blue and red, green and alpha),
+// each lane at most 255 x the source width.
+void ReduceRow(const std::uint32_t* row, const Coverage& columns, std::vector<std::uint64_t>& out) {
+    const UINT* weight = columns.weights.data();
+    for (std::size_t x = 0; x < columns.firsts.size(); ++x) {
+        const std::uint32_t* p = row + columns.firsts[x];
+        std::uint64_t blueRed = 0;
+        std::uint64_t greenAlpha = 0;
+        for (UINT k = 0; k < columns.counts[x]; ++k, ++weight) {
+            blueRed += *weight * BlueRed(p[k]);
+            greenAlpha += *weight * GreenAlpha(p[k]);
+        }
+        out[2 * x] = blueRed;
+        out[2 * x + 1] = greenAlpha;
+    }
+}
+
 // 0xAARRGGBB pixels reduced to width x height, each channel of a pixel the average of the area
-// it covers, rounded to nearest: rows first (sums of at most 255 x the source width, within a
-// lane), then columns.
+// it covers, rounded to nearest: each row of the result from the source rows it covers, each
+// reduced across once.
 std::vector<std::uint32_t> Reduce(const std::vector<std::uint32_t>& pixels, UINT sourceWidth,
                                   UINT sourceHeight, UINT width, UINT height) {
-    const std::vector<Coverage> columns = CoverageAlong(sourceWidth, width);
-    const std::vector<Coverage> rows = CoverageAlong(sourceHeight, height);
-    const auto across =
-        std::make_unique_for_overwrite<std::uint64_t[]>(std::size_t{width} * sourceHeight * 2);
-    for (UINT y = 0; y < sourceHeight; ++y) {
-        const std::uint32_t* row = pixels.data() + std::size_t{y} * sourceWidth;
-        std::uint64_t* out = across.get() + std::size_t{y} * width * 2;
-        for (const Coverage& column : columns) {
-            std::uint64_t blueRed = 0;
-            std::uint64_t greenAlpha = 0;
-            for (std::size_t k = 0; k < column.weights.size(); ++k) {
-                const std::uint32_t p = row[column.first + k];
-                blueRed += column.weights[k] * BlueRed(p);
-                greenAlpha += column.weights[k] * GreenAlpha(p);
-            }
-            *out++ = blueRed;
-            *out++ = greenAlpha;
-        }
-    }
+    const Coverage columns = CoverageAlong(sourceWidth, width);
+    const Coverage rows = CoverageAlong(sourceHeight, height);
     const std::uint64_t total = std::uint64_t{sourceWidth} * sourceHeight;
     const auto channel = [total](std::uint64_t sum) {
         return static_cast<std::uint32_t>((sum + total / 2) / total);
     };
+    std::vector<std::uint64_t> across(std::size_t{width} * 2);
+    std::vector<std::uint64_t> sums(std::size_t{width} * 4);
     std::vector<std::uint32_t> reduced(std::size_t{width} * height);
+    UINT acrossRow = sourceHeight; // the source row `across` holds; none yet
+    const UINT* weight = rows.weights.data();
     for (UINT y = 0; y < height; ++y) {
-        for (UINT x = 0; x < width; ++x) {
-            std::uint64_t sums[4] = {};
-            for (std::size_t k = 0; k < rows[y].weights.size(); ++k) {
-                const std::uint64_t* in = across.get() + ((rows[y].first + k) * width + x) * 2;
-                const std::uint64_t weight = rows[y].weights[k];
-                sums[0] += weight * (in[0] & 0xFFFFFFFFu);
-                sums[1] += weight * (in[1] & 0xFFFFFFFFu);
-                sums[2] += weight * (in[0] >> 32);
-                sums[3] += weight * (in[1] >> 32);
+        std::fill(sums.begin(), sums.end(), 0);
+        for (UINT k = 0; k < rows.counts[y]; ++k, ++weight) {
+            const UINT row = rows.firsts[y] + k;
+            if (row != acrossRow) ReduceRow(pixels.data() + std::size_t{row} * sourceWidth, columns, across);
+            acrossRow = row;
+            for (std::size_t x = 0; x < width; ++x) {
+                sums[4 * x] += std::uint64_t{*weight} * (across[2 * x] & 0xFFFFFFFFu);
+                sums[4 * x + 1] += std::uint64_t{*weight} * (across[2 * x + 1] & 0xFFFFFFFFu);
+                sums[4 * x + 2] += std::uint64_t{*weight} * (across[2 * x] >> 32);
+                sums[4 * x + 3] += std::uint64_t{*weight} * (across[2 * x + 1] >> 32);
             }
-            reduced[std::size_t{y} * width + x] =
-                channel(sums[0]) | channel(sums[1]) << 8 | channel(sums[2]) << 16 | channel(sums[3]) << 24;
+        }
+        for (std::size_t x = 0; x < width; ++x) {
+            reduced[std::size_t{y} * width + x] = channel(sums[4 * x]) | channel(sums[4 * x + 1]) << 8 |
+                                                  channel(sums[4 * x + 2]) << 16 |
+                                                  channel(sums[4 * x + 3]) << 24;
         }
     }
     return reduced;
