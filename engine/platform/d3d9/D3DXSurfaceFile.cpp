@@ -50,12 +50,22 @@ void AppendChunk(std::vector<unsigned char>& file, const char* type, const std::
         file, static_cast<std::uint32_t>(crc32(0, file.data() + start, static_cast<uInt>(data.size() + 4))));
 }
 
+// The pixels a PNG file is made of: `height` rows of `width` 0xAARRGGBB pixels from `first` on,
+// `stride` pixels apart, written with `channels` bytes a pixel (3 leaves alpha out).
+struct Picture {
+    const std::uint32_t* first = nullptr;
+    std::size_t width = 0;
+    std::size_t height = 0;
+    std::size_t stride = 0;
+    std::size_t channels = 4;
+};
+
 // A band of rows, filtered "Sub" (each byte less the same channel of the pixel before it, which
 // leaves drawn gradients as runs) and deflated raw at the fastest level with run-length
 // matching, as well as a full search finds in those rows and in less time. All but the last
 // band end on a byte boundary (a sync flush), so the bands join into one stream.
 struct Band {
-    const unsigned char* rows = nullptr;
+    const std::uint32_t* rows = nullptr; // 0xAARRGGBB, `stride` pixels apart
     std::size_t count = 0;
     bool last = false;
     std::vector<unsigned char> deflated;
@@ -64,14 +74,23 @@ struct Band {
     bool ok = false;
 };
 
-void FilterAndDeflate(Band& band, std::size_t rowBytes, std::size_t channels) {
+// Each row's pixels as bytes R, G, B (and A), less those of the pixel before it.
+void FilterAndDeflate(Band& band, const Picture& picture) {
+    const std::size_t rowBytes = picture.width * picture.channels;
     std::vector<unsigned char> filtered(band.count * (rowBytes + 1));
     unsigned char* out = filtered.data();
     for (std::size_t y = 0; y < band.count; ++y) {
-        const unsigned char* row = band.rows + y * rowBytes;
+        const std::uint32_t* row = band.rows + y * picture.stride;
         *out++ = 1;
-        for (std::size_t i = 0; i < rowBytes; ++i)
-            *out++ = static_cast<unsigned char>(row[i] - (i >= channels ? row[i - channels] : 0));
+        std::uint32_t before = 0;
+        for (std::size_t x = 0; x < picture.width; ++x) {
+            const std::uint32_t p = row[x];
+            *out++ = static_cast<unsigned char>((p >> 16) - (before >> 16));
+            *out++ = static_cast<unsigned char>((p >> 8) - (before >> 8));
+            *out++ = static_cast<unsigned char>(p - before);
+            if (picture.channels == 4) *out++ = static_cast<unsigned char>((p >> 24) - (before >> 24));
+            before = p;
+        }
     }
     band.filtered = filtered.size();
     band.adler = adler32(adler32(0, nullptr, 0), filtered.data(), static_cast<uInt>(filtered.size()));
@@ -90,38 +109,36 @@ void FilterAndDeflate(Band& band, std::size_t rowBytes, std::size_t channels) {
 }
 
 // A band's work, which runs on a thread of its own: memory running out leaves the band failed.
-void DeflateBand(Band& band, std::size_t rowBytes, std::size_t channels) {
+void DeflateBand(Band& band, const Picture& picture) {
     try {
-        FilterAndDeflate(band, rowBytes, channels);
+        FilterAndDeflate(band, picture);
     } catch (const std::bad_alloc&) {
         band.ok = false;
     }
 }
 
-// Rows of 8-bit RGB or RGBA pixels as a PNG file: its signature, header, one zlib stream of the
-// bands (deflated at once, the first on this thread) with their Adler-32s combined, and its end.
-bool EncodePng(const std::vector<unsigned char>& pixels, std::size_t width, std::size_t height,
-               std::size_t channels, std::vector<unsigned char>& file) {
-    const std::size_t rowBytes = width * channels;
+// The picture as a PNG file: its signature, header, one zlib stream of the bands (deflated at
+// once, the first on this thread) with their Adler-32s combined, and its end.
+bool EncodePng(const Picture& picture, std::vector<unsigned char>& file) {
     const std::size_t count = std::clamp<std::size_t>(
-        std::min<std::size_t>(WorkerPool::Cores(), height / kFewestRowsABand), 1, kMostBands);
+        std::min<std::size_t>(WorkerPool::Cores(), picture.height / kFewestRowsABand), 1, kMostBands);
     std::vector<Band> bands(count);
     std::size_t row = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        bands[i].rows = pixels.data() + row * rowBytes;
-        bands[i].count = height / count + (i < height % count ? 1 : 0);
+        bands[i].rows = picture.first + row * picture.stride;
+        bands[i].count = picture.height / count + (i < picture.height % count ? 1 : 0);
         bands[i].last = i + 1 == count;
         row += bands[i].count;
     }
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < count; ++i) {
         try {
-            threads.emplace_back(DeflateBand, std::ref(bands[i]), rowBytes, channels);
+            threads.emplace_back(DeflateBand, std::ref(bands[i]), std::cref(picture));
         } catch (const std::system_error&) {
-            DeflateBand(bands[i], rowBytes, channels); // no thread to spare: here, then
+            DeflateBand(bands[i], picture); // no thread to spare: here, then
         }
     }
-    DeflateBand(bands[0], rowBytes, channels);
+    DeflateBand(bands[0], picture);
     for (std::thread& thread : threads)
         thread.join();
 
@@ -134,9 +151,9 @@ bool EncodePng(const std::vector<unsigned char>& pixels, std::size_t width, std:
     }
     PutBigEndian(data, static_cast<std::uint32_t>(adler));
     std::vector<unsigned char> header;
-    PutBigEndian(header, static_cast<std::uint32_t>(width));
-    PutBigEndian(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {8, static_cast<unsigned char>(channels == 4 ? 6 : 2), 0, 0, 0});
+    PutBigEndian(header, static_cast<std::uint32_t>(picture.width));
+    PutBigEndian(header, static_cast<std::uint32_t>(picture.height));
+    header.insert(header.end(), {8, static_cast<unsigned char>(picture.channels == 4 ? 6 : 2), 0, 0, 0});
     static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     file.assign(std::begin(kSignature), std::end(kSignature));
     AppendChunk(file, "IHDR", header);
@@ -185,22 +202,11 @@ HRESULT D3DXSaveSurfaceToFileInMemory(ID3DXBuffer** buffer, D3DXIMAGE_FILEFORMAT
 
     const D3DFORMAT surfaceFormat = static_cast<d3d9::GLSurface9*>(surface)->Format();
     const std::size_t channels = NeedsAlpha(surfaceFormat, argb, width, area) ? 4 : 3;
-    const auto outWidth = static_cast<std::size_t>(area.right - area.left);
-    const auto outHeight = static_cast<std::size_t>(area.bottom - area.top);
-    std::vector<unsigned char> pixels(outWidth * outHeight * channels);
-    unsigned char* out = pixels.data();
-    for (std::size_t y = 0; y < outHeight; ++y) {
-        const std::uint32_t* row = argb.data() + (static_cast<std::size_t>(area.top) + y) * width + area.left;
-        for (std::size_t x = 0; x < outWidth; ++x) {
-            const std::uint32_t p = row[x];
-            *out++ = static_cast<unsigned char>(p >> 16);
-            *out++ = static_cast<unsigned char>(p >> 8);
-            *out++ = static_cast<unsigned char>(p);
-            if (channels == 4) *out++ = static_cast<unsigned char>(p >> 24);
-        }
-    }
+    const Picture picture{argb.data() + static_cast<std::size_t>(area.top) * width + area.left,
+                          static_cast<std::size_t>(area.right - area.left),
+                          static_cast<std::size_t>(area.bottom - area.top), width, channels};
     std::vector<unsigned char> file;
-    if (!EncodePng(pixels, outWidth, outHeight, channels, file)) return E_OUTOFMEMORY;
+    if (!EncodePng(picture, file)) return E_OUTOFMEMORY;
     *buffer = new (std::nothrow) MemoryBuffer(std::move(file));
     return *buffer ? D3D_OK : E_OUTOFMEMORY;
 }
