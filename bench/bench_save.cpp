@@ -1,11 +1,12 @@
 // What a saved game costs beyond its bytes reaching the disk: saving a slot of the bench's own
 // still page (bench/still: the game's state written as the index, the stage drawn offscreen
-// twice and encoded, the zip built, written and synced and renamed), against writing and syncing
-// a file of the same size.
-// Rounds alternate in a scratch folder; the median of each side is compared. Beside the ratio
-// it prints where a save's time goes, each step timed alone as the save does it: the two
-// thumbnails drawn in one scene, the two pictures read back and encoded, the zip built, and the
-// file written, synced and renamed whole.
+// once and its two pictures encoded, the zip built, written and synced and renamed), against
+// writing and syncing a file of the same size.
+// Rounds of both sides in a scratch folder, as many as the ratio takes to settle (the median of
+// the rounds' ratios, and how many rounds it took, are in the line). Beside the ratio it prints
+// where a save's time goes, each step timed alone as the save does it: the stage drawn once into
+// the large thumbnail; that picture read back and encoded, and reduced into the small one, which
+// is encoded too; the zip built; and the file written, synced and renamed whole.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -38,8 +39,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kRounds = 15;
 
 // The floor: the same number of bytes written to a new file and synced.
 bool WriteAndSync(const std::string& path, const std::string& bytes) {
@@ -107,23 +106,28 @@ bool EncodeTexture(qrTexture& texture, std::string& png) {
 bool TimeSteps(vylApplication& application, const std::string& indexText, Split& split) {
     vylPage* page = application.GetStoryManager().GetCurrentPage();
     if (!page) return false;
-    qrTexture big, small;
+    qrTexture big;
     bool ok = true;
-    // The pictures go to textures here, so that the encoding step can read them on its own.
-    const vylThumbnailCache::Picture pictures[] = {
-        {vylWxGameStateProvider::kTextureSize, vylWxGameStateProvider::kTextureSize, nullptr, &big},
-        {vylWxGameStateProvider::kListWidth, vylWxGameStateProvider::kListHeight, nullptr, &small}};
+    // The picture goes to a texture here, so that the encoding step can read it on its own.
+    vylThumbnailCache* cache = vylThumbnailCache::Instance();
     split.render.push_back(TimeFrames(
         [&] {
-            ok = vylThumbnailCache::Instance()->RenderPictures(application.GetSceneRoot(),
-                                                               &page->GetBackground(), pictures, nullptr) &&
+            ok = cache->Render(application.GetSceneRoot(), &page->GetBackground(), -1,
+                               vylWxGameStateProvider::kTextureSize, vylWxGameStateProvider::kTextureSize,
+                               nullptr, &big, nullptr) &&
                  ok;
             glFinish();
         },
         1));
     std::string bigPng, smallPng;
-    split.encode.push_back(
-        TimeFrames([&] { ok = EncodeTexture(big, bigPng) && EncodeTexture(small, smallPng) && ok; }, 1));
+    split.encode.push_back(TimeFrames(
+        [&] {
+            ok = EncodeTexture(big, bigPng) &&
+                 cache->EncodeReduced(big, vylWxGameStateProvider::kListWidth,
+                                      vylWxGameStateProvider::kListHeight, smallPng) &&
+                 ok;
+        },
+        1));
     std::string zip, why;
     split.zip.push_back(TimeFrames(
         [&] {
@@ -150,7 +154,7 @@ int main() {
     }
     if (!InstallContext(context, "save")) return 1;
     bool ok = false;
-    double saveMs = 0.0, floorMs = 0.0;
+    SettledRatio settled;
     std::size_t bytes = 0;
     Split split;
     {
@@ -168,22 +172,19 @@ int main() {
             application.GetGameStateManager().SetProvider(std::move(owned));
             provider->Scan("Save/", vylProjectManager::Instance()->GetProjectId());
             ok = ok && application.StartPlay() && provider->Save(1, ""); // warm-up
-            std::vector<double> saves, floors;
-            for (int round = 0; ok && round < kRounds; ++round) {
-                saves.push_back(TimeFrames([&] { ok = provider->Save(1, "") && ok; }, 1));
+            const auto round = [&](RoundFigures& figures) {
+                figures.player = TimeFrames([&] { ok = provider->Save(1, "") && ok; }, 1);
                 const std::string saved = ReadWhole("Save/Save1.sav");
                 bytes = saved.size();
-                floors.push_back(TimeFrames([&] { ok = WriteAndSync("floor.bin", saved) && ok; }, 1));
+                figures.floor = TimeFrames([&] { ok = WriteAndSync("floor.bin", saved) && ok; }, 1);
                 std::string why;
                 const auto zip = vylSaveFile::Open("Save/Save1.sav", why);
                 std::string indexText;
                 ok = ok && zip && vylSaveFile::ReadEntry(*zip, vylSaveFile::kIndexEntry, indexText, why) &&
                      TimeSteps(application, indexText, split);
-            }
-            if (ok) {
-                saveMs = Median(saves);
-                floorMs = Median(floors);
-            }
+                return ok;
+            };
+            ok = ok && SettleRatio("save", round, RoundLimits{}, settled);
         }
     }
     d3d9::SetContextProvider(nullptr);
@@ -192,9 +193,9 @@ int main() {
         return 1;
     }
     std::printf("bench save: ratio %.2f (saving a slot of a still page against writing and syncing a file of "
-                "the same size, %zu bytes: %.2f ms vs %.2f ms; of a save: thumbnail render %.2f ms, picture "
-                "encoding %.2f ms, zip %.2f ms, write and sync %.2f ms), target ≤ 12\n",
-                saveMs / floorMs, bytes, saveMs, floorMs, Median(split.render), Median(split.encode),
-                Median(split.zip), Median(split.write));
+                "the same size, %zu bytes: %.2f ms vs %.2f ms, median of %s; of a save: thumbnail render "
+                "%.2f ms, picture encoding %.2f ms, zip %.2f ms, write and sync %.2f ms), target ≤ 12\n",
+                settled.ratio, bytes, settled.player, settled.floor, settled.Rounds().c_str(),
+                Median(split.render), Median(split.encode), Median(split.zip), Median(split.write));
     return 0;
 }

@@ -1,13 +1,17 @@
 // How long the player takes to show a story: from process start to the first presented frame of
 // the sample story (the whole player: toolkit, window, GL context, engine, archive, scripts, the
-// first page's pictures, one frame), against a process that only opens the archive and decodes
-// the first page's pictures (its background, the pictures of its scene and of the shared
-// layers). Both are this program started anew (the same libraries to load), timed by the parent
-// from the start of the child to the line the child writes at its goal; rounds alternate and the
-// medians count. Then, in one more player round, the resident memory after 5 s on the sample's
-// first page and the share of one core the player used over those 5 s; that page moves (clouds
-// drift, the title screen pulses), so every frame is drawn, and the same is measured on a still
-// page made of the sample's pictures, where nothing has to be drawn again.
+// first page's pictures, one frame), against a process that does only what every player must do
+// on that path: it opens the archive and decodes the first page's pictures (its background, the
+// pictures of its scene and of the shared layers), then starts the toolkit and makes the window
+// as the player does (a frame of the story's size holding the player's canvas with its GL 3.3
+// core context) and presents one empty frame; the line gives that window's own figure. Both are
+// this program started anew (the same libraries to load), timed by the parent from the start of
+// the child to the lines the child writes at its goals; rounds of both run until the median of
+// their ratios settles, and the line says how many it took.
+// Then, in one more player round, the resident memory after 5 s on the sample's first page and
+// the share of one core the player used over those 5 s; that page moves (clouds drift, the title
+// screen pulses), so every frame is drawn, and the same is measured on a still page made of the
+// sample's pictures, where nothing has to be drawn again.
 //
 // The player needs an X display: without DISPLAY the bench runs itself again under xvfb-run.
 #include <spawn.h>
@@ -17,6 +21,7 @@
 #include <unistd.h>
 
 #include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/timer.h>
 
@@ -38,12 +43,15 @@
 #include "host/CommandLine.h"
 #include "host/MainApp.h"
 #include "host/MainFrame.h"
+#include "host/PlayerCanvas.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr int kRounds = 5;
+// A round starts two processes, over a second together: the rounds leave the bench its
+// minute with the two still-page runs.
+constexpr RoundLimits kLimits{5, 60, 35.0, 0.012};
 constexpr int kStillSeconds = 5;
 
 // ---------------------------------------------------------------- the floor
@@ -72,6 +80,66 @@ std::set<std::string> FirstPagePictures(qrXML index) {
     return names;
 }
 
+// The story's canvas size, as the player sizes its window; 800 x 600 when the index says none.
+wxSize CanvasSize(qrXML index) {
+    wxSize size(800, 600);
+    if (index.EnterChild("Settings") && index.HasAttribute("canvas-size")) {
+        const qrVector2 canvas = index.ReadVector2("canvas-size", qrVector2{800.0f, 600.0f});
+        if (canvas.x >= 1.0f && canvas.y >= 1.0f)
+            size = wxSize(static_cast<int>(canvas.x), static_cast<int>(canvas.y));
+    }
+    return size;
+}
+
+// The toolkit's start, main loop and end around the application, as the player's main runs them.
+int RunToolkit(wxApp* application) {
+    wxApp::SetInstance(application);
+    static char name[] = "vyloria";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    return wxEntry(argc, argv);
+}
+
+// The window every player makes before its first frame, as the player makes it: the toolkit
+// started, a frame of the story's size holding the player's canvas with its GL 3.3 core
+// context made current, shown, and, once the toolkit has handled the window's first events (at
+// the first idle pass, where the player draws its frames), one empty frame cleared and presented.
+class WindowFloorApp : public wxApp {
+public:
+    explicit WindowFloorApp(wxSize size) : size_(size) {}
+
+    bool OnInit() override {
+        frame_ = new wxFrame(nullptr, wxID_ANY, "Vyloria");
+        canvas_ = new PlayerCanvas(frame_);
+        if (!canvas_->IsUsable()) return false;
+        frame_->SetClientSize(size_);
+        frame_->Show();
+        canvas_->SetSize(size_);
+        return canvas_->SetCurrent(*canvas_->Context());
+    }
+
+    bool ProcessIdle() override {
+        if (frame_ && !presented_) {
+            presented_ = true;
+            glViewport(0, 0, size_.GetWidth(), size_.GetHeight());
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            canvas_->SwapBuffers();
+            glFinish();
+            std::printf("window\n");
+            std::fflush(stdout);
+            frame_->Destroy();
+        }
+        return wxApp::ProcessIdle();
+    }
+
+private:
+    wxSize size_;
+    wxFrame* frame_ = nullptr;
+    PlayerCanvas* canvas_ = nullptr;
+    bool presented_ = false;
+};
+
 int RunFloor(const char* archivePath) {
     RegisterEngineAssetTypes();
     vylArchive archive;
@@ -89,9 +157,10 @@ int RunFloor(const char* archivePath) {
         stbi_image_free(pixels);
         ++decoded;
     }
+    if (decoded == 0) return 2;
     std::printf("done %d\n", decoded);
     std::fflush(stdout);
-    return decoded > 0 ? 0 : 2;
+    return RunToolkit(new WindowFloorApp(CanvasSize(archive.GetIndex())));
 }
 
 // ---------------------------------------------------------------- the player
@@ -152,11 +221,7 @@ int RunPlayer(const char* archivePath, bool stay) {
     std::filesystem::current_path(work);
     const char* arguments[] = {"vyloria", archive.c_str()};
     host::CommandLine::Set(2, arguments);
-    wxApp::SetInstance(new BenchApp(stay));
-    static char name[] = "vyloria";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    const int status = wxEntry(argc, argv);
+    const int status = RunToolkit(new BenchApp(stay));
     std::filesystem::current_path("/");
     std::filesystem::remove_all(work);
     return status;
@@ -165,12 +230,14 @@ int RunPlayer(const char* archivePath, bool stay) {
 // ---------------------------------------------------------------- the parent
 
 struct Child {
-    double goalMs = -1.0; // start to the first line
     std::vector<std::string> lines;
+    std::vector<double> lineMs; // start to each line
     int status = -1;
+
+    double GoalMs() const { return lineMs.empty() ? -1.0 : lineMs.back(); }
 };
 
-// Starts this program with the arguments and times it to its first line of output.
+// Starts this program with the arguments and times it to each line of its output.
 Child RunChild(const std::string& self, const std::vector<std::string>& arguments) {
     Child child;
     int pipeFds[2];
@@ -195,9 +262,8 @@ Child RunChild(const std::string& self, const std::vector<std::string>& argument
     std::FILE* output = fdopen(pipeFds[0], "r");
     char line[256];
     while (output && std::fgets(line, sizeof line, output)) {
-        if (child.lines.empty())
-            child.goalMs =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        child.lineMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         child.lines.emplace_back(line, std::strcspn(line, "\n"));
     }
     if (output) std::fclose(output);
@@ -226,26 +292,33 @@ int RunParent(const std::string& self) {
     const std::string archive = VYL_SAMPLE_ARCHIVE;
     // No sound card is probed: the benches run on the dummy output.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::vector<double> player, floor;
-    for (int round = 0; round < kRounds; ++round) {
+    std::vector<double> window;
+    const auto round = [&](RoundFigures& figures) {
         const Child f = RunChild(self, {"--floor", archive});
         const Child p = RunChild(self, {"--player", archive});
-        if (f.goalMs < 0 || f.status != 0 || p.goalMs < 0 || p.lines.front() != "frame") {
+        // The floor writes "done" with its pictures and "window" with its frame; the player "frame".
+        if (f.status != 0 || f.lines.size() != 2 || f.lines.front().rfind("done ", 0) != 0 ||
+            f.lines.back() != "window" || p.lines.empty() || p.lines.front() != "frame") {
             std::fprintf(stderr, "bench startup: a child failed (floor status %d, player status %d)\n",
                          f.status, p.status);
-            return 1;
+            return false;
         }
-        floor.push_back(f.goalMs);
-        player.push_back(p.goalMs);
-    }
+        figures.floor = f.lineMs[1];
+        figures.player = p.lineMs.front();
+        window.push_back(f.lineMs[1] - f.lineMs[0]);
+        return true;
+    };
+    SettledRatio settled;
+    if (!SettleRatio("startup", round, kLimits, settled)) return 1;
     const std::string stillText = "on the sample's first page " + StayOn(self, archive) +
                                   "; on a still page " + StayOn(self, VYL_STILL_ARCHIVE);
-    const double playerMs = Median(player);
-    const double floorMs = Median(floor);
-    std::printf("bench startup: ratio %.2f (process start to the first presented frame of the sample story "
-                "%.1f ms against opening its archive and decoding its first page's pictures %.1f ms; %s), "
-                "target ≤ 2.0\n",
-                playerMs / floorMs, playerMs, floorMs, stillText.c_str());
+    std::printf(
+        "bench startup: ratio %.2f (process start to the first presented frame of the sample story "
+        "%.1f ms against opening its archive, decoding its first page's pictures and making the window "
+        "with its GL context and one empty frame presented %.1f ms, of which the window %.1f ms, median of "
+        "%s; %s), target ≤ 2.0\n",
+        settled.ratio, settled.player, settled.floor, Median(window), settled.Rounds().c_str(),
+        stillText.c_str());
     return 0;
 }
 

@@ -1,4 +1,5 @@
-// Saved-game pictures: the stage drawn into render targets, handed to a texture and encoded.
+// Saved-game pictures: the stage drawn into render targets, handed to a texture and encoded, and
+// a drawn picture reduced and encoded.
 #include "saves/vylThumbnailCache.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "assets/qrTexture.h"
 #include "platform/d3d9/d3dx9.h"
 #include "render/qrDXRenderSurface.h"
+#include "render/qrDirectXDevice.h"
 #include "render/qrPrimitiveBatch.h"
 #include "scene/qrObject.h"
 #include "story/vylPageBackground.h"
@@ -18,21 +20,41 @@ namespace {
 constexpr unsigned kCacheWidth = 44;
 constexpr unsigned kCacheHeight = 33;
 
-// The surface's used area as a PNG file; false when it cannot be read or encoded.
-bool EncodeSurface(qrDXRenderSurface& surface, std::string& png) {
-    IDirect3DTexture9* texture = surface.GetTexture();
-    IDirect3DSurface9* level = nullptr;
-    if (!texture || FAILED(texture->GetSurfaceLevel(0, &level))) return false;
-    // The size asked for, unless the device made the surface smaller (no larger than its
-    // back buffer).
-    const RECT area{0, 0, static_cast<LONG>(surface.GetWidth()), static_cast<LONG>(surface.GetHeight())};
-    ID3DXBuffer* file = nullptr;
-    const HRESULT saved = D3DXSaveSurfaceToFileInMemory(&file, D3DXIFF_PNG, level, nullptr, &area);
-    level->Release();
-    if (FAILED(saved) || !file) return false;
-    png.assign(static_cast<const char*>(file->GetBufferPointer()), file->GetBufferSize());
-    file->Release();
+// A reference the scope lets go of.
+template <class Interface>
+class Held {
+public:
+    Held() = default;
+    ~Held() {
+        if (held_) held_->Release();
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    Interface** Out() { return &held_; }
+    Interface* Get() const { return held_; }
+
+private:
+    Interface* held_ = nullptr;
+};
+
+// The texture's level 0 within width x height as a PNG file; false when it cannot be read or
+// encoded.
+bool EncodeLevel(IDirect3DTexture9* texture, unsigned width, unsigned height, std::string& png) {
+    Held<IDirect3DSurface9> level;
+    if (!texture || FAILED(texture->GetSurfaceLevel(0, level.Out()))) return false;
+    const RECT area{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+    Held<ID3DXBuffer> file;
+    if (FAILED(D3DXSaveSurfaceToFileInMemory(file.Out(), D3DXIFF_PNG, level.Get(), nullptr, &area)) ||
+        !file.Get())
+        return false;
+    png.assign(static_cast<const char*>(file.Get()->GetBufferPointer()), file.Get()->GetBufferSize());
     return true;
+}
+
+// The surface's used area as a PNG file: the size asked for, unless the device made the surface
+// smaller (no larger than its back buffer).
+bool EncodeSurface(qrDXRenderSurface& surface, std::string& png) {
+    return EncodeLevel(surface.GetTexture(), surface.GetWidth(), surface.GetHeight(), png);
 }
 
 // Draws the stage into each target, scaled to the target's width and centred, in one scene when
@@ -120,6 +142,28 @@ bool vylThumbnailCache::RenderPictures(qrObject* object, const vylPageBackground
         if (pictures[i].png && EncodeSurface(*surface, png)) *pictures[i].png = std::move(png);
     }
     return all;
+}
+
+bool vylThumbnailCache::EncodeReduced(const qrTexture& texture, unsigned width, unsigned height,
+                                      std::string& png) {
+    IDirect3DTexture9* picture = texture.GetD3DTexture();
+    IDirect3DDevice9* device = qrDirectXDevice::Exists() ? qrDirectXDevice::Instance()->GetDevice() : nullptr;
+    if (!picture || !device || width == 0 || height == 0) return false;
+    Held<IDirect3DSurface9> from;
+    Held<IDirect3DTexture9> reduced;
+    Held<IDirect3DSurface9> to;
+    const RECT drawn{0, 0, texture.GetWidth(), texture.GetHeight()};
+    if (FAILED(picture->GetSurfaceLevel(0, from.Out())) ||
+        FAILED(device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, reduced.Out(),
+                                     nullptr)) ||
+        FAILED(reduced.Get()->GetSurfaceLevel(0, to.Out())) ||
+        FAILED(D3DXLoadSurfaceFromSurface(to.Get(), nullptr, nullptr, from.Get(), nullptr, &drawn,
+                                          D3DX_FILTER_TRIANGLE, 0)))
+        return false;
+    std::string encoded;
+    if (!EncodeLevel(reduced.Get(), width, height, encoded)) return false;
+    png = std::move(encoded);
+    return true;
 }
 
 void vylThumbnailCache::Store(int slot, std::string png) {

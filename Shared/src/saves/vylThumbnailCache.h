@@ -1,9 +1,9 @@
 // Draws the stage off screen into small pictures when a game is saved: one becomes a texture
-// for the story's saved-game thumbnails, one the list thumbnail of the save file. Pictures come
-// out as PNG files (8 bits per channel). It also keeps pictures by slot with an observer list,
-// which the player itself never fills (its callers pass slot -1).
-// Leans on the render targets, the device's surface read-back, the page background and the
-// engine application's off-screen scene. Window thread only.
+// for the story's saved-game thumbnails and, reduced, the list thumbnail of the save file.
+// Pictures come out as PNG files (8 bits per channel). It also keeps pictures by slot with an
+// observer list, which the player itself never fills (its callers pass slot -1).
+// Leans on the render targets, the device's surface read-back and reduction, the page
+// background and the engine application's off-screen scene. Window thread only.
 #pragma once
 
 #include <map>
@@ -50,6 +50,13 @@ public:
     // not be drawn (the others are) or there is nothing to draw.
     bool RenderPictures(qrObject* object, const vylPageBackground* background,
                         std::span<const Picture> pictures, qrPrimitiveBatch* extra);
+
+    // The picture a texture holds (drawn by Render), reduced to width x height and encoded into
+    // `png`: each pixel the average of the area of the picture it covers. A save's small picture
+    // is made so from its large one, rather than by drawing the stage a second time. False, with
+    // `png` as it was, when the texture holds no picture, the size is empty or larger either way,
+    // or the picture cannot be read or encoded.
+    bool EncodeReduced(const qrTexture& texture, unsigned width, unsigned height, std::string& png);
 
     // The slot's previous picture is replaced and the observers are told.
     void Store(int slot, std::string png);

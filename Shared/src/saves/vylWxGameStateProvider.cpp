@@ -464,13 +464,14 @@ bool vylWxGameStateProvider::Save(int slot, const std::string& title) {
     qrObject* screens = application.GetStoryManager().GetScreenContainer();
     const bool screensShown = screens && screens->IsVisible();
     if (screens) screens->SetVisible(false);
+    // The stage is drawn once: the list's picture is the texture's, reduced.
     auto texture = std::make_unique<qrTexture>();
     std::string texturePng, listPng;
-    const vylThumbnailCache::Picture pictures[] = {{kTextureSize, kTextureSize, &texturePng, texture.get()},
-                                                   {kListWidth, kListHeight, &listPng, nullptr}};
-    vylThumbnailCache::Instance()->RenderPictures(application.GetSceneRoot(), &page->GetBackground(),
-                                                  pictures, nullptr);
+    vylThumbnailCache* pictures = vylThumbnailCache::Instance();
+    pictures->Render(application.GetSceneRoot(), &page->GetBackground(), -1, kTextureSize, kTextureSize,
+                     &texturePng, texture.get(), nullptr);
     if (screens) screens->SetVisible(screensShown);
+    if (texture->GetDeviceTexture()) pictures->EncodeReduced(*texture, kListWidth, kListHeight, listPng);
 
     std::string why;
     if (!vylSaveFile::Write(file, index, texturePng, listPng, why)) {

@@ -632,8 +632,12 @@ HRESULT GLDevice9::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT 
     if (width == 0 || height == 0 || width > caps.MaxTextureWidth || height > caps.MaxTextureHeight)
         return D3DERR_INVALIDCALL;
     if (!GLDirect3D9::IsDepthFormat(format) || multiSample != D3DMULTISAMPLE_NONE) return D3DERR_INVALIDCALL;
+    // Its storage now, so that running out of memory is the creation's answer.
     return CreateWatchingMemory(surface, [&] {
-        return GLSurface9::CreateOwned(this, GLSurface9::Kind::DepthStencil, width, height, format, true);
+        GLSurface9* made =
+            GLSurface9::CreateOwned(this, GLSurface9::Kind::DepthStencil, width, height, format, true);
+        made->Renderbuffer();
+        return made;
     });
 }
 
@@ -676,8 +680,7 @@ void GLDevice9::ForgetBuffer(GLuint name) {
 }
 
 bool GLDevice9::ReadPixels(GLSurface9* surface, std::uint32_t* pixels) {
-    const GLuint color = surface ? surface->ColorTexture() : 0;
-    if (!color) return false;
+    if (!surface || !surface->HoldsColor()) return false;
     // After a swap the window's back buffer holds nothing known: a held frame is drawn to be read.
     if (recording_) StopRecording();
     if (frameHeld_) DrawHeldFrame();
@@ -685,7 +688,7 @@ bool GLDevice9::ReadPixels(GLSurface9* surface, std::uint32_t* pixels) {
     if (backBuffer && backBufferInWindow_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, windowFramebuffer_);
     } else {
-        BindForReading(color);
+        BindForReading(surface->ColorTexture());
     }
     const auto width = static_cast<std::size_t>(surface->Width());
     const auto height = static_cast<std::size_t>(surface->Height());
@@ -708,7 +711,7 @@ HRESULT GLDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
     capturedCurrent_ = false;
     if (index != 0 || !surface) return D3DERR_INVALIDCALL;
     auto* target = static_cast<GLSurface9*>(surface);
-    if (target->ColorTexture() == 0) return D3DERR_INVALIDCALL;
+    if (!target->HoldsColor()) return D3DERR_INVALIDCALL;
     if (target->GetKind() == GLSurface9::Kind::TextureLevel &&
         !(target->Container()->Usage() & D3DUSAGE_RENDERTARGET))
         return D3DERR_INVALIDCALL;

@@ -82,7 +82,7 @@ std::uint64_t FramesReused(IDirect3DDevice9* device) {
 bool ReadSurfacePixels(IDirect3DSurface9* surface, std::vector<std::uint32_t>& pixels, UINT& width,
                        UINT& height) {
     auto* gl = static_cast<GLSurface9*>(surface);
-    if (!gl || gl->ColorTexture() == 0) return false;
+    if (!gl || !gl->HoldsColor()) return false;
     IDirect3DDevice9* device = nullptr;
     if (FAILED(gl->GetDevice(&device))) return false;
     width = gl->Width();

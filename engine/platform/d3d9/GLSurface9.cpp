@@ -1,6 +1,9 @@
 // Surfaces: texture levels borrow their texture's storage and reference count; back buffers
 // own an RGBA8 texture; depth-stencil buffers own a renderbuffer (D24S8 and D24X8 as
-// DEPTH24_STENCIL8, D16 as DEPTH_COMPONENT16).
+// DEPTH24_STENCIL8, D16 as DEPTH_COMPONENT16). A surface of its own gets its storage when it is
+// first drawn into or read (one the engine creates, at once): where the window stands in for
+// the back buffer, the device's own back buffer and depth-stencil buffer are never needed, and
+// the player's start would otherwise clear megabytes of them for nothing.
 #include "platform/d3d9/GLSurface9.h"
 
 #include "platform/d3d9/GLDevice9.h"
@@ -18,19 +21,6 @@ GLSurface9::GLSurface9(GLDevice9* device, Kind kind, UINT width, UINT height, D3
 GLSurface9* GLSurface9::CreateOwned(GLDevice9* device, Kind kind, UINT width, UINT height, D3DFORMAT format,
                                     bool ownsDeviceReference) {
     auto* surface = new GLSurface9(device, kind, width, height, format, ownsDeviceReference);
-    const auto w = static_cast<GLsizei>(width);
-    const auto h = static_cast<GLsizei>(height);
-    if (kind == Kind::DepthStencil) {
-        glGenRenderbuffers(1, &surface->renderbuffer_);
-        glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer_);
-        glRenderbufferStorage(GL_RENDERBUFFER,
-                              format == D3DFMT_D16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8, w, h);
-    } else {
-        glGenTextures(1, &surface->texture_);
-        device->BindTextureForUpload(surface->texture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    }
     if (ownsDeviceReference) device->ResourceCreated(D3DPOOL_DEFAULT, 0);
     return surface;
 }
@@ -70,7 +60,27 @@ HRESULT GLSurface9::GetDevice(IDirect3DDevice9** device) {
 
 GLuint GLSurface9::ColorTexture() const {
     if (container_) return container_->Name();
+    if (kind_ == Kind::DepthStencil) return 0;
+    if (texture_ == 0) {
+        glGenTextures(1, &texture_);
+        device_->BindTextureForUpload(texture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_),
+                     0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
     return texture_;
+}
+
+GLuint GLSurface9::Renderbuffer() const {
+    if (kind_ != Kind::DepthStencil) return 0;
+    if (renderbuffer_ == 0) {
+        glGenRenderbuffers(1, &renderbuffer_);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer_);
+        glRenderbufferStorage(GL_RENDERBUFFER,
+                              format_ == D3DFMT_D16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8,
+                              static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
+    }
+    return renderbuffer_;
 }
 
 D3DFORMAT GLSurface9::Format() const {

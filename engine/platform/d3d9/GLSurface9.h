@@ -32,9 +32,13 @@ public:
     HRESULT UnlockRect() override { return D3DERR_INVALIDCALL; }
 
     Kind GetKind() const { return kind_; }
-    // The GL colour texture behind a colour surface, 0 for a depth-stencil buffer.
+    // Whether the surface holds colour: a texture level or a back buffer.
+    bool HoldsColor() const { return kind_ != Kind::DepthStencil; }
+    // The GL colour texture behind a colour surface, 0 for a depth-stencil buffer; and the
+    // renderbuffer behind a depth-stencil buffer, 0 for a colour surface. A surface of its own
+    // gets its storage here, on first use (window thread).
     GLuint ColorTexture() const;
-    GLuint Renderbuffer() const { return renderbuffer_; }
+    GLuint Renderbuffer() const;
     bool HasStencil() const { return format_ == D3DFMT_D24S8; }
     UINT Width() const;
     UINT Height() const;
@@ -56,8 +60,8 @@ private:
     UINT width_ = 0;
     UINT height_ = 0;
     D3DFORMAT format_ = D3DFMT_UNKNOWN;
-    GLuint texture_ = 0;
-    GLuint renderbuffer_ = 0;
+    mutable GLuint texture_ = 0;
+    mutable GLuint renderbuffer_ = 0;
     std::uint64_t version_ = NextContentVersion();
 };
 

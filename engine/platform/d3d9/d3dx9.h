@@ -158,6 +158,18 @@ HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* destSurface, const PALETTEE
                                   UINT srcPitch, const PALETTEENTRY* srcPalette, const RECT* srcRect,
                                   DWORD filter, D3DCOLOR colorKey);
 
+// Copies a surface's picture into a texture's level, reduced to the level's size, on the
+// device's thread: a saved game's small picture made from its large one instead of drawing the
+// stage twice. Only the whole destination (a null rectangle), a source rectangle (null for the
+// whole source) of a surface that holds colour, a destination of a 32-bit texture no larger
+// either way, without a colour key, and the filter D3DX_FILTER_TRIANGLE, by which every source
+// pixel counts for the area of it a destination pixel covers; anything else answers
+// D3DERR_INVALIDCALL. The palettes are ignored.
+HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* destSurface, const PALETTEENTRY* destPalette,
+                                   const RECT* destRect, IDirect3DSurface9* srcSurface,
+                                   const PALETTEENTRY* srcPalette, const RECT* srcRect, DWORD filter,
+                                   D3DCOLOR colorKey);
+
 // ---- memory buffers and image files from surfaces
 class ID3DXBuffer : public IUnknown {
 public:
@@ -166,10 +178,11 @@ public:
 };
 
 HRESULT D3DXCreateBuffer(DWORD size, ID3DXBuffer** buffer);
-// Encodes the pixels of a render-target surface (within `rect`, or all of them when it is
-// null) as an image file in a new buffer. PNG only, 8 bits per channel: RGBA, or RGB for a
-// format without alpha. Other formats, an empty or outside rectangle, or a surface that holds
-// no colour answer D3DERR_INVALIDCALL; the palette is ignored.
+// Encodes the pixels of a surface (within `rect`, or all of them when it is null) as an image
+// file in a new buffer. PNG only, 8 bits per channel: RGBA, or RGB for a format without alpha
+// and for pixels that are all opaque (they decode the same, from a quarter fewer bytes to
+// compress). Other formats, an empty or outside rectangle, or a surface that holds no colour
+// answer D3DERR_INVALIDCALL; the palette is ignored.
 HRESULT D3DXSaveSurfaceToFileInMemory(ID3DXBuffer** buffer, D3DXIMAGE_FILEFORMAT format,
                                       IDirect3DSurface9* surface, const PALETTEENTRY* palette,
                                       const RECT* rect);

@@ -3,8 +3,10 @@
 // action runner, the story log, the music, the camera, the actors with their names and the
 // page background; the index's form; slot rules and titles; a failed write leaves the previous
 // save; a load that cannot be carried out changes nothing; the scan of the save folder keeps
-// one file a slot by date, then name, and skips damaged and foreign files.
+// one file a slot by date, then name, and skips damaged and foreign files; the list's picture
+// is the texture's, reduced.
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -61,6 +63,46 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kSampleUid = 20240518;
+
+test::Pixels DecodePng(const std::string& png) {
+    test::Pixels out;
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* rgba = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()),
+                                          static_cast<int>(png.size()), &width, &height, &channels, 4);
+    if (!rgba) return out;
+    out.width = static_cast<unsigned>(width);
+    out.height = static_cast<unsigned>(height);
+    for (int i = 0; i < width * height; ++i) {
+        const stbi_uc* p = rgba + 4 * i;
+        out.argb.push_back((std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) |
+                           (std::uint32_t{p[1]} << 8) | p[2]);
+    }
+    stbi_image_free(rgba);
+    return out;
+}
+
+// The average colour of the part of `picture` that pixel (x, y) of a width x height reduction
+// covers, each pixel of it counted by the area of it covered.
+std::uint32_t AreaAverage(const test::Pixels& picture, unsigned x, unsigned y, unsigned width,
+                          unsigned height) {
+    const double sx = static_cast<double>(picture.width) / width;
+    const double sy = static_cast<double>(picture.height) / height;
+    double sums[4] = {};
+    for (unsigned py = 0; py < picture.height; ++py) {
+        const double dy = std::min(py + 1.0, (y + 1) * sy) - std::max<double>(py, y * sy);
+        if (dy <= 0.0) continue;
+        for (unsigned px = 0; px < picture.width; ++px) {
+            const double dx = std::min(px + 1.0, (x + 1) * sx) - std::max<double>(px, x * sx);
+            if (dx <= 0.0) continue;
+            for (int c = 0; c < 4; ++c)
+                sums[c] += dx * dy * ((picture.At(px, py) >> (8 * c)) & 0xFFu);
+        }
+    }
+    std::uint32_t colour = 0;
+    for (int c = 0; c < 4; ++c)
+        colour |= static_cast<std::uint32_t>(sums[c] / (sx * sy) + 0.5) << (8 * c);
+    return colour;
+}
 
 // Reports boxes instead of showing them.
 class RecordingApplication : public vylApplication {
@@ -547,6 +589,35 @@ TEST_F(GameStateProviderTest, TheIndexHoldsItsPartsInOrderAndTheFileItsEntries) 
                                                            "Camera", "Memory", "Log", "Background"}));
     ASSERT_TRUE(index.EnterChild("Title"));
     EXPECT_EQ(index.GetText(), "Saved game #2");
+}
+
+// The stage is drawn once for a save: the list's picture is the texture's, each pixel the
+// average of the part of the texture's picture it covers, so both show one frame. Both decode,
+// and the texture's loads again from the file.
+TEST_F(GameStateProviderTest, TheListPictureIsTheTexturePictureReduced) {
+    Play();
+    ASSERT_TRUE(provider->Save(2, ""));
+    std::string why, large, small;
+    auto zip = vylSaveFile::Open("Save/Save2.sav", why);
+    ASSERT_NE(zip, nullptr) << why;
+    ASSERT_TRUE(vylSaveFile::ReadPicture(*zip, vylSaveFile::kTextureEntry, 256, 256, large, why)) << why;
+    ASSERT_TRUE(vylSaveFile::ReadPicture(*zip, vylSaveFile::kListEntry, 80, 60, small, why)) << why;
+    const test::Pixels square = DecodePng(large);
+    const test::Pixels list = DecodePng(small);
+    ASSERT_EQ(square.width, 256u);
+    ASSERT_EQ(list.width, 80u);
+    ASSERT_EQ(list.height, 60u);
+    int differing = 0;
+    for (UINT y = 0; y < list.height; ++y) {
+        for (UINT x = 0; x < list.width; ++x) {
+            if (!test::ColorNear(list.At(x, y), AreaAverage(square, x, y, list.width, list.height), 1))
+                ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    std::unique_ptr<qrTexture> loaded(provider->LoadThumbnail("Save/Save2.sav"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetWidth(), 256);
 }
 
 TEST_F(GameStateProviderTest, SlotsTitlesAndTheFirstFreeSlot) {

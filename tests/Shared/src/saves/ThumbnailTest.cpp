@@ -1,7 +1,7 @@
 // Saved-game pictures of an 800 x 600 stage drawn offscreen: the 80 x 60 picture is a true
-// reduction and the 256 x 256 one is stretched, both 8-bit PNG; the texture takes the picture
-// over; pictures drawn together are those drawn alone; the background follows the stage's
-// camera; nothing is drawn without a surface.
+// reduction, whether drawn or reduced from the 256 x 256 one, which is stretched, both 8-bit
+// PNG; the texture takes the picture over; pictures drawn together are those drawn alone; the background
+// follows the stage's camera; nothing is drawn without a surface.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -111,6 +111,20 @@ protected:
             << test::ColorText(colour);
     }
 
+    // The four quarters at 80 x 60.
+    static void ExpectReduction(const Picture& reduced) {
+        ASSERT_EQ(reduced.width, 80);
+        ASSERT_EQ(reduced.height, 60);
+        EXPECT_EQ(reduced.depth, 8);
+        for (auto [x, y, colour] : {std::tuple{2, 2, kRed},
+                                    {38, 28, kRed},
+                                    {42, 2, kGreen},
+                                    {77, 28, kGreen},
+                                    std::tuple{2, 32, kBlue},
+                                    {42, 57, kYellow}})
+            Expect(reduced, x, y, colour);
+    }
+
     test::ScopedDevice device{800, 600};
     StillApplication application;
 };
@@ -127,17 +141,7 @@ TEST_F(ThumbnailTest, TheSmallPictureIsAReductionAndTheSquareOneIsStretched) {
     EXPECT_EQ(stage->GetPosition(), (qrVector2{12.0f, 34.0f}));
     EXPECT_EQ(stage->GetScale(), 1.0f);
 
-    const Picture reduced = Decode(small);
-    ASSERT_EQ(reduced.width, 80);
-    ASSERT_EQ(reduced.height, 60);
-    EXPECT_EQ(reduced.depth, 8);
-    for (auto [x, y, colour] : {std::tuple{2, 2, kRed},
-                                {38, 28, kRed},
-                                {42, 2, kGreen},
-                                {77, 28, kGreen},
-                                std::tuple{2, 32, kBlue},
-                                {42, 57, kYellow}})
-        Expect(reduced, x, y, colour);
+    ExpectReduction(Decode(small));
 
     const Picture stretched = Decode(square);
     ASSERT_EQ(stretched.width, 256);
@@ -151,6 +155,25 @@ TEST_F(ThumbnailTest, TheSmallPictureIsAReductionAndTheSquareOneIsStretched) {
                                 std::tuple{200, 130, kYellow},
                                 {250, 253, kYellow}})
         Expect(stretched, x, y, colour);
+}
+
+// A save draws the stage once: its small picture is the large one's, reduced.
+TEST_F(ThumbnailTest, ASquarePictureReducedShowsTheStageAsTheSmallPictureDoes) {
+    auto stage = Quarters();
+    auto texture = std::make_unique<qrTexture>();
+    vylThumbnailCache* cache = vylThumbnailCache::Instance();
+    ASSERT_TRUE(cache->Render(stage.get(), nullptr, -1, 256, 256, nullptr, texture.get(), nullptr));
+    std::string png;
+    ASSERT_TRUE(cache->EncodeReduced(*texture, 80, 60, png));
+    ExpectReduction(Decode(png));
+
+    // Nothing to reduce, nothing to reduce to, or a picture that would grow.
+    png = "untouched";
+    qrTexture empty;
+    EXPECT_FALSE(cache->EncodeReduced(empty, 80, 60, png));
+    EXPECT_FALSE(cache->EncodeReduced(*texture, 0, 60, png));
+    EXPECT_FALSE(cache->EncodeReduced(*texture, 80, 300, png));
+    EXPECT_EQ(png, "untouched");
 }
 
 TEST_F(ThumbnailTest, TheTextureTakesThePictureAndTheSlotStoreIsTold) {

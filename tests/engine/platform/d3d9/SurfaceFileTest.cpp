@@ -1,9 +1,12 @@
-// Surfaces saved as PNG files in memory: the header's size, depth and colour type, the
-// pixels of the rectangle decoded again, and the calls that are refused.
+// Surfaces saved as PNG files in memory: the header's size, depth and colour type (without alpha
+// where every pixel is opaque), the pixels of the rectangle decoded again, and the calls that
+// are refused; surfaces reduced into smaller textures by the area each pixel covers.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "GraphicsFixture.h"
 #include "platform/d3d9/GLTestControls.h"
@@ -84,6 +87,165 @@ TEST_F(SurfaceFileTest, APngOfTheRectangleHoldsItsPixelsAtEightBitsPerChannel) {
     EXPECT_EQ(BigEndian(bytes + 16), 8u);
     EXPECT_EQ(BigEndian(bytes + 20), 4u);
     file->Release();
+}
+
+// The pictures of a drawn stage are opaque: their alpha would only be bytes to compress.
+TEST_F(SurfaceFileTest, APngOfOpaquePixelsHasNoAlphaChannelAndDecodesTheSame) {
+    ID3DXBuffer* file = nullptr;
+    const RECT red{0, 0, 4, 4};
+    ASSERT_EQ(D3DXSaveSurfaceToFileInMemory(&file, D3DXIFF_PNG, surface, nullptr, &red), D3D_OK);
+    const auto* bytes = static_cast<const unsigned char*>(file->GetBufferPointer());
+    EXPECT_EQ(bytes[24], 8); // bits per channel
+    EXPECT_EQ(bytes[25], 2); // RGB
+    IDirect3DTexture9* decoded = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(d3d, bytes, file->GetBufferSize(), D3DX_DEFAULT_NONPOW2,
+                                                  D3DX_DEFAULT_NONPOW2, 1, 0, D3DFMT_A8R8G8B8,
+                                                  D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0,
+                                                  nullptr, nullptr, &decoded),
+              D3D_OK);
+    IDirect3DSurface9* level = nullptr;
+    decoded->GetSurfaceLevel(0, &level);
+    test::Pixels pixels;
+    ASSERT_TRUE(test::ReadPixels(level, pixels));
+    EXPECT_EQ(pixels.At(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(pixels.At(3, 3), 0xFFFF0000u);
+    level->Release();
+    decoded->Release();
+    file->Release();
+}
+
+// A tall picture is deflated in bands of rows, one thread each, joined into one zlib stream:
+// libpng, which checks every chunk's CRC and the stream's Adler-32, reads back each row as it was
+// drawn, with alpha and without.
+TEST_F(SurfaceFileTest, ATallPictureDecodesWholeThroughLibpng) {
+    IDirect3DTexture9* tall = nullptr;
+    ASSERT_EQ(d3d->CreateTexture(24, 300, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tall,
+                                 nullptr),
+              D3D_OK);
+    IDirect3DSurface9* level = nullptr;
+    tall->GetSurfaceLevel(0, &level);
+    const auto colour = [](LONG row, bool translucent) {
+        const std::uint32_t alpha = translucent && row >= 200 ? 0x80u : 0xFFu;
+        return (alpha << 24) | (static_cast<std::uint32_t>(row) * 0x010305u & 0xFFFFFFu);
+    };
+    for (const bool translucent : {false, true}) {
+        SCOPED_TRACE(translucent ? "with alpha" : "opaque");
+        // Without the 64 x 64 depth buffer, which would cut the target down to its size.
+        IDirect3DSurface9* depth = nullptr;
+        d3d->GetDepthStencilSurface(&depth);
+        d3d->SetDepthStencilSurface(nullptr);
+        d3d->SetRenderTarget(0, level);
+        for (LONG row = 0; row < 300; ++row) {
+            const D3DRECT line{0, row, 24, row + 1};
+            d3d->Clear(1, &line, D3DCLEAR_TARGET, colour(row, translucent), 1.0f, 0);
+        }
+        d3d->SetRenderTarget(0, previous);
+        d3d->SetDepthStencilSurface(depth);
+        if (depth) depth->Release();
+        ID3DXBuffer* file = nullptr;
+        ASSERT_EQ(D3DXSaveSurfaceToFileInMemory(&file, D3DXIFF_PNG, level, nullptr, nullptr), D3D_OK);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&image, file->GetBufferPointer(), file->GetBufferSize()))
+            << image.message;
+        image.format = PNG_FORMAT_BGRA;
+        std::vector<std::uint32_t> pixels(PNG_IMAGE_SIZE(image) / 4);
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
+        ASSERT_EQ(image.width, 24u);
+        ASSERT_EQ(image.height, 300u);
+        int wrong = 0;
+        for (LONG row = 0; row < 300; ++row) {
+            for (LONG x = 0; x < 24; ++x)
+                wrong += pixels[static_cast<std::size_t>(row * 24 + x)] != colour(row, translucent);
+        }
+        EXPECT_EQ(wrong, 0);
+        file->Release();
+    }
+    level->Release();
+    tall->Release();
+}
+
+// A surface reduced into a smaller texture: each pixel the average of the area it covers. The
+// 8 x 4 surface into 3 x 2: the middle column covers 4/3 of a red pixel for each 4/3 of a
+// half-transparent blue one.
+TEST_F(SurfaceFileTest, ASurfaceReducedIntoATextureAveragesTheAreaEachPixelCovers) {
+    struct Case {
+        const char* what;
+        UINT width, height;
+        const RECT* from;
+        std::vector<std::uint32_t> expected; // rows top first
+    };
+    const RECT blueHalf{4, 0, 8, 4};
+    const Case cases[] = {
+        {"the whole surface",
+         3,
+         2,
+         nullptr,
+         {0xFFFF0000u, 0xC0800080u, 0x800000FFu, 0xFFFF0000u, 0xC0800080u, 0x800000FFu}},
+        {"its right half", 1, 1, &blueHalf, {0x800000FFu}},
+        {"at its own size", 8, 4, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IDirect3DTexture9* reduced = nullptr;
+        ASSERT_EQ(
+            d3d->CreateTexture(c.width, c.height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &reduced, nullptr),
+            D3D_OK);
+        IDirect3DSurface9* level = nullptr;
+        reduced->GetSurfaceLevel(0, &level);
+        ASSERT_EQ(D3DXLoadSurfaceFromSurface(level, nullptr, nullptr, surface, nullptr, c.from,
+                                             D3DX_FILTER_TRIANGLE, 0),
+                  D3D_OK);
+        test::Pixels pixels;
+        ASSERT_TRUE(test::ReadPixels(level, pixels));
+        ASSERT_EQ(pixels.width, c.width);
+        for (UINT i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(pixels.At(i % c.width, i / c.width), c.expected[i]) << "pixel " << i;
+        if (c.expected.empty()) {
+            EXPECT_EQ(pixels.At(1, 1), 0xFFFF0000u);
+            EXPECT_EQ(pixels.At(6, 2), 0x800000FFu);
+        }
+        level->Release();
+        reduced->Release();
+    }
+}
+
+TEST_F(SurfaceFileTest, AReductionThatWouldEnlargeOrIsNotAskedForIsRefused) {
+    IDirect3DTexture9* larger = nullptr;
+    IDirect3DTexture9* smaller = nullptr;
+    ASSERT_EQ(d3d->CreateTexture(16, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &larger, nullptr), D3D_OK);
+    ASSERT_EQ(d3d->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &smaller, nullptr), D3D_OK);
+    IDirect3DSurface9* wide = nullptr;
+    IDirect3DSurface9* small = nullptr;
+    larger->GetSurfaceLevel(0, &wide);
+    smaller->GetSurfaceLevel(0, &small);
+    const RECT part{0, 0, 1, 1};
+    const RECT outside{4, 0, 9, 4};
+    EXPECT_EQ(D3DXLoadSurfaceFromSurface(wide, nullptr, nullptr, surface, nullptr, nullptr,
+                                         D3DX_FILTER_TRIANGLE, 0),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(
+        D3DXLoadSurfaceFromSurface(small, nullptr, nullptr, surface, nullptr, &part, D3DX_FILTER_TRIANGLE, 0),
+        D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXLoadSurfaceFromSurface(small, nullptr, nullptr, surface, nullptr, &outside,
+                                         D3DX_FILTER_TRIANGLE, 0),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(
+        D3DXLoadSurfaceFromSurface(small, nullptr, &part, surface, nullptr, nullptr, D3DX_FILTER_TRIANGLE, 0),
+        D3DERR_INVALIDCALL);
+    EXPECT_EQ(
+        D3DXLoadSurfaceFromSurface(small, nullptr, nullptr, surface, nullptr, nullptr, D3DX_FILTER_POINT, 0),
+        D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXLoadSurfaceFromSurface(small, nullptr, nullptr, surface, nullptr, nullptr,
+                                         D3DX_FILTER_TRIANGLE, 0xFF000000u),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXLoadSurfaceFromSurface(small, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         D3DX_FILTER_TRIANGLE, 0),
+              D3DERR_INVALIDCALL);
+    small->Release();
+    wide->Release();
+    smaller->Release();
+    larger->Release();
 }
 
 TEST_F(SurfaceFileTest, OtherFormatsAndRectanglesOutsideTheSurfaceAreRefused) {
