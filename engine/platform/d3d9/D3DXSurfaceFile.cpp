@@ -1,20 +1,14 @@
 // D3DX memory buffers and surfaces saved as image files in memory: the surface is read back
-// from the GL texture behind it and encoded as PNG, set for speed (the pictures are a saved
-// game's thumbnails, written while the reader waits): without an alpha channel when every pixel
-// is opaque, as a drawn stage is, and deflated a band of rows a thread into one zlib stream.
-// Leans on zlib and the worker pool's count of cores.
+// from the GL texture behind it and encoded as PNG with libpng, set for speed (the pictures are
+// a saved game's thumbnails, written while the reader waits): without an alpha channel when
+// every pixel is opaque, as a drawn stage is.
+#include <png.h>
 #include <zlib.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <cstring>
-#include <functional>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
-#include "core/WorkerPool.h"
 #include "platform/d3d9/GLCommon.h"
 #include "platform/d3d9/GLSurface9.h"
 #include "platform/d3d9/GLTestControls.h"
@@ -32,134 +26,52 @@ private:
     std::vector<unsigned char> bytes_;
 };
 
-// Rows of a picture go into a band each of a few threads: a save waits for its pictures.
-constexpr std::size_t kMostBands = 4;
-constexpr std::size_t kFewestRowsABand = 32;
-
-void PutBigEndian(std::vector<unsigned char>& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<unsigned char>(value >> shift));
-}
-
-void AppendChunk(std::vector<unsigned char>& file, const char* type, const std::vector<unsigned char>& data) {
-    PutBigEndian(file, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = file.size();
-    file.insert(file.end(), type, type + 4);
-    file.insert(file.end(), data.begin(), data.end());
-    PutBigEndian(
-        file, static_cast<std::uint32_t>(crc32(0, file.data() + start, static_cast<uInt>(data.size() + 4))));
-}
-
-// The pixels a PNG file is made of: `height` rows of `width` 0xAARRGGBB pixels from `first` on,
-// `stride` pixels apart, written with `channels` bytes a pixel (3 leaves alpha out).
-struct Picture {
-    const std::uint32_t* first = nullptr;
-    std::size_t width = 0;
-    std::size_t height = 0;
-    std::size_t stride = 0;
-    std::size_t channels = 4;
-};
-
-// A band of rows, filtered "Sub" (each byte less the same channel of the pixel before it, which
-// leaves drawn gradients as runs) and deflated raw at the fastest level with run-length
-// matching, as well as a full search finds in those rows and in less time. All but the last
-// band end on a byte boundary (a sync flush), so the bands join into one stream.
-struct Band {
-    const std::uint32_t* rows = nullptr; // 0xAARRGGBB, `stride` pixels apart
-    std::size_t count = 0;
-    bool last = false;
-    std::vector<unsigned char> deflated;
-    uLong adler = 0;          // of the filtered bytes
-    std::size_t filtered = 0; // their number
-    bool ok = false;
-};
-
-// Each row's pixels as bytes R, G, B (and A), less those of the pixel before it.
-void FilterAndDeflate(Band& band, const Picture& picture) {
-    const std::size_t rowBytes = picture.width * picture.channels;
-    std::vector<unsigned char> filtered(band.count * (rowBytes + 1));
-    unsigned char* out = filtered.data();
-    for (std::size_t y = 0; y < band.count; ++y) {
-        const std::uint32_t* row = band.rows + y * picture.stride;
-        *out++ = 1;
-        std::uint32_t before = 0;
-        for (std::size_t x = 0; x < picture.width; ++x) {
-            const std::uint32_t p = row[x];
-            *out++ = static_cast<unsigned char>((p >> 16) - (before >> 16));
-            *out++ = static_cast<unsigned char>((p >> 8) - (before >> 8));
-            *out++ = static_cast<unsigned char>(p - before);
-            if (picture.channels == 4) *out++ = static_cast<unsigned char>((p >> 24) - (before >> 24));
-            before = p;
-        }
-    }
-    band.filtered = filtered.size();
-    band.adler = adler32(adler32(0, nullptr, 0), filtered.data(), static_cast<uInt>(filtered.size()));
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return;
-    band.deflated.resize(deflateBound(&stream, static_cast<uLong>(filtered.size())) + 16);
-    stream.next_in = filtered.data();
-    stream.avail_in = static_cast<uInt>(filtered.size());
-    stream.next_out = band.deflated.data();
-    stream.avail_out = static_cast<uInt>(band.deflated.size());
-    const int result = deflate(&stream, band.last ? Z_FINISH : Z_SYNC_FLUSH);
-    band.ok =
-        band.last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
-    band.deflated.resize(stream.total_out);
-    deflateEnd(&stream);
-}
-
-// A band's work, which runs on a thread of its own: memory running out leaves the band failed.
-void DeflateBand(Band& band, const Picture& picture) {
+// libpng's output: the bytes appended to the vector it was given.
+void AppendBytes(png_structp png, png_bytep data, png_size_t size) {
+    auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+    bool full = false;
     try {
-        FilterAndDeflate(band, picture);
+        out->insert(out->end(), data, data + size);
     } catch (const std::bad_alloc&) {
-        band.ok = false;
+        full = true;
     }
+    if (full) png_error(png, "out of memory");
 }
 
-// The picture as a PNG file: its signature, header, one zlib stream of the bands (deflated at
-// once, the first on this thread) with their Adler-32s combined, and its end.
-bool EncodePng(const Picture& picture, std::vector<unsigned char>& file) {
-    const std::size_t count = std::clamp<std::size_t>(
-        std::min<std::size_t>(WorkerPool::Cores(), picture.height / kFewestRowsABand), 1, kMostBands);
-    std::vector<Band> bands(count);
-    std::size_t row = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        bands[i].rows = picture.first + row * picture.stride;
-        bands[i].count = picture.height / count + (i < picture.height % count ? 1 : 0);
-        bands[i].last = i + 1 == count;
-        row += bands[i].count;
-    }
-    std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < count; ++i) {
-        try {
-            threads.emplace_back(DeflateBand, std::ref(bands[i]), std::cref(picture));
-        } catch (const std::system_error&) {
-            DeflateBand(bands[i], picture); // no thread to spare: here, then
-        }
-    }
-    DeflateBand(bands[0], picture);
-    for (std::thread& thread : threads)
-        thread.join();
+void FlushNothing(png_structp) {}
 
-    std::vector<unsigned char> data = {0x78, 0x01}; // deflate, 32 KB window, fastest
-    uLong adler = adler32(0, nullptr, 0);
-    for (const Band& band : bands) {
-        if (!band.ok) return false;
-        data.insert(data.end(), band.deflated.begin(), band.deflated.end());
-        adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.filtered));
-    }
-    PutBigEndian(data, static_cast<std::uint32_t>(adler));
-    std::vector<unsigned char> header;
-    PutBigEndian(header, static_cast<std::uint32_t>(picture.width));
-    PutBigEndian(header, static_cast<std::uint32_t>(picture.height));
-    header.insert(header.end(), {8, static_cast<unsigned char>(picture.channels == 4 ? 6 : 2), 0, 0, 0});
-    static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    file.assign(std::begin(kSignature), std::end(kSignature));
-    AppendChunk(file, "IHDR", header);
-    AppendChunk(file, "IDAT", data);
-    AppendChunk(file, "IEND", {});
+// libpng reports a failure by jumping back to the setjmp here, so nothing in this frame may
+// need a destructor.
+bool WritePng(png_structp png, png_infop info, png_bytep* rows, png_uint_32 width, png_uint_32 height,
+              int channels, std::vector<unsigned char>* out) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(png, out, &AppendBytes, &FlushNothing);
+    png_set_IHDR(png, info, width, height, 8, channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // One filter instead of trying all five on every row, and the fastest deflate: drawn
+    // gradients leave runs of equal differences, which run-length matching finds as well as
+    // a full search and in less time.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(png, Z_BEST_SPEED);
+    png_set_compression_strategy(png, Z_RLE);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
     return true;
+}
+
+// Rows of 8-bit RGB or RGBA pixels as a PNG file; false when libpng fails.
+bool EncodePng(std::vector<unsigned char>& pixels, std::size_t width, std::size_t height, int channels,
+               std::vector<unsigned char>& file) {
+    std::vector<png_bytep> rows(height);
+    for (std::size_t y = 0; y < height; ++y)
+        rows[y] = pixels.data() + y * width * static_cast<std::size_t>(channels);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const bool ok = info && WritePng(png, info, rows.data(), static_cast<png_uint_32>(width),
+                                     static_cast<png_uint_32>(height), channels, &file);
+    png_destroy_write_struct(&png, &info);
+    return ok;
 }
 
 // Whether the pixels within the area need their alpha channel: only a format that has one and
@@ -201,12 +113,23 @@ HRESULT D3DXSaveSurfaceToFileInMemory(ID3DXBuffer** buffer, D3DXIMAGE_FILEFORMAT
         return D3DERR_INVALIDCALL;
 
     const D3DFORMAT surfaceFormat = static_cast<d3d9::GLSurface9*>(surface)->Format();
-    const std::size_t channels = NeedsAlpha(surfaceFormat, argb, width, area) ? 4 : 3;
-    const Picture picture{argb.data() + static_cast<std::size_t>(area.top) * width + area.left,
-                          static_cast<std::size_t>(area.right - area.left),
-                          static_cast<std::size_t>(area.bottom - area.top), width, channels};
+    const int channels = NeedsAlpha(surfaceFormat, argb, width, area) ? 4 : 3;
+    const auto outWidth = static_cast<std::size_t>(area.right - area.left);
+    const auto outHeight = static_cast<std::size_t>(area.bottom - area.top);
+    std::vector<unsigned char> pixels(outWidth * outHeight * static_cast<std::size_t>(channels));
+    unsigned char* out = pixels.data();
+    for (std::size_t y = 0; y < outHeight; ++y) {
+        const std::uint32_t* row = argb.data() + (static_cast<std::size_t>(area.top) + y) * width + area.left;
+        for (std::size_t x = 0; x < outWidth; ++x) {
+            const std::uint32_t p = row[x];
+            *out++ = static_cast<unsigned char>(p >> 16);
+            *out++ = static_cast<unsigned char>(p >> 8);
+            *out++ = static_cast<unsigned char>(p);
+            if (channels == 4) *out++ = static_cast<unsigned char>(p >> 24);
+        }
+    }
     std::vector<unsigned char> file;
-    if (!EncodePng(picture, file)) return E_OUTOFMEMORY;
+    if (!EncodePng(pixels, outWidth, outHeight, channels, file)) return E_OUTOFMEMORY;
     *buffer = new (std::nothrow) MemoryBuffer(std::move(file));
     return *buffer ? D3D_OK : E_OUTOFMEMORY;
 }

@@ -2,7 +2,6 @@
 // where every pixel is opaque), the pixels of the rectangle decoded again, and the calls that
 // are refused; surfaces reduced into smaller textures by the area each pixel covers.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <string>
@@ -112,57 +111,6 @@ TEST_F(SurfaceFileTest, APngOfOpaquePixelsHasNoAlphaChannelAndDecodesTheSame) {
     level->Release();
     decoded->Release();
     file->Release();
-}
-
-// A tall picture is deflated in bands of rows, one thread each, joined into one zlib stream:
-// libpng, which checks every chunk's CRC and the stream's Adler-32, reads back each row as it was
-// drawn, with alpha and without.
-TEST_F(SurfaceFileTest, ATallPictureDecodesWholeThroughLibpng) {
-    IDirect3DTexture9* tall = nullptr;
-    ASSERT_EQ(d3d->CreateTexture(24, 300, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tall,
-                                 nullptr),
-              D3D_OK);
-    IDirect3DSurface9* level = nullptr;
-    tall->GetSurfaceLevel(0, &level);
-    const auto colour = [](LONG row, bool translucent) {
-        const std::uint32_t alpha = translucent && row >= 200 ? 0x80u : 0xFFu;
-        return (alpha << 24) | (static_cast<std::uint32_t>(row) * 0x010305u & 0xFFFFFFu);
-    };
-    for (const bool translucent : {false, true}) {
-        SCOPED_TRACE(translucent ? "with alpha" : "opaque");
-        // Without the 64 x 64 depth buffer, which would cut the target down to its size.
-        IDirect3DSurface9* depth = nullptr;
-        d3d->GetDepthStencilSurface(&depth);
-        d3d->SetDepthStencilSurface(nullptr);
-        d3d->SetRenderTarget(0, level);
-        for (LONG row = 0; row < 300; ++row) {
-            const D3DRECT line{0, row, 24, row + 1};
-            d3d->Clear(1, &line, D3DCLEAR_TARGET, colour(row, translucent), 1.0f, 0);
-        }
-        d3d->SetRenderTarget(0, previous);
-        d3d->SetDepthStencilSurface(depth);
-        if (depth) depth->Release();
-        ID3DXBuffer* file = nullptr;
-        ASSERT_EQ(D3DXSaveSurfaceToFileInMemory(&file, D3DXIFF_PNG, level, nullptr, nullptr), D3D_OK);
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        ASSERT_TRUE(png_image_begin_read_from_memory(&image, file->GetBufferPointer(), file->GetBufferSize()))
-            << image.message;
-        image.format = PNG_FORMAT_BGRA;
-        std::vector<std::uint32_t> pixels(PNG_IMAGE_SIZE(image) / 4);
-        ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
-        ASSERT_EQ(image.width, 24u);
-        ASSERT_EQ(image.height, 300u);
-        int wrong = 0;
-        for (LONG row = 0; row < 300; ++row) {
-            for (LONG x = 0; x < 24; ++x)
-                wrong += pixels[static_cast<std::size_t>(row * 24 + x)] != colour(row, translucent);
-        }
-        EXPECT_EQ(wrong, 0);
-        file->Release();
-    }
-    level->Release();
-    tall->Release();
 }
 
 // A surface reduced into a smaller texture: each pixel the average of the area it covers. The
