@@ -1,8 +1,9 @@
 // The structure of a story: chapters of pages in story order, screens (pages opened over the
-// story), the shared global layers and the cast. It knows the current page and the stack of
-// open screens, tells which page comes next, resolves the destinations of jumps, reads and
-// writes the "Story" element of "index.xml", and records and restores a position in the story.
-// Observers hear when the current page changes and when screens are loaded.
+// story), the shared global layers and the cast. It plays the current page and the screens
+// opened over it through what stands on stage (vylOnStage), tells which page comes next,
+// resolves the destinations of jumps, reads and writes the "Story" element of "index.xml", and
+// records and restores a position in the story. Observers hear when the current page changes
+// and when screens are loaded.
 //
 // The story being played is reached through the story player (vylStoryPlayerLink); the
 // structure the player runs is the current one (Current), which its pages take their uids from.
