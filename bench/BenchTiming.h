@@ -91,16 +91,21 @@ inline bool RatioSettled(std::vector<double> ratios, double halfWidth) {
 }
 
 // Runs rounds until the median ratio settles, the rounds run out or the next round would
-// overrun the time; false when a round fails (it says why itself).
-inline bool SettleRatio(const std::function<bool(RoundFigures&)>& round, const RoundLimits& limits,
-                        SettledRatio& result) {
+// overrun the time; false when a round fails (it says why itself) or its floor took no time (said
+// here, naming the bench).
+inline bool SettleRatio(const char* bench, const std::function<bool(RoundFigures&)>& round,
+                        const RoundLimits& limits, SettledRatio& result) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     std::vector<double> players, floors, ratios;
     result = SettledRatio{};
     while (static_cast<int>(ratios.size()) < limits.most) {
         RoundFigures figures;
-        if (!round(figures) || figures.floor <= 0) return false;
+        if (!round(figures)) return false;
+        if (figures.floor <= 0) {
+            std::fprintf(stderr, "bench %s: a round's floor took no time\n", bench);
+            return false;
+        }
         players.push_back(figures.player);
         floors.push_back(figures.floor);
         ratios.push_back(figures.player / figures.floor);
