@@ -2,7 +2,7 @@
 // still page (bench/still: the game's state written as the index, the stage drawn offscreen
 // twice and encoded, the zip built, written and synced and renamed), against writing and syncing
 // a file of the same size.
-// Rounds alternate in a scratch folder; the median of each side is compared. Beside the ratio
+// Rounds alternate in a scratch folder, as many as the ratio of the two takes to settle. Beside the ratio
 // it prints where a save's time goes, each step timed alone as the save does it: the two
 // thumbnails drawn in one scene, the two pictures read back and encoded, the zip built, and the
 // file written, synced and renamed whole.
@@ -38,8 +38,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kRounds = 15;
 
 // The floor: the same number of bytes written to a new file and synced.
 bool WriteAndSync(const std::string& path, const std::string& bytes) {
@@ -150,7 +148,7 @@ int main() {
     }
     if (!InstallContext(context, "save")) return 1;
     bool ok = false;
-    double saveMs = 0.0, floorMs = 0.0;
+    SettledRatio measured;
     std::size_t bytes = 0;
     Split split;
     {
@@ -168,22 +166,20 @@ int main() {
             application.GetGameStateManager().SetProvider(std::move(owned));
             provider->Scan("Save/", vylProjectManager::Instance()->GetProjectId());
             ok = ok && application.StartPlay() && provider->Save(1, ""); // warm-up
-            std::vector<double> saves, floors;
-            for (int round = 0; ok && round < kRounds; ++round) {
-                saves.push_back(TimeFrames([&] { ok = provider->Save(1, "") && ok; }, 1));
-                const std::string saved = ReadWhole("Save/Save1.sav");
-                bytes = saved.size();
-                floors.push_back(TimeFrames([&] { ok = WriteAndSync("floor.bin", saved) && ok; }, 1));
-                std::string why;
+            const auto round = [&](RoundFigures& figures) {
+                bool saved = true;
+                figures.player = TimeFrames([&] { saved = provider->Save(1, ""); }, 1);
+                const std::string bytesSaved = ReadWhole("Save/Save1.sav");
+                bytes = bytesSaved.size();
+                bool written = true;
+                figures.floor = TimeFrames([&] { written = WriteAndSync("floor.bin", bytesSaved); }, 1);
+                std::string why, indexText;
                 const auto zip = vylSaveFile::Open("Save/Save1.sav", why);
-                std::string indexText;
-                ok = ok && zip && vylSaveFile::ReadEntry(*zip, vylSaveFile::kIndexEntry, indexText, why) &&
-                     TimeSteps(application, indexText, split);
-            }
-            if (ok) {
-                saveMs = Median(saves);
-                floorMs = Median(floors);
-            }
+                return saved && written && zip &&
+                       vylSaveFile::ReadEntry(*zip, vylSaveFile::kIndexEntry, indexText, why) &&
+                       TimeSteps(application, indexText, split);
+            };
+            ok = ok && SettleRatio("save", round, RoundLimits{}, measured);
         }
     }
     d3d9::SetContextProvider(nullptr);
@@ -191,10 +187,11 @@ int main() {
         std::fprintf(stderr, "bench save: the still page could not be saved\n");
         return 1;
     }
-    std::printf("bench save: ratio %.2f (saving a slot of a still page against writing and syncing a file of "
-                "the same size, %zu bytes: %.2f ms vs %.2f ms; of a save: thumbnail render %.2f ms, picture "
-                "encoding %.2f ms, zip %.2f ms, write and sync %.2f ms), target ≤ 12\n",
-                saveMs / floorMs, bytes, saveMs, floorMs, Median(split.render), Median(split.encode),
-                Median(split.zip), Median(split.write));
+    std::printf(
+        "bench save: ratio %.2f (saving a slot of a still page against writing and syncing a file of "
+        "the same size, %zu bytes: %.2f ms vs %.2f ms, %s; of a save: thumbnail render %.2f ms, picture "
+        "encoding %.2f ms, zip %.2f ms, write and sync %.2f ms), target ≤ 12\n",
+        measured.ratio, bytes, measured.player, measured.floor, measured.Rounds().c_str(),
+        Median(split.render), Median(split.encode), Median(split.zip), Median(split.write));
     return 0;
 }
