@@ -3,8 +3,8 @@
 // first page's pictures, one frame), against a process that only opens the archive and decodes
 // the first page's pictures (its background, the pictures of its scene and of the shared
 // layers). Both are this program started anew (the same libraries to load), timed by the parent
-// from the start of the child to the line the child writes at its goal; rounds alternate and the
-// medians count. Then, in one more player round, the resident memory after 5 s on the sample's
+// from the start of the child to the line the child writes at its goal; rounds alternate until
+// their ratio settles. Then, in one more player round, the resident memory after 5 s on the sample's
 // first page and the share of one core the player used over those 5 s; that page moves (clouds
 // drift, the title screen pulses), so every frame is drawn, and the same is measured on a still
 // page made of the sample's pictures, where nothing has to be drawn again.
@@ -43,7 +43,8 @@ extern char** environ;
 
 namespace {
 
-constexpr int kRounds = 5;
+// A round starts two processes; the still pages take ten seconds more of the minute.
+constexpr RoundLimits kLimits{5, 400, 35.0, 0.012};
 constexpr int kStillSeconds = 5;
 
 // ---------------------------------------------------------------- the floor
@@ -226,26 +227,27 @@ int RunParent(const std::string& self) {
     const std::string archive = VYL_SAMPLE_ARCHIVE;
     // No sound card is probed: the benches run on the dummy output.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::vector<double> player, floor;
-    for (int round = 0; round < kRounds; ++round) {
+    const auto round = [&](RoundFigures& figures) {
         const Child f = RunChild(self, {"--floor", archive});
         const Child p = RunChild(self, {"--player", archive});
         if (f.goalMs < 0 || f.status != 0 || p.goalMs < 0 || p.lines.front() != "frame") {
             std::fprintf(stderr, "bench startup: a child failed (floor status %d, player status %d)\n",
                          f.status, p.status);
-            return 1;
+            return false;
         }
-        floor.push_back(f.goalMs);
-        player.push_back(p.goalMs);
-    }
+        figures.floor = f.goalMs;
+        figures.player = p.goalMs;
+        return true;
+    };
+    SettledRatio measured;
+    if (!SettleRatio("startup", round, kLimits, measured)) return 1;
     const std::string stillText = "on the sample's first page " + StayOn(self, archive) +
                                   "; on a still page " + StayOn(self, VYL_STILL_ARCHIVE);
-    const double playerMs = Median(player);
-    const double floorMs = Median(floor);
-    std::printf("bench startup: ratio %.2f (process start to the first presented frame of the sample story "
-                "%.1f ms against opening its archive and decoding its first page's pictures %.1f ms; %s), "
-                "target ≤ 2.0\n",
-                playerMs / floorMs, playerMs, floorMs, stillText.c_str());
+    std::printf(
+        "bench startup: ratio %.2f (process start to the first presented frame of the sample story "
+        "%.1f ms against opening its archive and decoding its first page's pictures %.1f ms, %s; %s), "
+        "target ≤ 2.0\n",
+        measured.ratio, measured.player, measured.floor, measured.Rounds().c_str(), stillText.c_str());
     return 0;
 }
 
