@@ -17,6 +17,7 @@
 #include "platform/d3d9/GLDirect3D9.h"
 #include "platform/d3d9/GLSurface9.h"
 #include "platform/d3d9/GLTexture9.h"
+#include "platform/d3d9/GLUvSlope.h"
 #include "platform/d3d9/GLVertexBuffer9.h"
 
 namespace d3d9 {
@@ -29,8 +30,8 @@ constexpr GLenum kUploadUnit = GL_TEXTURE0 + kShaderStages;
 // GL settles an edge through a row of pixel centres, or a line between two rows, by GL's y. On
 // a top-first target that falls as Direct3D's top-left rule has it; on a bottom-first one it
 // would fall the other way up the picture. So bottom-first targets get everything drawn a 64th
-// of a pixel higher (more than any rasteriser's snapping), and the fragment shader reads texture
-// coordinates where they were before the move, so filtered texels stay sharp.
+// of a pixel higher (more than any rasteriser's snapping), and texture coordinates are read where
+// they were before the move, so filtered texels stay sharp (see GLUvSlope).
 constexpr float kTieNudgePixels = 1.0f / 64.0f;
 // Recording a frame pays only when frames are left out; while the picture moves (or the window
 // cannot keep what it shows) the frames after one that had to be drawn go straight to GL, and
@@ -909,7 +910,7 @@ void GLDevice9::Replay(const GLFrameRecord& record) {
         UINT count = 0;
         VertexCount(command.type, command.primitives, mode, count);
         DrawNow(mode, static_cast<GLint>(command.firstByte / kDeviceVertexStride),
-                static_cast<GLsizei>(count));
+                static_cast<GLsizei>(count), vertices.data());
     }
     RestoreState(live.states, live.bindings);
     live.ReleaseReferences();
@@ -1196,10 +1197,11 @@ HRESULT GLDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT p
         return D3D_OK;
     }
     if (!replaying_) drawnValid_ = false;
-    return DrawNow(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
+    return DrawNow(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(count),
+                   stream_->Bytes() + streamOffset_);
 }
 
-HRESULT GLDevice9::DrawNow(GLenum mode, GLint first, GLsizei count) {
+HRESULT GLDevice9::DrawNow(GLenum mode, GLint first, GLsizei count, const std::uint8_t* vertices) {
     // The framebuffer goes first: attaching a depth buffer changes what depth testing needs.
     if (dirty_ & kFramebuffer) ApplyFramebuffer();
     const std::uint32_t dirty = dirty_;
@@ -1216,6 +1218,7 @@ HRESULT GLDevice9::DrawNow(GLenum mode, GLint first, GLsizei count) {
         if (texture && texture->HasPendingUpload()) texture->UploadPending();
     }
     if (dirty & kProgram) program_ = nullptr;
+    PlaceTextureCoordinates(mode, vertices + static_cast<std::size_t>(first) * kDeviceVertexStride, count);
     if (!ApplyProgram()) return D3DERR_DRIVERINTERNALERROR;
     if (dirty & kVertexStream) ApplyVertexStream();
     glDrawArrays(mode, first, count);
@@ -1378,6 +1381,26 @@ void GLDevice9::ApplyTextures() {
     }
 }
 
+void GLDevice9::PlaceTextureCoordinates(GLenum mode, const std::uint8_t* vertices, GLsizei count) {
+    std::fill(std::begin(uvShift_), std::end(uvShift_), 0.0f);
+    bool derivative = false;
+    if (bottomUp_ && (textures_[0] || textures_[1])) {
+        if (combinedDirty_) UpdateCombinedMatrix();
+        GLUvSlope slope;
+        if (slope.Measure(mode, vertices, count, kDeviceVertexStride, combined_,
+                          static_cast<float>(viewport_.Width) / 2.0f,
+                          static_cast<float>(viewport_.Height) / 2.0f, 1.0f)) {
+            for (int i = 0; i < 4; ++i)
+                uvShift_[i] = slope.perPixel[i] * kTieNudgePixels;
+        } else {
+            derivative = true;
+        }
+    }
+    if (derivative == derivativeNudge_) return;
+    derivativeNudge_ = derivative;
+    program_ = nullptr;
+}
+
 bool GLDevice9::ApplyProgram() {
     if (!program_) {
         FixedFunctionKey key;
@@ -1399,6 +1422,7 @@ bool GLDevice9::ApplyProgram() {
             stage.alphaArg[2] = static_cast<std::uint8_t>(ts[D3DTSS_ALPHAARG2] & 0x3F);
             stage.texCoordIndex = static_cast<std::uint8_t>(ts[D3DTSS_TEXCOORDINDEX] & 1);
             stage.hasTexture = textures_[s] != nullptr;
+            if (stage.hasTexture) key.derivativeNudge = derivativeNudge_ ? 1 : 0;
         }
         const DWORD alphaFunc = renderStates_[D3DRS_ALPHAFUNC];
         if (renderStates_[D3DRS_ALPHATESTENABLE] && alphaFunc != D3DCMP_ALWAYS)
@@ -1432,6 +1456,10 @@ bool GLDevice9::ApplyProgram() {
     if (program_->alphaRefVersion != alphaRefVersion_) {
         glUniform1f(program_->alphaRef, static_cast<float>(renderStates_[D3DRS_ALPHAREF] & 0xFF));
         program_->alphaRefVersion = alphaRefVersion_;
+    }
+    if (!std::equal(std::begin(uvShift_), std::end(uvShift_), std::begin(program_->uvShiftValue))) {
+        glUniform4fv(program_->uvShift, 1, uvShift_);
+        std::copy(std::begin(uvShift_), std::end(uvShift_), std::begin(program_->uvShiftValue));
     }
     return true;
 }

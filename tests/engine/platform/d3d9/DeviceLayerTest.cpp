@@ -330,6 +330,47 @@ TEST(DeviceLayer, TexelsLandOnPixelsOneToOne) {
     texture->Release();
 }
 
+// The back buffer's geometry is moved a little for the rasteriser's ties and its texture
+// coordinates are moved back: once for a whole draw whose triangles stretch the texture alike,
+// else by each fragment. A trapezoid whose two triangles stretch it 1 and 3 texels a pixel apart
+// reads, drawn at once, what its triangles read drawn one by one.
+TEST(DeviceLayer, TrianglesStretchingTheTextureUnlikeReadItAsEachAlone) {
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    std::vector<std::uint32_t> rows(64 * 64);
+    for (unsigned i = 0; i < rows.size(); ++i)
+        rows[i] = (i / 64) % 2 ? 0xFFFFFFFFu : 0xFF000000u;
+    IDirect3DTexture9* texture = device.Texture(64, 64, rows);
+    device->SetTexture(0, texture);
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    // 16 pixels wide, 64 high on the left and 21 on the right, the whole texture on it.
+    const auto trapezoid = [](float left) {
+        const float x0 = left - 0.5f, x1 = left + 15.5f, top = -0.5f;
+        return std::vector<Vertex>{{x0, top, 0, 0xFFFFFFFF, 0, 0, 0, 0},
+                                   {x1, top, 0, 0xFFFFFFFF, 1, 0, 0, 0},
+                                   {x1, top + 21, 0, 0xFFFFFFFF, 1, 1, 0, 0},
+                                   {x0, top + 64, 0, 0xFFFFFFFF, 0, 1, 0, 0}};
+    };
+    const std::vector<Vertex> whole = trapezoid(4);
+    ASSERT_EQ(device.Draw(D3DPT_TRIANGLEFAN, whole, 2), D3D_OK);
+    const std::vector<Vertex> parts = trapezoid(36);
+    ASSERT_EQ(device.Draw(D3DPT_TRIANGLELIST, {parts[0], parts[1], parts[2]}, 1), D3D_OK);
+    ASSERT_EQ(device.Draw(D3DPT_TRIANGLELIST, {parts[0], parts[2], parts[3]}, 1), D3D_OK);
+    const test::Pixels pixels = device.Read();
+    int grey = 0;
+    for (unsigned y = 0; y < 64; ++y) {
+        for (unsigned x = 4; x < 20; ++x) {
+            EXPECT_COLOR(pixels.At(x, y), pixels.At(x + 32, y)) << x << "," << y;
+            const std::uint32_t blue = pixels.At(x, y) & 0xFF;
+            grey += blue > 8 && blue < 247 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(grey, 0) << "no pixel reads between two rows: the nudge would not show";
+    device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
 TEST(DeviceLayer, EveryDrawSamplesWithTheAddressModesSetForIt) {
     // More distinct sampler states than the layer keeps GL samplers for, switched on every draw.
     RawDevice device;
