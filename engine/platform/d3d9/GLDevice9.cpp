@@ -1039,12 +1039,14 @@ std::uint32_t GLDevice9::RenderStateGroups(D3DRENDERSTATETYPE state) {
     case D3DRS_SRCBLENDALPHA:
     case D3DRS_DESTBLENDALPHA:
     case D3DRS_BLENDOPALPHA:
+        return kBlend | kProgram; // the alpha test may be left out (see AlphaTestLeavesNoMark)
     case D3DRS_COLORWRITEENABLE:
         return kBlend;
     case D3DRS_ZENABLE:
     case D3DRS_ZWRITEENABLE:
-    case D3DRS_ZFUNC:
     case D3DRS_STENCILENABLE:
+        return kDepthStencil | kProgram;
+    case D3DRS_ZFUNC:
     case D3DRS_STENCILFAIL:
     case D3DRS_STENCILZFAIL:
     case D3DRS_STENCILPASS:
@@ -1062,6 +1064,7 @@ std::uint32_t GLDevice9::RenderStateGroups(D3DRENDERSTATETYPE state) {
         return kRaster;
     case D3DRS_ALPHATESTENABLE:
     case D3DRS_ALPHAFUNC:
+    case D3DRS_ALPHAREF:
         return kProgram;
     default:
         return 0;
@@ -1424,8 +1427,10 @@ bool GLDevice9::ApplyProgram() {
             stage.hasTexture = textures_[s] != nullptr;
             if (stage.hasTexture) key.derivativeNudge = derivativeNudge_ ? 1 : 0;
         }
-        const DWORD alphaFunc = renderStates_[D3DRS_ALPHAFUNC];
-        if (renderStates_[D3DRS_ALPHATESTENABLE] && alphaFunc != D3DCMP_ALWAYS)
+        const DWORD alphaFunc = renderStates_[D3DRS_ALPHATESTENABLE] ? renderStates_[D3DRS_ALPHAFUNC] : 0;
+        // A discard costs every fragment of the draw on a software rasteriser, even where it
+        // could change nothing.
+        if (alphaFunc != 0 && alphaFunc != D3DCMP_ALWAYS && !AlphaTestLeavesNoMark())
             key.alphaFunc = static_cast<std::uint8_t>(alphaFunc);
         program_ = shaders_.Get(key);
         if (!program_) return false;
@@ -1462,6 +1467,28 @@ bool GLDevice9::ApplyProgram() {
         std::copy(std::begin(uvShift_), std::end(uvShift_), std::begin(program_->uvShiftValue));
     }
     return true;
+}
+
+bool GLDevice9::AlphaTestLeavesNoMark() const {
+    const DWORD* rs = renderStates_;
+    const DWORD reference = rs[D3DRS_ALPHAREF] & 0xFF;
+    const DWORD func = rs[D3DRS_ALPHAFUNC];
+    if (func == D3DCMP_GREATEREQUAL && reference == 0) return true; // drops nothing
+    const bool dropsOnlyZero = (func == D3DCMP_GREATEREQUAL && reference == 1) ||
+                               ((func == D3DCMP_GREATER || func == D3DCMP_NOTEQUAL) && reference == 0);
+    if (!dropsOnlyZero || !rs[D3DRS_ALPHABLENDENABLE] || rs[D3DRS_STENCILENABLE]) return false;
+    if (rs[D3DRS_ZENABLE] && rs[D3DRS_ZWRITEENABLE]) return false;
+    // Source alpha 0 takes the source out (alpha times anything is 0); the target must stay whole.
+    const auto keeps = [](DWORD source, DWORD dest, DWORD op) {
+        return op == D3DBLENDOP_ADD && (source == D3DBLEND_SRCALPHA || source == D3DBLEND_BOTHSRCALPHA) &&
+               (dest == D3DBLEND_INVSRCALPHA || dest == D3DBLEND_ONE || source == D3DBLEND_BOTHSRCALPHA);
+    };
+    if (!keeps(rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND], rs[D3DRS_BLENDOP])) return false;
+    if (!rs[D3DRS_SEPARATEALPHABLENDENABLE]) return true;
+    const DWORD alphaDest = rs[D3DRS_DESTBLENDALPHA];
+    return rs[D3DRS_BLENDOPALPHA] == D3DBLENDOP_ADD &&
+           (alphaDest == D3DBLEND_INVSRCALPHA || alphaDest == D3DBLEND_ONE ||
+            rs[D3DRS_SRCBLENDALPHA] == D3DBLEND_BOTHSRCALPHA);
 }
 
 void GLDevice9::UpdateCombinedMatrix() {

@@ -143,6 +143,9 @@ private:
     void ApplySamplers();
     void ApplyTextures();
     bool ApplyProgram();
+    // The alpha test would drop only pixels of alpha 0, which leave no mark: the blend keeps the
+    // target as it was under them and nothing is written to depth or stencil.
+    bool AlphaTestLeavesNoMark() const;
     void ApplyVertexStream();
     void AttachVertices(GLuint buffer, std::size_t offset);
 

@@ -481,6 +481,62 @@ TEST(DeviceLayer, AlphaTestDropsPixelsBelowTheReference) {
     EXPECT_COLOR(pixels.At(12, 4) | 0xFF000000, 0xFFFF0000);
 }
 
+// The layer leaves the alpha test out where the pixels it drops would leave no mark. Wherever they
+// would, an invisible rectangle (alpha 0) drawn under the test still marks nothing: not the colour
+// (a blend that does not keep the target), not the depth buffer, not the stencil buffer, so a
+// green rectangle drawn over it after shows.
+TEST(DeviceLayer, PixelsTheAlphaTestDropsLeaveNoMark) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> ghost; // set for the invisible rectangle
+        std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> over;  // then for the green one
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"blend that drops the target", {{D3DRS_DESTBLEND, D3DBLEND_ZERO}}, {}, 0xFF0000FF},
+        {"depth written",
+         {{D3DRS_ZENABLE, TRUE}, {D3DRS_ZWRITEENABLE, TRUE}, {D3DRS_ZFUNC, D3DCMP_ALWAYS}},
+         {{D3DRS_ZFUNC, D3DCMP_LESSEQUAL}, {D3DRS_DESTBLEND, D3DBLEND_ZERO}},
+         0xFF00FF00},
+        {"stencil written",
+         {{D3DRS_STENCILENABLE, TRUE},
+          {D3DRS_STENCILFUNC, D3DCMP_ALWAYS},
+          {D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE},
+          {D3DRS_STENCILREF, 1}},
+         {{D3DRS_STENCILFUNC, D3DCMP_EQUAL}, {D3DRS_STENCILREF, 0}, {D3DRS_DESTBLEND, D3DBLEND_ZERO}},
+         0xFF00FF00},
+    };
+    for (const Case& c : cases) {
+        RawDevice device;
+        ASSERT_TRUE(device.Ok());
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF0000FF, 1.0f, 0);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+        device->SetRenderState(D3DRS_ALPHAREF, 1);
+        device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+        for (const auto& [state, value] : c.ghost)
+            device->SetRenderState(state, value);
+        const auto rect = [&](float z, D3DCOLOR color) {
+            return device.Draw(D3DPT_TRIANGLEFAN,
+                               {{-0.5f, -0.5f, z, color, 0, 0, 0, 0},
+                                {7.5f, -0.5f, z, color, 0, 0, 0, 0},
+                                {7.5f, 7.5f, z, color, 0, 0, 0, 0},
+                                {-0.5f, 7.5f, z, color, 0, 0, 0, 0}},
+                               2);
+        };
+        ASSERT_EQ(rect(0.2f, 0x00FF0000), D3D_OK) << c.name;
+        for (const auto& [state, value] : c.over)
+            device->SetRenderState(state, value);
+        if (!c.over.empty()) {
+            ASSERT_EQ(rect(0.5f, 0xFF00FF00), D3D_OK) << c.name;
+        }
+        EXPECT_COLOR(device.Read().At(4, 4) | 0xFF000000, c.expected) << ": " << c.name;
+    }
+}
+
 // A dynamic X8R8G8B8 texture whose every texel a thread of its own set to `texel` under a lock.
 IDirect3DTexture9* FilledOnAnotherThread(IDirect3DDevice9* device, UINT width, UINT height,
                                          std::uint32_t texel) {
