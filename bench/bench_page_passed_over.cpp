@@ -1,8 +1,8 @@
 // What the pictures a page names but never shows cost a reader as the page is entered: a content
 // archive of the bench's own whose gallery names 10,000 pictures of 64 x 64, each 16 kB with the
 // metadata every one of them carries and equal up to a last chunk naming it, half of them by
-// objects of a kind the player does not know (their pictures are read and queued for decoding,
-// then passed over by the loads), entered through the story player to its first presented frame,
+// objects of a kind the player does not know (which the stage leaves out, and whose pictures
+// nothing reads), entered through the story player to its first presented frame,
 // against a page of the same 5,000 shown pictures alone. Each side starts back on the first page
 // with the pictures' textures purged, so every entry loads every picture anew; rounds alternate so
 // both sides see the same machine state, as many as the ratio takes to settle.
