@@ -39,7 +39,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSeconds = 600;
 constexpr int kBlockFrames = 1024;
 // Two formats, each round waiting for the mixer: each gets a quarter of the minute.
-constexpr RoundLimits kLimits{9, 400, 14.0, 0.012};
+constexpr RoundLimits kLimits{.seconds = 14.0};
 constexpr int kMemoryRounds = 5;
 
 bool MakeOgg(const std::string& path) {

@@ -28,7 +28,7 @@ constexpr int kCount = 50;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 // A round decodes 100 large pictures: fewer rounds than a frame's bench, within its minute.
-constexpr RoundLimits kLimits{5, 400, 30.0, 0.012};
+constexpr RoundLimits kLimits{.fewest = 5, .seconds = 30.0};
 
 // A picture that compresses like artwork: smooth gradients with some grain.
 std::string MakePng(int seed) {

@@ -24,7 +24,7 @@ constexpr int kShown = kCount / 2;
 constexpr int kSide = 64;
 constexpr std::size_t kMetadataBytes = 16 << 10; // in every picture, the same
 // Each round enters 15,000 pictures: fewer rounds than a frame's bench, within its minute.
-constexpr RoundLimits kLimits{5, 400, 30.0, 0.012};
+constexpr RoundLimits kLimits{.fewest = 5, .seconds = 30.0};
 
 std::string BigEndian(std::uint32_t value) {
     return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),

@@ -118,9 +118,9 @@ int main() {
 
     // Three rounds untimed first; the rest of the minute goes to the two sizes.
     SettledRatio warmUp, measured, large;
-    const bool ok = Measure(1000, RoundLimits{3, 3, 10.0, 0.0}, warmUp) &&
-                    Measure(1000, RoundLimits{9, 400, 20.0, 0.012}, measured) &&
-                    Measure(10000, RoundLimits{9, 400, 20.0, 0.012}, large);
+    const bool ok = Measure(1000, RoundLimits{.fewest = 3, .most = 3}, warmUp) &&
+                    Measure(1000, RoundLimits{.seconds = 20.0}, measured) &&
+                    Measure(10000, RoundLimits{.seconds = 20.0}, large);
     if (!ok) return 1;
     std::printf("bench scene_load: ratio %.3f (1000 images loaded from XML into a scene against TinyXML-2 "
                 "parsing them and reading every attribute, %.2f ms vs %.2f ms, %s; per object %.2f us at "

@@ -44,7 +44,7 @@ extern char** environ;
 namespace {
 
 // A round starts two processes; the still pages take ten seconds more of the minute.
-constexpr RoundLimits kLimits{5, 400, 35.0, 0.012};
+constexpr RoundLimits kLimits{.fewest = 5, .seconds = 35.0};
 constexpr int kStillSeconds = 5;
 
 // ---------------------------------------------------------------- the floor

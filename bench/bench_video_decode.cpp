@@ -32,7 +32,7 @@ constexpr int kRate = 25;
 constexpr int kSeconds = 10;
 constexpr int kFrames = kRate * kSeconds;
 // A round decodes the clip twice: fewer rounds than a frame's bench, within its minute.
-constexpr RoundLimits kLimits{5, 400, 35.0, 0.012};
+constexpr RoundLimits kLimits{.fewest = 5, .seconds = 35.0};
 
 // The command's standard output and error; false when it could not run or failed.
 bool RunCommand(const std::string& command, std::string& output) {
