@@ -54,7 +54,9 @@ struct RoundFigures {
 // How long a bench may go on measuring, and how still its ratio must stand.
 struct RoundLimits {
     int fewest = 9;
-    int most = 400;
+    // Rounds of a few milliseconds stop at the time, not here: on a busy machine their ratio
+    // settles only over thousands.
+    int most = 5000;
     double seconds = 30.0; // for the rounds, after whatever the bench set up
     // The half-width of the median ratio's 95 % interval, relative to it: at 1.2 % three runs
     // in a row agree within 3 % all but rarely.

@@ -12,7 +12,7 @@
 // like the last, as it does every frame of a scene that moves.
 //
 // Each side has a GL context of its own (see FloorContext.h). Rounds alternate so both see the
-// same machine state.
+// same machine state, as many as the ratio takes to settle.
 #include <cstdlib>
 #include <vector>
 
@@ -201,7 +201,8 @@ int main() {
         return 1;
     }
     const std::vector<Rect> rects = BuildRects();
-    double emptyMs = 0, batchMs = 0, rawMs = 0;
+    double emptyMs = 0;
+    SettledRatio measured;
     {
         BenchApp app;
         qrDisplaySettings settings;
@@ -227,16 +228,20 @@ int main() {
         const auto straight = [&] { raw.Render(); };
         // A side's first frames after the other side ran are slower, a cost the player, alone in
         // its context, never pays: every round starts each side with frames that are not timed.
-        std::vector<double> emptyTimes, batchTimes, rawTimes;
-        for (int round = 0; round < 20; ++round) {
-            provider.MakeCurrent();
-            TimeFrames(batched, 3);
-            batchTimes.push_back(TimeFrames(batched, 5));
-            emptyTimes.push_back(TimeFrames(empty, 5));
-            floor.MakeCurrent();
-            TimeFrames(straight, 3);
-            rawTimes.push_back(TimeFrames(straight, 5));
-        }
+        std::vector<double> emptyTimes;
+        const bool settledOk = SettleRatio(
+            "frame_loop",
+            [&](RoundFigures& round) {
+                provider.MakeCurrent();
+                TimeFrames(batched, 3);
+                round.player = TimeFrames(batched, 5);
+                emptyTimes.push_back(TimeFrames(empty, 5));
+                floor.MakeCurrent();
+                TimeFrames(straight, 3);
+                round.floor = TimeFrames(straight, 5);
+                return true;
+            },
+            RoundLimits{}, measured);
         // The comparison holds only if both windows end up showing the same picture.
         raw.Render();
         const std::vector<std::uint32_t> floorPicture = raw.ReadWindow();
@@ -248,15 +253,15 @@ int main() {
             std::fprintf(stderr, "bench frame_loop: the two windows differ in %zu pixels\n", differences);
             return 1;
         }
+        if (!settledOk) return 1;
         emptyMs = Median(emptyTimes);
-        batchMs = Median(batchTimes);
-        rawMs = Median(rawTimes);
     }
     std::printf(
         "bench frame_loop: ratio %.3f (1,000 batched rectangles presented into a window against the same "
         "rectangles straight to GL into a window, %.3f ms vs %.3f ms a frame = %.0f vs %.0f fps; "
-        "empty frame loop %.3f ms), target ≤ 1.15\n",
-        batchMs / rawMs, batchMs, rawMs, 1000.0 / batchMs, 1000.0 / rawMs, emptyMs);
+        "empty frame loop %.3f ms; %s), target ≤ 1.15\n",
+        measured.ratio, measured.player, measured.floor, 1000.0 / measured.player, 1000.0 / measured.floor,
+        emptyMs, measured.Rounds().c_str());
     d3d9::SetContextProvider(nullptr);
     return 0;
 }

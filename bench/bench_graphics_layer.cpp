@@ -3,7 +3,8 @@
 // one batch) drawn through the engine's device with the state changes the scene objects make,
 // and the same draws issued straight to GL with a minimal shader. Both render offscreen through
 // EGL, each in a GL context of its own (see FloorContext.h), and finish every frame; batches of
-// frames alternate so both see the same machine state, each batch after two frames untimed.
+// frames alternate so both see the same machine state, each batch after two frames untimed, for
+// as many rounds as the ratio takes to settle.
 #include <vector>
 
 #include "BenchTiming.h"
@@ -310,23 +311,27 @@ int main() {
     TimeFrames([&] { layer.Render(draws); }, 3);
     floor.MakeCurrent();
     TimeFrames([&] { raw.Render(draws); }, 3);
-    std::vector<double> layerTimes;
-    std::vector<double> rawTimes;
-    for (int round = 0; round < 9; ++round) {
-        provider.MakeCurrent();
-        TimeFrames([&] { layer.Render(draws); }, 2);
-        layerTimes.push_back(TimeFrames([&] { layer.Render(draws); }, 8));
-        floor.MakeCurrent();
-        TimeFrames([&] { raw.Render(draws); }, 2);
-        rawTimes.push_back(TimeFrames([&] { raw.Render(draws); }, 8));
-    }
+    SettledRatio measured;
+    const bool ok = SettleRatio(
+        "graphics_layer",
+        [&](RoundFigures& round) {
+            provider.MakeCurrent();
+            TimeFrames([&] { layer.Render(draws); }, 2);
+            round.player = TimeFrames([&] { layer.Render(draws); }, 8);
+            floor.MakeCurrent();
+            TimeFrames([&] { raw.Render(draws); }, 2);
+            round.floor = TimeFrames([&] { raw.Render(draws); }, 8);
+            return true;
+        },
+        RoundLimits{}, measured);
     provider.MakeCurrent();
-    const double layerMs = Median(layerTimes);
-    const double rawMs = Median(rawTimes);
-    std::printf("bench graphics_layer: ratio %.3f (layer frame against raw GL frame at %dx%d, %.2f ms vs "
-                "%.2f ms), target ≤ 1.15\n",
-                layerMs / rawMs, kWidth, kHeight, layerMs, rawMs);
+    if (ok) {
+        std::printf("bench graphics_layer: ratio %.3f (layer frame against raw GL frame at %dx%d, %.2f ms vs "
+                    "%.2f ms, %s), target ≤ 1.15\n",
+                    measured.ratio, kWidth, kHeight, measured.player, measured.floor,
+                    measured.Rounds().c_str());
+    }
     qrDirectXDevice::Destroy();
     d3d9::SetContextProvider(nullptr);
-    return 0;
+    return ok ? 0 : 1;
 }

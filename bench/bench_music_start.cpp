@@ -9,7 +9,7 @@
 // played). The output is SDL's disk driver without delay into /dev/null, so mixer passes follow
 // each other at once instead of every 23 ms. Also measured: the resident memory a stream added
 // once playing, and the heap it holds (either piece decoded whole would be about 100 MB). The
-// ratio is the worse of the two formats'; the median of the rounds counts.
+// ratio is the worse of the two formats'; each format's rounds go on until its ratio settles.
 #include <malloc.h>
 #include <unistd.h>
 
@@ -38,7 +38,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kSeconds = 600;
 constexpr int kBlockFrames = 1024;
-constexpr int kRounds = 21;
+// Two formats, each round waiting for the mixer: each gets a quarter of the minute.
+constexpr RoundLimits kLimits{.seconds = 14.0};
 constexpr int kMemoryRounds = 5;
 
 bool MakeOgg(const std::string& path) {
@@ -211,38 +212,37 @@ Start StartMilliseconds(vylFMODDevice& device, FirstSound& first, const std::str
     return start;
 }
 
-// The medians of one format's rounds.
+// One format's ratio, settled over its rounds, and the medians of the memory rounds.
 struct Measured {
-    double start = 0.0;
-    double floor = 0.0;
+    SettledRatio start;
     double addedMB = 0.0;
     double heldMB = 0.0;
-    double Ratio() const { return start / floor; }
 };
 
 bool Measure(vylFMODDevice& device, FirstSound& first, const std::string& path, bool midi,
              Measured& measured) {
     // Untimed: the first MIDI loads the sound font, which then stays.
     if (FloorMilliseconds(path, midi) < 0) return false;
-    std::vector<double> floors, starts, added, held;
-    for (int i = 0; i < kRounds; ++i) {
+    int rounds = 0;
+    const auto round = [&](RoundFigures& figures) {
         // Each side goes first in every other round: the first to run after the pause pays for
         // waking the machine.
-        const bool floorFirst = i % 2 == 1;
-        double floor = floorFirst ? FloorMilliseconds(path, midi) : 0.0;
-        const Start start = StartMilliseconds(device, first, path, false);
-        if (!floorFirst) floor = FloorMilliseconds(path, midi);
-        if (floor < 0 || start.milliseconds < 0) return false;
-        floors.push_back(floor);
-        starts.push_back(start.milliseconds);
-    }
+        const bool floorFirst = rounds++ % 2 == 1;
+        figures.floor = floorFirst ? FloorMilliseconds(path, midi) : 0.0;
+        figures.player = StartMilliseconds(device, first, path, false).milliseconds;
+        if (!floorFirst) figures.floor = FloorMilliseconds(path, midi);
+        return figures.floor >= 0 && figures.player >= 0;
+    };
+    if (!SettleRatio("music_start", round, kLimits, measured.start)) return false;
+    std::vector<double> added, held;
     for (int i = 0; i < kMemoryRounds; ++i) {
         const Start start = StartMilliseconds(device, first, path, true);
         if (start.milliseconds < 0) return false;
         added.push_back(start.addedKiB / 1024.0);
         held.push_back(static_cast<double>(start.heldBytes) / (1 << 20));
     }
-    measured = {Median(starts), Median(floors), Median(added), Median(held)};
+    measured.addedMB = Median(added);
+    measured.heldMB = Median(held);
     return true;
 }
 
@@ -278,12 +278,14 @@ int main() {
                 std::printf(
                     "bench music_start: ratio %.2f (the worse of two %d-minute pieces, from LoadStream to "
                     "their first mixed block against opening them and decoding one %d-frame block with the "
-                    "same decoder: Ogg Vorbis %.2f ms vs %.2f ms, MIDI %.2f ms vs %.2f ms; a playing stream "
-                    "added %.1f MB resident and holds %.2f MB of heap for Ogg, %.1f MB and %.2f MB for "
+                    "same decoder: Ogg Vorbis %.2f ms vs %.2f ms, %s, MIDI %.2f ms vs %.2f ms, %s; a playing "
+                    "stream added %.1f MB resident and holds %.2f MB of heap for Ogg, %.1f MB and %.2f MB "
+                    "for "
                     "MIDI), target ≤ 3 and under 4 MB for Ogg, 8 MB for MIDI\n",
-                    std::max(vorbis.Ratio(), synthesised.Ratio()), kSeconds / 60, kBlockFrames, vorbis.start,
-                    vorbis.floor, synthesised.start, synthesised.floor, vorbis.addedMB, vorbis.heldMB,
-                    synthesised.addedMB, synthesised.heldMB);
+                    std::max(vorbis.start.ratio, synthesised.start.ratio), kSeconds / 60, kBlockFrames,
+                    vorbis.start.player, vorbis.start.floor, vorbis.start.Rounds().c_str(),
+                    synthesised.start.player, synthesised.start.floor, synthesised.start.Rounds().c_str(),
+                    vorbis.addedMB, vorbis.heldMB, synthesised.addedMB, synthesised.heldMB);
                 status = 0;
             } else {
                 std::fprintf(stderr, "bench music_start: the music did not load, play or decode\n");

@@ -5,8 +5,9 @@
 // against the same pictures decoded with stb_image and uploaded straight to GL one after
 // another on one thread. Each side starts back on the first page with the gallery's textures
 // purged, so every entry loads every picture anew and both find the heap as the other left it;
-// rounds alternate so both sides see the same machine state, and each finishes its GL work
-// before the clock stops. The workers need cores: the target is for 4 or more.
+// rounds alternate so both sides see the same machine state (as many as the ratio takes to
+// settle), and each finishes its GL work before the clock stops. The workers need cores: the target is for 4
+// or more.
 #include <stb_image.h>
 
 #include <chrono>
@@ -26,7 +27,8 @@ namespace {
 constexpr int kCount = 50;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-constexpr int kRounds = 5;
+// A round decodes 100 large pictures: fewer rounds than a frame's bench, within its minute.
+constexpr RoundLimits kLimits{.fewest = 5, .seconds = 30.0};
 
 // A picture that compresses like artwork: smooth gradients with some grain.
 std::string MakePng(int seed) {
@@ -124,38 +126,29 @@ int Run(const std::string& archive, const std::vector<std::string>& pngs) {
         return 1;
     }
 
-    double enterMs = 0.0, straightMs = 0.0;
-    std::vector<double> enterTimes, straightTimes;
     qrPicturePrefetch::ResetTotals();
     // Each side starts on the first page with the other's memory given back to the heap.
-    const auto round = [&] {
+    const auto round = [&](RoundFigures& figures) {
         LeavePage(app, start);
-        const bool entered = EnterGallery(app, gallery, enterMs);
+        const bool entered = EnterGallery(app, gallery, figures.player);
         LeavePage(app, start);
-        return entered && LoadStraight(pngs, straightMs);
-    };
-    bool ok = round(); // warm-up
-    for (int i = 0; ok && i < kRounds; ++i) {
-        ok = round();
-        enterTimes.push_back(enterMs);
-        straightTimes.push_back(straightMs);
-    }
-    if (!ok) {
+        if (entered && LoadStraight(pngs, figures.floor)) return true;
         std::fprintf(stderr, "bench page_enter: the gallery did not take its %d pictures from the workers\n",
                      kCount);
-        return 1;
-    }
+        return false;
+    };
+    RoundFigures warmUp;
+    SettledRatio measured;
+    if (!round(warmUp) || !SettleRatio("page_enter", round, kLimits, measured)) return 1;
     const qrPicturePrefetch::Totals& totals = qrPicturePrefetch::GetTotals();
-    enterMs = Median(enterTimes);
-    straightMs = Median(straightTimes);
     // With fewer cores the workers have little to run on: the player must then only keep up.
     const unsigned cores = WorkerPool::Cores();
     std::printf(
         "bench page_enter: ratio %.3f (a page of %d PNG pictures of %dx%d entered through the story "
         "player to its first presented frame against stb_image + upload on one thread, %.1f ms vs "
-        "%.1f ms; %u cores; %zu of the %zu pictures of all rounds decoded by the workers), target ≤ %s\n",
-        enterMs / straightMs, kCount, kWidth, kHeight, enterMs, straightMs, cores, totals.decodedAhead,
-        totals.taken, cores >= 4 ? "0.5" : "1.10");
+        "%.1f ms; %u cores; %zu of the %zu pictures of all rounds decoded by the workers; %s), target ≤ %s\n",
+        measured.ratio, kCount, kWidth, kHeight, measured.player, measured.floor, cores, totals.decodedAhead,
+        totals.taken, measured.Rounds().c_str(), cores >= 4 ? "0.5" : "1.10");
     return 0;
 }
 

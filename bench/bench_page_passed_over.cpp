@@ -1,11 +1,11 @@
 // What the pictures a page names but never shows cost a reader as the page is entered: a content
 // archive of the bench's own whose gallery names 10,000 pictures of 64 x 64, each 16 kB with the
 // metadata every one of them carries and equal up to a last chunk naming it, half of them by
-// objects of a kind the player does not know (their pictures are read and queued for decoding,
-// then passed over by the loads), entered through the story player to its first presented frame,
+// objects of a kind the player does not know (which the stage leaves out, and whose pictures
+// nothing reads), entered through the story player to its first presented frame,
 // against a page of the same 5,000 shown pictures alone. Each side starts back on the first page
 // with the pictures' textures purged, so every entry loads every picture anew; rounds alternate so
-// both sides see the same machine state.
+// both sides see the same machine state, as many as the ratio takes to settle.
 #include <zlib.h>
 
 #include <cstdint>
@@ -23,7 +23,8 @@ constexpr int kCount = 10000; // pictures the gallery names, every other one sho
 constexpr int kShown = kCount / 2;
 constexpr int kSide = 64;
 constexpr std::size_t kMetadataBytes = 16 << 10; // in every picture, the same
-constexpr int kRounds = 3;
+// Each round enters 15,000 pictures: fewer rounds than a frame's bench, within its minute.
+constexpr RoundLimits kLimits{.fewest = 5, .seconds = 30.0};
 
 std::string BigEndian(std::uint32_t value) {
     return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
@@ -122,34 +123,25 @@ int Run(const std::string& archive, std::size_t archiveBytes) {
         return 1;
     }
 
-    double galleryMs = 0.0, shownMs = 0.0;
-    std::vector<double> galleryTimes, shownTimes;
-    const auto round = [&] {
+    const auto round = [&](RoundFigures& figures) {
         LeavePage(app, start);
-        const bool entered = Enter(app, gallery, galleryMs);
+        const bool entered = Enter(app, gallery, figures.player);
         LeavePage(app, start);
-        return entered && Enter(app, shown, shownMs);
-    };
-    bool ok = round(); // warm-up
-    for (int i = 0; ok && i < kRounds; ++i) {
-        ok = round();
-        galleryTimes.push_back(galleryMs);
-        shownTimes.push_back(shownMs);
-    }
-    if (!ok) {
+        if (entered && Enter(app, shown, figures.floor)) return true;
         std::fprintf(stderr,
                      "bench page_passed_over: a page did not take its %d pictures from the decode-ahead\n",
                      kShown);
-        return 1;
-    }
-    galleryMs = Median(galleryTimes);
-    shownMs = Median(shownTimes);
+        return false;
+    };
+    RoundFigures warmUp;
+    SettledRatio measured;
+    if (!round(warmUp) || !SettleRatio("page_passed_over", round, kLimits, measured)) return 1;
     std::printf(
         "bench page_passed_over: ratio %.3f (a page naming %d pictures of %dx%d, %d of them by objects of "
         "an unknown kind, entered through the story player to its first presented frame against a page "
-        "of the %d others alone, %.1f ms vs %.1f ms; archive %.1f MB), target ≤ 2\n",
-        galleryMs / shownMs, kCount, kSide, kSide, kCount - kShown, kShown, galleryMs, shownMs,
-        static_cast<double>(archiveBytes) / 1e6);
+        "of the %d others alone, %.1f ms vs %.1f ms; archive %.1f MB; %s), target ≤ 2\n",
+        measured.ratio, kCount, kSide, kSide, kCount - kShown, kShown, measured.player, measured.floor,
+        static_cast<double>(archiveBytes) / 1e6, measured.Rounds().c_str());
     return 0;
 }
 

@@ -1,11 +1,11 @@
 // What the script preprocessor costs on one long line against the same terms written one
 // statement a line (the shape authors write): variables, the scene, self, casts and strings,
 // 20,000 terms either way. A story's scripts are outside input; a ratio near 1 means the cost
-// follows the length of the text, whatever the length of its lines.
+// follows the length of the text, whatever the length of its lines. Rounds of both alternate,
+// as many as the ratio takes to settle.
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "BenchTiming.h"
 #include "script/vylScriptPreprocessor.h"
@@ -46,15 +46,19 @@ double TimePreprocess(const std::string& text) {
 int main() {
     const std::string longLine = OneLine();
     const std::string lines = LineEach();
-    std::vector<double> longTimes, lineTimes;
-    for (int round = 0; round < 7; ++round) {
-        longTimes.push_back(TimePreprocess(longLine));
-        lineTimes.push_back(TimePreprocess(lines));
-    }
-    const double longMs = Median(longTimes);
-    const double linesMs = Median(lineTimes);
+    SettledRatio measured;
+    const bool ok = SettleRatio(
+        "preprocess",
+        [&](RoundFigures& round) {
+            round.player = TimePreprocess(longLine);
+            round.floor = TimePreprocess(lines);
+            return true;
+        },
+        RoundLimits{}, measured);
+    if (!ok) return 1;
     std::printf(
-        "bench preprocess: ratio %.3f (%d script terms on one line against one a line, %.3f ms vs %.3f ms)\n",
-        longMs / linesMs, kTerms, longMs, linesMs);
+        "bench preprocess: ratio %.3f (%d script terms on one line against one a line, %.3f ms vs %.3f "
+        "ms, %s)\n",
+        measured.ratio, kTerms, measured.player, measured.floor, measured.Rounds().c_str());
     return 0;
 }

@@ -65,22 +65,19 @@ double LoadScene(const std::string& text, std::size_t& objects) {
     return ms;
 }
 
-// Medians over alternating rounds of both sides and of their ratio within each round (a busy
-// moment of the machine then hits both sides of one ratio); false when the scene lost objects.
-bool Measure(int count, int rounds, double& sceneMs, double& floorMs, double& ratio) {
+// Alternating rounds of both sides, settled over their ratio within each round (a busy moment
+// of the machine then hits both sides of one ratio); false when the scene lost objects.
+bool Measure(int count, const RoundLimits& limits, SettledRatio& measured) {
     const std::string text = SceneText(count);
-    std::vector<double> scene, floor, ratios;
-    std::size_t objects = 0, attributes = 0;
-    for (int round = 0; round < rounds; ++round) {
-        scene.push_back(LoadScene(text, objects));
-        floor.push_back(ParseAndReadAttributes(text, attributes));
-        ratios.push_back(scene.back() / floor.back());
-        if (objects != static_cast<std::size_t>(count)) return false;
-    }
-    sceneMs = Median(scene);
-    floorMs = Median(floor);
-    ratio = Median(ratios);
-    return true;
+    const auto round = [&](RoundFigures& figures) {
+        std::size_t objects = 0, attributes = 0;
+        figures.player = LoadScene(text, objects);
+        figures.floor = ParseAndReadAttributes(text, attributes);
+        if (objects == static_cast<std::size_t>(count)) return true;
+        std::fprintf(stderr, "bench scene_load: the scene lost objects\n");
+        return false;
+    };
+    return SettleRatio("scene_load", round, limits, measured);
 }
 
 // The texture every image shares: a small picture made in memory.
@@ -119,18 +116,17 @@ int main() {
         return 1;
     }
 
-    double sceneMs = 0.0, floorMs = 0.0, ratio = 0.0, largeMs = 0.0, largeFloorMs = 0.0, largeRatio = 0.0;
-    const bool ok = Measure(1000, 3, sceneMs, floorMs, ratio) && // warm-up
-                    Measure(1000, 51, sceneMs, floorMs, ratio) &&
-                    Measure(10000, 9, largeMs, largeFloorMs, largeRatio);
-    if (!ok) {
-        std::fprintf(stderr, "bench scene_load: the scene lost objects\n");
-        return 1;
-    }
+    // Three rounds untimed first; the rest of the minute goes to the two sizes.
+    SettledRatio warmUp, measured, large;
+    const bool ok = Measure(1000, RoundLimits{.fewest = 3, .most = 3}, warmUp) &&
+                    Measure(1000, RoundLimits{.seconds = 20.0}, measured) &&
+                    Measure(10000, RoundLimits{.seconds = 20.0}, large);
+    if (!ok) return 1;
     std::printf("bench scene_load: ratio %.3f (1000 images loaded from XML into a scene against TinyXML-2 "
-                "parsing them and reading every attribute, %.2f ms vs %.2f ms; per object %.2f us at 1000 "
-                "and %.2f us at 10000), target ≤ 3\n",
-                ratio, sceneMs, floorMs, sceneMs * 1000.0 / 1000, largeMs * 1000.0 / 10000);
+                "parsing them and reading every attribute, %.2f ms vs %.2f ms, %s; per object %.2f us at "
+                "1000 and %.2f us at 10000), target ≤ 3\n",
+                measured.ratio, measured.player, measured.floor, measured.Rounds().c_str(),
+                measured.player * 1000.0 / 1000, large.player * 1000.0 / 10000);
     application.Shutdown();
     d3d9::SetContextProvider(nullptr);
     return 0;

@@ -3,7 +3,8 @@
 // owner's context prepared with its event, the arguments set, run under the time-out guard with
 // its line callback), against running the same compiled functions with the same arguments
 // through one reused context directly, with no guard (the floor). Rounds alternate so both
-// sides see the same machine state. A ratio near 1 means the guard and the tables add little.
+// sides see the same machine state, as many as the ratio takes to settle. A ratio near 1 means the guard and
+// the tables add little.
 #include <angelscript.h>
 
 #include <memory>
@@ -110,24 +111,27 @@ int main() {
         }
     };
 
-    std::vector<double> eventTimes, floorTimes;
-    for (int round = 0; round < 9; ++round) {
-        eventTimes.push_back(TimeFrames(events, kFrames));
-        floorTimes.push_back(TimeFrames(floor, kFrames));
-    }
+    SettledRatio measured;
+    const bool measuredOk = SettleRatio(
+        "script_events",
+        [&](RoundFigures& round) {
+            round.player = TimeFrames(events, kFrames);
+            round.floor = TimeFrames(floor, kFrames);
+            return true;
+        },
+        RoundLimits{}, measured);
     direct->Release();
     const int frames = owners[0].object.frames;
     vylScriptEngineHolder::Destroy();
-    if (failed || frames != 2 * 9 * kFrames) {
+    if (!measuredOk) return 1;
+    if (failed || frames != 2 * measured.rounds * kFrames) {
         std::fprintf(stderr, "bench script_events: a handler failed\n");
         return 1;
     }
-    const double eventsMs = Median(eventTimes);
-    const double floorMs = Median(floorTimes);
     std::printf(
         "bench script_events: ratio %.3f (%d OnUpdate handlers fired through the event tables with the "
         "time-out guard against the same functions run through one reused context, %.3f ms vs %.3f ms "
-        "a frame), target ≤ 1.3\n",
-        eventsMs / floorMs, kObjects, eventsMs, floorMs);
+        "a frame, %s), target ≤ 1.3\n",
+        measured.ratio, kObjects, measured.player, measured.floor, measured.Rounds().c_str());
     return 0;
 }

@@ -3,7 +3,8 @@
 // every frame by a "Text" object with an installed font, against drawing the same number of
 // textured quads at the same places through the primitive batch. 800 x 600 offscreen through
 // EGL; every frame is finished before the clock is read; rounds alternate so both sides see the
-// same machine state. A ratio near 1 means layout does not dominate the drawing.
+// same machine state, as many as the ratio takes to settle. A ratio near 1 means layout does not dominate the
+// drawing.
 #include <vector>
 
 #include "BenchTiming.h"
@@ -41,7 +42,7 @@ public:
 int main() {
     d3d9::EglContextProvider provider;
     if (!InstallContext(provider, "text")) return 1;
-    double textMs = 0, quadsMs = 0;
+    SettledRatio measured;
     unsigned glyphs = 0;
     std::size_t quadCount = 0;
     {
@@ -101,20 +102,22 @@ int main() {
         };
         TimeFrames(layOutAndDraw, 3);
         TimeFrames(drawQuads, 3);
-        std::vector<double> textTimes, quadTimes;
-        for (int round = 0; round < 9; ++round) {
-            textTimes.push_back(TimeFrames(layOutAndDraw, 20));
-            quadTimes.push_back(TimeFrames(drawQuads, 20));
-        }
-        textMs = Median(textTimes);
-        quadsMs = Median(quadTimes);
+        const bool ok = SettleRatio(
+            "text",
+            [&](RoundFigures& round) {
+                round.player = TimeFrames(layOutAndDraw, 20);
+                round.floor = TimeFrames(drawQuads, 20);
+                return true;
+            },
+            RoundLimits{}, measured);
+        if (!ok) return 1;
         app.draw = nullptr;
     }
     std::printf("bench text: ratio %.3f (a 400-character paragraph with markup laid out and drawn each frame "
                 "against its %zu glyph images as textured quads through the primitive batch, %.3f ms vs %.3f "
-                "ms a frame; %.1f "
-                "glyphs per ms), target ≤ 1.5\n",
-                textMs / quadsMs, quadCount, textMs, quadsMs, glyphs / textMs);
+                "ms a frame; %.1f glyphs per ms; %s), target ≤ 1.5\n",
+                measured.ratio, quadCount, measured.player, measured.floor, glyphs / measured.player,
+                measured.Rounds().c_str());
     d3d9::SetContextProvider(nullptr);
     return 0;
 }

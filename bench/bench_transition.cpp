@@ -3,7 +3,7 @@
 // every frame) against the same page's scene drawn alone, each frame a whole render of the story application
 // (the turn also advanced), 800 x 600 offscreen through EGL, finished before the clock is read. Every round
 // enters the page again (the turn starts over from its snapshots) and starts each side with frames that are
-// not timed; rounds alternate so both sides see the same machine state.
+// not timed; rounds alternate so both sides see the same machine state, as many as the ratio takes to settle.
 #include <cstdio>
 #include <vector>
 
@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int kFrames = 10;
-constexpr int kRounds = 15;
 constexpr float kFrameTime = 1.0f / 60.0f;
 
 } // namespace
@@ -29,7 +28,7 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 int main() {
     d3d9::EglContextProvider provider;
     if (!InstallContext(provider, "transition")) return 1;
-    double turnMs = 0, sceneMs = 0;
+    SettledRatio measured;
     {
         vylApplication app;
         qrDisplaySettings settings;
@@ -83,31 +82,30 @@ int main() {
             app.Render();
             glFinish();
         };
-        std::vector<double> turnTimes, sceneTimes;
-        for (int round = 0; round < kRounds; ++round) {
+        const auto round = [&](RoundFigures& figures) {
             player.GotoPage(arrival, true);
             player.GotoPage(path, true);
             if (!transitions->IsRunning()) {
                 std::fprintf(stderr, "bench transition: the page turn did not start\n");
-                return 1;
+                return false;
             }
             TimeFrames(turnFrame, 1); // draws both snapshots
-            turnTimes.push_back(TimeFrames(turnFrame, kFrames));
+            figures.player = TimeFrames(turnFrame, kFrames);
             if (!transitions->IsRunning()) {
                 std::fprintf(stderr, "bench transition: the page turn ended early\n");
-                return 1;
+                return false;
             }
             transitions->StopTransition();
             TimeFrames(sceneFrame, 1);
-            sceneTimes.push_back(TimeFrames(sceneFrame, kFrames));
-        }
-        turnMs = Median(turnTimes);
-        sceneMs = Median(sceneTimes);
+            figures.floor = TimeFrames(sceneFrame, kFrames);
+            return true;
+        };
+        if (!SettleRatio("transition", round, RoundLimits{}, measured)) return 1;
     }
     std::printf(
         "bench transition: ratio %.3f (a frame of a page turn against its page's scene drawn alone, %.3f ms "
-        "vs %.3f ms), target ≤ 1.5\n",
-        turnMs / sceneMs, turnMs, sceneMs);
+        "vs %.3f ms, %s), target ≤ 1.5\n",
+        measured.ratio, measured.player, measured.floor, measured.Rounds().c_str());
     d3d9::SetContextProvider(nullptr);
     return 0;
 }

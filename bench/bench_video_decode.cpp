@@ -5,7 +5,8 @@
 // ffmpeg tool decoding the same clip into its null output (its own "-benchmark" time), which
 // hands each decoded picture on as it is: it leaves out the conversion to BGRA on the decoder
 // thread and the upload into the texture on the window's, which the player cannot do without.
-// Both decode with as many threads as the machine has; the best of five rounds counts for each.
+// Both decode with as many threads as the machine has; rounds of both alternate until their
+// ratio settles.
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "BenchTiming.h"
 #include "core/qrDisplaySettings.h"
@@ -29,7 +31,8 @@ constexpr int kHeight = 720;
 constexpr int kRate = 25;
 constexpr int kSeconds = 10;
 constexpr int kFrames = kRate * kSeconds;
-constexpr int kRounds = 5;
+// A round decodes the clip twice: fewer rounds than a frame's bench, within its minute.
+constexpr RoundLimits kLimits{.fewest = 5, .seconds = 35.0};
 
 // The command's standard output and error; false when it could not run or failed.
 bool RunCommand(const std::string& command, std::string& output) {
@@ -114,27 +117,27 @@ int main() {
         std::fprintf(stderr, "bench video_decode: the ffmpeg tool could not make the clip\n");
     } else if (InstallContext(provider, "video_decode")) {
         if (qrDirectXDevice::Instance()->Init(nullptr, false, false, false, settings)) {
-            double best = 1e9, floor = 1e9;
-            Round kept;
-            for (int i = 0; i < kRounds; ++i) {
-                const Round round = GraphSeconds(clip);
-                const double floorRound = FloorSeconds(clip);
-                if (round.seconds > 0 && round.seconds < best) {
-                    best = round.seconds;
-                    kept = round;
-                }
-                if (floorRound > 0 && floorRound < floor) floor = floorRound;
-            }
-            if (best < 1e9 && floor < 1e9 && kept.delivered == kFrames) {
+            std::vector<double> copied;
+            const auto round = [&](RoundFigures& figures) {
+                const Round played = GraphSeconds(clip);
+                figures.player = played.seconds;
+                figures.floor = FloorSeconds(clip);
+                copied.push_back(played.copied);
+                if (played.seconds > 0 && played.delivered == kFrames && figures.floor > 0) return true;
+                std::fprintf(stderr, "bench video_decode: a round failed (%llu of %d frames)\n",
+                             static_cast<unsigned long long>(played.delivered), kFrames);
+                return false;
+            };
+            SettledRatio measured;
+            if (SettleRatio("video_decode", round, kLimits, measured)) {
                 std::printf(
                     "bench video_decode: ratio %.3f (%dx%d H.264 decoded, converted to BGRA and copied into "
-                    "the texture against ffmpeg -f null, which decodes only, %.0f fps vs %.0f fps; %d of %d "
-                    "frames copied), target ≤ 1.25\n",
-                    best / floor, kWidth, kHeight, kFrames / best, kFrames / floor, kept.copied, kFrames);
+                    "the texture against ffmpeg -f null, which decodes only, %.0f fps vs %.0f fps; %.0f of "
+                    "%d "
+                    "frames copied; %s), target ≤ 1.25\n",
+                    measured.ratio, kWidth, kHeight, kFrames / measured.player, kFrames / measured.floor,
+                    Median(copied), kFrames, measured.Rounds().c_str());
                 status = 0;
-            } else {
-                std::fprintf(stderr, "bench video_decode: a round failed (%llu of %d frames)\n",
-                             static_cast<unsigned long long>(kept.delivered), kFrames);
             }
         } else {
             std::fprintf(stderr, "bench video_decode: no device\n");

@@ -191,6 +191,8 @@ void vylApplication::RenderBackground() {
     if (vylPage* page = story_.GetCurrentPage()) {
         qrMatrix world;
         GetCamera()->GetWorldMatrix(world);
+        const std::unique_ptr<qrViewportCrop> crop =
+            transitions_ && transitions_->IsRunning() ? transitions_->CropToLiveScene() : nullptr;
         page->GetBackground().Draw(size, &world);
     }
     if (!transitions_) return;

@@ -152,7 +152,9 @@ std::unique_ptr<qrXML> vylObject::OpenDefinition() const {
 // ---------------------------------------------------------------- the live object
 
 void vylObject::CollectPictures(qrPictureCollector& pictures) const {
-    if (const std::unique_ptr<qrXML> definition = definition_.Open()) pictures.CollectFromXml(*definition);
+    const std::unique_ptr<qrXML> definition = definition_.Open();
+    if (definition && qrObjectTypeRegistry::IsRegistered(definition->GetName()))
+        pictures.CollectFromXml(*definition);
 }
 
 qrObject* vylObject::CreateInstance(bool replace) {

@@ -114,7 +114,8 @@ public:
     std::unique_ptr<qrXML> OpenDefinition() const;
     // The scene objects building it makes: its own and each one its definition holds inside.
     std::size_t GetSceneObjectCount() const { return definition_.GetSceneObjectCount(); }
-    // The textures building the live object loads, listed from the definition.
+    // The textures building the live object loads, listed from the definition; none for an
+    // object of a kind the stage cannot build, whose pictures nothing would show.
     void CollectPictures(qrPictureCollector& pictures) const;
 
     // The live object's name, else the story object's.

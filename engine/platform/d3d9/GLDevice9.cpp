@@ -17,6 +17,7 @@
 #include "platform/d3d9/GLDirect3D9.h"
 #include "platform/d3d9/GLSurface9.h"
 #include "platform/d3d9/GLTexture9.h"
+#include "platform/d3d9/GLUvSlope.h"
 #include "platform/d3d9/GLVertexBuffer9.h"
 
 namespace d3d9 {
@@ -29,8 +30,8 @@ constexpr GLenum kUploadUnit = GL_TEXTURE0 + kShaderStages;
 // GL settles an edge through a row of pixel centres, or a line between two rows, by GL's y. On
 // a top-first target that falls as Direct3D's top-left rule has it; on a bottom-first one it
 // would fall the other way up the picture. So bottom-first targets get everything drawn a 64th
-// of a pixel higher (more than any rasteriser's snapping), and the fragment shader reads texture
-// coordinates where they were before the move, so filtered texels stay sharp.
+// of a pixel higher (more than any rasteriser's snapping), and texture coordinates are read where
+// they were before the move, so filtered texels stay sharp (see GLUvSlope).
 constexpr float kTieNudgePixels = 1.0f / 64.0f;
 // Recording a frame pays only when frames are left out; while the picture moves (or the window
 // cannot keep what it shows) the frames after one that had to be drawn go straight to GL, and
@@ -912,7 +913,7 @@ void GLDevice9::Replay(const GLFrameRecord& record) {
         UINT count = 0;
         VertexCount(command.type, command.primitives, mode, count);
         DrawNow(mode, static_cast<GLint>(command.firstByte / kDeviceVertexStride),
-                static_cast<GLsizei>(count));
+                static_cast<GLsizei>(count), vertices.data());
     }
     RestoreState(live.states, live.bindings);
     live.ReleaseReferences();
@@ -1041,12 +1042,14 @@ std::uint32_t GLDevice9::RenderStateGroups(D3DRENDERSTATETYPE state) {
     case D3DRS_SRCBLENDALPHA:
     case D3DRS_DESTBLENDALPHA:
     case D3DRS_BLENDOPALPHA:
+        return kBlend | kProgram; // the alpha test may be left out (see AlphaTestLeavesNoMark)
     case D3DRS_COLORWRITEENABLE:
         return kBlend;
     case D3DRS_ZENABLE:
     case D3DRS_ZWRITEENABLE:
-    case D3DRS_ZFUNC:
     case D3DRS_STENCILENABLE:
+        return kDepthStencil | kProgram;
+    case D3DRS_ZFUNC:
     case D3DRS_STENCILFAIL:
     case D3DRS_STENCILZFAIL:
     case D3DRS_STENCILPASS:
@@ -1064,6 +1067,7 @@ std::uint32_t GLDevice9::RenderStateGroups(D3DRENDERSTATETYPE state) {
         return kRaster;
     case D3DRS_ALPHATESTENABLE:
     case D3DRS_ALPHAFUNC:
+    case D3DRS_ALPHAREF:
         return kProgram;
     default:
         return 0;
@@ -1199,10 +1203,11 @@ HRESULT GLDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT p
         return D3D_OK;
     }
     if (!replaying_) drawnValid_ = false;
-    return DrawNow(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
+    return DrawNow(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(count),
+                   stream_->Bytes() + streamOffset_);
 }
 
-HRESULT GLDevice9::DrawNow(GLenum mode, GLint first, GLsizei count) {
+HRESULT GLDevice9::DrawNow(GLenum mode, GLint first, GLsizei count, const std::uint8_t* vertices) {
     // The framebuffer goes first: attaching a depth buffer changes what depth testing needs.
     if (dirty_ & kFramebuffer) ApplyFramebuffer();
     const std::uint32_t dirty = dirty_;
@@ -1219,6 +1224,7 @@ HRESULT GLDevice9::DrawNow(GLenum mode, GLint first, GLsizei count) {
         if (texture && texture->HasPendingUpload()) texture->UploadPending();
     }
     if (dirty & kProgram) program_ = nullptr;
+    PlaceTextureCoordinates(mode, vertices + static_cast<std::size_t>(first) * kDeviceVertexStride, count);
     if (!ApplyProgram()) return D3DERR_DRIVERINTERNALERROR;
     if (dirty & kVertexStream) ApplyVertexStream();
     glDrawArrays(mode, first, count);
@@ -1381,6 +1387,26 @@ void GLDevice9::ApplyTextures() {
     }
 }
 
+void GLDevice9::PlaceTextureCoordinates(GLenum mode, const std::uint8_t* vertices, GLsizei count) {
+    std::fill(std::begin(uvShift_), std::end(uvShift_), 0.0f);
+    bool derivative = false;
+    if (bottomUp_ && (textures_[0] || textures_[1])) {
+        if (combinedDirty_) UpdateCombinedMatrix();
+        GLUvSlope slope;
+        if (slope.Measure(mode, vertices, count, kDeviceVertexStride, combined_,
+                          static_cast<float>(viewport_.Width) / 2.0f,
+                          static_cast<float>(viewport_.Height) / 2.0f, 1.0f)) {
+            for (int i = 0; i < 4; ++i)
+                uvShift_[i] = slope.perPixel[i] * kTieNudgePixels;
+        } else {
+            derivative = true;
+        }
+    }
+    if (derivative == derivativeNudge_) return;
+    derivativeNudge_ = derivative;
+    program_ = nullptr;
+}
+
 bool GLDevice9::ApplyProgram() {
     if (!program_) {
         FixedFunctionKey key;
@@ -1402,9 +1428,12 @@ bool GLDevice9::ApplyProgram() {
             stage.alphaArg[2] = static_cast<std::uint8_t>(ts[D3DTSS_ALPHAARG2] & 0x3F);
             stage.texCoordIndex = static_cast<std::uint8_t>(ts[D3DTSS_TEXCOORDINDEX] & 1);
             stage.hasTexture = textures_[s] != nullptr;
+            if (stage.hasTexture) key.derivativeNudge = derivativeNudge_ ? 1 : 0;
         }
-        const DWORD alphaFunc = renderStates_[D3DRS_ALPHAFUNC];
-        if (renderStates_[D3DRS_ALPHATESTENABLE] && alphaFunc != D3DCMP_ALWAYS)
+        const DWORD alphaFunc = renderStates_[D3DRS_ALPHATESTENABLE] ? renderStates_[D3DRS_ALPHAFUNC] : 0;
+        // A discard costs every fragment of the draw on a software rasteriser, even where it
+        // could change nothing.
+        if (alphaFunc != 0 && alphaFunc != D3DCMP_ALWAYS && !AlphaTestLeavesNoMark())
             key.alphaFunc = static_cast<std::uint8_t>(alphaFunc);
         program_ = shaders_.Get(key);
         if (!program_) return false;
@@ -1436,7 +1465,33 @@ bool GLDevice9::ApplyProgram() {
         glUniform1f(program_->alphaRef, static_cast<float>(renderStates_[D3DRS_ALPHAREF] & 0xFF));
         program_->alphaRefVersion = alphaRefVersion_;
     }
+    if (!std::equal(std::begin(uvShift_), std::end(uvShift_), std::begin(program_->uvShiftValue))) {
+        glUniform4fv(program_->uvShift, 1, uvShift_);
+        std::copy(std::begin(uvShift_), std::end(uvShift_), std::begin(program_->uvShiftValue));
+    }
     return true;
+}
+
+bool GLDevice9::AlphaTestLeavesNoMark() const {
+    const DWORD* rs = renderStates_;
+    const DWORD reference = rs[D3DRS_ALPHAREF] & 0xFF;
+    const DWORD func = rs[D3DRS_ALPHAFUNC];
+    if (func == D3DCMP_GREATEREQUAL && reference == 0) return true; // drops nothing
+    const bool dropsOnlyZero = (func == D3DCMP_GREATEREQUAL && reference == 1) ||
+                               ((func == D3DCMP_GREATER || func == D3DCMP_NOTEQUAL) && reference == 0);
+    if (!dropsOnlyZero || !rs[D3DRS_ALPHABLENDENABLE] || rs[D3DRS_STENCILENABLE]) return false;
+    if (rs[D3DRS_ZENABLE] && rs[D3DRS_ZWRITEENABLE]) return false;
+    // Source alpha 0 takes the source out (alpha times anything is 0); the target must stay whole.
+    const auto keeps = [](DWORD source, DWORD dest, DWORD op) {
+        return op == D3DBLENDOP_ADD && (source == D3DBLEND_SRCALPHA || source == D3DBLEND_BOTHSRCALPHA) &&
+               (dest == D3DBLEND_INVSRCALPHA || dest == D3DBLEND_ONE || source == D3DBLEND_BOTHSRCALPHA);
+    };
+    if (!keeps(rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND], rs[D3DRS_BLENDOP])) return false;
+    if (!rs[D3DRS_SEPARATEALPHABLENDENABLE]) return true;
+    const DWORD alphaDest = rs[D3DRS_DESTBLENDALPHA];
+    return rs[D3DRS_BLENDOPALPHA] == D3DBLENDOP_ADD &&
+           (alphaDest == D3DBLEND_INVSRCALPHA || alphaDest == D3DBLEND_ONE ||
+            rs[D3DRS_SRCBLENDALPHA] == D3DBLEND_BOTHSRCALPHA);
 }
 
 void GLDevice9::UpdateCombinedMatrix() {

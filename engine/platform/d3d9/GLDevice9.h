@@ -143,11 +143,19 @@ private:
     void ApplySamplers();
     void ApplyTextures();
     bool ApplyProgram();
+    // The alpha test would drop only pixels of alpha 0, which leave no mark: the blend keeps the
+    // target as it was under them and nothing is written to depth or stencil.
+    bool AlphaTestLeavesNoMark() const;
     void ApplyVertexStream();
     void AttachVertices(GLuint buffer, std::size_t offset);
 
     HRESULT ClearNow(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
-    HRESULT DrawNow(GLenum mode, GLint first, GLsizei count);
+    // `vertices` holds the draw's stream from its vertex 0 (the one `first` counts from).
+    HRESULT DrawNow(GLenum mode, GLint first, GLsizei count, const std::uint8_t* vertices);
+    // On a bottom-first target, how the draw reads its texture coordinates from before the tie
+    // nudge: moved back by one shift for the whole draw, or by their derivative where its
+    // triangles disagree (another program).
+    void PlaceTextureCoordinates(GLenum mode, const std::uint8_t* vertices, GLsizei count);
     // The texture set on a shader stage, and its content version (0 without one).
     GLTexture9* StageTexture(int stage) const;
     std::uint64_t StageTextureVersion(int stage) const;
@@ -234,6 +242,8 @@ private:
     std::uint64_t viewportVersion_ = 1;
     std::uint64_t factorVersion_ = 1;
     std::uint64_t alphaRefVersion_ = 1;
+    float uvShift_[4] = {};
+    bool derivativeNudge_ = false;
 
     DWORD fvf_ = 0;
     GLVertexBuffer9* stream_ = nullptr;

@@ -14,7 +14,7 @@ namespace d3d9 {
 
 bool FixedFunctionKey::operator==(const FixedFunctionKey& other) const {
     return std::memcmp(stages.data(), other.stages.data(), sizeof(Stage) * kShaderStages) == 0 &&
-           alphaFunc == other.alphaFunc;
+           alphaFunc == other.alphaFunc && derivativeNudge == other.derivativeNudge;
 }
 
 std::size_t FixedFunctionKeyHash::operator()(const FixedFunctionKey& key) const {
@@ -27,6 +27,7 @@ std::size_t FixedFunctionKeyHash::operator()(const FixedFunctionKey& key) const 
     for (std::size_t i = 0; i < sizeof(FixedFunctionKey::Stage) * kShaderStages; ++i)
         mix(bytes[i]);
     mix(key.alphaFunc);
+    mix(key.derivativeNudge);
     return static_cast<std::size_t>(hash);
 }
 
@@ -36,6 +37,8 @@ namespace {
 // and 1 for the back buffer, drawn the window's way. u_pixelShift moves geometry half a pixel
 // right and half a pixel towards the picture's bottom row, so Direct3D's pixel centres on
 // integer coordinates land on GL's (on the back buffer a 64th of a pixel less, see the device).
+// u_uvShift moves the texture coordinates back where they were before that 64th, for draws whose
+// coordinates all move alike (0 elsewhere).
 const char* kVertexSource = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec4 a_color;
@@ -44,6 +47,7 @@ layout(location = 3) in vec2 a_uv1;
 uniform mat4 u_mvp;
 uniform vec2 u_pixelShift;
 uniform float u_yDirection;
+uniform vec4 u_uvShift;
 out vec4 v_color;
 out vec2 v_uv0;
 out vec2 v_uv1;
@@ -54,8 +58,8 @@ void main() {
     p.z = 2.0 * p.z - p.w;
     gl_Position = p;
     v_color = a_color;
-    v_uv0 = a_uv0;
-    v_uv1 = a_uv1;
+    v_uv0 = a_uv0 + u_uvShift.xy;
+    v_uv1 = a_uv1 + u_uvShift.zw;
 }
 )";
 
@@ -167,7 +171,8 @@ GLuint Compile(GLenum type, const std::string& source) {
 } // namespace
 
 // u_nudge is how far, in pixels, the geometry was moved up GL's y to settle rasterisation ties
-// (0 on top-first targets): the inputs are read where they were before the move.
+// (0 on top-first targets): where the vertex shader could not move the texture coordinates back,
+// they are read where they were before the move.
 std::string GLShaderCache::FragmentSource(const FixedFunctionKey& key) {
     std::string body;
     bool read[2] = {false, false};
@@ -199,7 +204,9 @@ std::string GLShaderCache::FragmentSource(const FixedFunctionKey& key) {
     for (int set = 0; set < 2; ++set) {
         if (!read[set]) continue;
         const std::string n = std::to_string(set);
-        coordinates += "    vec2 uv" + n + " = v_uv" + n + " + dFdy(v_uv" + n + ") * u_nudge;\n";
+        coordinates += "    vec2 uv" + n + " = v_uv" + n;
+        if (key.derivativeNudge) coordinates += " + dFdy(v_uv" + n + ") * u_nudge";
+        coordinates += ";\n";
     }
     return std::string("#version 330 core\n"
                        "in vec4 v_color;\n"
@@ -269,6 +276,7 @@ FixedFunctionProgram* GLShaderCache::Get(const FixedFunctionKey& key) {
     entry.nudge = glGetUniformLocation(program, "u_nudge");
     entry.textureFactor = glGetUniformLocation(program, "u_textureFactor");
     entry.alphaRef = glGetUniformLocation(program, "u_alphaRef");
+    entry.uvShift = glGetUniformLocation(program, "u_uvShift");
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "u_texture0"), 0);
     glUniform1i(glGetUniformLocation(program, "u_texture1"), 1);

@@ -27,6 +27,9 @@ struct FixedFunctionKey {
     };
     std::array<Stage, kShaderStages> stages;
     std::uint8_t alphaFunc = 0; // 0 when the alpha test is off
+    // Texture coordinates are read a nudge's derivative back, for draws whose triangles do not
+    // share one slope (the others are moved back in the vertex shader).
+    std::uint8_t derivativeNudge = 0;
 
     bool operator==(const FixedFunctionKey& other) const;
 };
@@ -43,11 +46,13 @@ struct FixedFunctionProgram {
     GLint nudge = -1;
     GLint textureFactor = -1;
     GLint alphaRef = -1;
+    GLint uvShift = -1;
     // Versions of the uniform values last uploaded into this program.
     std::uint64_t mvpVersion = 0;
     std::uint64_t viewportVersion = 0;
     std::uint64_t factorVersion = 0;
     std::uint64_t alphaRefVersion = 0;
+    float uvShiftValue[4] = {};
 };
 
 class GLShaderCache {

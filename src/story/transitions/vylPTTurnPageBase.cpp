@@ -61,6 +61,13 @@ void vylPTTurnPageBase::BuildMesh() {
     WriteVertices(v, kVertexCount);
 }
 
+bool vylPTTurnPageBase::GetLiveSceneArea(qrRectF& area) const {
+    const float w = GetPageWidth(), h = GetPageHeight();
+    if (!(w > 0.0f) || !(h > 0.0f)) return false;
+    area = liftsRightHalf_ ? qrRectF{w / 2.0f, 0.0f, w, h} : qrRectF{0.0f, 0.0f, w / 2.0f, h};
+    return true;
+}
+
 void vylPTTurnPageBase::Render() {
     if (!CanDraw()) return;
     IDirect3DDevice9* device = GetDevice();

@@ -21,6 +21,8 @@ public:
     // The still half with the outgoing page; the leaf with the incoming page once it is past
     // upright (and the incoming page was captured), else with the outgoing page.
     void Render() override;
+    // The half the leaf lifts from: the other half shows the outgoing page throughout.
+    bool GetLiveSceneArea(qrRectF& area) const override;
 
     // How far the leaf has turned, 0..1 (past upright from 0.5 on).
     float GetTurn() const;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/qrColor.h"
+#include "core/qrMath.h"
 
 class qrTexture;
 class vylRenderTarget;
@@ -36,6 +37,12 @@ public:
     virtual void Render() = 0;
     // After the render targets were made anew (the stage was fitted again).
     virtual void Layout() {}
+    // Where the live scene under it can show while the outgoing page is opaque, in stage pixels;
+    // false when it can show anywhere.
+    virtual bool GetLiveSceneArea(qrRectF& area) const {
+        (void)area;
+        return false;
+    }
     // Each wraps the target's surface (nothing without a target or a surface).
     virtual void CaptureFirstPage(vylRenderTarget* target);
     virtual void CaptureSecondPage(vylRenderTarget* target);

@@ -4,6 +4,10 @@
 // framework's renderer; without one, pages change without a transition.
 #pragma once
 
+#include <memory>
+
+#include "render/qrViewportCrop.h"
+
 class qrColor;
 class qrObject;
 class vylPage;
@@ -18,6 +22,9 @@ public:
     virtual bool KeepsUpdating() const = 0;
     // The running transition, inside the scene root's transform.
     virtual void Render() = 0;
+    // While it lives, drawing reaches only the part of the stage the running transition lets the
+    // live scene show through (null: all of it). For the page's background under the scene.
+    virtual std::unique_ptr<qrViewportCrop> CropToLiveScene() { return nullptr; }
     // Only for a page whose transition is enabled; false when none could start. True means the
     // page's entry was taken over up to its objects' OnCreate: the page is on stage and its
     // objects got OnCreate (unless its scripts are off), so the application does neither again.

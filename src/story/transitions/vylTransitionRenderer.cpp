@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/qrXML.h"
+#include "render/qrDirectXDevice.h"
 #include "scene/objects/qrContainer.h"
 #include "story/transitions/vylPageTransition.h"
 #include "story/transitions/vylTransitionRegistry.h"
@@ -127,10 +128,29 @@ void vylTransitionRenderer::StopTransition() {
     transition_.reset();
 }
 
+std::unique_ptr<qrViewportCrop> vylTransitionRenderer::CropToLiveScene() {
+    qrObject* root = application_ ? application_->GetSceneRoot() : nullptr;
+    IDirect3DDevice9* device = qrDirectXDevice::CurrentDevice();
+    qrRectF area;
+    if (!root || !device || !transition_ || (targetClearColor_ >> 24) != 0xFF ||
+        !transition_->GetLiveSceneArea(area))
+        return nullptr;
+    // The transition draws in the root's space.
+    root->ApplyTransform();
+    D3DXMATRIX world;
+    device->GetTransform(D3DTS_WORLD, &world);
+    root->RestoreTransform();
+    return std::make_unique<qrViewportCrop>(device, world, area);
+}
+
 void vylTransitionRenderer::Render() {
     qrObject* root = application_ ? application_->GetSceneRoot() : nullptr;
     if (!root || !transition_) return;
-    if (transition_->HasFlag(vylPageTransition::kLiveSceneUnder)) root->Render();
+    if (transition_->HasFlag(vylPageTransition::kLiveSceneUnder)) {
+        // What the transition covers with the outgoing page is not drawn under it.
+        const std::unique_ptr<qrViewportCrop> crop = CropToLiveScene();
+        root->Render();
+    }
     root->ApplyTransform();
     transition_->Render();
     root->RestoreTransform();

@@ -44,6 +44,9 @@ public:
     // The live scene first when the transition asks for it, then the transition inside the
     // scene root's transform.
     void Render() override;
+    // The area the transition gives, where the outgoing page's snapshot is opaque: its target
+    // was cleared opaque, and alpha only adds up while a page is drawn into it.
+    std::unique_ptr<qrViewportCrop> CropToLiveScene() override;
     // The transition the page's settings name (false for a page without an enabled transition
     // or with a type that is not registered: nothing changes then). Otherwise the new page is
     // put on stage and its objects get OnCreate (unless its scripts are off), the incoming

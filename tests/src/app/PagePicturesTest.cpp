@@ -292,7 +292,10 @@ TEST_F(PagePictures, PicturesTheLoadsPassOverGiveWayToTheNext) {
     std::map<std::string, std::string> pictures;
     for (unsigned i = 0; i < textures.size(); ++i)
         pictures[textures[i]] = Picture(i);
+    // The lost pictures are named inside a group, by children of a kind the player does not
+    // know: the group is built, its children are not.
     const std::string page = R"(<Page name="Gallery" uid="12"><Scene><Layer name="Main">
+             <Group name="Lost"><Gizmo name="L0" texture="Lost0"/><Gizmo name="L1" texture="Lost1"/></Group>
              <Gizmo name="G0" texture="Lost0"/><Gizmo name="G1" texture="Lost1"/>
              <Image name="P0" texture="P0"/><Image name="P1" texture="P1"/>
              <Image name="P2" texture="P2"/><Image name="P3" texture="P3"/>
@@ -314,10 +317,25 @@ TEST_F(PagePictures, PicturesTheLoadsPassOverGiveWayToTheNext) {
     EXPECT_EQ(Totals().peakHeld, kDecodedBytes);
 }
 
-// A page whose every other picture is named by an object of a kind the player does not know:
-// each load finds its own picture among the rest without looking at those queued before it, and
-// the loads go past each picture once, so the pictures looked at grow with the page's pictures,
-// not with their square.
+// An object of a kind the player does not know is reported and left off the stage; its picture,
+// which nothing would show, is neither read nor decoded.
+TEST_F(PagePictures, APictureOnlyAnObjectOfAnUnknownKindNamesIsNotRead) {
+    const std::vector<std::string> textures = {"Lost", "P0"};
+    const std::map<std::string, std::string> pictures = {{"Lost", Picture(1)}, {"P0", Picture(2)}};
+    test::LogCapture log;
+    Play(Gallery({"P0"}, R"(<Gizmo name="G" texture="Lost"/>)"), textures, pictures);
+
+    EXPECT_TRUE(log.Contains("Failed to create object from resource: G"));
+    EXPECT_EQ(Shown("P0"), "P0");
+    EXPECT_EQ(Totals().queued, 1u);
+    EXPECT_EQ(Totals().taken, 1u);
+    EXPECT_EQ(qrAssetManager::Instance()->FindLoaded("Texture", "Lost"), nullptr);
+}
+
+// A page whose every other picture is named inside a group by a child of a kind the player does
+// not know: each load finds its own picture among the rest without looking at those queued before
+// it, and the loads go past each picture once, so the pictures looked at grow with the page's
+// pictures, not with their square.
 TEST_F(PagePictures, TheLoadsLookAtEachPictureAFewTimesHoweverManyTheyPassOver) {
     constexpr unsigned kCount = 32;
     std::vector<std::string> textures;
@@ -326,9 +344,10 @@ TEST_F(PagePictures, TheLoadsLookAtEachPictureAFewTimesHoweverManyTheyPassOver) 
     for (unsigned i = 0; i < kCount; ++i) {
         textures.push_back("P" + std::to_string(i));
         pictures[textures.back()] = Picture(i);
-        const char* kind = i % 2 == 0 ? "Image" : "Gizmo";
-        objects += std::string("<") + kind + " name=\"O" + std::to_string(i) + "\" texture=\"" +
-                   textures.back() + "\"/>";
+        const std::string named =
+            " name=\"O" + std::to_string(i) + "\" texture=\"" + textures.back() + "\"/>";
+        objects += i % 2 == 0 ? "<Image" + named
+                              : "<Group name=\"G" + std::to_string(i) + "\"><Gizmo" + named + "</Group>";
     }
     const std::string page = R"(<Page name="Gallery" uid="12"><Scene><Layer name="Main">)" + objects +
                              R"(</Layer></Scene><Action type="t-block" id="stay" ticks="100000"/></Page>)";

@@ -330,6 +330,47 @@ TEST(DeviceLayer, TexelsLandOnPixelsOneToOne) {
     texture->Release();
 }
 
+// The back buffer's geometry is moved a little for the rasteriser's ties and its texture
+// coordinates are moved back: once for a whole draw whose triangles stretch the texture alike,
+// else by each fragment. A trapezoid whose two triangles stretch it 1 and 3 texels a pixel apart
+// reads, drawn at once, what its triangles read drawn one by one.
+TEST(DeviceLayer, TrianglesStretchingTheTextureUnlikeReadItAsEachAlone) {
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    std::vector<std::uint32_t> rows(64 * 64);
+    for (unsigned i = 0; i < rows.size(); ++i)
+        rows[i] = (i / 64) % 2 ? 0xFFFFFFFFu : 0xFF000000u;
+    IDirect3DTexture9* texture = device.Texture(64, 64, rows);
+    device->SetTexture(0, texture);
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    // 16 pixels wide, 64 high on the left and 21 on the right, the whole texture on it.
+    const auto trapezoid = [](float left) {
+        const float x0 = left - 0.5f, x1 = left + 15.5f, top = -0.5f;
+        return std::vector<Vertex>{{x0, top, 0, 0xFFFFFFFF, 0, 0, 0, 0},
+                                   {x1, top, 0, 0xFFFFFFFF, 1, 0, 0, 0},
+                                   {x1, top + 21, 0, 0xFFFFFFFF, 1, 1, 0, 0},
+                                   {x0, top + 64, 0, 0xFFFFFFFF, 0, 1, 0, 0}};
+    };
+    const std::vector<Vertex> whole = trapezoid(4);
+    ASSERT_EQ(device.Draw(D3DPT_TRIANGLEFAN, whole, 2), D3D_OK);
+    const std::vector<Vertex> parts = trapezoid(36);
+    ASSERT_EQ(device.Draw(D3DPT_TRIANGLELIST, {parts[0], parts[1], parts[2]}, 1), D3D_OK);
+    ASSERT_EQ(device.Draw(D3DPT_TRIANGLELIST, {parts[0], parts[2], parts[3]}, 1), D3D_OK);
+    const test::Pixels pixels = device.Read();
+    int grey = 0;
+    for (unsigned y = 0; y < 64; ++y) {
+        for (unsigned x = 4; x < 20; ++x) {
+            EXPECT_COLOR(pixels.At(x, y), pixels.At(x + 32, y)) << x << "," << y;
+            const std::uint32_t blue = pixels.At(x, y) & 0xFF;
+            grey += blue > 8 && blue < 247 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(grey, 0) << "no pixel reads between two rows: the nudge would not show";
+    device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
 TEST(DeviceLayer, EveryDrawSamplesWithTheAddressModesSetForIt) {
     // More distinct sampler states than the layer keeps GL samplers for, switched on every draw.
     RawDevice device;
@@ -438,6 +479,62 @@ TEST(DeviceLayer, AlphaTestDropsPixelsBelowTheReference) {
     const test::Pixels pixels = device.Read();
     EXPECT_COLOR(pixels.At(4, 4), 0xFF0000FF);
     EXPECT_COLOR(pixels.At(12, 4) | 0xFF000000, 0xFFFF0000);
+}
+
+// The layer leaves the alpha test out where the pixels it drops would leave no mark. Wherever they
+// would, an invisible rectangle (alpha 0) drawn under the test still marks nothing: not the colour
+// (a blend that does not keep the target), not the depth buffer, not the stencil buffer, so a
+// green rectangle drawn over it after shows.
+TEST(DeviceLayer, PixelsTheAlphaTestDropsLeaveNoMark) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> ghost; // set for the invisible rectangle
+        std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> over;  // then for the green one
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"blend that drops the target", {{D3DRS_DESTBLEND, D3DBLEND_ZERO}}, {}, 0xFF0000FF},
+        {"depth written",
+         {{D3DRS_ZENABLE, TRUE}, {D3DRS_ZWRITEENABLE, TRUE}, {D3DRS_ZFUNC, D3DCMP_ALWAYS}},
+         {{D3DRS_ZFUNC, D3DCMP_LESSEQUAL}, {D3DRS_DESTBLEND, D3DBLEND_ZERO}},
+         0xFF00FF00},
+        {"stencil written",
+         {{D3DRS_STENCILENABLE, TRUE},
+          {D3DRS_STENCILFUNC, D3DCMP_ALWAYS},
+          {D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE},
+          {D3DRS_STENCILREF, 1}},
+         {{D3DRS_STENCILFUNC, D3DCMP_EQUAL}, {D3DRS_STENCILREF, 0}, {D3DRS_DESTBLEND, D3DBLEND_ZERO}},
+         0xFF00FF00},
+    };
+    for (const Case& c : cases) {
+        RawDevice device;
+        ASSERT_TRUE(device.Ok());
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF0000FF, 1.0f, 0);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+        device->SetRenderState(D3DRS_ALPHAREF, 1);
+        device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+        for (const auto& [state, value] : c.ghost)
+            device->SetRenderState(state, value);
+        const auto rect = [&](float z, D3DCOLOR color) {
+            return device.Draw(D3DPT_TRIANGLEFAN,
+                               {{-0.5f, -0.5f, z, color, 0, 0, 0, 0},
+                                {7.5f, -0.5f, z, color, 0, 0, 0, 0},
+                                {7.5f, 7.5f, z, color, 0, 0, 0, 0},
+                                {-0.5f, 7.5f, z, color, 0, 0, 0, 0}},
+                               2);
+        };
+        ASSERT_EQ(rect(0.2f, 0x00FF0000), D3D_OK) << c.name;
+        for (const auto& [state, value] : c.over)
+            device->SetRenderState(state, value);
+        if (!c.over.empty()) {
+            ASSERT_EQ(rect(0.5f, 0xFF00FF00), D3D_OK) << c.name;
+        }
+        EXPECT_COLOR(device.Read().At(4, 4) | 0xFF000000, c.expected) << ": " << c.name;
+    }
 }
 
 // A dynamic X8R8G8B8 texture whose every texel a thread of its own set to `texel` under a lock.
