@@ -1,8 +1,8 @@
 // What the script preprocessor costs on one long line against the same terms written one
 // statement a line (the shape authors write): variables, the scene, self, casts and strings,
 // 20,000 terms either way. A story's scripts are outside input; a ratio near 1 means the cost
-// follows the length of the text, whatever the length of its lines. Rounds of both alternate,
-// as many as the ratio takes to settle.
+// follows the length of the text, whatever the length of its lines: past 1.5 a long line costs
+// more than its text. Rounds of both alternate, as many as the ratio takes to settle.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -58,7 +58,7 @@ int main() {
     if (!ok) return 1;
     std::printf(
         "bench preprocess: ratio %.3f (%d script terms on one line against one a line, %.3f ms vs %.3f "
-        "ms, %s)\n",
+        "ms, %s), target ≤ 1.5\n",
         measured.ratio, kTerms, measured.player, measured.floor, measured.Rounds().c_str());
     return 0;
 }
