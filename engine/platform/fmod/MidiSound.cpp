@@ -24,9 +24,9 @@ constexpr std::uint32_t kDefaultTempo = 500000;
 constexpr std::uint64_t kMaxTicks = 1u << 30;
 
 // The system exclusive messages passed on, as a file holds them after their status: the bytes
-// that name one (the second, the device's, is any), and its length, end byte included, as its
-// maker's specification gives it. What FluidSynth does with them resets the channels or sets a
-// channel to drums; it keeps nothing. Any other length is another message, left out like the rest.
+// that name one (the second, the device's, is any), and the one length such a message has, end
+// byte included. What FluidSynth does with them resets the channels or sets a channel to drums;
+// it keeps nothing. Any other length is another message, left out like the rest.
 struct SystemMessage {
     std::uint8_t maker;
     std::uint8_t model;

@@ -686,9 +686,9 @@ TEST(MidiStreamTest, TuningMessagesAreLeftOutAndSystemResetsPassedOn) {
     }
 }
 
-// A General MIDI, GS or XG system message is passed on only at the length its maker's
-// specification gives it, end byte included: one padded past it (which FluidSynth would keep
-// whole, a playback at a time) or cut short is another message, left out like the rest.
+// A General MIDI, GS or XG system message is passed on only at the one length such a message
+// has, end byte included: one padded past it (which FluidSynth would keep whole, a playback at
+// a time) or cut short is another message, left out like the rest.
 TEST(MidiStreamTest, SystemMessagesArePassedOnOnlyAtTheirLength) {
     using test::MidiEvent;
     const std::string gmOn("\x7E\x7F\x09\x01\xF7", 5);
