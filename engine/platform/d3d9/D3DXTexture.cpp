@@ -167,101 +167,6 @@ std::vector<std::uint32_t> FitImage(const DecodedImage& image, UINT width, UINT 
     return out;
 }
 
-// Along one axis, the source pixels each destination pixel covers and how much of each: in units
-// of 1/destination length of a source pixel, so one destination pixel's weights sum to the
-// source length. Destination pixel i covers `counts[i]` pixels from `firsts[i]` on, whose weights
-// follow those of the pixels before it in `weights`.
-struct Coverage {
-    std::vector<UINT> firsts;
-    std::vector<UINT> counts;
-    std::vector<UINT> weights;
-};
-
-Coverage CoverageAlong(UINT source, UINT destination) {
-    Coverage coverage;
-    for (UINT i = 0; i < destination; ++i) {
-        const std::uint64_t begin = std::uint64_t{i} * source;
-        const std::uint64_t end = begin + source;
-        UINT j = static_cast<UINT>(begin / destination);
-        coverage.firsts.push_back(j);
-        UINT count = 0;
-        for (; std::uint64_t{j} * destination < end; ++j, ++count) {
-            const std::uint64_t from = std::max(begin, std::uint64_t{j} * destination);
-            const std::uint64_t to = std::min(end, (std::uint64_t{j} + 1) * destination);
-            coverage.weights.push_back(static_cast<UINT>(to - from));
-        }
-        coverage.counts.push_back(count);
-    }
-    return coverage;
-}
-
-// A pixel's channels two to a 64-bit word, 32 bits apart, so one multiplication weighs two:
-// blue and red, then green and alpha.
-constexpr std::uint64_t kLanes = 0x000000FF000000FFull;
-
-std::uint64_t BlueRed(std::uint32_t p) {
-    return (p | (std::uint64_t{p} << 16)) & kLanes;
-}
-
-std::uint64_t GreenAlpha(std::uint32_t p) {
-    return ((p >> 8) | (std::uint64_t{p} << 8)) & kLanes;
-}
-
-// One source row reduced across: two words a destination pixel (blue and red, green and alpha),
-// each lane at most 255 x the source width.
-void ReduceRow(const std::uint32_t* row, const Coverage& columns, std::vector<std::uint64_t>& out) {
-    const UINT* weight = columns.weights.data();
-    for (std::size_t x = 0; x < columns.firsts.size(); ++x) {
-        const std::uint32_t* p = row + columns.firsts[x];
-        std::uint64_t blueRed = 0;
-        std::uint64_t greenAlpha = 0;
-        for (UINT k = 0; k < columns.counts[x]; ++k, ++weight) {
-            blueRed += *weight * BlueRed(p[k]);
-            greenAlpha += *weight * GreenAlpha(p[k]);
-        }
-        out[2 * x] = blueRed;
-        out[2 * x + 1] = greenAlpha;
-    }
-}
-
-// 0xAARRGGBB pixels reduced to width x height, each channel of a pixel the average of the area
-// it covers, rounded to nearest: each row of the result from the source rows it covers, each
-// reduced across once.
-std::vector<std::uint32_t> Reduce(const std::vector<std::uint32_t>& pixels, UINT sourceWidth,
-                                  UINT sourceHeight, UINT width, UINT height) {
-    const Coverage columns = CoverageAlong(sourceWidth, width);
-    const Coverage rows = CoverageAlong(sourceHeight, height);
-    const std::uint64_t total = std::uint64_t{sourceWidth} * sourceHeight;
-    const auto channel = [total](std::uint64_t sum) {
-        return static_cast<std::uint32_t>((sum + total / 2) / total);
-    };
-    std::vector<std::uint64_t> across(std::size_t{width} * 2);
-    std::vector<std::uint64_t> sums(std::size_t{width} * 4);
-    std::vector<std::uint32_t> reduced(std::size_t{width} * height);
-    UINT acrossRow = sourceHeight; // the source row `across` holds; none yet
-    const UINT* weight = rows.weights.data();
-    for (UINT y = 0; y < height; ++y) {
-        std::fill(sums.begin(), sums.end(), 0);
-        for (UINT k = 0; k < rows.counts[y]; ++k, ++weight) {
-            const UINT row = rows.firsts[y] + k;
-            if (row != acrossRow) ReduceRow(pixels.data() + std::size_t{row} * sourceWidth, columns, across);
-            acrossRow = row;
-            for (std::size_t x = 0; x < width; ++x) {
-                sums[4 * x] += std::uint64_t{*weight} * (across[2 * x] & 0xFFFFFFFFu);
-                sums[4 * x + 1] += std::uint64_t{*weight} * (across[2 * x + 1] & 0xFFFFFFFFu);
-                sums[4 * x + 2] += std::uint64_t{*weight} * (across[2 * x] >> 32);
-                sums[4 * x + 3] += std::uint64_t{*weight} * (across[2 * x + 1] >> 32);
-            }
-        }
-        for (std::size_t x = 0; x < width; ++x) {
-            reduced[std::size_t{y} * width + x] = channel(sums[4 * x]) | channel(sums[4 * x + 1]) << 8 |
-                                                  channel(sums[4 * x + 2]) << 16 |
-                                                  channel(sums[4 * x + 3]) << 24;
-        }
-    }
-    return reduced;
-}
-
 } // namespace
 
 namespace d3d9 {
@@ -450,6 +355,16 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* destSurface, const PALETTE
                         cropped.data() + static_cast<std::size_t>(y) * areaWidth);
         pixels.swap(cropped);
     }
-    texture->Fill(Reduce(pixels, areaWidth, areaHeight, texture->Width(), texture->Height()).data());
+    // The box filter, shrinking, makes each pixel the average of the area it covers; every
+    // channel alike, alpha too, as the source's pixels stand.
+    std::vector<std::uint32_t> reduced(static_cast<std::size_t>(texture->Width()) * texture->Height());
+    if (!stbir_resize_uint8_generic(reinterpret_cast<const unsigned char*>(pixels.data()),
+                                    static_cast<int>(areaWidth), static_cast<int>(areaHeight), 0,
+                                    reinterpret_cast<unsigned char*>(reduced.data()),
+                                    static_cast<int>(texture->Width()), static_cast<int>(texture->Height()),
+                                    0, 4, STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_BOX,
+                                    STBIR_COLORSPACE_LINEAR, nullptr))
+        return E_OUTOFMEMORY;
+    texture->Fill(reduced.data());
     return D3D_OK;
 }
