@@ -1,15 +1,18 @@
 // What a saved game costs beyond its bytes reaching the disk: saving a slot of the bench's own
 // still page (bench/still: the game's state written as the index, the stage drawn offscreen
 // once and its two pictures encoded, the zip built, written and synced and renamed), against
-// writing and syncing a file of the same size.
+// writing a file of the same size as every save must write it, whole or not at all: a new file
+// written and synced, renamed over the old one, its folder synced (the line gives the renaming
+// and the folder's sync their own figure).
 // Rounds of both sides in a scratch folder, as many as the ratio takes to settle (the median of
 // the rounds' ratios, and how many rounds it took, are in the line). Beside the ratio it prints
 // where a save's time goes, each step timed alone as the save does it: the stage drawn once into
-// the large thumbnail; that picture read back and encoded, and reduced into the small one, which
-// is encoded too; the zip built; and the file written, synced and renamed whole.
+// the large thumbnail; that picture read back once, then encoded while a second thread reduces
+// it into the small one and encodes that; the zip built; and the file written whole.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -28,7 +31,6 @@
 #include "assets/qrTexture.h"
 #include "core/WholeFile.h"
 #include "core/qrXML.h"
-#include "platform/d3d9/d3dx9.h"
 #include "saves/vylSaveFile.h"
 #include "saves/vylThumbnailCache.h"
 #include "saves/vylWxGameStateProvider.h"
@@ -40,13 +42,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The floor: the same number of bytes written to a new file and synced.
-bool WriteAndSync(const std::string& path, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The floor: the same number of bytes written to a new file and synced, then the file renamed
+// over the old one and the folder synced, so that the file on disk is either the old one or the
+// new one whole. `replaceMs` is the renaming and the folder's sync alone.
+bool WriteWhole(const std::string& path, const std::string& bytes, double& replaceMs) {
+    const std::string part = path + ".part";
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    const bool ok =
+    bool ok =
         ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    const auto replacing = Clock::now();
+    ok = ok && ::rename(part.c_str(), path.c_str()) == 0;
+    const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = ok && folder >= 0 && ::fsync(folder) == 0;
+    if (folder >= 0) ::close(folder);
+    replaceMs = MsSince(replacing);
+    return ok;
 }
 
 std::string ReadWhole(const std::string& path) {
@@ -87,21 +105,6 @@ struct Split {
     std::vector<double> render, encode, zip, write;
 };
 
-// The picture of a texture the thumbnail cache drew, read back and encoded as the save does.
-bool EncodeTexture(qrTexture& texture, std::string& png) {
-    IDirect3DTexture9* device = texture.GetD3DTexture();
-    IDirect3DSurface9* level = nullptr;
-    if (!device || FAILED(device->GetSurfaceLevel(0, &level))) return false;
-    const RECT area{0, 0, texture.GetWidth(), texture.GetHeight()};
-    ID3DXBuffer* file = nullptr;
-    const HRESULT saved = D3DXSaveSurfaceToFileInMemory(&file, D3DXIFF_PNG, level, nullptr, &area);
-    level->Release();
-    if (FAILED(saved) || !file) return false;
-    png.assign(static_cast<const char*>(file->GetBufferPointer()), file->GetBufferSize());
-    file->Release();
-    return true;
-}
-
 // One round of the steps on the page the story stands on; false when one of them fails.
 bool TimeSteps(vylApplication& application, const std::string& indexText, Split& split) {
     vylPage* page = application.GetStoryManager().GetCurrentPage();
@@ -122,9 +125,8 @@ bool TimeSteps(vylApplication& application, const std::string& indexText, Split&
     std::string bigPng, smallPng;
     split.encode.push_back(TimeFrames(
         [&] {
-            ok = EncodeTexture(big, bigPng) &&
-                 cache->EncodeReduced(big, vylWxGameStateProvider::kListWidth,
-                                      vylWxGameStateProvider::kListHeight, smallPng) &&
+            ok = cache->EncodeWithReduced(big, vylWxGameStateProvider::kListWidth,
+                                          vylWxGameStateProvider::kListHeight, bigPng, smallPng) &&
                  ok;
         },
         1));
@@ -157,6 +159,7 @@ int main() {
     SettledRatio settled;
     std::size_t bytes = 0;
     Split split;
+    std::vector<double> replacing; // the floor's renaming and folder sync
     {
         vylApplication application;
         qrDisplaySettings settings;
@@ -176,7 +179,9 @@ int main() {
                 figures.player = TimeFrames([&] { ok = provider->Save(1, "") && ok; }, 1);
                 const std::string saved = ReadWhole("Save/Save1.sav");
                 bytes = saved.size();
-                figures.floor = TimeFrames([&] { ok = WriteAndSync("floor.bin", saved) && ok; }, 1);
+                double replaceMs = 0.0;
+                figures.floor = TimeFrames([&] { ok = WriteWhole("floor.bin", saved, replaceMs) && ok; }, 1);
+                replacing.push_back(replaceMs);
                 std::string why;
                 const auto zip = vylSaveFile::Open("Save/Save1.sav", why);
                 std::string indexText;
@@ -192,10 +197,12 @@ int main() {
         std::fprintf(stderr, "bench save: the still page could not be saved\n");
         return 1;
     }
-    std::printf("bench save: ratio %.2f (saving a slot of a still page against writing and syncing a file of "
-                "the same size, %zu bytes: %.2f ms vs %.2f ms, median of %s; of a save: thumbnail render "
-                "%.2f ms, picture encoding %.2f ms, zip %.2f ms, write and sync %.2f ms), target ≤ 12\n",
-                settled.ratio, bytes, settled.player, settled.floor, settled.Rounds().c_str(),
-                Median(split.render), Median(split.encode), Median(split.zip), Median(split.write));
+    std::printf(
+        "bench save: ratio %.2f (saving a slot of a still page against writing a file of the same "
+        "size whole, %zu bytes: %.2f ms vs %.2f ms, of which renaming it over the old one and syncing "
+        "the folder %.2f ms, median of %s; of a save: thumbnail render %.2f ms, picture encoding "
+        "%.2f ms, zip %.2f ms, write whole %.2f ms), target ≤ 12\n",
+        settled.ratio, bytes, settled.player, settled.floor, Median(replacing), settled.Rounds().c_str(),
+        Median(split.render), Median(split.encode), Median(split.zip), Median(split.write));
     return 0;
 }

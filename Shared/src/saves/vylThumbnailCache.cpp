@@ -1,12 +1,14 @@
 // Saved-game pictures: the stage drawn into render targets, handed to a texture and encoded, and
-// a drawn picture reduced and encoded.
+// a drawn picture read back once, then encoded and reduced and encoded, the two at once.
 #include "saves/vylThumbnailCache.h"
 
 #include <algorithm>
+#include <future>
 #include <vector>
 
 #include "app/qrApplication.h"
 #include "assets/qrTexture.h"
+#include "core/WorkerPool.h"
 #include "platform/d3d9/d3dx9.h"
 #include "render/qrDXRenderSurface.h"
 #include "render/qrDirectXDevice.h"
@@ -37,18 +39,23 @@ private:
     Interface* held_ = nullptr;
 };
 
-// The texture's level 0 within width x height as a PNG file; false when it cannot be read or
-// encoded.
-bool EncodeLevel(IDirect3DTexture9* texture, unsigned width, unsigned height, std::string& png) {
-    Held<IDirect3DSurface9> level;
-    if (!texture || FAILED(texture->GetSurfaceLevel(0, level.Out()))) return false;
+// The surface within width x height as a PNG file; false when it cannot be read or encoded.
+bool EncodeSurfaceArea(IDirect3DSurface9* surface, unsigned width, unsigned height, std::string& png) {
     const RECT area{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
     Held<ID3DXBuffer> file;
-    if (FAILED(D3DXSaveSurfaceToFileInMemory(file.Out(), D3DXIFF_PNG, level.Get(), nullptr, &area)) ||
+    if (FAILED(D3DXSaveSurfaceToFileInMemory(file.Out(), D3DXIFF_PNG, surface, nullptr, &area)) ||
         !file.Get())
         return false;
     png.assign(static_cast<const char*>(file.Get()->GetBufferPointer()), file.Get()->GetBufferSize());
     return true;
+}
+
+// The texture's level 0 within width x height as a PNG file; false when it cannot be read or
+// encoded.
+bool EncodeLevel(IDirect3DTexture9* texture, unsigned width, unsigned height, std::string& png) {
+    Held<IDirect3DSurface9> level;
+    return texture && SUCCEEDED(texture->GetSurfaceLevel(0, level.Out())) &&
+           EncodeSurfaceArea(level.Get(), width, height, png);
 }
 
 // The surface's used area as a PNG file: the size asked for, unless the device made the surface
@@ -144,25 +151,48 @@ bool vylThumbnailCache::RenderPictures(qrObject* object, const vylPageBackground
     return all;
 }
 
-bool vylThumbnailCache::EncodeReduced(const qrTexture& texture, unsigned width, unsigned height,
-                                      std::string& png) {
+bool vylThumbnailCache::EncodeWithReduced(const qrTexture& texture, unsigned width, unsigned height,
+                                          std::string& png, std::string& reducedPng) {
     IDirect3DTexture9* picture = texture.GetD3DTexture();
     IDirect3DDevice9* device = qrDirectXDevice::Exists() ? qrDirectXDevice::Instance()->GetDevice() : nullptr;
-    if (!picture || !device || width == 0 || height == 0) return false;
-    Held<IDirect3DSurface9> from;
-    Held<IDirect3DTexture9> reduced;
-    Held<IDirect3DSurface9> to;
-    const RECT drawn{0, 0, texture.GetWidth(), texture.GetHeight()};
-    if (FAILED(picture->GetSurfaceLevel(0, from.Out())) ||
-        FAILED(device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, reduced.Out(),
-                                     nullptr)) ||
-        FAILED(reduced.Get()->GetSurfaceLevel(0, to.Out())) ||
-        FAILED(D3DXLoadSurfaceFromSurface(to.Get(), nullptr, nullptr, from.Get(), nullptr, &drawn,
-                                          D3DX_FILTER_TRIANGLE, 0)))
+    const auto drawnWidth = static_cast<unsigned>(std::max(texture.GetWidth(), 0));
+    const auto drawnHeight = static_cast<unsigned>(std::max(texture.GetHeight(), 0));
+    if (!picture || !device || width == 0 || height == 0 || width > drawnWidth || height > drawnHeight)
         return false;
-    std::string encoded;
-    if (!EncodeLevel(reduced.Get(), width, height, encoded)) return false;
-    png = std::move(encoded);
+    Held<IDirect3DSurface9> level;
+    D3DSURFACE_DESC desc{};
+    if (FAILED(picture->GetSurfaceLevel(0, level.Out())) || FAILED(level.Get()->GetDesc(&desc))) return false;
+    // The picture in memory, which the encoder's thread may read while this one reads it too.
+    auto drawn = std::make_shared<Held<IDirect3DSurface9>>();
+    auto reduced = std::make_shared<Held<IDirect3DSurface9>>();
+    if (FAILED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
+                                                   drawn->Out(), nullptr)) ||
+        FAILED(device->GetRenderTargetData(level.Get(), drawn->Get())) ||
+        FAILED(device->CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                   reduced->Out(), nullptr)))
+        return false;
+    const RECT area{0, 0, static_cast<LONG>(drawnWidth), static_cast<LONG>(drawnHeight)};
+    auto task = std::make_shared<std::packaged_task<std::string()>>([drawn, reduced, area, width, height] {
+        std::string encoded;
+        if (SUCCEEDED(D3DXLoadSurfaceFromSurface(reduced->Get(), nullptr, nullptr, drawn->Get(), nullptr,
+                                                 &area, D3DX_FILTER_TRIANGLE, 0)))
+            EncodeSurfaceArea(reduced->Get(), width, height, encoded);
+        return encoded;
+    });
+    std::future<std::string> small = task->get_future();
+    if (!encoder_) encoder_ = std::make_unique<WorkerPool>(1);
+    encoder_->Submit([task] { (*task)(); });
+    std::string large;
+    const bool encoded = EncodeSurfaceArea(drawn->Get(), drawnWidth, drawnHeight, large);
+    std::string smallPng;
+    try {
+        smallPng = small.get();
+    } catch (const std::exception&) {
+        smallPng.clear();
+    }
+    if (!encoded || smallPng.empty()) return false;
+    png = std::move(large);
+    reducedPng = std::move(smallPng);
     return true;
 }
 

@@ -3,7 +3,9 @@
 // Pictures come out as PNG files (8 bits per channel). It also keeps pictures by slot with an
 // observer list, which the player itself never fills (its callers pass slot -1).
 // Leans on the render targets, the device's surface read-back and reduction, the page
-// background and the engine application's off-screen scene. Window thread only.
+// background and the engine application's off-screen scene. Window thread only; a save's small
+// picture is reduced and encoded on a thread of the cache's own while the window's thread encodes
+// the large one.
 #pragma once
 
 #include <map>
@@ -14,6 +16,7 @@
 #include "core/qrObservable.h"
 #include "core/qrSingleton.h"
 
+class WorkerPool;
 class qrObject;
 class qrPrimitiveBatch;
 class qrTexture;
@@ -51,12 +54,14 @@ public:
     bool RenderPictures(qrObject* object, const vylPageBackground* background,
                         std::span<const Picture> pictures, qrPrimitiveBatch* extra);
 
-    // The picture a texture holds (drawn by Render), reduced to width x height and encoded into
-    // `png`: each pixel the average of the area of the picture it covers. A save's small picture
-    // is made so from its large one, rather than by drawing the stage a second time. False, with
-    // `png` as it was, when the texture holds no picture, the size is empty or larger either way,
-    // or the picture cannot be read or encoded.
-    bool EncodeReduced(const qrTexture& texture, unsigned width, unsigned height, std::string& png);
+    // The picture a texture holds (drawn by Render) encoded into `png`, and reduced to width x
+    // height and encoded into `reducedPng`: each pixel of the reduced one the average of the area
+    // of the picture it covers. A save's small picture is made so from its large one, rather than
+    // by drawing the stage a second time. The picture is read back once. False, with both strings
+    // as they were, when the texture holds no picture, the size is empty or larger either way, or
+    // a picture cannot be read or encoded.
+    bool EncodeWithReduced(const qrTexture& texture, unsigned width, unsigned height, std::string& png,
+                           std::string& reducedPng);
 
     // The slot's previous picture is replaced and the observers are told.
     void Store(int slot, std::string png);
@@ -74,4 +79,6 @@ private:
     // Kept for pictures of the cache's own size; nothing draws into it yet.
     std::unique_ptr<vylRenderTarget> target_;
     std::map<int, std::string> pictures_;
+    // Started by the first save: a thread that reduces and encodes the small picture.
+    std::unique_ptr<WorkerPool> encoder_;
 };

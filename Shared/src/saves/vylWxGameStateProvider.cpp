@@ -469,9 +469,10 @@ bool vylWxGameStateProvider::Save(int slot, const std::string& title) {
     std::string texturePng, listPng;
     vylThumbnailCache* pictures = vylThumbnailCache::Instance();
     pictures->Render(application.GetSceneRoot(), &page->GetBackground(), -1, kTextureSize, kTextureSize,
-                     &texturePng, texture.get(), nullptr);
+                     nullptr, texture.get(), nullptr);
     if (screens) screens->SetVisible(screensShown);
-    if (texture->GetDeviceTexture()) pictures->EncodeReduced(*texture, kListWidth, kListHeight, listPng);
+    if (texture->GetDeviceTexture())
+        pictures->EncodeWithReduced(*texture, kListWidth, kListHeight, texturePng, listPng);
 
     std::string why;
     if (!vylSaveFile::Write(file, index, texturePng, listPng, why)) {

@@ -335,10 +335,13 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* destSurface, const PALETTE
                                    DWORD filter, D3DCOLOR colorKey) {
     if (!destSurface || !srcSurface || destRect || colorKey != 0 || (filter & 0xFF) != D3DX_FILTER_TRIANGLE)
         return D3DERR_INVALIDCALL;
-    d3d9::GLTexture9* texture = static_cast<d3d9::GLSurface9*>(destSurface)->Container();
-    if (!texture || !texture->Device()->OnDeviceThread() ||
-        (texture->Format() != D3DFMT_A8R8G8B8 && texture->Format() != D3DFMT_X8R8G8B8))
-        return D3DERR_INVALIDCALL;
+    auto* dest = static_cast<d3d9::GLSurface9*>(destSurface);
+    d3d9::GLTexture9* texture = dest->Container();
+    // A surface in memory takes the pixels on any thread; a texture only on the window's.
+    if (!dest->InMemory() && (!texture || !texture->Device()->OnDeviceThread())) return D3DERR_INVALIDCALL;
+    if (dest->Format() != D3DFMT_A8R8G8B8 && dest->Format() != D3DFMT_X8R8G8B8) return D3DERR_INVALIDCALL;
+    const UINT destWidth = dest->Width();
+    const UINT destHeight = dest->Height();
     std::vector<std::uint32_t> pixels;
     UINT width = 0;
     UINT height = 0;
@@ -347,7 +350,7 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* destSurface, const PALETTE
     if (!Inside(area, width, height)) return D3DERR_INVALIDCALL;
     const auto areaWidth = static_cast<UINT>(area.right - area.left);
     const auto areaHeight = static_cast<UINT>(area.bottom - area.top);
-    if (texture->Width() > areaWidth || texture->Height() > areaHeight) return D3DERR_INVALIDCALL;
+    if (destWidth > areaWidth || destHeight > areaHeight) return D3DERR_INVALIDCALL;
     if (areaWidth != width || areaHeight != height) {
         std::vector<std::uint32_t> cropped(static_cast<std::size_t>(areaWidth) * areaHeight);
         for (UINT y = 0; y < areaHeight; ++y)
@@ -357,14 +360,16 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* destSurface, const PALETTE
     }
     // The box filter, shrinking, makes each pixel the average of the area it covers; every
     // channel alike, alpha too, as the source's pixels stand.
-    std::vector<std::uint32_t> reduced(static_cast<std::size_t>(texture->Width()) * texture->Height());
-    if (!stbir_resize_uint8_generic(reinterpret_cast<const unsigned char*>(pixels.data()),
-                                    static_cast<int>(areaWidth), static_cast<int>(areaHeight), 0,
-                                    reinterpret_cast<unsigned char*>(reduced.data()),
-                                    static_cast<int>(texture->Width()), static_cast<int>(texture->Height()),
-                                    0, 4, STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_BOX,
-                                    STBIR_COLORSPACE_LINEAR, nullptr))
+    std::vector<std::uint32_t> reduced(static_cast<std::size_t>(destWidth) * destHeight);
+    if (!stbir_resize_uint8_generic(
+            reinterpret_cast<const unsigned char*>(pixels.data()), static_cast<int>(areaWidth),
+            static_cast<int>(areaHeight), 0, reinterpret_cast<unsigned char*>(reduced.data()),
+            static_cast<int>(destWidth), static_cast<int>(destHeight), 0, 4, STBIR_ALPHA_CHANNEL_NONE, 0,
+            STBIR_EDGE_CLAMP, STBIR_FILTER_BOX, STBIR_COLORSPACE_LINEAR, nullptr))
         return E_OUTOFMEMORY;
-    texture->Fill(reduced.data());
+    if (dest->InMemory())
+        std::copy(reduced.begin(), reduced.end(), dest->Pixels());
+    else
+        texture->Fill(reduced.data());
     return D3D_OK;
 }

@@ -642,6 +642,29 @@ HRESULT GLDevice9::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT 
     });
 }
 
+HRESULT GLDevice9::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                               IDirect3DSurface9** surface, HANDLE*) {
+    if (!surface) return D3DERR_INVALIDCALL;
+    *surface = nullptr;
+    const D3DCAPS9 caps = Caps();
+    if (width == 0 || height == 0 || width > caps.MaxTextureWidth || height > caps.MaxTextureHeight)
+        return D3DERR_INVALIDCALL;
+    if ((pool != D3DPOOL_SYSTEMMEM && pool != D3DPOOL_SCRATCH) ||
+        (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8))
+        return D3DERR_INVALIDCALL;
+    *surface = GLSurface9::CreateInMemory(width, height, format, pool);
+    return *surface ? D3D_OK : E_OUTOFMEMORY;
+}
+
+HRESULT GLDevice9::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) {
+    auto* from = static_cast<GLSurface9*>(renderTarget);
+    auto* to = static_cast<GLSurface9*>(destSurface);
+    if (!from || !to || !OnDeviceThread() || !from->HoldsColor() || !to->InMemory() ||
+        from->Width() != to->Width() || from->Height() != to->Height() || from->Format() != to->Format())
+        return D3DERR_INVALIDCALL;
+    return ReadPixels(from, to->Pixels()) ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
 void GLDevice9::BindTextureForUpload(GLuint name) {
     glActiveTexture(kUploadUnit);
     glBindTexture(GL_TEXTURE_2D, name);

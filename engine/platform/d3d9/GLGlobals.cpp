@@ -82,9 +82,21 @@ std::uint64_t FramesReused(IDirect3DDevice9* device) {
 bool ReadSurfacePixels(IDirect3DSurface9* surface, std::vector<std::uint32_t>& pixels, UINT& width,
                        UINT& height) {
     auto* gl = static_cast<GLSurface9*>(surface);
+    if (gl && gl->InMemory()) {
+        width = gl->Width();
+        height = gl->Height();
+        const std::uint32_t* first = gl->Pixels();
+        pixels.assign(first, first + static_cast<std::size_t>(width) * height);
+        return true;
+    }
     if (!gl || !gl->HoldsColor()) return false;
     IDirect3DDevice9* device = nullptr;
     if (FAILED(gl->GetDevice(&device))) return false;
+    // GL's pixels may be read only where its context is current.
+    if (!static_cast<GLDevice9*>(device)->OnDeviceThread()) {
+        device->Release();
+        return false;
+    }
     width = gl->Width();
     height = gl->Height();
     pixels.assign(static_cast<std::size_t>(width) * height, 0);

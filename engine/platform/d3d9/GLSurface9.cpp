@@ -3,8 +3,11 @@
 // DEPTH24_STENCIL8, D16 as DEPTH_COMPONENT16). A surface of its own gets its storage when it is
 // first drawn into or read (one the engine creates, at once): where the window stands in for
 // the back buffer, the device's own back buffer and depth-stencil buffer are never needed, and
-// the player's start would otherwise clear megabytes of them for nothing.
+// the player's start would otherwise clear megabytes of them for nothing. A surface in memory is
+// a plain array of pixels and touches neither GL nor a device.
 #include "platform/d3d9/GLSurface9.h"
+
+#include <new>
 
 #include "platform/d3d9/GLDevice9.h"
 #include "platform/d3d9/GLTexture9.h"
@@ -23,6 +26,21 @@ GLSurface9* GLSurface9::CreateOwned(GLDevice9* device, Kind kind, UINT width, UI
     auto* surface = new GLSurface9(device, kind, width, height, format, ownsDeviceReference);
     if (ownsDeviceReference) device->ResourceCreated(D3DPOOL_DEFAULT, 0);
     return surface;
+}
+
+GLSurface9* GLSurface9::CreateInMemory(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool) {
+    auto* surface = new (std::nothrow) GLSurface9(nullptr, Kind::InMemory, width, height, format, false);
+    if (!surface) return nullptr;
+    surface->pool_ = pool;
+    bool full = false;
+    try {
+        surface->pixels_.assign(static_cast<std::size_t>(width) * height, 0);
+    } catch (const std::bad_alloc&) {
+        full = true;
+    }
+    if (!full) return surface;
+    delete surface;
+    return nullptr;
 }
 
 GLSurface9::~GLSurface9() {
@@ -52,7 +70,7 @@ ULONG GLSurface9::Release() {
 
 HRESULT GLSurface9::GetDevice(IDirect3DDevice9** device) {
     if (container_) return container_->GetDevice(device);
-    if (!device) return D3DERR_INVALIDCALL;
+    if (!device || !device_) return D3DERR_INVALIDCALL;
     device_->AddRef();
     *device = device_;
     return D3D_OK;
@@ -60,7 +78,7 @@ HRESULT GLSurface9::GetDevice(IDirect3DDevice9** device) {
 
 GLuint GLSurface9::ColorTexture() const {
     if (container_) return container_->Name();
-    if (kind_ == Kind::DepthStencil) return 0;
+    if (!HoldsColor()) return 0;
     if (texture_ == 0) {
         glGenTextures(1, &texture_);
         device_->BindTextureForUpload(texture_);
@@ -101,10 +119,33 @@ HRESULT GLSurface9::GetDesc(D3DSURFACE_DESC* desc) {
     *desc = D3DSURFACE_DESC{};
     desc->Format = format_;
     desc->Type = D3DRTYPE_SURFACE;
-    desc->Usage = kind_ == Kind::DepthStencil ? D3DUSAGE_DEPTHSTENCIL : D3DUSAGE_RENDERTARGET;
-    desc->Pool = D3DPOOL_DEFAULT;
+    desc->Usage = kind_ == Kind::DepthStencil ? D3DUSAGE_DEPTHSTENCIL
+                  : InMemory()                ? 0
+                                              : D3DUSAGE_RENDERTARGET;
+    desc->Pool = pool_;
     desc->Width = width_;
     desc->Height = height_;
+    return D3D_OK;
+}
+
+HRESULT GLSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
+    if (!locked || !InMemory() || locked_) return D3DERR_INVALIDCALL;
+    RECT area{0, 0, static_cast<LONG>(width_), static_cast<LONG>(height_)};
+    if (rect) {
+        if (rect->left < 0 || rect->top < 0 || rect->right > area.right || rect->bottom > area.bottom ||
+            rect->left >= rect->right || rect->top >= rect->bottom)
+            return D3DERR_INVALIDCALL;
+        area = *rect;
+    }
+    locked_ = true;
+    locked->Pitch = static_cast<INT>(width_ * 4);
+    locked->pBits = pixels_.data() + static_cast<std::size_t>(area.top) * width_ + area.left;
+    return D3D_OK;
+}
+
+HRESULT GLSurface9::UnlockRect() {
+    if (!InMemory() || !locked_) return D3DERR_INVALIDCALL;
+    locked_ = false;
     return D3D_OK;
 }
 

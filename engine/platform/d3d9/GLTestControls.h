@@ -28,8 +28,9 @@ void ClearInjectedFaults();
 void SetFrameReuse(IDirect3DDevice9* device, bool on);
 std::uint64_t FramesReused(IDirect3DDevice9* device);
 
-// The pixels of a render-target surface (a texture level or the back buffer), top row first,
-// as 0xAARRGGBB. False for surfaces that hold no colour.
+// The pixels of a colour surface (a texture level or the back buffer, on the window's thread;
+// a surface in memory, on any), top row first, as 0xAARRGGBB. False for surfaces that hold no
+// colour.
 bool ReadSurfacePixels(IDirect3DSurface9* surface, std::vector<std::uint32_t>& pixels, UINT& width,
                        UINT& height);
 

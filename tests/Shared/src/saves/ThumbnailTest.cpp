@@ -163,17 +163,25 @@ TEST_F(ThumbnailTest, ASquarePictureReducedShowsTheStageAsTheSmallPictureDoes) {
     auto texture = std::make_unique<qrTexture>();
     vylThumbnailCache* cache = vylThumbnailCache::Instance();
     ASSERT_TRUE(cache->Render(stage.get(), nullptr, -1, 256, 256, nullptr, texture.get(), nullptr));
-    std::string png;
-    ASSERT_TRUE(cache->EncodeReduced(*texture, 80, 60, png));
-    ExpectReduction(Decode(png));
+    std::string drawn;
+    ASSERT_TRUE(cache->Render(stage.get(), nullptr, -1, 256, 256, &drawn, nullptr, nullptr));
+    // Twice, so that the encoder's thread, started by the first, is used again.
+    for (int time = 0; time < 2; ++time) {
+        std::string png, small;
+        ASSERT_TRUE(cache->EncodeWithReduced(*texture, 80, 60, png, small));
+        EXPECT_EQ(png, drawn) << "the large picture is encoded as the drawing would be";
+        ExpectReduction(Decode(small));
+    }
 
     // Nothing to reduce, nothing to reduce to, or a picture that would grow.
-    png = "untouched";
+    std::string png = "untouched", small = "untouched";
     qrTexture empty;
-    EXPECT_FALSE(cache->EncodeReduced(empty, 80, 60, png));
-    EXPECT_FALSE(cache->EncodeReduced(*texture, 0, 60, png));
-    EXPECT_FALSE(cache->EncodeReduced(*texture, 80, 300, png));
+    EXPECT_FALSE(cache->EncodeWithReduced(empty, 80, 60, png, small));
+    EXPECT_FALSE(cache->EncodeWithReduced(*texture, 0, 60, png, small));
+    EXPECT_FALSE(cache->EncodeWithReduced(*texture, 80, 300, png, small));
+    EXPECT_FALSE(cache->EncodeWithReduced(*texture, 300, 60, png, small));
     EXPECT_EQ(png, "untouched");
+    EXPECT_EQ(small, "untouched");
 }
 
 TEST_F(ThumbnailTest, TheTextureTakesThePictureAndTheSlotStoreIsTold) {

@@ -1,10 +1,13 @@
 // Surfaces saved as PNG files in memory: the header's size, depth and colour type (without alpha
 // where every pixel is opaque), the pixels of the rectangle decoded again, and the calls that
-// are refused; surfaces reduced into smaller textures by the area each pixel covers.
+// are refused; surfaces reduced into smaller textures by the area each pixel covers; a render
+// target's pixels copied into a surface in memory, which is read, reduced and encoded on another
+// thread.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GraphicsFixture.h"
@@ -194,6 +197,67 @@ TEST_F(SurfaceFileTest, AReductionThatWouldEnlargeOrIsNotAskedForIsRefused) {
     wide->Release();
     smaller->Release();
     larger->Release();
+}
+
+// A surface in memory needs no GL: what a render target held is read, reduced and encoded from
+// it on a thread of its own as from the render target on the window's.
+TEST_F(SurfaceFileTest, ARenderTargetCopiedIntoMemoryIsReducedAndEncodedOnAnotherThread) {
+    IDirect3DSurface9* copy = nullptr;
+    IDirect3DSurface9* reduced = nullptr;
+    ASSERT_EQ(d3d->CreateOffscreenPlainSurface(8, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+              D3D_OK);
+    ASSERT_EQ(d3d->CreateOffscreenPlainSurface(2, 1, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &reduced, nullptr),
+              D3D_OK);
+    ASSERT_EQ(d3d->GetRenderTargetData(surface, copy), D3D_OK);
+    ID3DXBuffer* direct = nullptr;
+    ASSERT_EQ(D3DXSaveSurfaceToFileInMemory(&direct, D3DXIFF_PNG, surface, nullptr, nullptr), D3D_OK);
+
+    ID3DXBuffer* fromCopy = nullptr;
+    HRESULT reducing = E_FAIL;
+    HRESULT encoding = E_FAIL;
+    HRESULT readingTheTarget = D3D_OK;
+    std::thread other([&] {
+        reducing = D3DXLoadSurfaceFromSurface(reduced, nullptr, nullptr, copy, nullptr, nullptr,
+                                              D3DX_FILTER_TRIANGLE, 0);
+        encoding = D3DXSaveSurfaceToFileInMemory(&fromCopy, D3DXIFF_PNG, copy, nullptr, nullptr);
+        // GL's own surfaces stay the window thread's.
+        ID3DXBuffer* none = nullptr;
+        readingTheTarget = D3DXSaveSurfaceToFileInMemory(&none, D3DXIFF_PNG, surface, nullptr, nullptr);
+    });
+    other.join();
+    EXPECT_EQ(reducing, D3D_OK);
+    ASSERT_EQ(encoding, D3D_OK);
+    EXPECT_EQ(readingTheTarget, D3DERR_INVALIDCALL);
+    EXPECT_EQ(std::string(static_cast<const char*>(fromCopy->GetBufferPointer()), fromCopy->GetBufferSize()),
+              std::string(static_cast<const char*>(direct->GetBufferPointer()), direct->GetBufferSize()));
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(reduced->LockRect(&locked, nullptr, 0), D3D_OK);
+    const auto* pixels = static_cast<const std::uint32_t*>(locked.pBits);
+    EXPECT_EQ(pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(pixels[1], 0x800000FFu);
+    EXPECT_EQ(reduced->LockRect(&locked, nullptr, 0), D3DERR_INVALIDCALL) << "locked twice";
+    EXPECT_EQ(reduced->UnlockRect(), D3D_OK);
+
+    // Refused: a copy of another size, into a render target, from a surface in memory, one in
+    // GL's pool or of another format, and drawing into a surface in memory.
+    EXPECT_EQ(d3d->GetRenderTargetData(surface, reduced), D3DERR_INVALIDCALL);
+    EXPECT_EQ(d3d->GetRenderTargetData(surface, surface), D3DERR_INVALIDCALL);
+    EXPECT_EQ(d3d->GetRenderTargetData(copy, copy), D3DERR_INVALIDCALL);
+    IDirect3DSurface9* refused = reinterpret_cast<IDirect3DSurface9*>(1);
+    EXPECT_EQ(d3d->CreateOffscreenPlainSurface(8, 4, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &refused, nullptr),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(d3d->CreateOffscreenPlainSurface(8, 4, D3DFMT_D24S8, D3DPOOL_SYSTEMMEM, &refused, nullptr),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(d3d->CreateOffscreenPlainSurface(0, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &refused, nullptr),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(d3d->SetRenderTarget(0, copy), D3DERR_INVALIDCALL);
+    EXPECT_EQ(surface->LockRect(&locked, nullptr, 0), D3DERR_INVALIDCALL);
+
+    fromCopy->Release();
+    direct->Release();
+    reduced->Release();
+    copy->Release();
 }
 
 TEST_F(SurfaceFileTest, OtherFormatsAndRectanglesOutsideTheSurfaceAreRefused) {
