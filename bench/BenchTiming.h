@@ -58,6 +58,10 @@ struct RoundLimits {
     // settles only over thousands.
     int most = 5000;
     double seconds = 30.0; // for the rounds, after whatever the bench set up
+    // A ratio settles no sooner than this: rounds of a few milliseconds settle within a second,
+    // and a second of a shared machine is not the next run's second. Spread over several, the
+    // rounds meet the moments a run meets.
+    double leastSeconds = 10.0;
     // The half-width of the median ratio's 95 % interval, relative to it: at 1.2 % three runs
     // in a row agree within 3 % all but rarely.
     double halfWidth = 0.012;
@@ -92,9 +96,9 @@ inline bool RatioSettled(std::vector<double> ratios, double halfWidth) {
     return median > 0 && (ratios[upper] - ratios[lower]) / 2 <= halfWidth * median;
 }
 
-// Runs rounds until the median ratio settles, the rounds run out or the next round would
-// overrun the time; false when a round fails (it says why itself) or its floor took no time (said
-// here, naming the bench).
+// Runs rounds until the median ratio settles (after the least time), the rounds run out or the
+// next round would overrun the time; false when a round fails (it says why itself) or its floor took no time
+// (said here, naming the bench).
 inline bool SettleRatio(const char* bench, const std::function<bool(RoundFigures&)>& round,
                         const RoundLimits& limits, SettledRatio& result) {
     using Clock = std::chrono::steady_clock;
@@ -112,11 +116,11 @@ inline bool SettleRatio(const char* bench, const std::function<bool(RoundFigures
         floors.push_back(figures.floor);
         ratios.push_back(figures.player / figures.floor);
         const int done = static_cast<int>(ratios.size());
-        if (done >= limits.fewest && RatioSettled(ratios, limits.halfWidth)) {
+        const double spent = std::chrono::duration<double>(Clock::now() - start).count();
+        if (done >= limits.fewest && spent >= limits.leastSeconds && RatioSettled(ratios, limits.halfWidth)) {
             result.settled = true;
             break;
         }
-        const double spent = std::chrono::duration<double>(Clock::now() - start).count();
         if (done >= limits.fewest && spent * (done + 1) / done > limits.seconds) break;
     }
     result.ratio = Median(ratios);
