@@ -55,6 +55,18 @@ inline std::array<float, 4> ColorComponents(D3DCOLOR color) {
 std::uint64_t NextContentVersion();
 
 // Levels of a full mip chain down to 1 x 1.
+// The area a lock asks for within width x height: all of it without a rectangle; false for a
+// rectangle that is empty or reaches outside.
+inline bool LockedArea(const RECT* rect, UINT width, UINT height, RECT& area) {
+    area = RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+    if (!rect) return true;
+    if (rect->left < 0 || rect->top < 0 || rect->right > area.right || rect->bottom > area.bottom ||
+        rect->left >= rect->right || rect->top >= rect->bottom)
+        return false;
+    area = *rect;
+    return true;
+}
+
 inline UINT MipChainLength(UINT width, UINT height) {
     UINT levels = 1;
     for (UINT size = width > height ? width : height; size > 1; size >>= 1)

@@ -130,13 +130,8 @@ HRESULT GLSurface9::GetDesc(D3DSURFACE_DESC* desc) {
 
 HRESULT GLSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
     if (!locked || !InMemory() || locked_) return D3DERR_INVALIDCALL;
-    RECT area{0, 0, static_cast<LONG>(width_), static_cast<LONG>(height_)};
-    if (rect) {
-        if (rect->left < 0 || rect->top < 0 || rect->right > area.right || rect->bottom > area.bottom ||
-            rect->left >= rect->right || rect->top >= rect->bottom)
-            return D3DERR_INVALIDCALL;
-        area = *rect;
-    }
+    RECT area{};
+    if (!LockedArea(rect, width_, height_, area)) return D3DERR_INVALIDCALL;
     locked_ = true;
     locked->Pitch = static_cast<INT>(width_ * 4);
     locked->pBits = pixels_.data() + static_cast<std::size_t>(area.top) * width_ + area.left;

@@ -82,13 +82,8 @@ HRESULT GLTexture9::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) {
 
 HRESULT GLTexture9::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
     if (!locked || level != 0 || !Lockable()) return D3DERR_INVALIDCALL;
-    RECT area{0, 0, static_cast<LONG>(width_), static_cast<LONG>(height_)};
-    if (rect) {
-        if (rect->left < 0 || rect->top < 0 || rect->right > area.right || rect->bottom > area.bottom ||
-            rect->left >= rect->right || rect->top >= rect->bottom)
-            return D3DERR_INVALIDCALL;
-        area = *rect;
-    }
+    RECT area{};
+    if (!LockedArea(rect, width_, height_, area)) return D3DERR_INVALIDCALL;
     lockMutex_.lock();
     if (locked_ || !MakeShadow()) {
         lockMutex_.unlock();
