@@ -3,6 +3,8 @@
 
 #include <angelscript.h>
 
+#include <typeinfo>
+
 #include "script/vylAngelScriptEngine.h"
 #include "script/vylAngelScriptEvent.h"
 
@@ -43,8 +45,10 @@ asIScriptContext* vylAngelScriptContext::IdleContext() {
 }
 
 int vylAngelScriptContext::Prepare(qrScriptEvent* event) {
-    auto* scriptEvent = dynamic_cast<vylAngelScriptEvent*>(event);
-    if (!scriptEvent) return asINVALID_ARG;
+    // The engine's one event class, asked by its exact type: a dynamic_cast would search the
+    // class tree at every firing.
+    if (!event || typeid(*event) != typeid(vylAngelScriptEvent)) return asINVALID_ARG;
+    const auto* scriptEvent = static_cast<const vylAngelScriptEvent*>(event);
     // A context that outlived its engine runs nothing more.
     if (engine_ != vylAngelScriptEngine::Current) return asERROR;
     asIScriptContext* context = IdleContext();
