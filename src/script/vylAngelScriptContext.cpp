@@ -62,6 +62,9 @@ int vylAngelScriptContext::Prepare(qrScriptEvent* event) {
 int vylAngelScriptContext::Execute() {
     asIScriptContext* context = current_;
     if (!context) return -1;
+    // A context that outlived its engine runs nothing more.
+    if (engine_ != vylAngelScriptEngine::Current) return asERROR;
+    const vylAngelScriptEngine::Running running(*engine_);
     const int result = context->Execute();
     // A nested firing made another context current; the caller reads this one.
     current_ = context;

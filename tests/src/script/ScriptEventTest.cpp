@@ -640,6 +640,52 @@ TEST_F(ScriptEvents, ThePlayersOwnMemoryNeverCountsAgainstTheScripts) {
     EXPECT_TRUE(messages.empty());
 }
 
+// A run that starts while another goes on (a handler a script fires, a statement it runs) keeps
+// the outer run's watch of the heap: it reads the heap once the outer run's last reading is an
+// interval old, and takes no base of its own, so what the outer run made still counts.
+TEST_F(ScriptEvents, ARunNestedInAnotherKeepsTheOuterRunsWatchOfTheHeap) {
+    ASSERT_TRUE(Build({{"a", "void touch() {}\n"
+                             "event Door.OnUpdate { advance(60); fire('nested'); }\n"
+                             "event Hall.OnUpdate { advance(60); touch(); }"}}));
+    Owner door(engine, "door");
+    Owner hall(engine, "hall");
+    vylAngelScriptEvent outer;
+    vylAngelScriptEvent inner;
+    ASSERT_TRUE(outer.BindEvent("Door", kScriptOnUpdate));
+    ASSERT_TRUE(inner.BindEvent("Hall", kScriptOnUpdate));
+    const auto fire = [](Owner& owner, vylAngelScriptEvent& event) {
+        return [&owner, &event] {
+            EXPECT_TRUE(owner.Fire(event, [&owner](qrScriptContext& c) {
+                c.SetArgObject(0, owner.self.handle);
+                c.SetArgFloat(1, 0.0f);
+            }));
+        };
+    };
+    const auto statement = [this](const char* text) {
+        return [this, text] { EXPECT_TRUE(engine->ExecuteString(text)); };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> outer;
+        std::function<void()> nested;
+        std::size_t reads;
+    } cases[] = {
+        // The outer handler's watch began as it started, 120 ms before the nested one calls.
+        {"a handler a handler fires", fire(door, outer), fire(hall, inner), 1},
+        // The statement reads the heap as it starts, for its base, and again in the handler.
+        {"a handler a statement fires", statement("advance(60); fire('nested');"), fire(hall, inner), 2},
+        // 60 ms into the handler: no reading yet, and no base for the statement.
+        {"a statement a handler runs", fire(door, outer), statement("touch();"), 0},
+    };
+    for (const auto& c : cases) {
+        firings["nested"] = c.nested;
+        const std::size_t reads = ASHeapReads();
+        c.outer();
+        EXPECT_EQ(ASHeapReads() - reads, c.reads) << c.what;
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
 // Reading the heap takes time that grows with its free blocks: a handler that ends within its
 // frame never reads it, however many frames it runs in; a run that lasts reads it now and then.
 TEST_F(ScriptEvents, OnlyARunThatLastsReadsTheHeap) {
