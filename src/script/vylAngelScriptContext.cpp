@@ -35,6 +35,8 @@ void vylAngelScriptContext::SetContext(asIScriptContext* context) {
 }
 
 asIScriptContext* vylAngelScriptContext::IdleContext() {
+    // The one that ran last has nearly always ended: asked first, it spares a look at the list.
+    if (current_ && current_->GetState() != asEXECUTION_ACTIVE) return current_;
     if (contexts_.empty()) return nullptr;
     for (asIScriptContext* context : contexts_) {
         if (context->GetState() != asEXECUTION_ACTIVE) return context;
