@@ -248,6 +248,21 @@ TEST_F(ScriptEvents, AnUnpreparedContextRunsNothing) {
     EXPECT_TRUE(messages.empty());
 }
 
+// An owner whose context was prepared before its engine was replaced (another story's engine
+// installed) runs nothing through that context: its engine, and the deadline it keeps, are gone.
+TEST_F(ScriptEvents, AContextThatOutlivedItsEngineRunsNothing) {
+    ASSERT_TRUE(Build({{"a", "event Door.OnCreate { log('ran'); }"}}));
+    Owner door(engine, "door");
+    vylAngelScriptEvent event;
+    ASSERT_TRUE(event.BindEvent("Door", kScriptOnCreate));
+    ASSERT_GE(door.context->Prepare(&event), 0);
+    door.context->SetArgObject(0, door.self.handle);
+    InstallEngine();
+    EXPECT_LT(door.context->Execute(), 0);
+    EXPECT_FALSE(event.Execute(door.context.get()));
+    EXPECT_TRUE(lines.empty());
+}
+
 TEST_F(ScriptEvents, AnEndlessHandlerTimesOutIsUnboundAndTheStoryGoesOn) {
     ASSERT_TRUE(Build({{"a", "event Door.OnUpdate { while (true) advance(10); }\n"
                              "event Hall.OnUpdate { log('hall ' + elapsed); }"}}));
