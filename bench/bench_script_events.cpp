@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BenchTiming.h"
+#include "bindings/ASObject.h"
 #include "bindings/vylStoryScriptEngine.h"
 #include "script/ASSetup.h"
 #include "script/vylAngelScriptContext.h"
@@ -26,13 +27,15 @@ constexpr int kObjects = 500;
 constexpr int kFrames = 400;
 constexpr float kFrameTime = 1.0f / 60.0f;
 
-// What the handlers see as their story object.
-struct BenchObject {
+// What the handlers see as their story object: a script handle (the handlers' "Object", whose
+// references the library counts as it passes it) with two properties of the bench's own.
+struct BenchObject : ASObject {
+    BenchObject() : ASObject(static_cast<qrObject*>(nullptr)) {}
     float x = 0.0f;
     int frames = 0;
 };
 
-// The engine with the one object type the handlers need.
+// The story's engine with the two properties the handlers use.
 class BenchScriptEngine : public vylStoryScriptEngine {
 public:
     BenchScriptEngine() : vylStoryScriptEngine(nullptr) {}
@@ -40,7 +43,6 @@ public:
 protected:
     void RegisterInterface(asIScriptEngine* engine) override {
         vylStoryScriptEngine::RegisterInterface(engine);
-        AS_CHECK(engine->RegisterObjectType("Object", 0, asOBJ_REF | asOBJ_NOCOUNT));
         AS_CHECK(engine->RegisterObjectProperty("Object", "float x", asOFFSET(BenchObject, x)));
         AS_CHECK(engine->RegisterObjectProperty("Object", "int frames", asOFFSET(BenchObject, frames)));
     }

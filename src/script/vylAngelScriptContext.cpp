@@ -3,6 +3,8 @@
 
 #include <angelscript.h>
 
+#include <typeinfo>
+
 #include "script/vylAngelScriptEngine.h"
 #include "script/vylAngelScriptEvent.h"
 
@@ -33,6 +35,8 @@ void vylAngelScriptContext::SetContext(asIScriptContext* context) {
 }
 
 asIScriptContext* vylAngelScriptContext::IdleContext() {
+    // The one that ran last has nearly always ended: asked first, it spares a look at the list.
+    if (current_ && current_->GetState() != asEXECUTION_ACTIVE) return current_;
     if (contexts_.empty()) return nullptr;
     for (asIScriptContext* context : contexts_) {
         if (context->GetState() != asEXECUTION_ACTIVE) return context;
@@ -43,8 +47,10 @@ asIScriptContext* vylAngelScriptContext::IdleContext() {
 }
 
 int vylAngelScriptContext::Prepare(qrScriptEvent* event) {
-    auto* scriptEvent = dynamic_cast<vylAngelScriptEvent*>(event);
-    if (!scriptEvent) return asINVALID_ARG;
+    // The engine's one event class, asked by its exact type: a dynamic_cast would search the
+    // class tree at every firing.
+    if (!event || typeid(*event) != typeid(vylAngelScriptEvent)) return asINVALID_ARG;
+    const auto* scriptEvent = static_cast<const vylAngelScriptEvent*>(event);
     // A context that outlived its engine runs nothing more.
     if (engine_ != vylAngelScriptEngine::Current) return asERROR;
     asIScriptContext* context = IdleContext();
@@ -58,6 +64,9 @@ int vylAngelScriptContext::Prepare(qrScriptEvent* event) {
 int vylAngelScriptContext::Execute() {
     asIScriptContext* context = current_;
     if (!context) return -1;
+    // A context that outlived its engine runs nothing more.
+    if (engine_ != vylAngelScriptEngine::Current) return asERROR;
+    const vylAngelScriptEngine::Running running(*engine_);
     const int result = context->Execute();
     // A nested firing made another context current; the caller reads this one.
     current_ = context;

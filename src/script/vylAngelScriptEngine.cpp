@@ -137,14 +137,14 @@ void vylAngelScriptEngine::SetTimeout(std::uint32_t milliseconds) {
     guard_.outOfMemory = false;
     // A run nested in another (a handler a script fires, a statement it runs) goes on with the
     // outer run's heap base and readings: what the outer run made before it still counts.
-    if (asGetActiveContext()) return;
+    if (IsRunning()) return;
     guard_.heapReadAt = now;
     guard_.heapBase = 0;
 }
 
 void vylAngelScriptEngine::StartRun() {
     SetTimeout(kTimeout);
-    if (!asGetActiveContext()) TakeHeapBase(guard_, ASHeapInUse());
+    if (!IsRunning()) TakeHeapBase(guard_, ASHeapInUse());
 }
 
 // Texts kept by objects that went since the last base are no longer held: given back before the
@@ -261,12 +261,18 @@ bool vylAngelScriptEngine::HeapOverLimit(Guard& guard, std::uint32_t now) {
 }
 
 // The contexts the library makes for itself (the global variables' initialisers that a build
-// runs) stop at the deadline too, so a build never hangs on a script that does not end.
+// runs, a script object's destructor) stop at the deadline too, so a build never hangs on a
+// script that does not end. The library holds one only while it runs a script in it: a run
+// that starts meanwhile is nested in that one.
 asIScriptContext* vylAngelScriptEngine::RequestContext(asIScriptEngine*, void* param) {
-    return static_cast<vylAngelScriptEngine*>(param)->NewScriptContext();
+    auto* self = static_cast<vylAngelScriptEngine*>(param);
+    asIScriptContext* context = self->NewScriptContext();
+    if (context) ++self->running_;
+    return context;
 }
 
-void vylAngelScriptEngine::ReturnContext(asIScriptEngine*, asIScriptContext* context, void*) {
+void vylAngelScriptEngine::ReturnContext(asIScriptEngine*, asIScriptContext* context, void* param) {
+    --static_cast<vylAngelScriptEngine*>(param)->running_;
     context->Release();
 }
 
@@ -408,6 +414,7 @@ int vylAngelScriptEngine::RunStatement(const std::string& statement) {
     asIScriptContext* context = NewScriptContext();
     result = context ? context->Prepare(function) : asERROR;
     if (result >= 0) {
+        const Running running(*this);
         result = context->Execute();
         if (result == asEXECUTION_EXCEPTION) SendMessage(kError, context->GetExceptionString());
         if (result == asEXECUTION_SUSPENDED) {

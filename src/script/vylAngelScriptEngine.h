@@ -74,6 +74,23 @@ public:
     // A new run: its deadline is now + milliseconds on the tick count. A run that no script
     // runs around starts the watch of the heap; a nested run shares the outer run's.
     void SetTimeout(std::uint32_t milliseconds);
+
+    // Counts a run of one of the engine's contexts while it executes. Whether a script runs
+    // around a new run is asked at every firing, and the engine's own count answers that for a
+    // fraction of what the library's thread-local active context costs.
+    class Running {
+    public:
+        explicit Running(vylAngelScriptEngine& engine) : engine_(engine) { ++engine_.running_; }
+        ~Running() { --engine_.running_; }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+    private:
+        vylAngelScriptEngine& engine_;
+    };
+    // Whether a script of the engine runs: one of its contexts executes, or the library holds
+    // one it asked for (a build's initialisers, a script object's destructor).
+    bool IsRunning() const { return running_ > 0; }
     // The deadline of the run going on; a nested run keeps the outer one and gives it back.
     std::uint32_t GetDeadline() const { return guard_.deadline; }
     void SetDeadline(std::uint32_t deadline) { guard_.deadline = deadline; }
@@ -173,6 +190,8 @@ private:
     std::map<std::string, int> functions_;
     vylScriptEventTables eventTables_;
     Guard guard_;
+    // The engine's runs going on (Running), and the contexts the library asked for and holds.
+    int running_ = 0;
     // The module's builds and drops, numbered over the whole process.
     std::uint64_t buildNumber_ = 0;
     std::uint64_t mapBuild_ = 0;

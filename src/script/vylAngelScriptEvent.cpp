@@ -15,12 +15,12 @@ using namespace AngelScript;
 
 namespace {
 
-// The installed engine when it is the AngelScript one.
+// The installed engine when it is the live AngelScript one. Every firing asks, so it is known
+// by its address rather than by comparing type names.
 vylAngelScriptEngine* AngelScriptEngine() {
-    if (!vylScriptEngineHolder::Exists()) return nullptr;
-    vylScriptEngineHolder* holder = vylScriptEngineHolder::Instance();
-    if (!holder->HasEngine("angelscript")) return nullptr;
-    return static_cast<vylAngelScriptEngine*>(holder->GetEngine());
+    vylAngelScriptEngine* engine = vylAngelScriptEngine::Current;
+    if (!engine || !vylScriptEngineHolder::Exists()) return nullptr;
+    return vylScriptEngineHolder::Instance()->GetEngine() == engine ? engine : nullptr;
 }
 
 // Gives the outer run its deadline back when a nested run ends.

@@ -16,7 +16,7 @@
 class qrScriptContext;
 class vylAngelScriptEngine;
 
-class vylAngelScriptEvent : public qrScriptEvent {
+class vylAngelScriptEvent final : public qrScriptEvent {
 public:
     // Binds to the function of the declaration; false (unbound) without the AngelScript engine
     // or when the last build made no such function.

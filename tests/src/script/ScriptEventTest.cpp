@@ -34,8 +34,29 @@ struct Owner {
         return event.Execute(context.get());
     }
 
+    // An OnUpdate handler's arguments: the owner's handle and the frame's time.
+    bool FireUpdate(vylAngelScriptEvent& event, float elapsed = 0.0f) {
+        return Fire(event, [this, elapsed](qrScriptContext& c) {
+            c.SetArgObject(0, self.handle);
+            c.SetArgFloat(1, elapsed);
+        });
+    }
+
     StandIn self;
     std::unique_ptr<qrScriptContext> context;
+};
+
+// Two owners with their OnUpdate handlers bound, for a handler that runs another.
+struct DoorAndHall {
+    explicit DoorAndHall(vylAngelScriptEngine* engine) : door(engine, "door"), hall(engine, "hall") {
+        EXPECT_TRUE(outer.BindEvent("Door", kScriptOnUpdate));
+        EXPECT_TRUE(inner.BindEvent("Hall", kScriptOnUpdate));
+    }
+
+    Owner door;
+    Owner hall;
+    vylAngelScriptEvent outer;
+    vylAngelScriptEvent inner;
 };
 
 class ScriptEvents : public ScriptEngineFixture {
@@ -225,6 +246,21 @@ TEST_F(ScriptEvents, AnUnpreparedContextRunsNothing) {
     EXPECT_TRUE(event.IsBound());
     EXPECT_TRUE(lines.empty());
     EXPECT_TRUE(messages.empty());
+}
+
+// An owner whose context was prepared before its engine was replaced (another story's engine
+// installed) runs nothing through that context: its engine, and the deadline it keeps, are gone.
+TEST_F(ScriptEvents, AContextThatOutlivedItsEngineRunsNothing) {
+    ASSERT_TRUE(Build({{"a", "event Door.OnCreate { log('ran'); }"}}));
+    Owner door(engine, "door");
+    vylAngelScriptEvent event;
+    ASSERT_TRUE(event.BindEvent("Door", kScriptOnCreate));
+    ASSERT_GE(door.context->Prepare(&event), 0);
+    door.context->SetArgObject(0, door.self.handle);
+    InstallEngine();
+    EXPECT_LT(door.context->Execute(), 0);
+    EXPECT_FALSE(event.Execute(door.context.get()));
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(ScriptEvents, AnEndlessHandlerTimesOutIsUnboundAndTheStoryGoesOn) {
@@ -551,24 +587,13 @@ TEST_F(ScriptEvents, ANestedRunGivesTheOuterHandlerItsOwnDeadlineBack) {
                              "  for (int i = 0; i < 100; ++i) advance(30);\n"
                              "  log('door survived'); }\n"
                              "event Hall.OnUpdate { log('hall ran'); }"}}));
-    Owner door(engine, "door");
-    Owner hall(engine, "hall");
-    vylAngelScriptEvent outer;
-    vylAngelScriptEvent inner;
-    ASSERT_TRUE(outer.BindEvent("Door", kScriptOnUpdate));
-    ASSERT_TRUE(inner.BindEvent("Hall", kScriptOnUpdate));
-    auto args = [](StandIn& s) {
-        return [&s](qrScriptContext& c) {
-            c.SetArgObject(0, s.handle);
-            c.SetArgFloat(1, 0.0f);
-        };
-    };
-    firings["hall"] = [&] { EXPECT_TRUE(hall.Fire(inner, args(hall.self))); };
+    DoorAndHall pair(engine);
+    firings["hall"] = [&pair] { EXPECT_TRUE(pair.hall.FireUpdate(pair.inner)); };
     // 6 s in all: the outer handler's 5 s hold, the inner run does not extend them.
-    EXPECT_FALSE(door.Fire(outer, args(door.self)));
+    EXPECT_FALSE(pair.door.FireUpdate(pair.outer));
     EXPECT_EQ(lines, std::vector<std::string>{"hall ran"});
-    EXPECT_FALSE(outer.IsBound());
-    EXPECT_TRUE(inner.IsBound());
+    EXPECT_FALSE(pair.outer.IsBound());
+    EXPECT_TRUE(pair.inner.IsBound());
 }
 
 TEST_F(ScriptEvents, AHandlerMayFireAnotherEventOfItsOwnOwner) {
@@ -637,6 +662,43 @@ TEST_F(ScriptEvents, ThePlayersOwnMemoryNeverCountsAgainstTheScripts) {
     }
     EXPECT_TRUE(engine->ExecuteString("string s; s.resize(2097152); log('' + s.length());"));
     EXPECT_EQ(lines, (std::vector<std::string>{"1048576", "1048576", "1048576", "2097152"}));
+    EXPECT_TRUE(messages.empty());
+}
+
+// A run that starts while another goes on (a handler a script fires, a statement it runs) keeps
+// the outer run's watch of the heap: it reads the heap once the outer run's last reading is an
+// interval old, and takes no base of its own, so what the outer run made still counts.
+TEST_F(ScriptEvents, ARunNestedInAnotherKeepsTheOuterRunsWatchOfTheHeap) {
+    ASSERT_TRUE(Build({{"a", "void touch() {}\n"
+                             "event Door.OnUpdate { advance(60); fire('nested'); }\n"
+                             "event Hall.OnUpdate { advance(60); touch(); }"}}));
+    DoorAndHall pair(engine);
+    const auto fire = [](Owner& owner, vylAngelScriptEvent& event) {
+        return [&owner, &event] { EXPECT_TRUE(owner.FireUpdate(event)); };
+    };
+    const auto statement = [this](const char* text) {
+        return [this, text] { EXPECT_TRUE(engine->ExecuteString(text)); };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> outer;
+        std::function<void()> nested;
+        std::size_t reads;
+    } cases[] = {
+        // The outer handler's watch began as it started, 120 ms before the nested one calls.
+        {"a handler a handler fires", fire(pair.door, pair.outer), fire(pair.hall, pair.inner), 1},
+        // The statement reads the heap as it starts, for its base, and again in the handler.
+        {"a handler a statement fires", statement("advance(60); fire('nested');"),
+         fire(pair.hall, pair.inner), 2},
+        // 60 ms into the handler: no reading yet, and no base for the statement.
+        {"a statement a handler runs", fire(pair.door, pair.outer), statement("touch();"), 0},
+    };
+    for (const auto& c : cases) {
+        firings["nested"] = c.nested;
+        const std::size_t reads = ASHeapReads();
+        c.outer();
+        EXPECT_EQ(ASHeapReads() - reads, c.reads) << c.what;
+    }
     EXPECT_TRUE(messages.empty());
 }
 
