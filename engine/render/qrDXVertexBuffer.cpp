@@ -2,6 +2,7 @@
 #include "render/qrDXVertexBuffer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/qrDebug.h"
 #include "render/qrDirectXDevice.h"
@@ -58,16 +59,28 @@ bool qrDXVertexBuffer::Bind(IDirect3DDevice9* device) {
     return SUCCEEDED(device->SetStreamSource(0, buffer_, 0, 32));
 }
 
+static_assert(sizeof(qrColor) == 4 * sizeof(float), "colours are compared as their bytes");
+
+// Only the vertices given go to the device: a batch sized for thousands that holds a frame's
+// sixteen uploads sixteen. Shapes give their vertices one colour, so a colour is packed once for
+// each run of vertices that share it.
 void qrDXVertexBuffer::UploadVertices(const std::vector<qrGeometryVertex>& vertices) {
-    qrDeviceVertex* out = nullptr;
-    const unsigned capacity = Lock(&out);
-    if (capacity == 0) return;
-    const std::size_t count = std::min<std::size_t>(capacity, vertices.size());
+    const std::size_t count = std::min<std::size_t>(count_, vertices.size());
+    if (!buffer_ || count == 0) return;
+    void* data = nullptr;
+    if (FAILED(buffer_->Lock(0, static_cast<UINT>(count * sizeof(qrDeviceVertex)), &data, 0))) return;
+    auto* out = static_cast<qrDeviceVertex*>(data);
+    qrColor packedFrom = vertices[0].color;
+    D3DCOLOR packed = packedFrom.ToARGB();
     for (std::size_t i = 0; i < count; ++i) {
         const qrGeometryVertex& in = vertices[i];
-        out[i] = qrDeviceVertex{in.x, in.y, in.z, in.color.ToARGB(), in.u, in.v, in.maskU, in.maskV};
+        if (std::memcmp(&in.color, &packedFrom, sizeof(qrColor)) != 0) {
+            packedFrom = in.color;
+            packed = packedFrom.ToARGB();
+        }
+        out[i] = qrDeviceVertex{in.x, in.y, in.z, packed, in.u, in.v, in.maskU, in.maskV};
     }
-    Unlock();
+    buffer_->Unlock();
 }
 
 void qrDXVertexBuffer::Release() {

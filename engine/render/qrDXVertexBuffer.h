@@ -37,7 +37,7 @@ public:
     // Sets the vertex format and stream 0 to this buffer.
     bool Bind(IDirect3DDevice9* device);
     // Converts and writes as many vertices as the buffer holds (colours packed, coordinates as
-    // given); a failed lock writes nothing.
+    // given) from the first on, and sends only those to the device; a failed lock writes nothing.
     void UploadVertices(const std::vector<qrGeometryVertex>& vertices);
 
     void Release() override;

@@ -1,25 +1,7 @@
-// Vertex construction and its XML form.
+// The XML form of a vertex.
 #include "render/qrGeometryVertex.h"
 
 #include "core/qrXML.h"
-
-qrGeometryVertex qrGeometryVertex::FromPositionColor(const qrVector2& position, const qrColor& color) {
-    qrGeometryVertex vertex;
-    vertex.x = position.x;
-    vertex.y = position.y;
-    vertex.color = color;
-    return vertex;
-}
-
-qrGeometryVertex qrGeometryVertex::FromPositionUvColor(const qrVector2& position, const qrVector2& uv,
-                                                       const qrColor& color, const qrVector2& maskUv) {
-    qrGeometryVertex vertex = FromPositionColor(position, color);
-    vertex.u = uv.x;
-    vertex.v = uv.y;
-    vertex.maskU = maskUv.x;
-    vertex.maskV = maskUv.y;
-    return vertex;
-}
 
 void qrGeometryVertex::Read(const qrXML* xml) {
     if (!xml) return;

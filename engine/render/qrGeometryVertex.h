@@ -22,9 +22,23 @@ struct qrGeometryVertex {
 
     void CopyFrom(const qrGeometryVertex& other) { *this = other; }
 
-    static qrGeometryVertex FromPositionColor(const qrVector2& position, const qrColor& color);
+    // Inline: batches build thousands of vertices a frame with these.
+    static qrGeometryVertex FromPositionColor(const qrVector2& position, const qrColor& color) {
+        qrGeometryVertex vertex;
+        vertex.x = position.x;
+        vertex.y = position.y;
+        vertex.color = color;
+        return vertex;
+    }
     static qrGeometryVertex FromPositionUvColor(const qrVector2& position, const qrVector2& uv,
-                                                const qrColor& color, const qrVector2& maskUv);
+                                                const qrColor& color, const qrVector2& maskUv) {
+        qrGeometryVertex vertex = FromPositionColor(position, color);
+        vertex.u = uv.x;
+        vertex.v = uv.y;
+        vertex.maskU = maskUv.x;
+        vertex.maskV = maskUv.y;
+        return vertex;
+    }
 
     // "coord", "uv" and "mask-uv"; a coordinate pair that is absent stays automatic. The colour
     // is not stored in XML. A null cursor does nothing.

@@ -1,8 +1,8 @@
 // Fixed-function texture stages as GLSL. Each active stage computes colour and alpha from its
 // arguments (diffuse, current, texture, texture factor, with complement and alpha-replicate
-// modifiers), clamped to 0..1 like the hardware did; a stage whose colour operation is
-// DISABLE ends the cascade. A stage without a texture reads opaque white. The alpha test
-// compares the 8-bit alpha with the reference and discards what fails.
+// modifiers), clamped to 0..1 like the hardware did wherever the result can leave that range; a
+// stage whose colour operation is DISABLE ends the cascade. A stage without a texture reads opaque white. The
+// alpha test compares the 8-bit alpha with the reference and discards what fails.
 #include "platform/d3d9/GLShaderCache.h"
 
 #include <cstring>
@@ -153,6 +153,17 @@ const char* AlphaTestSource(std::uint8_t func) {
     }
 }
 
+// A stage that only selects or multiplies values in 0..1 (colours, textures and the texture factor
+// are; so is the current value, as every stage either clamps it or keeps it in range) stays in
+// range, and its clamp would change no pixel, yet a software rasteriser pays for it in every
+// fragment. An interpolated colour may stray past 0 or 1 by a rounding step; every colour target
+// of the layer holds 8 bits a channel, and GL clamps what a fragment writes to such a target
+// before it blends or stores it.
+bool KeepsRange(std::uint8_t op) {
+    return op == D3DTOP_DISABLE || op == D3DTOP_SELECTARG1 || op == D3DTOP_SELECTARG2 ||
+           op == D3DTOP_MODULATE;
+}
+
 GLuint Compile(GLenum type, const std::string& source) {
     const GLuint shader = glCreateShader(type);
     const char* text = source.c_str();
@@ -193,7 +204,10 @@ std::string GLShaderCache::FragmentSource(const FixedFunctionKey& key) {
         const std::string alpha = OperationSource(stage.alphaOp, ArgumentSource(stage.alphaArg[0], s, true),
                                                   ArgumentSource(stage.alphaArg[1], s, true),
                                                   ArgumentSource(stage.alphaArg[2], s, true), s, true);
-        body += "    current = clamp(vec4(" + color + ", " + alpha + "), 0.0, 1.0);\n";
+        if (KeepsRange(stage.colorOp) && KeepsRange(stage.alphaOp))
+            body += "    current = vec4(" + color + ", " + alpha + ");\n";
+        else
+            body += "    current = clamp(vec4(" + color + ", " + alpha + "), 0.0, 1.0);\n";
     }
     if (const char* test = AlphaTestSource(key.alphaFunc)) {
         body += "    float alpha = floor(current.a * 255.0 + 0.5);\n";

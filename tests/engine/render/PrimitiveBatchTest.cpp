@@ -225,6 +225,32 @@ TEST_F(PrimitiveBatchTest, GradientGivesTheNamedEdgeItsColour) {
     EXPECT_TRUE(test::ColorNear(pixels.At(32, 32), 0xFF808080u, 8)) << test::ColorText(pixels.At(32, 32));
 }
 
+// The upload packs a colour once for each run of vertices that share it and sends only the
+// vertices the batch holds: each shape keeps its own colour, and a batch begun again with fewer
+// shapes draws none of the frame before.
+TEST_F(PrimitiveBatchTest, EachShapeKeepsItsColourAndABatchBegunAgainDrawsOnlyWhatItHolds) {
+    const qrColor red(1, 0, 0, 1), blue(0, 0, 1, 1);
+    ASSERT_TRUE(batch.Begin(d3d, 64));
+    batch.AddFilledRect(P(0, 0), {8, 8}, red);
+    batch.AddFilledRect(P(8, 0), {8, 8}, kGreenColor);
+    batch.AddFilledRect(P(16, 0), {8, 8}, kGreenColor);
+    batch.AddFilledRect(P(24, 0), {8, 8}, red);
+    batch.DrawTransformed(PixelOffset());
+    test::Pixels pixels = Read();
+    const std::uint32_t firstFrame[] = {0xFFFF0000u, kGreen, kGreen, 0xFFFF0000u};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(test::ColorNear(pixels.At(i * 8 + 4, 4), firstFrame[i])) << "shape " << i;
+
+    d3d->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.0f, 0);
+    ASSERT_TRUE(batch.Begin(d3d, 64));
+    batch.AddFilledRect(P(0, 16), {8, 8}, blue);
+    batch.DrawTransformed(PixelOffset());
+    pixels = Read();
+    EXPECT_TRUE(test::ColorNear(pixels.At(4, 20), 0xFF0000FFu));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(test::ColorNear(pixels.At(i * 8 + 4, 4), kBlack)) << "shape " << i;
+}
+
 TEST_F(PrimitiveBatchTest, DrawsOncePerBegin) {
     ASSERT_TRUE(batch.Begin(d3d, 16));
     batch.AddFilledRect(P(0, 0), {8, 8}, kGreenColor);

@@ -262,6 +262,49 @@ TEST(DeviceLayer, SecondStageMasksWithItsOwnCoordinates) {
     mask->Release();
 }
 
+// Each stage saturates what it hands on wherever its result can leave 0..1, as the hardware did;
+// stages that only select or multiply cannot, and hand on what they computed.
+TEST(DeviceLayer, AStageSaturatesWhatItHandsToTheNext) {
+    struct Case {
+        const char* name;
+        DWORD op;
+        DWORD arg1, arg2;
+        D3DCOLOR diffuse;
+        D3DCOLOR expected; // after the second stage halves what the first handed on
+    };
+    const Case cases[] = {
+        {"add past one", D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0xFFC0C0C0, 0xFF808080},
+        {"modulate 2x past one", D3DTOP_MODULATE2X, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0xFFC0C0C0, 0xFF808080},
+        {"subtract below zero", D3DTOP_SUBTRACT, D3DTA_DIFFUSE, D3DTA_TEXTURE, 0xFF404040, 0xFF000000},
+        {"modulate", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0xFF808080, 0xFF303030},
+        {"select", D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0xFFC0C0C0, 0xFF606060},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawDevice device;
+        ASSERT_TRUE(device.Ok());
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        IDirect3DTexture9* grey = device.Texture(1, 1, {0xFFC0C0C0});
+        IDirect3DTexture9* half = device.Texture(1, 1, {0xFF808080});
+        device->SetTexture(0, grey);
+        device->SetTexture(1, half);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, c.op);
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, c.arg1);
+        device->SetTextureStageState(0, D3DTSS_COLORARG2, c.arg2);
+        device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+        device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+        ASSERT_EQ(device.Rect(0, 0, 16, 16, c.diffuse), D3D_OK);
+        const test::Pixels pixels = device.Read();
+        EXPECT_TRUE(test::ColorNear(pixels.At(8, 8), c.expected, 2)) << test::ColorText(pixels.At(8, 8));
+        device->SetTexture(0, nullptr);
+        device->SetTexture(1, nullptr);
+        grey->Release();
+        half->Release();
+    }
+}
+
 TEST(DeviceLayer, StencilIncrementThenEqualClipsToTheMarkedArea) {
     RawDevice device;
     ASSERT_TRUE(device.Ok());
