@@ -255,8 +255,8 @@ TEST_F(ScriptEvents, AContextThatOutlivedItsEngineRunsNothing) {
     Owner door(engine, "door");
     vylAngelScriptEvent event;
     ASSERT_TRUE(event.BindEvent("Door", kScriptOnCreate));
+    // No argument is set: the context, never run, would keep its reference after its engine went.
     ASSERT_GE(door.context->Prepare(&event), 0);
-    door.context->SetArgObject(0, door.self.handle);
     InstallEngine();
     EXPECT_LT(door.context->Execute(), 0);
     EXPECT_FALSE(event.Execute(door.context.get()));
