@@ -41,12 +41,15 @@ void qrDXVertexBuffer::FreeBuffer() {
     buffer_ = nullptr;
 }
 
-unsigned qrDXVertexBuffer::Lock(qrDeviceVertex** vertices) {
+unsigned qrDXVertexBuffer::Lock(qrDeviceVertex** vertices, unsigned count) {
     if (!buffer_ || !vertices) return 0;
+    const unsigned locked = count == 0 ? count_ : std::min(count, count_);
     void* data = nullptr;
-    if (FAILED(buffer_->Lock(0, 0, &data, 0))) return 0;
+    // Size 0 is the whole buffer to the device.
+    const UINT bytes = locked == count_ ? 0 : static_cast<UINT>(locked * sizeof(qrDeviceVertex));
+    if (FAILED(buffer_->Lock(0, bytes, &data, 0))) return 0;
     *vertices = static_cast<qrDeviceVertex*>(data);
-    return count_;
+    return locked;
 }
 
 void qrDXVertexBuffer::Unlock() {
@@ -65,14 +68,13 @@ static_assert(sizeof(qrColor) == 4 * sizeof(float), "colours are compared as the
 // sixteen uploads sixteen. Shapes give their vertices one colour, so a colour is packed once for
 // each run of vertices that share it.
 void qrDXVertexBuffer::UploadVertices(const std::vector<qrGeometryVertex>& vertices) {
-    const std::size_t count = std::min<std::size_t>(count_, vertices.size());
-    if (!buffer_ || count == 0) return;
-    void* data = nullptr;
-    if (FAILED(buffer_->Lock(0, static_cast<UINT>(count * sizeof(qrDeviceVertex)), &data, 0))) return;
-    auto* out = static_cast<qrDeviceVertex*>(data);
+    if (vertices.empty()) return;
+    qrDeviceVertex* out = nullptr;
+    const unsigned count = Lock(&out, static_cast<unsigned>(std::min<std::size_t>(vertices.size(), count_)));
+    if (count == 0) return;
     qrColor packedFrom = vertices[0].color;
     D3DCOLOR packed = packedFrom.ToARGB();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (unsigned i = 0; i < count; ++i) {
         const qrGeometryVertex& in = vertices[i];
         if (std::memcmp(&in.color, &packedFrom, sizeof(qrColor)) != 0) {
             packedFrom = in.color;
@@ -80,7 +82,7 @@ void qrDXVertexBuffer::UploadVertices(const std::vector<qrGeometryVertex>& verti
         }
         out[i] = qrDeviceVertex{in.x, in.y, in.z, packed, in.u, in.v, in.maskU, in.maskV};
     }
-    buffer_->Unlock();
+    Unlock();
 }
 
 void qrDXVertexBuffer::Release() {

@@ -31,8 +31,9 @@ public:
     qrDXVertexBuffer(IDirect3DDevice9* device, unsigned count);
     ~qrDXVertexBuffer() override;
 
-    // Locks the whole buffer; the vertex count, or 0 when there is no buffer or the lock fails.
-    unsigned Lock(qrDeviceVertex** vertices);
+    // Locks the first `count` vertices (the whole buffer for 0, or for more than it holds); how
+    // many are locked, or 0 when there is no buffer or the lock fails.
+    unsigned Lock(qrDeviceVertex** vertices, unsigned count = 0);
     void Unlock();
     // Sets the vertex format and stream 0 to this buffer.
     bool Bind(IDirect3DDevice9* device);

@@ -1,8 +1,9 @@
 // Fixed-function texture stages as GLSL. Each active stage computes colour and alpha from its
 // arguments (diffuse, current, texture, texture factor, with complement and alpha-replicate
 // modifiers), clamped to 0..1 like the hardware did wherever the result can leave that range; a
-// stage whose colour operation is DISABLE ends the cascade. A stage without a texture reads opaque white. The
-// alpha test compares the 8-bit alpha with the reference and discards what fails.
+// stage whose colour operation is DISABLE ends the cascade. A stage without a texture reads
+// opaque white. The alpha test compares the 8-bit alpha with the reference and discards what
+// fails.
 #include "platform/d3d9/GLShaderCache.h"
 
 #include <cstring>
