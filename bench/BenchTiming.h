@@ -1,8 +1,9 @@
 // Timing and start-up shared by the benchmarks: the engine's EGL context installed as the
 // layer's provider, milliseconds per frame over a run of frames, and a bench's ratio settled
 // over as many rounds of player and floor as it takes (each round times both sides one after
-// the other, so a busy moment hits both sides of one round's ratio); also the process's memory,
-// and pictures encoded as PNG for the benches that bring their own.
+// the other, so a busy moment hits both sides of one round's ratio), pooled with the rounds of
+// the bench's earlier processes when bench.sh spreads it over several; also the process's
+// memory, and pictures encoded as PNG for the benches that bring their own.
 #pragma once
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,14 +75,79 @@ struct SettledRatio {
     double player = 0.0;
     double floor = 0.0;
     int rounds = 0;
+    int ownRounds = 0; // of them, this process's
+    int processes = 1; // whose rounds were pooled
     bool settled = false;
 
-    // For the bench's line: "17 rounds", or "400 rounds, not settled" when time or rounds ran
-    // out first.
+    // For the bench's line: "17 rounds", "400 rounds in 3 processes", or either followed by
+    // ", not settled" when time or rounds ran out first.
     std::string Rounds() const {
         return std::to_string(rounds) + (rounds == 1 ? " round" : " rounds") +
+               (processes > 1 ? " in " + std::to_string(processes) + " processes" : "") +
                (settled ? "" : ", not settled");
     }
+};
+
+// The rounds of a bench's earlier processes. One process keeps its heap's layout and meets a
+// minute or two of a shared machine: a script bench's ratio held within 0.5 % over a process's
+// rounds and differed by 4 % between processes. So bench.sh runs each bench as several
+// processes spread over its whole run, naming them "K/N" in VYL_BENCH_PART and a file in
+// VYL_BENCH_POOL where each appends its rounds; each takes an Nth of the bench's time, and the
+// last one's line gives the median of them all. Without both, a process measures alone.
+class RoundPool {
+public:
+    static RoundPool FromEnvironment() {
+        RoundPool pool;
+        const char* part = std::getenv("VYL_BENCH_PART");
+        const char* path = std::getenv("VYL_BENCH_POOL");
+        int index = 0, count = 0;
+        if (!part || !path || !*path || std::sscanf(part, "%d/%d", &index, &count) != 2 || index < 1 ||
+            count < index)
+            return pool;
+        pool.part_ = index;
+        pool.parts_ = count;
+        pool.path_ = path;
+        return pool;
+    }
+
+    int Part() const { return part_; }
+
+    // The limits of one process's share of the bench's time.
+    RoundLimits Share(RoundLimits limits) const {
+        limits.seconds /= parts_;
+        limits.leastSeconds /= parts_;
+        limits.most = std::max(limits.fewest, (limits.most + parts_ - 1) / parts_);
+        return limits;
+    }
+
+    // What the earlier processes measured in their `call`-th settling (each process of a bench
+    // settles the same ratios in the same order).
+    std::vector<RoundFigures> Earlier(int call) const {
+        std::vector<RoundFigures> rounds;
+        if (path_.empty()) return rounds;
+        std::FILE* in = std::fopen(path_.c_str(), "r");
+        if (!in) return rounds;
+        int at = 0;
+        RoundFigures figures;
+        while (std::fscanf(in, "%d %lf %lf", &at, &figures.player, &figures.floor) == 3)
+            if (at == call) rounds.push_back(figures);
+        std::fclose(in);
+        return rounds;
+    }
+
+    void Add(int call, const std::vector<RoundFigures>& rounds) const {
+        if (path_.empty()) return;
+        std::FILE* out = std::fopen(path_.c_str(), "a");
+        if (!out) return;
+        for (const RoundFigures& figures : rounds)
+            std::fprintf(out, "%d %.17g %.17g\n", call, figures.player, figures.floor);
+        std::fclose(out);
+    }
+
+private:
+    int part_ = 1;
+    int parts_ = 1;
+    std::string path_;
 };
 
 // Whether the median of these ratios is known closely enough: the order statistics that bound
@@ -97,36 +164,52 @@ inline bool RatioSettled(std::vector<double> ratios, double halfWidth) {
 }
 
 // Runs rounds until the median ratio settles (after the least time), the rounds run out or the
-// next round would overrun the time; false when a round fails (it says why itself) or its floor took no time
-// (said here, naming the bench).
+// next round would overrun the time; false when a round fails (it says why itself) or its floor
+// took no time (said here, naming the bench). Under bench.sh the rounds are this process's share,
+// and the ratio is settled and given over the earlier processes' rounds as well.
 inline bool SettleRatio(const char* bench, const std::function<bool(RoundFigures&)>& round,
                         const RoundLimits& limits, SettledRatio& result) {
     using Clock = std::chrono::steady_clock;
+    static int calls = 0;
+    const int call = calls++;
+    const RoundPool pool = RoundPool::FromEnvironment();
+    const RoundLimits share = pool.Share(limits);
+    std::vector<RoundFigures> all = pool.Earlier(call);
+    const std::size_t earlier = all.size();
+    std::vector<double> ratios;
+    for (const RoundFigures& figures : all)
+        ratios.push_back(figures.player / figures.floor);
     const auto start = Clock::now();
-    std::vector<double> players, floors, ratios;
     result = SettledRatio{};
-    while (static_cast<int>(ratios.size()) < limits.most) {
+    while (static_cast<int>(all.size() - earlier) < share.most) {
         RoundFigures figures;
         if (!round(figures)) return false;
         if (figures.floor <= 0) {
             std::fprintf(stderr, "bench %s: a round's floor took no time\n", bench);
             return false;
         }
-        players.push_back(figures.player);
-        floors.push_back(figures.floor);
+        all.push_back(figures);
         ratios.push_back(figures.player / figures.floor);
-        const int done = static_cast<int>(ratios.size());
+        const int done = static_cast<int>(all.size() - earlier);
         const double spent = std::chrono::duration<double>(Clock::now() - start).count();
-        if (done >= limits.fewest && spent >= limits.leastSeconds && RatioSettled(ratios, limits.halfWidth)) {
+        if (done >= share.fewest && spent >= share.leastSeconds && RatioSettled(ratios, share.halfWidth)) {
             result.settled = true;
             break;
         }
-        if (done >= limits.fewest && spent * (done + 1) / done > limits.seconds) break;
+        if (done >= share.fewest && spent * (done + 1) / done > share.seconds) break;
+    }
+    pool.Add(call, {all.begin() + static_cast<std::ptrdiff_t>(earlier), all.end()});
+    std::vector<double> players, floors;
+    for (const RoundFigures& figures : all) {
+        players.push_back(figures.player);
+        floors.push_back(figures.floor);
     }
     result.ratio = Median(ratios);
     result.player = Median(players);
     result.floor = Median(floors);
     result.rounds = static_cast<int>(ratios.size());
+    result.ownRounds = static_cast<int>(all.size() - earlier);
+    result.processes = earlier > 0 ? pool.Part() : 1;
     return true;
 }
 

@@ -183,19 +183,19 @@ struct Start {
     long long heldBytes = 0; // heap
 };
 
-// From LoadStream to the first mixed samples; then, the stream playing, the memory it added.
-// With `trimmed`, the heap's free pages are first given back so that the resident memory the
-// stream takes shows; its pages are then new, which makes the start slower than in a running
-// player that reuses freed ones.
-Start StartMilliseconds(vylFMODDevice& device, FirstSound& first, const std::string& path, bool trimmed) {
+// From LoadStream to the first mixed samples; with `memory`, then, the stream playing, the
+// memory it added. For that the heap's free pages are first given back so that the resident
+// memory the stream takes shows; its pages are then new, which makes the start slower than in a
+// running player that reuses freed ones, so timed rounds leave it out.
+Start StartMilliseconds(vylFMODDevice& device, FirstSound& first, const std::string& path, bool memory) {
     Start start;
-    if (trimmed) {
+    if (memory) {
         // A MIDI playback is freed by its worker after the stream is released: that is done by now.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         malloc_trim(0); // what earlier rounds freed goes back: the stream's pages count
     }
-    const long before = ResidentKiB();
-    const long long heapBefore = HeapBytes();
+    const long before = memory ? ResidentKiB() : 0;
+    const long long heapBefore = memory ? HeapBytes() : 0;
     first.Arm();
     const auto begin = Clock::now();
     qrAudioStreamBase* stream = nullptr;
@@ -204,9 +204,11 @@ Start StartMilliseconds(vylFMODDevice& device, FirstSound& first, const std::str
     while (!first.Heard() && Clock::now() - begin < std::chrono::seconds(5))
         std::this_thread::yield();
     if (first.Heard()) start.milliseconds = Milliseconds(begin, first.Heard());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // its ring full, decoding steadily
-    start.addedKiB = ResidentKiB() - before;
-    start.heldBytes = HeapBytes() - heapBefore;
+    if (memory) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // its ring full, decoding steadily
+        start.addedKiB = ResidentKiB() - before;
+        start.heldBytes = HeapBytes() - heapBefore;
+    }
     device.StopAll();
     device.ReleaseStreams(false);
     return start;
@@ -225,8 +227,8 @@ bool Measure(vylFMODDevice& device, FirstSound& first, const std::string& path, 
     if (FloorMilliseconds(path, midi) < 0) return false;
     int rounds = 0;
     const auto round = [&](RoundFigures& figures) {
-        // Each side goes first in every other round: the first to run after the pause pays for
-        // waking the machine.
+        // Each side goes first in every other round, so that neither always meets the machine as
+        // the other's threads left it.
         const bool floorFirst = rounds++ % 2 == 1;
         figures.floor = floorFirst ? FloorMilliseconds(path, midi) : 0.0;
         figures.player = StartMilliseconds(device, first, path, false).milliseconds;

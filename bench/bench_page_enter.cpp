@@ -27,8 +27,8 @@ namespace {
 constexpr int kCount = 50;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-// A round decodes 100 large pictures: fewer rounds than a frame's bench, within its minute.
-constexpr RoundLimits kLimits{.fewest = 5, .seconds = 30.0};
+// A round decodes 100 large pictures: fewer rounds than a frame's bench, so they take its minute.
+constexpr RoundLimits kLimits{.fewest = 5, .seconds = 60.0};
 
 // A picture that compresses like artwork: smooth gradients with some grain.
 std::string MakePng(int seed) {

@@ -126,7 +126,7 @@ int main() {
     const int frames = owners[0].object.frames;
     vylScriptEngineHolder::Destroy();
     if (!measuredOk) return 1;
-    if (failed || frames != 2 * measured.rounds * kFrames) {
+    if (failed || frames != 2 * measured.ownRounds * kFrames) {
         std::fprintf(stderr, "bench script_events: a handler failed\n");
         return 1;
     }

@@ -49,9 +49,9 @@ extern char** environ;
 
 namespace {
 
-// A round starts two processes, over a second together: the rounds leave the bench its
-// minute with the two still-page runs.
-constexpr RoundLimits kLimits{5, 60, 35.0, 0.012};
+// A round starts two processes, over a second together: the rounds take the bench's minute, and
+// the two still-page runs follow.
+constexpr RoundLimits kLimits{5, 120, 60.0, 0.012};
 constexpr int kStillSeconds = 5;
 
 // ---------------------------------------------------------------- the floor
