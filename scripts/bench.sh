@@ -2,7 +2,7 @@
 # Installs what is missing, builds the benchmarks in the release configuration (build-rel/) and
 # runs every bench_* executable it built, printing each one's "bench <name>: ratio ..." line and
 # at the end one line saying which met the target their line states. Each benchmark runs as
-# VYL_BENCH_PARTS processes (3 unless set), one in each pass over them all, so that its rounds
+# VYL_BENCH_PARTS processes (5 unless set), one in each pass over them all, so that its rounds
 # meet several processes and moments of the run; each process takes that share of the bench's
 # time, and the last one's line gives the median over all their rounds. Arguments pick benchmarks
 # by name (save, or bench_save); without any all run. The benchmarks draw offscreen through EGL;
@@ -15,7 +15,7 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$top/build-rel"
 seconds=${VYL_BENCH_SECONDS:-600} # a benchmark that takes longer has hung
-parts=${VYL_BENCH_PARTS:-3}
+parts=${VYL_BENCH_PARTS:-5}
 if ! [[ $parts =~ ^[1-9][0-9]*$ ]]; then
   echo "bench.sh: VYL_BENCH_PARTS must be a whole number of processes, 1 or more, not '$parts'" >&2
   exit 2
