@@ -80,6 +80,25 @@ struct MidiSynth::Performance {
     }
 };
 
+// Whom the worker tells that a performance is ready: the feeder, which would otherwise read again
+// only when the mixer next finds the ring hungry, a mixer period later. The lock orders the
+// telling against WhenReady, so a performance made as the feeder is told is either seen ready
+// by the feeder's next pass or announced.
+struct MidiSynth::Readiness {
+    std::mutex mutex;
+    std::function<void()> wake;
+
+    void Announce(Performance& performance) {
+        std::function<void()> told;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            performance.ready.store(true, std::memory_order_release);
+            told = wake;
+        }
+        if (told) told();
+    }
+};
+
 bool MidiSynth::HasSoundFont() {
     return !SoundFont::Path().empty();
 }
@@ -98,7 +117,7 @@ void MidiSynth::Shutdown() {
     SoundFont::Unload();
 }
 
-MidiSynth::MidiSynth(Bytes file) : file_(std::move(file)) {
+MidiSynth::MidiSynth(Bytes file) : file_(std::move(file)), readiness_(std::make_shared<Readiness>()) {
     // FluidSynth's messages stay off the console: a file it cannot play was refused when loaded.
     static std::once_flag quiet;
     std::call_once(quiet, [] {
@@ -115,12 +134,17 @@ MidiSynth::~MidiSynth() {
 // Hands the worker the making of a new performance; the last one goes to it to be freed.
 void MidiSynth::Prepare() {
     auto performance = std::make_shared<Performance>();
-    Submit([performance, file = file_, old = std::move(performance_)]() mutable {
+    Submit([performance, file = file_, old = std::move(performance_), readiness = readiness_]() mutable {
         old.reset();
         performance->failed = !performance->Begin(file);
-        performance->ready.store(true, std::memory_order_release);
+        readiness->Announce(*performance);
     });
     performance_ = std::move(performance);
+}
+
+void MidiSynth::WhenReady(std::function<void()> wake) {
+    const std::lock_guard<std::mutex> lock(readiness_->mutex);
+    readiness_->wake = std::move(wake);
 }
 
 int MidiSynth::Read(std::int16_t* out, int frames) {

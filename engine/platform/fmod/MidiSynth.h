@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,15 +42,18 @@ public:
     int Read(std::int16_t* out, int frames) override;
     bool Rewind() override;
     bool QuickToStart() const override { return false; }
+    void WhenReady(std::function<void()> wake) override;
 
 private:
     struct Performance;
+    struct Readiness;
 
     explicit MidiSynth(Bytes file);
     void Prepare();
 
     Bytes file_;
     std::shared_ptr<Performance> performance_;
+    std::shared_ptr<Readiness> readiness_;
 };
 
 } // namespace FMOD::detail

@@ -4,14 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace FMOD::detail {
 
 class SoundDecoder {
 public:
     virtual ~SoundDecoder() = default;
-    // Read's answer when the decoder has no frame yet but will have (it is read again when the
-    // mixer next finds the ring hungry).
+    // Read's answer when the decoder has no frame yet but will have (it is read again when it
+    // calls WhenReady's function, or when the mixer next finds the ring hungry).
     static constexpr int kNotReady = -1;
 
     // Up to `frames` frames into `out`: at least one while the sound lasts (a decoder may hand
@@ -22,6 +23,9 @@ public:
     // Whether the first frames are quick enough to read on the window's thread as the playback
     // starts; a decoder whose first read costs what its content asks is read by the feeder only.
     virtual bool QuickToStart() const { return true; }
+    // What to call, from any thread, each time frames a Read answered kNotReady for become
+    // ready; a decoder that never answers it keeps nothing.
+    virtual void WhenReady(std::function<void()> /*wake*/) {}
 };
 
 } // namespace FMOD::detail

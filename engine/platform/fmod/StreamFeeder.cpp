@@ -13,7 +13,17 @@ StreamFeeder::~StreamFeeder() {
     thread_.join();
 }
 
+namespace {
+
+void PokeCounter(std::atomic<std::uint32_t>& pokes) {
+    pokes.fetch_add(1, std::memory_order_release);
+    pokes.notify_one();
+}
+
+} // namespace
+
 void StreamFeeder::Add(std::shared_ptr<StreamVoice> voice) {
+    voice->WhenReady([pokes = pokes_] { PokeCounter(*pokes); });
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         voices_.push_back(std::move(voice));
@@ -30,14 +40,13 @@ void StreamFeeder::Remove(const StreamVoice* voice) {
 }
 
 void StreamFeeder::Poke() {
-    pokes_.fetch_add(1, std::memory_order_release);
-    pokes_.notify_one();
+    PokeCounter(*pokes_);
 }
 
 void StreamFeeder::Run() {
     std::vector<std::shared_ptr<StreamVoice>> pass;
     while (!quit_.load()) {
-        const std::uint32_t seen = pokes_.load(std::memory_order_acquire);
+        const std::uint32_t seen = pokes_->load(std::memory_order_acquire);
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             pass = voices_;
@@ -45,7 +54,7 @@ void StreamFeeder::Run() {
         for (const std::shared_ptr<StreamVoice>& voice : pass)
             voice->Fill();
         pass.clear();
-        pokes_.wait(seen, std::memory_order_acquire);
+        pokes_->wait(seen, std::memory_order_acquire);
     }
 }
 

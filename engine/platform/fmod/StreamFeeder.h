@@ -1,7 +1,9 @@
 // The thread that keeps every playing stream's ring full, so decoding never runs on the audio
 // thread and a sound is never decoded further ahead than its ring. It sleeps until poked: by
 // the audio thread when a ring has room for a block (a lock-free counter and a futex wake,
-// nothing that can block the mixer), and by the window's thread when a playback starts.
+// nothing that can block the mixer), by the window's thread when a playback starts, and by a
+// decoder's worker when frames it had not ready become ready. The counter outlives the feeder
+// while a decoder holds it, so a worker that finishes late pokes nobody.
 #pragma once
 
 #include <atomic>
@@ -34,7 +36,7 @@ private:
 
     std::mutex mutex_;
     std::vector<std::shared_ptr<StreamVoice>> voices_;
-    std::atomic<std::uint32_t> pokes_{0};
+    std::shared_ptr<std::atomic<std::uint32_t>> pokes_ = std::make_shared<std::atomic<std::uint32_t>>(0);
     std::atomic<bool> quit_{false};
     std::thread thread_;
 };

@@ -15,6 +15,11 @@ void StreamVoice::SetLoops(int loops) {
     keeping_ = loops != 0;
 }
 
+void StreamVoice::WhenReady(std::function<void()> wake) {
+    const std::lock_guard<std::mutex> lock(decoding_);
+    if (decoder_) decoder_->WhenReady(std::move(wake));
+}
+
 void StreamVoice::Fill(int frames) {
     const std::lock_guard<std::mutex> lock(decoding_);
     if (!decoder_ || drained_.load(std::memory_order_relaxed)) return;

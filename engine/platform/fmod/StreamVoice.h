@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -32,6 +33,8 @@ public:
 
     // Before the first Fill: how many times the sound repeats (-1 forever, 0 plays once).
     void SetLoops(int loops);
+    // What the decoder calls when frames it had not ready become ready (SoundDecoder::WhenReady).
+    void WhenReady(std::function<void()> wake);
     // Decodes into the free part of the ring, at most `frames` frames, a block at a time. Writer
     // side.
     void Fill(int frames = kRingFrames);

@@ -1,9 +1,10 @@
 // Sounds of every format the back-end accepts, streamed through the stand-in and heard in what
 // SDL's disk driver wrote; damaged files refused when loaded; loops and ends of streams longer
 // than their ring; playbacks started, changed and stopped while the mixer and the feeder run; and
-// MIDI synthesised as it plays, within what a file may ask, from one copy of a file for all its
-// playbacks, heard as FluidSynth's own player would play it, and without the messages that
-// would make FluidSynth build tuning tables or keep a padded system message.
+// MIDI synthesised as it plays, fed as soon as its synthesiser is made, within what a file may
+// ask, from one copy of a file for all its playbacks, heard as FluidSynth's own player would play
+// it, and without the messages that would make FluidSynth build tuning tables or keep a padded
+// system message.
 #include <fluidsynth.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +24,8 @@
 #include "platform/fmod/MidiSound.h"
 #include "platform/fmod/MidiSynth.h"
 #include "platform/fmod/SoundFont.h"
+#include "platform/fmod/StreamFeeder.h"
+#include "platform/fmod/StreamVoice.h"
 #include "platform/fmod/fmod.h"
 #include "platform/sdl/SoundOutput.h"
 
@@ -389,6 +393,30 @@ TEST(MidiStreamTest, AnHourLongPieceIsHeardAsSoonAsItStarts) {
         }
     }
     system->release();
+}
+
+// The feeder fills a playback as soon as its worker has made the synthesiser, not when the
+// mixer next finds the ring hungry (a mixer period later; there is no mixer here to do it).
+TEST(MidiStreamTest, APlaybackIsFedAsSoonAsItsSynthesiserIsMade) {
+    const std::string tune = test::MidiFile(4);
+    FMOD::Result result = FMOD::OK;
+    const auto sound = FMOD::detail::MidiSound::OpenMemory(reinterpret_cast<const std::uint8_t*>(tune.data()),
+                                                           tune.size(), result);
+    ASSERT_TRUE(sound) << FMOD::ErrorString(result);
+    for (int playback = 0; playback < 3; ++playback) {
+        SCOPED_TRACE("playback " + std::to_string(playback));
+        auto voice = std::make_shared<FMOD::detail::StreamVoice>(sound->NewDecoder(result));
+        FMOD::detail::StreamFeeder feeder;
+        feeder.Add(voice);
+        std::vector<std::int16_t> out(static_cast<std::size_t>(FMOD::detail::StreamVoice::kBlockFrames) * 2);
+        bool ended = false;
+        int taken = 0; // WaitFor asks once more after the last poll: what that took counts too
+        EXPECT_TRUE(WaitFor([&] { return (taken += voice->Take(out.data(), 1024, ended)) > 0; }, 20000));
+        EXPECT_FALSE(ended);
+        feeder.Remove(voice.get());
+        voice->Close();
+    }
+    FMOD::detail::MidiSynth::Shutdown();
 }
 
 // Files that FluidSynth would stop reading halfway (and play silence for), and files that ask
