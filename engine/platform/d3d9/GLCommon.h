@@ -54,7 +54,6 @@ inline std::array<float, 4> ColorComponents(D3DCOLOR color) {
 // thread.
 std::uint64_t NextContentVersion();
 
-// Levels of a full mip chain down to 1 x 1.
 // The area a lock asks for within width x height: all of it without a rectangle; false for a
 // rectangle that is empty or reaches outside.
 inline bool LockedArea(const RECT* rect, UINT width, UINT height, RECT& area) {
@@ -67,6 +66,7 @@ inline bool LockedArea(const RECT* rect, UINT width, UINT height, RECT& area) {
     return true;
 }
 
+// Levels of a full mip chain down to 1 x 1.
 inline UINT MipChainLength(UINT width, UINT height) {
     UINT levels = 1;
     for (UINT size = width > height ? width : height; size > 1; size >>= 1)

@@ -32,15 +32,13 @@ GLSurface9* GLSurface9::CreateInMemory(UINT width, UINT height, D3DFORMAT format
     auto* surface = new (std::nothrow) GLSurface9(nullptr, Kind::InMemory, width, height, format, false);
     if (!surface) return nullptr;
     surface->pool_ = pool;
-    bool full = false;
     try {
         surface->pixels_.assign(static_cast<std::size_t>(width) * height, 0);
     } catch (const std::bad_alloc&) {
-        full = true;
+        delete surface;
+        return nullptr;
     }
-    if (!full) return surface;
-    delete surface;
-    return nullptr;
+    return surface;
 }
 
 GLSurface9::~GLSurface9() {
