@@ -1,7 +1,7 @@
 // FluidSynth driven by hand: no audio driver, no timer thread and no player of its own. The
 // sequencer sends each block's events just before the block is rendered, on whichever thread
-// renders it. A performance passes from the worker that makes it to the feeder through its
-// `ready` flag, and back to the worker to be freed.
+// renders it. A performance passes from the worker that makes it (and renders its first block)
+// to the feeder through its `ready` flag, and back to the worker to be freed.
 #include "platform/fmod/MidiSynth.h"
 
 #include <fluidsynth.h>
@@ -80,9 +80,10 @@ struct MidiSynth::Performance {
     }
 };
 
-// Whom the worker tells that a performance is ready: the feeder, which would otherwise read again
-// only when the mixer next finds the ring hungry, a mixer period later. The lock orders the
-// telling against WhenReady, so a performance made as the feeder is told is either seen ready
+// Whom the worker tells that a performance is ready: the playback's ring, which would otherwise be
+// read again only when the mixer next finds it hungry, a mixer period later. Telling it reads the
+// first block on the worker, so it is done outside the lock (Read takes none). The lock orders
+// the telling against WhenReady, so a performance made as the ring is told is either seen ready
 // by the feeder's next pass or announced.
 struct MidiSynth::Readiness {
     std::mutex mutex;

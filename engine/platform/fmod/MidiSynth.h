@@ -2,9 +2,10 @@
 // plays the file every playback of the sound shares, rendering a block at a time as the feeder
 // thread asks, at the mixer's rate in 16-bit stereo. Making a synthesiser takes a few
 // milliseconds, and the first loads the sound font (SoundFont): so a worker thread (one for
-// every MIDI playback) makes it while Read answers kNotReady, and the feeder synthesises. What a
-// playback made is freed on that worker too; so neither the window's thread (which starts,
-// stops and frees playbacks) nor the feeder (which every sound waits on) waits for FluidSynth.
+// every MIDI playback) makes it while Read answers kNotReady, then synthesises the playback's
+// first block, and the feeder the rest. What a playback made is freed on that worker too; so
+// neither the window's thread (which starts, stops and frees playbacks) nor the feeder (which
+// every sound waits on) waits for FluidSynth to be made or freed.
 // The sound ends when the sequencer is done with the file; a rewind has the worker start a new
 // synthesiser, so each loop plays as the first did. A playback holds its synthesiser (about
 // 3 MB, most of it FluidSynth's 256 voices) and a cursor a track, not the file.

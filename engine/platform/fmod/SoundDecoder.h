@@ -24,7 +24,8 @@ public:
     // starts; a decoder whose first read costs what its content asks is read by the feeder only.
     virtual bool QuickToStart() const { return true; }
     // What to call, from any thread, each time frames a Read answered kNotReady for become
-    // ready; a decoder that never answers it keeps nothing.
+    // ready; a decoder that never answers it keeps nothing. The call may Read this decoder, so it
+    // is made with none of the decoder's own locks held.
     virtual void WhenReady(std::function<void()> /*wake*/) {}
 };
 

@@ -23,7 +23,12 @@ void PokeCounter(std::atomic<std::uint32_t>& pokes) {
 } // namespace
 
 void StreamFeeder::Add(std::shared_ptr<StreamVoice> voice) {
-    voice->WhenReady([pokes = pokes_] { PokeCounter(*pokes); });
+    // The thread that made the frames ready writes the first block itself: the mixer's next pass
+    // then need not wait for this thread to wake, nor for a pass busy with other sounds.
+    voice->WhenReady([pokes = pokes_, held = std::weak_ptr<StreamVoice>(voice)] {
+        if (const std::shared_ptr<StreamVoice> ready = held.lock()) ready->Fill(StreamVoice::kBlockFrames);
+        PokeCounter(*pokes);
+    });
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         voices_.push_back(std::move(voice));

@@ -2,8 +2,9 @@
 // thread and a sound is never decoded further ahead than its ring. It sleeps until poked: by
 // the audio thread when a ring has room for a block (a lock-free counter and a futex wake,
 // nothing that can block the mixer), by the window's thread when a playback starts, and by a
-// decoder's worker when frames it had not ready become ready. The counter outlives the feeder
-// while a decoder holds it, so a worker that finishes late pokes nobody.
+// decoder's worker when frames it had not ready become ready: that worker first writes the
+// playback's first block itself. The counter outlives the feeder while a decoder holds it, so a
+// worker that finishes late pokes nobody.
 #pragma once
 
 #include <atomic>

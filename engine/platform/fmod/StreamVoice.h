@@ -1,6 +1,7 @@
 // One playback of a sound: its decoder and a small ring of decoded frames between the feeder
-// thread, which decodes ahead, and the audio thread, which mixes. The ring has one writer (the
-// feeder, or the window's thread before the playback is handed to the others) and one reader
+// thread, which decodes ahead, and the audio thread, which mixes. The ring has one writer at a
+// time (the feeder, the window's thread before the playback is handed to the others, or the
+// worker that makes a decoder's first frames ready; Fill holds the decoding lock) and one reader
 // (the audio thread); they meet only through two frame counters and the "drained" flag, all
 // atomic. A looping sound no longer than kKeptFrames is kept as its first pass decodes and
 // repeats from that copy; a longer one rewinds its decoder at the end of each pass, at most once

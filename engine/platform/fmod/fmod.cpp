@@ -222,7 +222,7 @@ void Internal::Detach(Slot& slot) {
 
 // The first unpause: the loop count is final, so the ring gets its first block here (the mixer's
 // next pass has something to play) and the feeder the rest; a decoder slow to start gets its
-// first block from the feeder too.
+// first block from the thread that makes it ready.
 Result Internal::Start(int index) {
     Slot& slot = g_slots[index];
     slot.started = true;

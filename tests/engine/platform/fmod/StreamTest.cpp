@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <future>
 #include <memory>
 #include <random>
 #include <string>
@@ -395,26 +396,69 @@ TEST(MidiStreamTest, AnHourLongPieceIsHeardAsSoonAsItStarts) {
     system->release();
 }
 
-// The feeder fills a playback as soon as its worker has made the synthesiser, not when the
-// mixer next finds the ring hungry (a mixer period later; there is no mixer here to do it).
+// A sound whose decoding stalls until released: it holds the feeder's pass.
+class StalledDecoder : public FMOD::detail::SoundDecoder {
+public:
+    explicit StalledDecoder(std::shared_future<void> released) : released_(std::move(released)) {}
+    int Read(std::int16_t* out, int frames) override {
+        entered.store(true);
+        released_.wait();
+        std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * 2, std::int16_t{0});
+        return frames;
+    }
+    bool Rewind() override { return true; }
+
+    static inline std::atomic<bool> entered{false};
+
+private:
+    std::shared_future<void> released_;
+};
+
+// A playback's first block is written by the worker that made its synthesiser, so it is there
+// for the mixer's next pass even while the feeder's pass is busy with another sound; the feeder
+// fills the rest once free. There is no mixer here to poke the feeder when a ring runs low.
 TEST(MidiStreamTest, APlaybackIsFedAsSoonAsItsSynthesiserIsMade) {
     const std::string tune = test::MidiFile(4);
     FMOD::Result result = FMOD::OK;
     const auto sound = FMOD::detail::MidiSound::OpenMemory(reinterpret_cast<const std::uint8_t*>(tune.data()),
                                                            tune.size(), result);
     ASSERT_TRUE(sound) << FMOD::ErrorString(result);
-    for (int playback = 0; playback < 3; ++playback) {
-        SCOPED_TRACE("playback " + std::to_string(playback));
-        auto voice = std::make_shared<FMOD::detail::StreamVoice>(sound->NewDecoder(result));
+    std::promise<void> release;
+    StalledDecoder::entered.store(false);
+    auto stalled = std::make_shared<FMOD::detail::StreamVoice>(
+        std::make_unique<StalledDecoder>(release.get_future().share()));
+    std::vector<std::shared_ptr<FMOD::detail::StreamVoice>> voices;
+    std::vector<std::int16_t> out(static_cast<std::size_t>(FMOD::detail::StreamVoice::kRingFrames) * 2);
+    {
         FMOD::detail::StreamFeeder feeder;
-        feeder.Add(voice);
-        std::vector<std::int16_t> out(static_cast<std::size_t>(FMOD::detail::StreamVoice::kBlockFrames) * 2);
+        feeder.Add(stalled);
+        ASSERT_TRUE(WaitFor([] { return StalledDecoder::entered.load(); }));
+        for (int playback = 0; playback < 3; ++playback) {
+            SCOPED_TRACE("playback " + std::to_string(playback));
+            voices.push_back(std::make_shared<FMOD::detail::StreamVoice>(sound->NewDecoder(result)));
+            feeder.Add(voices.back());
+            bool ended = false;
+            int taken = 0; // WaitFor asks once more after the last poll: what that took counts too
+            EXPECT_TRUE(
+                WaitFor([&] { return (taken += voices.back()->Take(out.data(), 1024, ended)) > 0; }, 20000));
+            EXPECT_FALSE(ended);
+        }
+        release.set_value();
+        // The last playback's ring fills past what its worker wrote.
         bool ended = false;
-        int taken = 0; // WaitFor asks once more after the last poll: what that took counts too
-        EXPECT_TRUE(WaitFor([&] { return (taken += voice->Take(out.data(), 1024, ended)) > 0; }, 20000));
-        EXPECT_FALSE(ended);
-        feeder.Remove(voice.get());
-        voice->Close();
+        int taken = 0;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return (taken += voices.back()->Take(out.data(), FMOD::detail::StreamVoice::kRingFrames,
+                                                     ended)) > FMOD::detail::StreamVoice::kBlockFrames * 2;
+            },
+            20000));
+        for (const auto& voice : voices) {
+            feeder.Remove(voice.get());
+            voice->Close();
+        }
+        feeder.Remove(stalled.get());
+        stalled->Close();
     }
     FMOD::detail::MidiSynth::Shutdown();
 }
