@@ -7,10 +7,14 @@
 // frames): FFmpeg's for the Ogg file, FluidSynth's synthesiser with the sequencer for the MIDI
 // file, made on its worker (the sound font already loaded, as it stays once a first MIDI has
 // played). The output is SDL's disk driver without delay into /dev/null, so mixer passes follow
-// each other at once instead of every 23 ms. Also measured: the resident memory a stream added
-// once playing, and the heap it holds (either piece decoded whole would be about 100 MB). The
-// ratio is the worse of the two formats'; each format's rounds go on until its ratio settles.
+// each other at once instead of every 23 ms: its thread is made with a timer slack of 1 ns, as a
+// sleep of 0 ms between passes would otherwise last the kernel's default slack of 50 us, a wait
+// of the bench's output that no real output has (its passes are 23 ms apart). Also measured: the
+// resident memory a stream added once playing, and the heap it holds (either piece decoded whole
+// would be about 100 MB). The ratio is the worse of the two formats'; each format's rounds go on
+// until its ratio settles.
 #include <malloc.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -268,7 +272,11 @@ int main() {
     } else {
         vylFMODDevice device;
         FirstSound first;
-        if (!device.Init()) {
+        // The threads Init makes (the sound output's and the feeder) inherit the slack.
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        const bool ready = device.Init();
+        prctl(PR_SET_TIMERSLACK, 0UL, 0UL, 0UL, 0UL); // the default again
+        if (!ready) {
             std::fprintf(stderr, "bench music_start: no sound output\n");
         } else {
             sdl::SoundOutput::AddSource(&first);
