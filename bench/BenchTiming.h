@@ -58,12 +58,13 @@ struct RoundLimits {
     int fewest = 9;
     // Rounds of a few milliseconds stop at the time, not here: on a busy machine their ratio
     // settles only over thousands.
-    int most = 5000;
+    int most = 20000;
     double seconds = 30.0; // for the rounds, after whatever the bench set up
     // A ratio settles no sooner than this: rounds of a few milliseconds settle within a second,
     // and a second of a shared machine is not the next run's second. Spread over several, the
-    // rounds meet the moments a run meets.
-    double leastSeconds = 10.0;
+    // rounds meet the moments a run meets: over ten seconds, the save's, the scene's and the
+    // scripts' ratios, each settled, still moved by 4-6 % from one run to the next.
+    double leastSeconds = 30.0;
     // The half-width of the median ratio's 95 % interval, relative to it: at 1.2 % three runs
     // in a row agree within 3 % all but rarely.
     double halfWidth = 0.012;
@@ -80,7 +81,8 @@ struct SettledRatio {
     bool settled = false;
 
     // For the bench's line: "17 rounds", "400 rounds in 3 processes", or either followed by
-    // ", not settled" when time or rounds ran out first.
+    // ", not settled" when its median was not known within the limits' half-width once its time
+    // or rounds ran out.
     std::string Rounds() const {
         return std::to_string(rounds) + (rounds == 1 ? " round" : " rounds") +
                (processes > 1 ? " in " + std::to_string(processes) + " processes" : "") +
@@ -198,6 +200,8 @@ inline bool SettleRatio(const char* bench, const std::function<bool(RoundFigures
         }
         if (done >= share.fewest && spent * (done + 1) / done > share.seconds) break;
     }
+    // A bench whose least time is all of its time stops at the time, settled or not.
+    if (!result.settled) result.settled = RatioSettled(ratios, share.halfWidth);
     pool.Add(call, {all.begin() + static_cast<std::ptrdiff_t>(earlier), all.end()});
     std::vector<double> players, floors;
     for (const RoundFigures& figures : all) {

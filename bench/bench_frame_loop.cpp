@@ -12,7 +12,7 @@
 // like the last, as it does every frame of a scene that moves.
 //
 // Each side has a GL context of its own (see FloorContext.h). Rounds alternate so both see the
-// same machine state, as many as the ratio takes to settle.
+// same machine state, over the bench's time.
 #include <cstdlib>
 #include <vector>
 

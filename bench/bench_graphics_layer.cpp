@@ -4,7 +4,7 @@
 // and the same draws issued straight to GL with a minimal shader. Both render offscreen through
 // EGL, each in a GL context of its own (see FloorContext.h), and finish every frame; batches of
 // frames alternate so both see the same machine state, each batch after two frames untimed, for
-// as many rounds as the ratio takes to settle.
+// rounds over the bench's time.
 #include <vector>
 
 #include "BenchTiming.h"

@@ -43,7 +43,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSeconds = 600;
 constexpr int kBlockFrames = 1024;
 // Two formats, each round waiting for the mixer: each gets a quarter of the minute.
-constexpr RoundLimits kLimits{.seconds = 14.0};
+constexpr RoundLimits kLimits{.most = 5000, .seconds = 14.0, .leastSeconds = 10.0};
 constexpr int kMemoryRounds = 5;
 
 bool MakeOgg(const std::string& path) {

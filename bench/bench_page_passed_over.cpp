@@ -5,7 +5,7 @@
 // nothing reads), entered through the story player to its first presented frame,
 // against a page of the same 5,000 shown pictures alone. Each side starts back on the first page
 // with the pictures' textures purged, so every entry loads every picture anew; rounds alternate so
-// both sides see the same machine state, as many as the ratio takes to settle.
+// both sides see the same machine state, over the bench's time.
 #include <zlib.h>
 
 #include <cstdint>
@@ -23,8 +23,8 @@ constexpr int kCount = 10000; // pictures the gallery names, every other one sho
 constexpr int kShown = kCount / 2;
 constexpr int kSide = 64;
 constexpr std::size_t kMetadataBytes = 16 << 10; // in every picture, the same
-// Each round enters 15,000 pictures: fewer rounds than a frame's bench, so they take its minute.
-constexpr RoundLimits kLimits{.fewest = 5, .seconds = 60.0};
+// Each round enters 15,000 pictures: fewer rounds than a frame's bench, so they take two minutes.
+constexpr RoundLimits kLimits{.fewest = 5, .seconds = 120.0};
 
 std::string BigEndian(std::uint32_t value) {
     return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),

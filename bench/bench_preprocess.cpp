@@ -2,7 +2,7 @@
 // statement a line (the shape authors write): variables, the scene, self, casts and strings,
 // 20,000 terms either way. A story's scripts are outside input; a ratio near 1 means the cost
 // follows the length of the text, whatever the length of its lines: past 1.5 a long line costs
-// more than its text. Rounds of both alternate, as many as the ratio takes to settle.
+// more than its text. Rounds of both alternate, over the bench's time.
 #include <chrono>
 #include <cstdio>
 #include <string>

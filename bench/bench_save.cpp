@@ -4,7 +4,7 @@
 // writing a file of the same size as every save must write it, whole or not at all: a new file
 // written and synced, renamed over the old one, its folder synced (the line gives the renaming
 // and the folder's sync their own figure).
-// Rounds of both sides in a scratch folder, as many as the ratio takes to settle (the median of
+// Rounds of both sides in a scratch folder, over the bench's time (the median of
 // the rounds' ratios, and how many rounds it took, are in the line). Beside the ratio it prints
 // where a save's time goes, each step timed alone as the save does it: the stage drawn once into
 // the large thumbnail; that picture read back once, then encoded while a second thread reduces

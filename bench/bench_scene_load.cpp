@@ -116,11 +116,11 @@ int main() {
         return 1;
     }
 
-    // Three rounds untimed first; the rest of the minute goes to the two sizes.
+    // Three rounds untimed first; then the ratio's size, and the large one for its figure only.
     SettledRatio warmUp, measured, large;
     const bool ok = Measure(1000, RoundLimits{.fewest = 3, .most = 3}, warmUp) &&
-                    Measure(1000, RoundLimits{.seconds = 20.0}, measured) &&
-                    Measure(10000, RoundLimits{.seconds = 20.0}, large);
+                    Measure(1000, RoundLimits{}, measured) &&
+                    Measure(10000, RoundLimits{.seconds = 20.0, .leastSeconds = 10.0}, large);
     if (!ok) return 1;
     std::printf("bench scene_load: ratio %.3f (1000 images loaded from XML into a scene against TinyXML-2 "
                 "parsing them and reading every attribute, %.2f ms vs %.2f ms, %s; per object %.2f us at "

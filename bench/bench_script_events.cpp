@@ -3,7 +3,7 @@
 // owner's context prepared with its event, the arguments set, run under the time-out guard with
 // its line callback), against running the same compiled functions with the same arguments
 // through one reused context directly, with no guard (the floor). Rounds alternate so both
-// sides see the same machine state, as many as the ratio takes to settle. A ratio near 1 means the guard and
+// sides see the same machine state, over the bench's time. A ratio near 1 means the guard and
 // the tables add little.
 #include <angelscript.h>
 

@@ -6,8 +6,8 @@
 // as the player does (a frame of the story's size holding the player's canvas with its GL 3.3
 // core context) and presents one empty frame; the line gives that window's own figure. Both are
 // this program started anew (the same libraries to load), timed by the parent from the start of
-// the child to the lines the child writes at its goals; rounds of both run until the median of
-// their ratios settles, and the line says how many it took.
+// the child to the lines the child writes at its goals; rounds of both run over the bench's time,
+// and the line says how many it took.
 // Then, in one more player round, the resident memory after 5 s on the sample's first page and
 // the share of one core the player used over those 5 s; that page moves (clouds drift, the title
 // screen pulses), so every frame is drawn, and the same is measured on a still page made of the
@@ -49,9 +49,9 @@ extern char** environ;
 
 namespace {
 
-// A round starts two processes, over a second together: the rounds take the bench's minute, and
-// the two still-page runs follow.
-constexpr RoundLimits kLimits{5, 120, 60.0, 0.012};
+// A round starts two processes, over a second together: the rounds take two minutes, and the two
+// still-page runs follow.
+constexpr RoundLimits kLimits{.fewest = 5, .most = 240, .seconds = 120.0};
 constexpr int kStillSeconds = 5;
 
 // ---------------------------------------------------------------- the floor

@@ -3,7 +3,7 @@
 // every frame by a "Text" object with an installed font, against drawing the same number of
 // textured quads at the same places through the primitive batch. 800 x 600 offscreen through
 // EGL; every frame is finished before the clock is read; rounds alternate so both sides see the
-// same machine state, as many as the ratio takes to settle. A ratio near 1 means layout does not dominate the
+// same machine state, over the bench's time. A ratio near 1 means layout does not dominate the
 // drawing.
 #include <vector>
 

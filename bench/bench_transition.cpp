@@ -3,7 +3,7 @@
 // every frame) against the same page's scene drawn alone, each frame a whole render of the story application
 // (the turn also advanced), 800 x 600 offscreen through EGL, finished before the clock is read. Every round
 // enters the page again (the turn starts over from its snapshots) and starts each side with frames that are
-// not timed; rounds alternate so both sides see the same machine state, as many as the ratio takes to settle.
+// not timed; rounds alternate so both sides see the same machine state, over the bench's time.
 #include <cstdio>
 #include <vector>
 

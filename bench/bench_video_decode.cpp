@@ -5,8 +5,8 @@
 // ffmpeg tool decoding the same clip into its null output (its own "-benchmark" time), which
 // hands each decoded picture on as it is: it leaves out the conversion to BGRA on the decoder
 // thread and the upload into the texture on the window's, which the player cannot do without.
-// Both decode with as many threads as the machine has; rounds of both alternate until their
-// ratio settles.
+// Both decode with as many threads as the machine has; rounds of both alternate over the
+// bench's time.
 #include <unistd.h>
 
 #include <chrono>
@@ -31,8 +31,8 @@ constexpr int kHeight = 720;
 constexpr int kRate = 25;
 constexpr int kSeconds = 10;
 constexpr int kFrames = kRate * kSeconds;
-// A round decodes the clip twice: fewer rounds than a frame's bench, so they take its minute.
-constexpr RoundLimits kLimits{.fewest = 5, .seconds = 60.0};
+// A round decodes the clip twice: fewer rounds than a frame's bench, so they take two minutes.
+constexpr RoundLimits kLimits{.fewest = 5, .seconds = 120.0};
 
 // The command's standard output and error; false when it could not run or failed.
 bool RunCommand(const std::string& command, std::string& output) {
