@@ -24,7 +24,7 @@ void PokeCounter(std::atomic<std::uint32_t>& pokes) {
 
 void StreamFeeder::Add(std::shared_ptr<StreamVoice> voice) {
     // The thread that made the frames ready writes the first block itself: the mixer's next pass
-    // then need not wait for this thread to wake, nor for a pass busy with other sounds.
+    // then need not wait for the feeder to wake, nor for a pass of its busy with other sounds.
     voice->WhenReady([pokes = pokes_, held = std::weak_ptr<StreamVoice>(voice)] {
         if (const std::shared_ptr<StreamVoice> ready = held.lock()) ready->Fill(StreamVoice::kBlockFrames);
         PokeCounter(*pokes);
