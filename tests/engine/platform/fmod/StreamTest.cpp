@@ -399,19 +399,19 @@ TEST(MidiStreamTest, AnHourLongPieceIsHeardAsSoonAsItStarts) {
 // A sound whose decoding stalls until released: it holds the feeder's pass.
 class StalledDecoder : public FMOD::detail::SoundDecoder {
 public:
-    explicit StalledDecoder(std::shared_future<void> released) : released_(std::move(released)) {}
+    StalledDecoder(std::shared_future<void> released, std::atomic<bool>& entered)
+        : released_(std::move(released)), entered_(entered) {}
     int Read(std::int16_t* out, int frames) override {
-        entered.store(true);
+        entered_.store(true);
         released_.wait();
         std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * 2, std::int16_t{0});
         return frames;
     }
     bool Rewind() override { return true; }
 
-    static inline std::atomic<bool> entered{false};
-
 private:
     std::shared_future<void> released_;
+    std::atomic<bool>& entered_;
 };
 
 // A playback's first block is written by the worker that made its synthesiser, so it is there
@@ -424,15 +424,15 @@ TEST(MidiStreamTest, APlaybackIsFedAsSoonAsItsSynthesiserIsMade) {
                                                            tune.size(), result);
     ASSERT_TRUE(sound) << FMOD::ErrorString(result);
     std::promise<void> release;
-    StalledDecoder::entered.store(false);
+    std::atomic<bool> entered{false};
     auto stalled = std::make_shared<FMOD::detail::StreamVoice>(
-        std::make_unique<StalledDecoder>(release.get_future().share()));
+        std::make_unique<StalledDecoder>(release.get_future().share(), entered));
     std::vector<std::shared_ptr<FMOD::detail::StreamVoice>> voices;
     std::vector<std::int16_t> out(static_cast<std::size_t>(FMOD::detail::StreamVoice::kRingFrames) * 2);
     {
         FMOD::detail::StreamFeeder feeder;
         feeder.Add(stalled);
-        ASSERT_TRUE(WaitFor([] { return StalledDecoder::entered.load(); }));
+        ASSERT_TRUE(WaitFor([&] { return entered.load(); }));
         for (int playback = 0; playback < 3; ++playback) {
             SCOPED_TRACE("playback " + std::to_string(playback));
             voices.push_back(std::make_shared<FMOD::detail::StreamVoice>(sound->NewDecoder(result)));
