@@ -70,6 +70,10 @@ struct RoundLimits {
     double halfWidth = 0.012;
 };
 
+// Rounds of a second or more (a page entered, a clip decoded, a process started): a few dozen
+// fit in half a minute, too few to settle, so they take two minutes, all of them.
+constexpr RoundLimits kLongRounds{.fewest = 5, .seconds = 120.0, .leastSeconds = 120.0};
+
 // The rounds' ratio: the median of the rounds' own ratios, beside each side's median figure.
 struct SettledRatio {
     double ratio = 0.0;

@@ -5,9 +5,9 @@
 // against the same pictures decoded with stb_image and uploaded straight to GL one after
 // another on one thread. Each side starts back on the first page with the gallery's textures
 // purged, so every entry loads every picture anew and both find the heap as the other left it;
-// rounds alternate so both sides see the same machine state (over the bench's
-// time), and each finishes its GL work before the clock stops. The workers need cores: the target is for 4
-// or more.
+// rounds alternate so both sides see the same machine state (over the bench's time), and each
+// finishes its GL work before the clock stops. The workers need cores: the target is for 4 or
+// more.
 #include <stb_image.h>
 
 #include <chrono>
@@ -27,8 +27,8 @@ namespace {
 constexpr int kCount = 50;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-// A round decodes 100 large pictures: fewer rounds than a frame's bench, so they take two minutes.
-constexpr RoundLimits kLimits{.fewest = 5, .seconds = 120.0};
+// A round decodes 100 large pictures.
+constexpr RoundLimits kLimits = kLongRounds;
 
 // A picture that compresses like artwork: smooth gradients with some grain.
 std::string MakePng(int seed) {

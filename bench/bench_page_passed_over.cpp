@@ -23,8 +23,8 @@ constexpr int kCount = 10000; // pictures the gallery names, every other one sho
 constexpr int kShown = kCount / 2;
 constexpr int kSide = 64;
 constexpr std::size_t kMetadataBytes = 16 << 10; // in every picture, the same
-// Each round enters 15,000 pictures: fewer rounds than a frame's bench, so they take two minutes.
-constexpr RoundLimits kLimits{.fewest = 5, .seconds = 120.0};
+// Each round enters 15,000 pictures.
+constexpr RoundLimits kLimits = kLongRounds;
 
 std::string BigEndian(std::uint32_t value) {
     return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),

@@ -49,9 +49,12 @@ extern char** environ;
 
 namespace {
 
-// A round starts two processes, over a second together: the rounds take two minutes, and the two
-// still-page runs follow.
-constexpr RoundLimits kLimits{.fewest = 5, .most = 240, .seconds = 120.0};
+// A round starts two processes, over a second together; the two still-page runs follow.
+constexpr RoundLimits kLimits = [] {
+    RoundLimits limits = kLongRounds;
+    limits.most = 240;
+    return limits;
+}();
 constexpr int kStillSeconds = 5;
 
 // ---------------------------------------------------------------- the floor

@@ -31,8 +31,8 @@ constexpr int kHeight = 720;
 constexpr int kRate = 25;
 constexpr int kSeconds = 10;
 constexpr int kFrames = kRate * kSeconds;
-// A round decodes the clip twice: fewer rounds than a frame's bench, so they take two minutes.
-constexpr RoundLimits kLimits{.fewest = 5, .seconds = 120.0};
+// A round decodes the clip twice.
+constexpr RoundLimits kLimits = kLongRounds;
 
 // The command's standard output and error; false when it could not run or failed.
 bool RunCommand(const std::string& command, std::string& output) {

@@ -432,7 +432,8 @@ TEST(MidiStreamTest, APlaybackIsFedAsSoonAsItsSynthesiserIsMade) {
     {
         FMOD::detail::StreamFeeder feeder;
         feeder.Add(stalled);
-        ASSERT_TRUE(WaitFor([&] { return entered.load(); }));
+        // Not fatal: returning here would leave the feeder's thread stalled and its join waiting.
+        EXPECT_TRUE(WaitFor([&] { return entered.load(); }));
         for (int playback = 0; playback < 3; ++playback) {
             SCOPED_TRACE("playback " + std::to_string(playback));
             voices.push_back(std::make_shared<FMOD::detail::StreamVoice>(sound->NewDecoder(result)));
