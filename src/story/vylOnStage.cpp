@@ -38,6 +38,15 @@ void ForEachSharedObject(const vylScene& scene, Function function) {
     }
 }
 
+// Out of the stage tree and deleted.
+void DeleteLive(qrObject* live) {
+    if (!live) return;
+    if (qrObject* parent = live->GetParent())
+        parent->RemoveChild(live, true);
+    else
+        delete live;
+}
+
 // A container the size of the canvas, centred on it: what an open screen is built into.
 qrObject* NewScreenRoot() {
     auto* root = new qrActiveContainer();
@@ -96,7 +105,8 @@ void vylOnStage::OpenScreen(vylScreenPage* screen) {
                                    [screen](const vylOpenScreen& entry) { return entry.screen == screen; });
     if (open != openScreens_.end()) {
         // Open below another: to the top, drawn above the others, animated in again, and its
-        // shared objects, which the screens above it took, its own again.
+        // shared objects, which the screens above it took, drawn by it again.
+        SeatAll();
         openScreens_.splice(openScreens_.begin(), openScreens_, open);
         qrObject* root = openScreens_.front().root;
         if (qrObject* parent = root ? root->GetParent() : nullptr) {
@@ -109,7 +119,7 @@ void vylOnStage::OpenScreen(vylScreenPage* screen) {
         if (!screenContainer_) return;
         const std::size_t room = vylScene::RoomAfter(Standing());
         qrObject* root = screenContainer_->AddChild(NewScreenRoot());
-        KeepDrawingsBelow(screen->GetScene());
+        SeatAll(&screen->GetScene());
         openScreens_.push_front(vylOpenScreen{root, screen});
         screen->Open(root, room);
         TakeDrawingsOf(*screen);
@@ -123,13 +133,18 @@ void vylOnStage::OpenScreen(vylScreenPage* screen) {
 vylScreenPage* vylOnStage::CloseTopScreen() {
     if (openScreens_.empty()) return nullptr;
     const vylOpenScreen top = openScreens_.front();
-    std::vector<Leaving> leaving;
-    CollectCameWith(top, leaving);
+    SeatAll();
     top.screen->Close();
     // The handlers that closing runs queue their screen commands for the next frame: the
     // screen leaving is still the top one.
     QR_ASSERT(!openScreens_.empty() && openScreens_.front().screen == top.screen,
               "the screen closed is the top one");
+    // What the handlers brought in came with it.
+    SeatAll();
+    openScreens_.pop_front();
+    std::vector<Leaving> leaving;
+    LowerDrawingsOf(*top.screen, leaving);
+    CollectOwnActors(*top.screen, leaving);
     if (top.screen->HasAnimation()) {
         top.screen->PlayLeaveTransition(top.root);
     } else if (qrObject* parent = top.root->GetParent()) {
@@ -137,10 +152,8 @@ vylScreenPage* vylOnStage::CloseTopScreen() {
     } else {
         delete top.root;
     }
-    openScreens_.pop_front();
-    LowerDrawingsOf(*top.screen, leaving);
+    ForgetWhatCameWith(leaving);
     if (openScreens_.empty()) seats_.clear();
-    ForgetWhatCameWith(top, leaving);
     // Its actions go wherever they stand: a thread it started may run above them, and a
     // screen's list left behind would hold the story at its end for good.
     if (vylActionRunner* runner = PlayerRunner()) runner->RemoveContexts(top.screen->GetUID());
@@ -148,14 +161,34 @@ vylScreenPage* vylOnStage::CloseTopScreen() {
 }
 
 void vylOnStage::CloseAllScreens() {
-    vylActionRunner* runner = openScreens_.empty() ? nullptr : PlayerRunner();
     std::vector<Leaving> leaving;
-    for (const vylOpenScreen& open : openScreens_)
-        CollectCameWith(open, leaving);
-    // The open screens' objects let go of the live objects deleted below.
-    for (const vylOpenScreen& open : openScreens_) {
-        open.screen->GetScene().DetachObjectInstances();
-        if (runner) runner->RemoveContexts(open.screen->GetUID());
+    if (!openScreens_.empty()) {
+        SeatAll();
+        vylActionRunner* runner = PlayerRunner();
+        const std::list<vylOpenScreen> closed = std::move(openScreens_);
+        openScreens_.clear();
+        for (const vylOpenScreen& open : closed) {
+            open.screen->GetScene().DetachOwnInstances();
+            if (runner) runner->RemoveContexts(open.screen->GetUID());
+        }
+        // Each seat once, by the first closed screen that shows its layer: the page's objects draw
+        // with the page's live objects again, and what came with a screen is leaving.
+        for (const vylOpenScreen& open : closed)
+            ForEachSharedObject(open.screen->GetScene(), [&](vylObject& object) {
+                const auto found = seats_.find(&object);
+                if (found == seats_.end() || found->second.object.Get() != &object) return;
+                Seat seat = std::move(found->second);
+                seats_.erase(found);
+                std::erase_if(seat.drawings,
+                              [](const Drawing& drawing) { return drawing.member != nullptr; });
+                if (seat.cameWith)
+                    leaving.push_back(Leaving{&open.screen->GetScene(), &object});
+                else
+                    Reseat(seat, object);
+            });
+        seats_.clear();
+        for (const vylOpenScreen& open : closed)
+            CollectOwnActors(*open.screen, leaving);
     }
     if (screenContainer_) {
         if (qrObject* parent = screenContainer_->GetParent())
@@ -164,21 +197,19 @@ void vylOnStage::CloseAllScreens() {
             delete screenContainer_;
         screenContainer_ = nullptr;
     }
-    const std::list<vylOpenScreen> closed = std::move(openScreens_);
-    openScreens_.clear();
-    // The page's shared objects are its own again; each seat is visited once, by the first
-    // closed screen that shows its layer.
-    for (const vylOpenScreen& open : closed)
-        ForEachSharedObject(open.screen->GetScene(), [&](vylObject& object) {
-            Seat* seat = FindSeat(object);
-            if (!seat) return;
-            std::erase_if(seat->drawings, [](const Drawing& drawing) { return drawing.screen != nullptr; });
-            Lower(object, *seat, open.screen->GetScene(), leaving);
-            seats_.erase(&object);
-        });
-    seats_.clear();
-    for (const vylOpenScreen& open : closed)
-        ForgetWhatCameWith(open, leaving);
+    ForgetWhatCameWith(leaving);
+}
+
+void vylOnStage::LetGoOf(const vylObject& object) {
+    const auto found = seats_.find(&object);
+    if (found == seats_.end()) return;
+    const Seat seat = std::move(found->second);
+    seats_.erase(found);
+    if (seat.object.Get() != &object) return;
+    // The one it draws with is the caller's: destroyed, or fading out as an actor leaves.
+    const Drawing* top = Top(seat);
+    for (const Drawing& drawing : seat.drawings)
+        if (&drawing != top) DeleteLive(drawing.live.Get());
 }
 
 const vylOpenScreen* vylOnStage::GetTopScreen() const {
@@ -187,6 +218,11 @@ const vylOpenScreen* vylOnStage::GetTopScreen() const {
 
 vylScreenPage* vylOnStage::GetCurrentScreen() const {
     return openScreens_.empty() ? nullptr : openScreens_.front().screen;
+}
+
+bool vylOnStage::IsOpen(const vylPage& page) const {
+    return std::any_of(openScreens_.begin(), openScreens_.end(),
+                       [&page](const vylOpenScreen& open) { return open.screen == &page; });
 }
 
 vylScene* vylOnStage::GetCurrentScene() const {
@@ -204,17 +240,17 @@ vylScene* vylOnStage::GetActorScene(const std::string& id) const {
 
 vylScene::PageDrawing vylOnStage::PageDrawings() const {
     if (openScreens_.empty()) return {};
-    // A screen that shows a shared layer took its objects for its own, drawn as the story wrote
-    // them; the page's pictures of them, with where the page moved them, are kept in the seats.
+    // A screen that shows a shared layer draws its objects as the story wrote them; the page's
+    // pictures of them, with where the page moved them, are kept in the seats.
     return [this](const vylObject& object, qrObject*& live) {
         live = nullptr;
         if (const Seat* seat = FindSeat(object)) {
-            if (!seat->thePages) return false;
-            const Drawing* bottom = seat->drawings.empty() ? nullptr : &seat->drawings.front();
-            if (bottom && !bottom->screen) live = bottom->live.Get();
+            if (seat->cameWith) return false;
+            if (const Drawing* own = seat->Of(nullptr)) live = own->live.Get();
             return true;
         }
-        if (HolderOf(object)) return false;
+        // Brought in since the last screen opened or closed: it stands where it came.
+        if (HolderOf(object.GetInstance())) return false;
         live = object.GetInstance();
         return true;
     };
@@ -250,12 +286,16 @@ void vylOnStage::ReportLeftOut(const vylScreenPage& screen) const {
 
 // ---------------------------------------------------------------- seats
 
-const vylScreenPage* vylOnStage::HolderOf(const vylObject& object) const {
-    const qrObject* live = object.GetInstance();
-    const qrObject* parent = live ? live->GetParent() : nullptr;
-    if (!parent) return nullptr;
-    for (const vylOpenScreen& open : openScreens_)
-        if (open.root == parent) return open.screen;
+const vylOnStage::Drawing* vylOnStage::Seat::Of(Member member) const {
+    const auto found = std::find_if(drawings.begin(), drawings.end(),
+                                    [member](const Drawing& drawing) { return drawing.member == member; });
+    return found == drawings.end() ? nullptr : &*found;
+}
+
+vylOnStage::Member vylOnStage::HolderOf(const qrObject* live) const {
+    for (const qrObject* at = live ? live->GetParent() : nullptr; at; at = at->GetParent())
+        for (const vylOpenScreen& open : openScreens_)
+            if (open.root == at) return open.screen;
     return nullptr;
 }
 
@@ -273,51 +313,72 @@ const vylOnStage::Seat* vylOnStage::FindSeat(const vylObject& object) const {
     return found != seats_.end() && found->second.object.Get() == &object ? &found->second : nullptr;
 }
 
-void vylOnStage::Seat::Reseat(vylObject& seated) {
-    std::erase_if(drawings, [](const Drawing& drawing) { return !drawing.live; });
-    qrObject* live = drawings.empty() ? nullptr : drawings.back().live.Get();
-    if (live == seated.GetInstance()) return;
-    seated.AttachInstance(live, false);
-    if (live)
-        seated.BindScripts();
-    else
-        seated.ReleaseScripts();
+// An object seated for the first time came with the member that draws it; one that has no live
+// object is the page's. A live object it took since (a script replaced it) is its holder's.
+vylOnStage::Seat& vylOnStage::TakeSeat(vylObject& object) {
+    qrObject* live = object.GetInstance();
+    Seat* seat = FindSeat(object);
+    if (!seat) {
+        seat = &seats_.insert_or_assign(&object, Seat{&object, HolderOf(live), {}}).first->second;
+    } else if (!live || std::any_of(seat->drawings.begin(), seat->drawings.end(),
+                                    [live](const Drawing& drawing) { return drawing.live.Get() == live; })) {
+        return *seat;
+    }
+    if (!live) return *seat;
+    const Member holder = HolderOf(live);
+    std::erase_if(seat->drawings, [holder](const Drawing& drawing) { return drawing.member == holder; });
+    seat->drawings.push_back(Drawing{holder, live});
+    return *seat;
 }
 
-// An object without a seat has one drawing, its live object, on the screen it came with (found
-// by the screen's container) or the page's; the page's when it has none.
-void vylOnStage::KeepDrawingsBelow(const vylScene& scene) {
-    ForEachSharedObject(scene, [this](vylObject& object) {
-        if (FindSeat(object)) return;
-        Seat seat{&object, true, {}};
-        const vylScreenPage* holder = HolderOf(object);
-        seat.thePages = holder == nullptr;
-        if (qrObject* live = object.GetInstance()) seat.drawings.push_back(Drawing{holder, live});
-        seats_.insert_or_assign(&object, std::move(seat));
-    });
+void vylOnStage::SeatAll(const vylScene* opening) {
+    std::vector<const vylSceneLayer*> layers;
+    const auto collect = [&layers](const vylScene& scene) {
+        for (unsigned l = 0; l < scene.GetLayerCount(); ++l) {
+            const vylSceneLayer* layer = scene.GetLayerByIndex(l);
+            if (layer && layer->IsShared() && std::find(layers.begin(), layers.end(), layer) == layers.end())
+                layers.push_back(layer);
+        }
+    };
+    if (page_) collect(page_->GetScene());
+    for (const vylOpenScreen& open : openScreens_)
+        collect(open.screen->GetScene());
+    if (opening) collect(*opening);
+    if (openScreens_.empty() && !opening) return;
+    for (const vylSceneLayer* layer : layers)
+        for (const auto& object : layer->GetObjects())
+            TakeSeat(*object);
+}
+
+const vylOnStage::Drawing* vylOnStage::Top(const Seat& seat) const {
+    for (const vylOpenScreen& open : openScreens_)
+        if (const Drawing* drawing = seat.Of(open.screen)) return drawing;
+    return seat.Of(nullptr);
+}
+
+void vylOnStage::Reseat(Seat& seat, vylObject& object) {
+    std::erase_if(seat.drawings, [](const Drawing& drawing) { return !drawing.live; });
+    const Drawing* top = Top(seat);
+    qrObject* live = top ? top->live.Get() : nullptr;
+    if (live == object.GetInstance()) return;
+    object.AttachInstance(live, false);
+    if (live)
+        object.BindScripts();
+    else
+        object.ReleaseScripts();
 }
 
 void vylOnStage::TakeDrawingsOf(const vylScreenPage& screen) {
-    ForEachSharedObject(screen.GetScene(), [this, &screen](vylObject& object) {
-        Seat* seat = FindSeat(object);
-        if (!seat) return; // came as it opened: its own alone
-        if (qrObject* live = object.GetInstance())
-            seat->drawings.push_back(Drawing{&screen, live});
-        else
-            seat->Reseat(object); // not built: the drawing below stays
+    // Seated before it was built: what it built is its drawing now.
+    ForEachSharedObject(screen.GetScene(), [this](vylObject& object) {
+        Seat& seat = TakeSeat(object);
+        if (!object.GetInstance()) Reseat(seat, object); // not built: the drawing below stays
     });
 }
 
 void vylOnStage::RaiseDrawingsOf(const vylScreenPage& screen) {
-    ForEachSharedObject(screen.GetScene(), [this, &screen](vylObject& object) {
-        Seat* seat = FindSeat(object);
-        if (!seat) return;
-        const auto own =
-            std::find_if(seat->drawings.begin(), seat->drawings.end(),
-                         [&screen](const Drawing& drawing) { return drawing.screen == &screen; });
-        if (own == seat->drawings.end()) return;
-        std::rotate(own, std::next(own), seat->drawings.end());
-        seat->Reseat(object);
+    ForEachSharedObject(screen.GetScene(), [this](vylObject& object) {
+        if (Seat* seat = FindSeat(object)) Reseat(*seat, object);
     });
 }
 
@@ -326,53 +387,49 @@ void vylOnStage::LowerDrawingsOf(vylScreenPage& screen, std::vector<Leaving>& le
     ForEachSharedObject(scene, [&](vylObject& object) {
         Seat* seat = FindSeat(object);
         if (!seat) return;
-        // On top of the others, unless it left the object out.
-        const auto own =
-            std::find_if(seat->drawings.rbegin(), seat->drawings.rend(),
-                         [&screen](const Drawing& drawing) { return drawing.screen == &screen; });
-        if (own != seat->drawings.rend()) seat->drawings.erase(std::next(own).base());
-        Lower(object, *seat, scene, leaving);
+        std::erase_if(seat->drawings,
+                      [&screen](const Drawing& drawing) { return drawing.member == &screen; });
+        if (seat->cameWith == &screen)
+            leaving.push_back(Leaving{&scene, &object});
+        else
+            Reseat(*seat, object);
     });
 }
 
-void vylOnStage::Lower(vylObject& object, Seat& seat, vylScene& scene, std::vector<Leaving>& leaving) {
-    seat.Reseat(object);
-    if (!seat.thePages && seat.drawings.empty()) leaving.push_back(Leaving{&scene, &object});
-}
-
-void vylOnStage::CollectCameWith(const vylOpenScreen& open, std::vector<Leaving>& leaving) const {
-    vylScene& scene = open.screen->GetScene();
-    ForEachSharedObject(scene, [&](vylObject& object) {
-        if (!FindSeat(object) && HolderOf(object) == open.screen) leaving.push_back(Leaving{&scene, &object});
-    });
-}
-
-// What stood on a closed screen alone leaves its scene as it closes: the actors of its own layers,
-// and whatever came into its shared layers while screens were open (the actors it brought there,
-// what its scripts made there) once the last screen drawing it closed, in whatever order they
-// close. Its objects let go of their live objects as it closed, and those of its shared layers
-// went back to what draws them below; what came into a shared layer with it is listed by the
-// page's scene too, yet stood on screens alone, and what the page put there is the page's.
-// Actors are told by their objects, not by the cast's entries: a page left from a screen (by a
-// jump or a loaded game) has the cast let go of every actor before the screens close. An entry
-// kept for them would have the actor count as on stage, and a save list it though the page never
-// showed it. The screen opened again starts as written, its entrances bring its actors on anew
-// instead of it showing them once more beside the new ones, and the next page showing a shared
-// layer shows no stray of what stood on the screen. What its scripts made in its own layers stays
-// with it, as the rest of its own layers does.
-void vylOnStage::ForgetWhatCameWith(const vylOpenScreen& closed, std::vector<Leaving>& leaving) {
-    vylScene& scene = closed.screen->GetScene();
+void vylOnStage::CollectOwnActors(vylScreenPage& screen, std::vector<Leaving>& leaving) {
+    vylScene& scene = screen.GetScene();
     for (unsigned l = 0; l < scene.GetLayerCount(); ++l) {
         const vylSceneLayer* layer = scene.GetLayerByIndex(l);
         if (layer->IsShared()) continue;
         for (const auto& object : layer->GetObjects())
-            if (!object->GetInstance() && object->IsActor()) leaving.push_back(Leaving{&scene, object.get()});
+            if (object->IsActor()) leaving.push_back(Leaving{&scene, object.get()});
     }
+}
+
+// What came with a closed screen leaves as it closes, in whatever order the screens close: the
+// actors of its own layers, and whatever came into its shared layers with it (the actors it
+// brought there, what its scripts and handlers made there), though the page's scene lists those
+// layers too; what the page put there is the page's. Actors are told by their objects, not by
+// the cast's entries: a page left from a screen (by a jump or a loaded game) has the cast let go
+// of every actor before the screens close. An entry kept for them would have the actor count as
+// on stage, and a save list it though the page never showed it. The screen opened again starts
+// as written, its entrances bring its actors on anew instead of it showing them once more beside
+// the new ones, and the next page showing a shared layer shows no stray of what stood on the
+// screen. What its scripts made in its own layers stays with it, as the rest of its own layers
+// does.
+void vylOnStage::ForgetWhatCameWith(std::vector<Leaving>& leaving) {
     for (const Leaving& gone : leaving) {
         vylObject* object = gone.object.Get();
-        if (!object || gone.scene != &scene) continue;
+        if (!object) continue;
+        // Screens still open may draw it; the closed one's picture goes with its container.
+        if (Seat* seat = FindSeat(*object)) {
+            const std::vector<Drawing> drawings = std::move(seat->drawings);
+            seats_.erase(object);
+            for (const Drawing& drawing : drawings)
+                DeleteLive(drawing.live.Get());
+        }
         cast_.ForgetActorObject(object);
-        scene.RemoveObject(object, false);
+        if (!gone.scene->RemoveObject(object, false)) continue;
         // A handler of its own may be running what closed the screen.
         vylGraveyard::Bury(std::unique_ptr<vylObject>(object));
     }

@@ -3,10 +3,13 @@
 // story structure plays its pages and screens through it; the cast hears from it which actors
 // went with a screen.
 //
-// A story object has one live object at a time. A screen that shows a shared layer builds its
-// own live objects for the layer's objects and takes them for its own; the live objects of what
-// stands below are kept aside, each object's in the order of the stack, so that an open or a
-// close touches only the objects of the screen opened or closed.
+// A story object has one live object at a time. While screens stand over the page, each object
+// of a shared layer has a seat: the live object each member of the stage (the page, or an open
+// screen) draws it with, and the member it came with. The object draws with the topmost
+// member's; opening, bringing back and closing a screen only adds, raises or drops that
+// screen's. What came with a screen goes with it, wherever it is drawn; the page's stays. Seats
+// are taken afresh at every open and close, so objects brought in between (by scripts, actors,
+// handlers) are seated by where their live object stands.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +26,7 @@ class qrObject;
 class vylCastManager;
 class vylObject;
 class vylPage;
+class vylSceneLayer;
 class vylScreenPage;
 
 class vylOnStage {
@@ -48,9 +52,15 @@ public:
     // Deletes the open-screens container with everything under it, as CloseTopScreen leaves
     // each screen, with no events and no animations.
     void CloseAllScreens();
+    // An object leaves a shared layer (destroyed, or taken out by a script or the cast): the
+    // live objects that members below the one it draws with kept of it leave the stage too.
+    void LetGoOf(const vylObject& object);
 
     const vylOpenScreen* GetTopScreen() const;
+    // The top first.
+    const std::list<vylOpenScreen>& GetOpenScreens() const { return openScreens_; }
     vylScreenPage* GetCurrentScreen() const;
+    bool IsOpen(const vylPage& page) const;
     qrObject* GetScreenContainer() const { return screenContainer_; }
     // The topmost open screen's scene, else the page's.
     vylScene* GetCurrentScene() const;
@@ -67,22 +77,21 @@ public:
     void Validate() const;
 
 private:
-    // A live object drawing a shared object, and the screen it stands on (null: the page).
+    // A member of the stage: an open screen, or null for the page.
+    using Member = const vylScreenPage*;
     struct Drawing {
-        const vylScreenPage* screen;
+        Member member;
         qrWeakRef<qrObject> live;
     };
-    // The drawings of a shared object while screens over the page show its layer, the bottom
-    // first; the object takes the last. What came with a screen is no page's: it goes once the
-    // last screen that draws it closes.
+    // What draws an object of a shared layer: one live object a member at most, and the member
+    // it came with (null: the page's, which it stays as screens close).
     struct Seat {
         qrWeakRef<vylObject> object;
-        bool thePages = true;
+        Member cameWith = nullptr;
         std::vector<Drawing> drawings;
-        // The object takes the topmost drawing still there (none: no live object).
-        void Reseat(vylObject& object);
+        const Drawing* Of(Member member) const;
     };
-    // An object that stood on a closed screen alone, and the screen's scene, which lets go of it.
+    // An object that goes with a closed screen, and that screen's scene, which lets go of it.
     struct Leaving {
         vylScene* scene;
         qrWeakRef<vylObject> object;
@@ -94,29 +103,32 @@ private:
     // Says what a screen just built left out to stay within the bound.
     void ReportLeftOut(const vylScreenPage& screen) const;
 
-    // The open screen whose container holds the object's live object; null for the page's, or
-    // for none.
-    const vylScreenPage* HolderOf(const vylObject& object) const;
-    // Null when none of the opens since the object came seated it.
+    // The open screen whose container holds the live object; null for the page's, or none.
+    Member HolderOf(const qrObject* live) const;
+    // Null when the object has no seat.
     Seat* FindSeat(const vylObject& object);
     const Seat* FindSeat(const vylObject& object) const;
-    // Before a screen builds its own: what draws each object of its shared layers now.
-    void KeepDrawingsBelow(const vylScene& scene);
-    // After: the screen's live objects on top of each seat; an object it built none for keeps
-    // the drawing below.
+    // Every object of the shared layers the page, the open screens and the screen opening show
+    // has a seat, with the live object it draws with now among its drawings.
+    void SeatAll(const vylScene* opening = nullptr);
+    // The object's seat, taken now when it has none.
+    Seat& TakeSeat(vylObject& object);
+    // The topmost member's drawing, gone or not; null when none.
+    const Drawing* Top(const Seat& seat) const;
+    // The object draws with the topmost drawing still there (none: no live object).
+    void Reseat(Seat& seat, vylObject& object);
+    // After a screen built its own: its live objects on top of each seat; an object it built
+    // none for keeps the drawing below.
     void TakeDrawingsOf(const vylScreenPage& screen);
-    // A screen brought back on top: its live objects on top of each seat again.
+    // A screen brought back on top: its live objects draw its shared objects again.
     void RaiseDrawingsOf(const vylScreenPage& screen);
-    // A closed screen's shared objects take the drawing below; what came with a screen and that
-    // nothing draws any more is leaving.
+    // A closed screen's drawings leave the seats; what came with it is leaving, the rest takes
+    // the drawing below.
     void LowerDrawingsOf(vylScreenPage& screen, std::vector<Leaving>& leaving);
-    void Lower(vylObject& object, Seat& seat, vylScene& scene, std::vector<Leaving>& leaving);
-    // The objects of the open screen's shared layers that came with it and that no other screen
-    // ever drew (they have no seat), asked before it lets go of its live objects.
-    void CollectCameWith(const vylOpenScreen& open, std::vector<Leaving>& leaving) const;
-    // The closed screen's scene lets go of the actors of its own layers and of what is leaving
-    // its shared layers, and the cast of them.
-    void ForgetWhatCameWith(const vylOpenScreen& closed, std::vector<Leaving>& leaving);
+    // The actors of the closed screen's own layers, which let go of their live objects.
+    static void CollectOwnActors(vylScreenPage& screen, std::vector<Leaving>& leaving);
+    // What is leaving goes from every member that still draws it, from its scene and the cast.
+    void ForgetWhatCameWith(std::vector<Leaving>& leaving);
 
     vylCastManager& cast_;
     vylPage* page_ = nullptr;

@@ -359,12 +359,13 @@ void vylScene::ShowInContainer(vylObject& object) {
                            at == children.end() ? 0u : static_cast<unsigned>(at - children.begin()) + 1u);
 }
 
-void vylScene::RemoveObject(vylObject* object, bool destroy) {
+bool vylScene::RemoveObject(vylObject* object, bool destroy) {
     for (const LayerSlot& slot : layers_) {
         if (!slot.layer->RemoveObject(object, destroy)) continue;
         NotifyScene(vylSceneNotifier::kObjectRemoved, nullptr);
-        return;
+        return true;
     }
+    return false;
 }
 
 vylObject* vylScene::FindObject(const std::string& name) const {
@@ -540,6 +541,17 @@ void vylScene::DetachObjectInstances() {
         object->AttachInstance(nullptr, false);
         object->ReleaseScripts();
     });
+}
+
+void vylScene::DetachOwnInstances() {
+    container_.Reset();
+    for (const LayerSlot& slot : layers_) {
+        if (!slot.owned) continue;
+        for (const auto& object : slot.owned->GetObjects()) {
+            object->AttachInstance(nullptr, false);
+            object->ReleaseScripts();
+        }
+    }
 }
 
 void vylScene::ReleaseInstances() {

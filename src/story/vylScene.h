@@ -100,7 +100,8 @@ public:
     // Into the layer, on top of its objects or behind them, of a scene on stage that admits it,
     // with no notification; false leaves the object to the caller.
     bool AddObjectToLayer(vylObject* object, vylSceneLayer& layer, bool top);
-    void RemoveObject(vylObject* object, bool destroy);
+    // False when no layer of the scene holds the object.
+    bool RemoveObject(vylObject* object, bool destroy);
     vylObject* FindObject(const std::string& name) const;
     vylObject* FindObjectByUID(std::int32_t uid) const;
     // Objects whose live object is of the type (all for an empty type), layer by layer.
@@ -135,6 +136,10 @@ public:
     // The textures building the objects loads, in drawing order (shared layers included).
     void CollectPictures(qrPictureCollector& pictures) const;
     void DetachObjectInstances();
+    // The objects of the scene's own layers let go of their live objects, and what is added from
+    // now on joins no container: the shared layers' objects, which other scenes on stage may
+    // draw, are left to the stage.
+    void DetachOwnInstances();
     void ReleaseInstances();
     // The definitions take what changed on the stage.
     void SyncDefinitions();

@@ -11,6 +11,7 @@
 #include "story/vylObject.h"
 #include "story/vylOrientedRect.h"
 #include "story/vylSceneNotifier.h"
+#include "story/vylStoryManager.h"
 
 namespace {
 
@@ -154,6 +155,9 @@ void vylSceneLayer::InsertObjectAt(vylObject* object, unsigned index) {
 bool vylSceneLayer::RemoveObject(vylObject* object, bool destroy) {
     const auto it = Find(object);
     if (it == objects_.end()) return false;
+    // Screens over the page may draw a shared object with live objects of their own.
+    if (shared_)
+        if (vylStoryManager* story = vylStoryManager::Current()) story->LetGoOf(*object);
     std::unique_ptr<vylObject> owned = std::move(*it);
     objects_.erase(it);
     const auto mapped = uidMap_.find(object->GetUID());

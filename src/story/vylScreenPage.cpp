@@ -115,7 +115,7 @@ void vylScreenPage::Enter() {
 void vylScreenPage::Close() {
     GetScene().BroadcastObjectEvent(vylScene::kFireDestroy, 0.0f);
     FireEvent(kScriptOnExit);
-    GetScene().DetachObjectInstances();
+    GetScene().DetachOwnInstances();
 }
 
 void vylScreenPage::PlayEnterTransition(qrObject* root) {

@@ -49,8 +49,9 @@ public:
     void Open(qrObject* root, std::size_t room);
     // Once it stands: prepares the page scripts and fires OnEnter, then OnCreate to the objects.
     void Enter();
-    // OnDestroy to the objects, OnExit, and the objects let go of their live instances (which
-    // stay under the root that the story structure animates away or deletes).
+    // OnDestroy to the objects, OnExit, and the objects of its own layers let go of their live
+    // instances (which stay under the root that the story structure animates away or deletes);
+    // those of its shared layers the story structure gives the drawings below.
     void Close();
     // The animation's modifiers on the root (each replacing one of its key), then the root
     // updated once by 0 seconds so its first frame shows the start. Null does nothing.

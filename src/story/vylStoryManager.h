@@ -25,6 +25,7 @@
 class qrObject;
 class qrXML;
 class vylChapter;
+class vylObject;
 class vylPage;
 class vylSceneLayer;
 class vylScreenPage;
@@ -93,6 +94,8 @@ public:
     // animations.
     void CloseAllScreens() { stage_.CloseAllScreens(); }
     const vylOpenScreen* GetTopScreen() const { return stage_.GetTopScreen(); }
+    // An object leaves a shared layer: whatever else on stage drew it goes too.
+    void LetGoOf(const vylObject& object) { stage_.LetGoOf(object); }
     // How the page draws the objects of its shared layers while screens over it draw their own,
     // for a save, which holds the page and not the screens; empty while no screen is open.
     vylScene::PageDrawing PageDrawings() const { return stage_.PageDrawings(); }

@@ -111,6 +111,13 @@ void vylStoryPlayer::StartStory(vylPage* page) {
 
 void vylStoryPlayer::GotoPage(vylPage* page, bool fireEvents) {
     if (!running_ || !page) return;
+    // Its scene stands on stage already, drawn by the screen: it cannot be the page as well.
+    if (story_.OnStage().IsOpen(*page)) {
+        qrDebug::Instance()->Warning("Story: the screen \"%s\" is open: a jump to it is left out, and the "
+                                     "story goes on",
+                                     page->GetName().c_str());
+        return;
+    }
     const std::uint64_t change = ++pageChanges_;
     ClearPendingInput();
     waiting_ = false;

@@ -77,8 +77,8 @@ public:
     // application does that once the stage is built).
     void StartStory(vylPage* page);
     // Leaves the current page (its objects' OnDestroy and its OnExit with fireEvents; then it
-    // reads itself back from its snapshot) and enters the page. Nothing for null or while no
-    // story runs.
+    // reads itself back from its snapshot) and enters the page. Nothing for null, for a screen
+    // that is open (said in the log) or while no story runs.
     void GotoPage(vylPage* page, bool fireEvents);
     // Clears the runner, drops the queued commands, closes the choice menu, puts the structure
     // back as it was at the start, stops sound and video, and tells the observers. Nothing

@@ -511,6 +511,8 @@ std::unique_ptr<qrXML> vylWxGameStateProvider::Restorable(int slot, vylPage*& pa
         why = "its index cannot be read";
     else if (!page)
         why = win32::Format("the page %d is not in the story", index->ReadInt("page-uid", 0));
+    else if (manager.OnStage().IsOpen(*page))
+        why = win32::Format("its page, the screen \"%s\", is open", page->GetName().c_str());
     else if (!index->EnterChild("Scene"))
         why = "it holds no scene";
     else if (!page->GetScene().CheckState(index.get()))

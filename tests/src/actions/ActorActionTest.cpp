@@ -341,9 +341,9 @@ TEST_F(ActorActions, AnActorEnteringOnAScreenIsDrawnOnItAndGoesWithIt) {
 // screen, in front of the layer's clock or behind it, and goes with it, as one brought into the
 // screen's own layer does: the page brings her on in its own layer afterwards, and the next
 // page, which shows "HUD" too, shows no stray of her. One the page brought into "HUD" before
-// the screen opened is still the page's after it. She goes with the last screen that draws her
-// too: "Other", which shows "HUD" and opens over "Notes" after she came, brings "Notes" back on
-// top (as a script's Novel.OpenScreen does), and the two close in turn.
+// the screen opened is still the page's after it. She goes with the screen she came with
+// whatever the order: "Other", which shows "HUD" and opens over "Notes" after she came, brings
+// "Notes" back on top (as a script's Novel.OpenScreen does), and the two close in turn.
 TEST_F(ActorActions, AnActorAScreenBringsIntoALayerItSharesWithThePageGoesWithTheScreen) {
     struct Case {
         const char* page;     // before the screen opens

@@ -362,8 +362,8 @@ TEST_F(StoryScriptTest, ObjectsMadeOnAScreenAreDrawnOnIt) {
 // What a script makes on a screen in the layer "HUD", which the screen shares with the pages,
 // goes with the screen, closed by itself or by a jump from it, as an actor it brings there does:
 // the next page showing the layer shows no stray of it. What the page made there stays. It goes
-// with the last screen that draws it, whatever the order: "Other", which shows "HUD" too, opens
-// over "Options" once the object was made there and brings "Options" back on top.
+// with the screen it came with, whatever the order: "Other", which shows "HUD" too, opens over
+// "Options" once the object was made there and brings "Options" back on top.
 TEST_F(StoryScriptTest, ObjectsMadeOnAScreenInALayerItSharesWithThePageGoWithIt) {
     const char* const story = R"(<Story>
   <Global><Layer name="HUD"><Group name="Clock" size="10,10"/></Layer></Global>
