@@ -47,6 +47,19 @@ void DeleteLive(qrObject* live) {
         delete live;
 }
 
+// The objects standing in the container, itself left out.
+std::size_t CountUnder(const qrObject& container) {
+    std::size_t count = 0;
+    std::vector<const qrObject*> toVisit{&container};
+    while (!toVisit.empty()) {
+        const qrObject* at = toVisit.back();
+        toVisit.pop_back();
+        count += at->GetChildren().size();
+        toVisit.insert(toVisit.end(), at->GetChildren().begin(), at->GetChildren().end());
+    }
+    return count;
+}
+
 // A container the size of the canvas, centred on it: what an open screen is built into.
 qrObject* NewScreenRoot() {
     auto* root = new qrActiveContainer();
@@ -117,7 +130,9 @@ void vylOnStage::OpenScreen(vylScreenPage* screen) {
         if (screen->HasAnimation()) screen->PlayEnterTransition(root);
     } else {
         if (!screenContainer_) return;
-        const std::size_t room = vylScene::RoomAfter(Standing());
+        std::size_t room = vylScene::RoomAfter(Standing());
+        if (screen->GetScene().GetSceneObjectCount() > room && EndFading(*screen))
+            room = vylScene::RoomAfter(Standing());
         qrObject* root = screenContainer_->AddChild(NewScreenRoot());
         SeatAll(&screen->GetScene());
         openScreens_.push_front(vylOpenScreen{root, screen});
@@ -146,7 +161,10 @@ vylScreenPage* vylOnStage::CloseTopScreen() {
     LowerDrawingsOf(*top.screen, leaving);
     CollectOwnActors(*top.screen, leaving);
     if (top.screen->HasAnimation()) {
+        // It stands on stage until it has faded out: what it holds counts till then.
         top.screen->PlayLeaveTransition(top.root);
+        std::erase_if(fading_, [](const Fading& closed) { return !closed.root; });
+        fading_.push_back(Fading{top.root, top.screen->GetName(), CountUnder(*top.root)});
     } else if (qrObject* parent = top.root->GetParent()) {
         parent->RemoveChild(top.root, true);
     } else {
@@ -197,6 +215,7 @@ void vylOnStage::CloseAllScreens() {
             delete screenContainer_;
         screenContainer_ = nullptr;
     }
+    fading_.clear();
     ForgetWhatCameWith(leaving);
 }
 
@@ -268,7 +287,23 @@ std::size_t vylOnStage::Standing() const {
     std::size_t count = page_ ? page_->GetScene().GetSceneObjectCount() : 0;
     for (const vylOpenScreen& open : openScreens_)
         count += open.screen->GetScene().GetSceneObjectCount();
+    for (const Fading& closed : fading_)
+        if (closed.root) count += closed.objects;
     return count;
+}
+
+bool vylOnStage::EndFading(const vylScreenPage& opening) {
+    std::erase_if(fading_, [](const Fading& closed) { return !closed.root; });
+    if (fading_.empty()) return false;
+    for (const Fading& closed : fading_) {
+        qrDebug::Instance()->Warning("Scene: the screen \"%s\" stops fading out at once: the screen \"%s\" "
+                                     "would take what stands on stage past %zu objects beside it",
+                                     closed.screen.c_str(), opening.GetName().c_str(),
+                                     vylScene::MaxSceneObjects());
+        DeleteLive(closed.root.Get());
+    }
+    fading_.clear();
+    return true;
 }
 
 std::size_t vylOnStage::CountedWith(const vylScene& scene) const {

@@ -10,6 +10,9 @@
 // screen's. What came with a screen goes with it, wherever it is drawn; the page's stays. Seats
 // are taken afresh at every open and close, so objects brought in between (by scripts, actors,
 // handlers) are seated by where their live object stands.
+//
+// A closed screen that fades out stands on stage until it is gone, and counts against the bound
+// till then; a screen that would not fit beside it has it end its fade at once.
 #pragma once
 
 #include <cstddef>
@@ -91,6 +94,12 @@ private:
         std::vector<Drawing> drawings;
         const Drawing* Of(Member member) const;
     };
+    // A closed screen's container while it fades out, and what stands in it.
+    struct Fading {
+        qrWeakRef<qrObject> root;
+        std::string screen;
+        std::size_t objects;
+    };
     // An object that goes with a closed screen, and that screen's scene, which lets go of it.
     struct Leaving {
         vylScene* scene;
@@ -98,8 +107,12 @@ private:
     };
 
     bool IsOnStage(const vylScene& scene) const;
-    // The page's scene and each open screen's, each counted with the shared layers it shows.
+    // The page's scene and each open screen's, each counted with the shared layers it shows, and
+    // what stands in the containers of closed screens still fading out.
     std::size_t Standing() const;
+    // The closed screens still fading out leave the stage at once, said in the log: the opening
+    // screen would not fit beside them. False when none was fading.
+    bool EndFading(const vylScreenPage& opening);
     // Says what a screen just built left out to stay within the bound.
     void ReportLeftOut(const vylScreenPage& screen) const;
 
@@ -135,6 +148,7 @@ private:
     // Front is the top.
     std::list<vylOpenScreen> openScreens_;
     qrObject* screenContainer_ = nullptr; // in the stage tree
+    std::vector<Fading> fading_;
     // By object; emptied when the last screen closes.
     std::unordered_map<const vylObject*, Seat> seats_;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "assets/qrPicturePrefetch.h"
+#include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModAlpha.h"
 #include "scene/modifiers/qrObjectModDestroy.h"
@@ -87,6 +88,15 @@ bool vylScreenPage::Load(qrXML* cursor) {
     if (!vylPage::Load(cursor)) return false;
     transition_ = cursor->ReadInt("transition", 0);
     transitionTime_ = cursor->ReadFloat("transition-time", 0.0f);
+    // What the editor offers: a longer fade would keep a closed screen's objects on stage for as
+    // long as the story says.
+    if (transitionTime_ > kMaxEditedTime) {
+        qrDebug::Instance()->Warning("Scene: the screen \"%s\" comes in and goes out over more than %d "
+                                     "seconds: it takes %d",
+                                     GetName().c_str(), static_cast<int>(kMaxEditedTime),
+                                     static_cast<int>(kMaxEditedTime));
+        transitionTime_ = kMaxEditedTime;
+    }
     exclusive_ = cursor->ReadBool("exclusive", false);
     return true;
 }

@@ -255,6 +255,39 @@ TEST_F(OnStageTest, AJumpToAScreenThatIsOpenIsReportedAndTheStoryGoesOn) {
     EXPECT_NE(LogText().find("Story: the screen \"A\" is open: a jump to it is left out"), std::string::npos);
 }
 
+// A screen that fades out stands on stage until it is gone: closed and opened again five times in
+// one statement, what stands drawn (the page, the open screen and the closed ones still fading)
+// stays within the bound, the fading copies making way, with a line, for the one that opens. A
+// story's fade of a day takes the editor's longest, a minute.
+TEST_F(OnStageTest, ScreensFadingOutCountUntilTheyAreGone) {
+    const storytest::LoweredSceneBound bound(10);
+    Play("", R"(<Story><Chapter name="One"><Page name="Hall" uid="11"><Scene><Layer name="Main">
+        <Group name="a" size="4,4"/><Group name="b" size="4,4"/></Layer></Scene>
+        <Action type="t-block" id="a" ticks="100000"/></Page></Chapter>
+      <Screens><Screen name="F" uid="50" transition="5" transition-time="86400"><Scene><Layer name="Own">
+        <Group name="f1"/><Group name="f2"/><Group name="f3"/><Group name="f4"/><Group name="f5"/>
+        <Group name="f6"/></Layer></Scene></Screen></Screens></Story>)");
+    const vylScreenPage* screen = static_cast<vylScreenPage*>(Story().ResolveDestination(50));
+    EXPECT_FLOAT_EQ(screen->GetTransitionTime(), 60.0f);
+    EXPECT_NE(LogText().find(
+                  "Scene: the screen \"F\" comes in and goes out over more than 60 seconds: it takes 60"),
+              std::string::npos);
+    Step("Novel.OpenScreen('F');");
+    std::string cycles;
+    for (int i = 0; i < 5; ++i)
+        cycles += "Novel.CloseScreen(); Novel.OpenScreen('F'); ";
+    Step(cycles);
+    ASSERT_EQ(Screen(), "F");
+    std::size_t drawn = Story().GetCurrentPage()->GetScene().GetLayer("Main")->GetRoot()->GetChildCount();
+    for (const qrObject* root : Story().GetScreenContainer()->GetChildren())
+        drawn += root->GetChildCount();
+    EXPECT_LE(drawn, 10u);
+    EXPECT_EQ(Story().GetTopScreen()->root->GetChildCount(), 6u);
+    EXPECT_NE(LogText().find("Scene: the screen \"F\" stops fading out at once: the screen \"F\" would take "
+                             "what stands on stage past 10 objects beside it"),
+              std::string::npos);
+}
+
 // ---------------------------------------------------------------- the walk
 
 // "A" and "B" show "HUD"; "C" does not, and closes the others as it opens; "D" shows it and
@@ -676,12 +709,12 @@ protected:
         for (const qrObject* child : hudRoot->GetChildren())
             if (!pictures.count(child))
                 return "the page's HUD draws '" + child->GetName() + "', which it does not hold";
-        // What stands drawn: the page's layers and the open screens.
+        // What stands drawn: the page's layers, the open screens and those still fading out.
         std::size_t drawn = 0;
         for (unsigned l = 0; l < pageScene.GetLayerCount(); ++l)
             drawn += pageScene.GetLayerByIndex(l)->GetRoot()->GetChildCount();
-        for (const vylOpenScreen& shown : Story().OnStage().GetOpenScreens())
-            drawn += shown.root->GetChildCount();
+        for (const qrObject* root : Story().GetScreenContainer()->GetChildren())
+            drawn += root->GetChildCount();
         if (drawn > kWalkBound) return std::to_string(drawn) + " objects stand on stage";
         return {};
     }
