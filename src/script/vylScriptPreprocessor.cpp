@@ -1,13 +1,17 @@
 // The script preprocessor's rules. The text is read once, line by line: each line is taken into
 // a buffer of its own, every rule rewrites that buffer from its start to its end into a new one
 // (so a rule never reads its own output), and the line is appended to the result. Beyond its
-// line a rule looks only for the inside-string test (the quotes up to the next ";", known for
-// the whole input from one pass) and, for a foreach, for its body a few lines ahead.
+// line a rule knows only how the line begins (in code, a comment or a string literal, carried
+// from the lines before) and, for a foreach, looks for its body a few lines ahead.
+//
+// String literals are found as the compiler finds them, and no character of one is a token, a
+// keyword, a delimiter or a bracket to any rule: whatever a string holds, the code around it is
+// rewritten as it would be without it, and the string is left as written.
 #include "script/vylScriptPreprocessor.h"
 
 #include <algorithm>
 #include <atomic>
-#include <optional>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,26 +47,144 @@ std::size_t FindOrEnd(std::string_view text, const char* set, std::size_t pos) {
     return std::min(text.find_first_of(set, pos), text.size());
 }
 
+// How the text reads at a place, as the compiler's tokenizer reads it: code, a block comment, or
+// a string literal in double quotes, in single quotes or in three double quotes (a heredoc, which
+// may span lines; the others may too, though the compiler then refuses them). A line comment and
+// a backslash's escape end with their line, so neither is carried to the next. Comments matter
+// only because a quote in one opens no string; the rules rewrite in them as in code.
+enum class Reading : unsigned char { Code, BlockComment, DoubleQuoted, SingleQuoted, Heredoc };
+
+// Reads `text`, which begins as `reading` says, and returns how what follows it begins. When
+// `literal` is given, it is sized to the text and marks the characters of string literals, their
+// quotes included. Three double quotes always open a heredoc here: the tokenizer also wants three
+// characters after them, which only the very end of a script can lack, where nothing is left to
+// rewrite.
+Reading Read(std::string_view text, Reading reading, std::vector<bool>* literal) {
+    if (literal) literal->assign(text.size(), false);
+    const auto mark = [literal](std::size_t from, std::size_t count) {
+        if (literal)
+            for (std::size_t i = from; i < from + count; ++i)
+                (*literal)[i] = true;
+    };
+    const auto at = [text](std::size_t i, std::string_view what) {
+        return text.substr(i, what.size()) == what;
+    };
+    bool lineComment = false;
+    bool escaped = false; // the character before was a backslash that escapes this one
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (lineComment) {
+            lineComment = c != '\n';
+            continue;
+        }
+        switch (reading) {
+        case Reading::Code:
+            if (c == '/' && at(i, "//")) {
+                lineComment = true;
+                ++i;
+            } else if (c == '/' && at(i, "/*")) {
+                reading = Reading::BlockComment;
+                ++i;
+            } else if (c == '"' && at(i, "\"\"\"")) {
+                mark(i, 3);
+                reading = Reading::Heredoc;
+                i += 2;
+            } else if (c == '"' || c == '\'') {
+                mark(i, 1);
+                reading = c == '"' ? Reading::DoubleQuoted : Reading::SingleQuoted;
+                escaped = false;
+            }
+            break;
+        case Reading::BlockComment:
+            if (c == '*' && at(i, "*/")) {
+                reading = Reading::Code;
+                ++i;
+            }
+            break;
+        case Reading::Heredoc:
+            if (c == '"' && at(i, "\"\"\"")) {
+                mark(i, 3);
+                reading = Reading::Code;
+                i += 2;
+            } else {
+                mark(i, 1);
+            }
+            break;
+        case Reading::DoubleQuoted:
+        case Reading::SingleQuoted:
+            mark(i, 1);
+            if (c == (reading == Reading::DoubleQuoted ? '"' : '\'') && !escaped) reading = Reading::Code;
+            escaped = c == '\\' && !escaped;
+            break;
+        }
+    }
+    return reading;
+}
+
+// Which characters of a text stand in string literals.
+class Literals {
+public:
+    Literals(std::string_view text, Reading start) { Read(text, start, &inside_); }
+    bool Inside(std::size_t pos) const { return pos < inside_.size() && inside_[pos]; }
+    // The first place at or after `pos` that is not in a string literal, or the text's length.
+    std::size_t End(std::size_t pos) const {
+        while (Inside(pos))
+            ++pos;
+        return pos;
+    }
+    // The first `c` at or after `pos` that is not in a string literal.
+    std::size_t Find(std::string_view text, char c, std::size_t pos) const {
+        std::size_t found = text.find(c, pos);
+        while (found != npos && Inside(found))
+            found = text.find(c, found + 1);
+        return found;
+    }
+    const std::vector<bool>& Marks() const { return inside_; }
+
+private:
+    std::vector<bool> inside_;
+};
+
+// Text a rule writes, with for each character whether it stands in a string literal of the text
+// it was copied from; what the rule inserts is code.
+struct Written {
+    std::string text;
+    std::vector<bool> literal;
+
+    void Copy(std::string_view from, const std::vector<bool>& marks, std::size_t start, std::size_t end) {
+        text.append(from.substr(start, end - start));
+        literal.insert(literal.end(), marks.begin() + static_cast<std::ptrdiff_t>(start),
+                       marks.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    void Copy(std::string_view from, const Literals& literals, std::size_t start, std::size_t end) {
+        Copy(from, literals.Marks(), start, end);
+    }
+    void Insert(std::string_view code) {
+        text.append(code);
+        literal.resize(text.size(), false);
+    }
+    void Resize(std::size_t size) {
+        text.resize(size);
+        literal.resize(size);
+    }
+};
+
 // One line of the text, without its line feed.
 struct Line {
     std::string text;
-    std::size_t first = 0; // its first character that is neither a space nor a tab
-    bool feed = false;     // a line feed ends it
+    std::size_t first = 0;         // its first character that is neither a space nor a tab
+    bool feed = false;             // a line feed ends it
+    Reading start = Reading::Code; // how it begins, from the lines before
 };
 
 // The text around the line being rewritten: the input not read yet and, before it, the lines a
 // foreach took out of it to look for its body (which may now hold what it inserted).
 class Source {
 public:
-    explicit Source(std::string text) : in_(std::move(text)), oddToSemicolon_(in_.size() + 1, false) {
-        for (std::size_t i = in_.size(); i-- > 0;)
-            oddToSemicolon_[i] = in_[i] != ';' && (oddToSemicolon_[i + 1] != (in_[i] == '"'));
-        lastClosingBrace_ = in_.rfind('}');
-    }
+    explicit Source(std::string text) : in_(std::move(text)), lastClosingBrace_(in_.rfind('}')) {}
 
     // The next line; false at the end of the text.
     bool NextLine(Line& line) {
-        tailInsideString_.reset();
         if (!ahead_.empty()) {
             const std::size_t end = ahead_.find('\n');
             line.feed = end != npos;
@@ -99,21 +221,7 @@ public:
     const std::string& Ahead() const { return ahead_; }
     // A foreach rewrote the first `length` characters of the look-ahead; no line feed came or
     // went.
-    void RewriteAhead(std::size_t length, std::string_view text) {
-        ahead_.replace(0, length, text);
-        tailInsideString_.reset();
-    }
-
-    // Whether the double quotes after the line, up to the next ";", are odd in number.
-    bool TailInsideString() {
-        if (!tailInsideString_) {
-            const std::size_t semicolon = ahead_.find(';');
-            const auto quotes = std::count(
-                ahead_.begin(), semicolon == npos ? ahead_.end() : ahead_.begin() + semicolon, '"');
-            tailInsideString_ = (quotes % 2 == 1) != (semicolon == npos && oddToSemicolon_[next_]);
-        }
-        return *tailInsideString_;
-    }
+    void RewriteAhead(std::size_t length, std::string_view text) { ahead_.replace(0, length, text); }
 
     // Whether a "}" stands in the look-ahead from `pos` on or in the input not read yet.
     bool HasClosingBraceFrom(std::size_t pos) const {
@@ -123,27 +231,9 @@ public:
 private:
     std::string in_;
     std::size_t next_ = 0;
-    // Whether the double quotes from a position of the input up to the next ";" are odd.
-    std::vector<bool> oddToSemicolon_;
-    std::size_t lastClosingBrace_ = npos;
+    std::size_t lastClosingBrace_;
     std::string ahead_;
     std::size_t aheadLines_ = 0; // the line feeds in ahead_
-    std::optional<bool> tailInsideString_;
-};
-
-// The inside-string test at every position of a line: an odd number of double quotes from the
-// position up to the next ";", on the line or after it.
-class QuoteParity {
-public:
-    QuoteParity(std::string_view line, bool tailInsideString) : odd_(line.size() + 1, false) {
-        odd_[line.size()] = tailInsideString;
-        for (std::size_t i = line.size(); i-- > 0;)
-            odd_[i] = line[i] != ';' && (odd_[i + 1] != (line[i] == '"'));
-    }
-    bool IsInsideScriptString(std::size_t pos) const { return odd_[pos]; }
-
-private:
-    std::vector<bool> odd_;
 };
 
 // The first match at or after a position, asked with positions that never go back: what it
@@ -166,52 +256,72 @@ private:
     bool searched_ = false;
 };
 
+// Where the object before the "." at `dot` begins: after the nearest object delimiter outside
+// string literals, or at the start of the text.
+std::size_t ObjectStart(const Written& out, std::size_t dot) {
+    const std::string_view delimiters = kObjectDelimiters;
+    std::size_t start = dot;
+    while (start > 0 && (out.literal[start - 1] || delimiters.find(out.text[start - 1]) == npos))
+        --start;
+    return start;
+}
+
 // Rule 1: "$name" -> _VAR("name"), "object.$name" -> _VAR(object,"name").
-void ExpandVariables(Line& line, Source& source) {
+void ExpandVariables(Line& line) {
     const std::string& in = line.text;
     if (in.find('$', line.first) == npos) return;
-    const QuoteParity quotes(in, source.TailInsideString());
-    std::string out(in, 0, line.first);
+    const Literals literals(in, line.start);
+    Written out;
+    out.Copy(in, literals, 0, line.first);
     std::size_t pos = line.first;
     for (;;) {
         const std::size_t dollar = in.find('$', pos);
         if (dollar == npos || dollar + 1 == in.size()) break;
-        out.append(in, pos, dollar - pos);
+        out.Copy(in, literals, pos, dollar);
         pos = dollar + 1;
-        if (quotes.IsInsideScriptString(dollar)) {
-            out += '$';
+        if (literals.Inside(dollar)) {
+            out.Copy(in, literals, dollar, pos);
             continue;
         }
         const std::size_t nameEnd = FindOrEnd(in, kNameDelimiters, dollar + 1);
         const std::string_view name = std::string_view(in).substr(dollar + 1, nameEnd - dollar - 1);
-        if (!out.empty() && out.back() == '.') {
+        if (!out.text.empty() && out.text.back() == '.') {
             // The object form: everything back to the nearest object delimiter is the object.
-            const std::size_t dot = out.size() - 1;
-            const std::size_t delimiter = dot == 0 ? npos : out.find_last_of(kObjectDelimiters, dot - 1);
-            const std::size_t start = delimiter == npos ? 0 : delimiter + 1;
-            const std::string object = out.substr(start, dot - start);
-            out.resize(start);
-            out.append("_VAR(").append(object).append(",\"").append(name).append("\")");
+            const std::size_t dot = out.text.size() - 1;
+            const std::size_t start = ObjectStart(out, dot);
+            Written object;
+            object.Copy(out.text, out.literal, start, dot);
+            out.Resize(start);
+            out.Insert("_VAR(");
+            out.Copy(object.text, object.literal, 0, object.text.size());
+            out.Insert(",\"");
         } else {
-            out.append("_VAR(\"").append(name).append("\")");
+            out.Insert("_VAR(\"");
         }
+        out.Insert(name);
+        out.Insert("\")");
         pos = nameEnd;
     }
-    out.append(in, pos);
-    line.text = std::move(out);
+    out.Copy(in, literals, pos, in.size());
+    line.text = std::move(out.text);
 }
 
 // Rules 2 to 4: the whole token `from` -> `to`.
-void ReplaceToken(Line& line, Source& source, std::string_view from, std::string_view to) {
+void ReplaceToken(Line& line, std::string_view from, std::string_view to) {
     const std::string& in = line.text;
     if (in.find(from, line.first) == npos) return;
-    const QuoteParity quotes(in, source.TailInsideString());
+    const Literals literals(in, line.start);
     std::string out(in, 0, line.first);
     std::size_t pos = line.first;
     for (;;) {
         const std::size_t start = in.find_first_not_of(kNameDelimiters, pos);
-        // Past an opening quote nothing on this line is code the rule may trust.
-        if (start == npos || quotes.IsInsideScriptString(start)) break;
+        if (start == npos) break;
+        if (literals.Inside(start)) {
+            const std::size_t end = literals.End(start);
+            out.append(in, pos, end - pos);
+            pos = end;
+            continue;
+        }
         const std::size_t end = FindOrEnd(in, kNameDelimiters, start);
         const std::string_view token = std::string_view(in).substr(start, end - start);
         out.append(in, pos, start - pos).append(token == from ? to : token);
@@ -222,19 +332,25 @@ void ReplaceToken(Line& line, Source& source, std::string_view from, std::string
 }
 
 // Rule 5: "event Object.OnSomething" -> the handler's declaration, filed in the event tables.
-void ExpandEventDeclarations(Line& line, Source& source, vylScriptEventTables* tables) {
+void ExpandEventDeclarations(Line& line, vylScriptEventTables* tables) {
     static constexpr std::string_view kKeyword = "event ";
     const std::string& in = line.text;
     if (in.find(kKeyword, line.first) == npos) return;
-    const QuoteParity quotes(in, source.TailInsideString());
+    const Literals literals(in, line.start);
     std::string out(in, 0, line.first);
     std::size_t pos = line.first;
     for (;;) {
         const std::size_t keyword = in.find(kKeyword, pos);
         if (keyword == npos) break;
+        if (literals.Inside(keyword)) {
+            const std::size_t end = literals.End(keyword);
+            out.append(in, pos, end - pos);
+            pos = end;
+            continue;
+        }
         const std::size_t objectStart = keyword + kKeyword.size();
         if (objectStart + 4 > in.size()) break;
-        const std::size_t dot = in.find('.', objectStart);
+        const std::size_t dot = literals.Find(in, '.', objectStart);
         if (dot == npos) break;
         const std::size_t nameEnd = FindOrEnd(in, kNameDelimiters, dot + 1);
         const std::string object = in.substr(objectStart, dot - objectStart);
@@ -242,8 +358,7 @@ void ExpandEventDeclarations(Line& line, Source& source, vylScriptEventTables* t
         const unsigned id = FindScriptEvent(event);
         out.append(in, pos, keyword - pos);
         pos = nameEnd;
-        if (object.empty() || event.empty() || quotes.IsInsideScriptString(keyword) ||
-            id >= kScriptEventCount) {
+        if (object.empty() || event.empty() || id >= kScriptEventCount) {
             out.append(in, keyword, nameEnd - keyword);
             continue;
         }
@@ -262,7 +377,6 @@ void ExpandForeach(Line& line, Source& source) {
     const std::string& in = line.text;
     std::size_t keyword = in.find(kKeyword, line.first);
     if (keyword == npos) return;
-    const QuoteParity quotes(in, source.TailInsideString());
     // The header stays on its line (a header copied across lines would be read again as lines
     // of its own, each copy rewritten and copied once more); the body is looked for in the
     // rest of the line and the next few lines.
@@ -271,20 +385,25 @@ void ExpandForeach(Line& line, Source& source) {
     std::string window = in;
     if (line.feed) window.append(1, '\n').append(source.Ahead(), 0, aheadLength);
     const std::string_view view = window;
-    const auto first = [view](char c) { return [view, c](std::size_t from) { return view.find(c, from); }; };
+    const Literals literals(view, line.start);
+    const auto first = [view, &literals](char c) {
+        return [view, &literals, c](std::size_t from) { return literals.Find(view, c, from); };
+    };
     const auto firstNonBlank = [view](std::size_t from) { return view.find_first_not_of(kBlanks, from); };
     ForwardSearch open(first('(')), close(first(')')), semicolon(first(';'));
     ForwardSearch blockOpen(first('{')), blockClose(first('}')), closeAfter(first('}'));
     ForwardSearch declarationStart(firstNonBlank), expressionStart(firstNonBlank);
     // " in " inside the header.
-    ForwardSearch inWord([view](std::size_t from) {
+    ForwardSearch inWord([view, &literals](std::size_t from) {
         for (std::size_t at = view.find("in", from); at != npos; at = view.find("in", at + 2))
-            if (IsBlank(view[at - 1]) && at + 2 < view.size() && IsBlank(view[at + 2])) return at;
+            if (!literals.Inside(at) && IsBlank(view[at - 1]) && at + 2 < view.size() &&
+                IsBlank(view[at + 2]))
+                return at;
         return npos;
     });
 
     for (; keyword != npos; keyword = in.find(kKeyword, keyword + kKeyword.size())) {
-        if (quotes.IsInsideScriptString(keyword)) return;
+        if (literals.Inside(keyword)) continue;
         const std::size_t headerOpen = open.From(keyword);
         const std::size_t headerClose = close.From(keyword);
         if (headerOpen == npos || headerClose == npos || headerClose < headerOpen || headerClose >= in.size())
@@ -338,8 +457,8 @@ void ExpandForeach(Line& line, Source& source) {
 struct WrittenCast {
     std::size_t start;
     std::size_t end;
-    // Its brackets close and its quotes pair up inside it: a later operand's scan passes over
-    // it whole, as over any bracketed group.
+    // Its brackets close inside it: a later operand's scan passes over it whole, as over any
+    // bracketed group.
     bool closed;
 };
 
@@ -362,22 +481,26 @@ int DepthStep(char c) {
     return 0;
 }
 
-// Whether brackets close and quotes pair up within the text read backwards, as the operand
-// scan reads it.
-bool ClosesWithin(std::string_view text) {
+// Whether the brackets of text[from, to) outside string literals close within it, read
+// backwards as the operand scan reads them.
+bool ClosesWithin(std::string_view text, const Literals& literals, std::size_t from, std::size_t to) {
     int depth = 0;
-    for (std::size_t i = text.size(); i-- > 0;) {
+    for (std::size_t i = to; i-- > from;) {
+        if (literals.Inside(i)) continue;
         depth += DepthStep(text[i]);
         if (depth < 0) return false;
     }
-    return depth == 0 && std::count(text.begin(), text.end(), '"') % 2 == 0;
+    return depth == 0;
 }
 
 // The operand that ends before `blank` (the blank before "as"), not before `rangeStart`; empty
 // when there is none. A cast written earlier that closes within itself is passed over whole;
-// one that does not is where the operand stops, as at the range start.
-CastOperand FindCastOperand(const std::string& text, std::size_t blank, std::size_t rangeStart,
+// one that does not is where the operand stops, as at the range start. The characters of a
+// string literal are passed over too: what it holds opens and closes no bracket and neither
+// begins nor ends the operand.
+CastOperand FindCastOperand(const Written& written, std::size_t blank, std::size_t rangeStart,
                             const std::vector<WrittenCast>& casts) {
+    const std::string& text = written.text;
     CastOperand operand;
     std::size_t i = blank;
     while (i > rangeStart && IsBlank(text[i - 1]))
@@ -386,38 +509,35 @@ CastOperand FindCastOperand(const std::string& text, std::size_t blank, std::siz
     if (blank <= rangeStart) return operand;
     int depth = 0;
     int lowest = 0;
-    int quotes = 0;
     bool begun = false;
     std::size_t unpassed = casts.size();
-    // Depth counts brackets even inside quotes, as the authoring tool did; only the tests
-    // for where the operand begins and ends wait for the quotes to close.
     while (i > rangeStart) {
         if (unpassed > 0 && casts[unpassed - 1].end == i) {
             const WrittenCast& cast = casts[--unpassed];
-            // Below depth 0 outside quotes the scan would begin the operand inside the cast,
-            // at its word "cast": the cast is where it stops instead.
-            if (!cast.closed || (depth < 0 && quotes % 2 == 0)) break;
+            // Below depth 0 the scan would begin the operand inside the cast, at its word
+            // "cast": the cast is where it stops instead.
+            if (!cast.closed || depth < 0) break;
             i = cast.start;
+            continue;
+        }
+        if (written.literal[i - 1]) {
+            --i;
             continue;
         }
         const char c = text[i - 1];
         const int nextDepth = depth + DepthStep(c);
-        const int nextQuotes = quotes + (c == '"' ? 1 : 0);
-        if (nextQuotes % 2 == 0) {
-            if (!begun) {
-                begun = nextDepth == 0 && !IsBlank(c) &&
-                        std::string_view("()[]<>\"").find(c) == std::string_view::npos;
-            } else if ((IsBlank(c) && nextDepth == 0) || nextDepth < 0) {
-                break;
-            }
+        if (!begun) {
+            begun = nextDepth == 0 && !IsBlank(c) &&
+                    std::string_view("()[]<>\"").find(c) == std::string_view::npos;
+        } else if ((IsBlank(c) && nextDepth == 0) || nextDepth < 0) {
+            break;
         }
         depth = nextDepth;
-        quotes = nextQuotes;
         lowest = std::min(lowest, depth);
         --i;
     }
     operand.start = i;
-    operand.closed = depth == 0 && lowest >= 0 && quotes % 2 == 0;
+    operand.closed = depth == 0 && lowest >= 0;
     return operand;
 }
 
@@ -447,22 +567,23 @@ std::string PutCastsTogether(const std::string& written, std::string_view in,
 
 // Rule 7: "operand as Type" -> (cast<Type>(operand)). An operand may hold casts written before
 // it on the line ("x as T as U", "(x as T) as U"), which are never read again.
-void ExpandCasts(Line& line, Source& source) {
+void ExpandCasts(Line& line) {
     const std::string& in = line.text;
     if (in.find("as", line.first) == npos) return;
-    const QuoteParity quotes(in, source.TailInsideString());
-    std::string out(in, 0, line.first);
+    const Literals literals(in, line.start);
+    Written out;
+    out.Copy(in, literals, 0, line.first);
     std::vector<WrittenCast> casts; // the outermost ones, in the order they stand
     std::vector<CastOpening> openings;
     std::size_t pos = line.first;
     for (;;) {
         const std::size_t as = in.find("as", pos);
         if (as == npos) break;
-        out.append(in, pos, as - pos);
+        out.Copy(in, literals, pos, as);
         pos = as;
-        if (as == 0 || quotes.IsInsideScriptString(as) || !IsSpaceOrTab(in[as - 1]) || as + 2 >= in.size() ||
+        if (as == 0 || literals.Inside(as) || !IsSpaceOrTab(in[as - 1]) || as + 2 >= in.size() ||
             !IsSpaceOrTab(in[as + 2])) {
-            out += "as";
+            out.Copy(in, literals, as, as + 2);
             pos = as + 2;
             continue;
         }
@@ -471,24 +592,23 @@ void ExpandCasts(Line& line, Source& source) {
         if (typeStart == npos || std::string_view(in).substr(0, typeStart + 1).find(';', as) != npos) break;
         const std::size_t typeEnd = FindOrEnd(in, kTypeDelimiters, typeStart);
 
-        const CastOperand operand = FindCastOperand(out, out.size() - 1, line.first, casts);
+        const CastOperand operand = FindCastOperand(out, out.text.size() - 1, line.first, casts);
         if (operand.start == operand.end) {
-            out += "as";
+            out.Copy(in, literals, as, as + 2);
             pos = as + 2;
             continue;
         }
         while (!casts.empty() && casts.back().start >= operand.start)
             casts.pop_back();
-        out.resize(operand.end);
-        out += "))";
-        const bool closed =
-            operand.closed && ClosesWithin(std::string_view(in).substr(typeStart, typeEnd - typeStart));
-        casts.push_back({operand.start, out.size(), closed});
+        out.Resize(operand.end);
+        out.Insert("))");
+        const bool closed = operand.closed && ClosesWithin(in, literals, typeStart, typeEnd);
+        casts.push_back({operand.start, out.text.size(), closed});
         openings.push_back({operand.start, typeStart, typeEnd});
         pos = typeEnd;
     }
-    out.append(in, pos);
-    line.text = openings.empty() ? std::move(out) : PutCastsTogether(out, in, std::move(openings));
+    out.Copy(in, literals, pos, in.size());
+    line.text = openings.empty() ? std::move(out.text) : PutCastsTogether(out.text, in, std::move(openings));
 }
 
 } // namespace
@@ -501,16 +621,20 @@ void vylScriptPreprocessor::Preprocess(std::string& text) {
     Source source(std::move(text));
     std::string out;
     Line line;
+    Reading reading = Reading::Code;
     while (source.NextLine(line)) {
+        // How the next line begins follows from this one as it was written.
+        line.start = reading;
+        reading = Read(line.text, reading, nullptr);
         line.first = line.text.find_first_not_of(" \t");
         if (line.first != npos) {
-            ExpandVariables(line, source);
-            ReplaceToken(line, source, "Scene", "__SCENE()");
-            ReplaceToken(line, source, "Scene@", "__Scene@");
-            ReplaceToken(line, source, "self", "sender");
-            ExpandEventDeclarations(line, source, tables_);
+            ExpandVariables(line);
+            ReplaceToken(line, "Scene", "__SCENE()");
+            ReplaceToken(line, "Scene@", "__Scene@");
+            ReplaceToken(line, "self", "sender");
+            ExpandEventDeclarations(line, tables_);
             ExpandForeach(line, source);
-            ExpandCasts(line, source);
+            ExpandCasts(line);
         }
         out += line.text;
         if (line.feed) out += '\n';

@@ -4,7 +4,10 @@
 // "event Object.OnSomething" declaration becomes a handler function (and is filed in the
 // event tables), "foreach (decl in expr)" becomes an indexed for loop, and "expr as Type" a
 // cast. The rewriting is textual and line by line: it looks for keywords and delimiters and
-// does not parse the language, so the rules match exactly what the authoring tool produced.
+// does not parse the language, so the rules match what the authoring tool produced. Only string
+// literals (and the comments a quote may stand in) are found as the compiler finds them: what a
+// string holds is never rewritten, nor read as a keyword or a delimiter, so it changes nothing
+// around it.
 // ScanIncludes comments out the "#include" lines of a single built string and lists them.
 //
 // A story's scripts are outside input, so the text is read once from start to end: each rule

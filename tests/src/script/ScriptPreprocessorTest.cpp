@@ -32,7 +32,7 @@ const RewriteCase kRewrites[] = {
     {"words containing Scene", "MyScene x; Scenes y;", "MyScene x; Scenes y;"},
     {"self", "self.Hide(0);", "sender.Hide(0);"},
     {"quoted token passed over", "Print(\"self\"); self.Hide(0);", "Print(\"self\"); sender.Hide(0);"},
-    {"token inside a string ends the line", "Print(\"a self\"); self.x();", "Print(\"a self\"); self.x();"},
+    {"a token inside a string passed over", "Print(\"a self\"); self.x();", "Print(\"a self\"); sender.x();"},
     {"event declaration", "event Door.OnMouseClick {",
      "void event_Door_OnMouseClick(Object@ sender, const MouseButton mouseButton, const float mouseX, const "
      "float "
@@ -54,6 +54,42 @@ const RewriteCase kRewrites[] = {
 
 TEST(ScriptPreprocessor, RewritesEachFormAsTheAuthoringToolWroteIt) {
     for (const RewriteCase& c : kRewrites)
+        EXPECT_EQ(Rewrite(c.in), c.out) << c.what;
+}
+
+// A string literal is read as the compiler reads it, whatever it holds, and nothing in it is a
+// token, a delimiter or a bracket to any rule: the code after it is rewritten as it would be
+// without it, and the string itself is left as written. Comments open no string.
+TEST(ScriptPreprocessor, WhatAStringHoldsChangesNothingAroundIt) {
+    const RewriteCase cases[] = {
+        {"markup closing with />",
+         "Scene.CreateObjectFromVYM(\"<Group name='x' size='5,5'/>\", Scene.GetLayer('HUD'));",
+         "__SCENE().CreateObjectFromVYM(\"<Group name='x' size='5,5'/>\", __SCENE().GetLayer('HUD'));"},
+        {"markup in a statement's variable", "o.$vym = \"<b/>\"; self.x = $n;",
+         "_VAR(o,\"vym\") = \"<b/>\"; sender.x = _VAR(\"n\");"},
+        {"a semicolon before a token", "Print(\"a;b\", self.name);", "Print(\"a;b\", sender.name);"},
+        {"a semicolon after a dollar", "Print(\"$a;b\");", "Print(\"$a;b\");"},
+        {"an escaped quote before a token", "Print(\"\\\"\", self.x);", "Print(\"\\\"\", sender.x);"},
+        {"an escaped quote after a variable", "x = $v + \"\\\"\";", "x = _VAR(\"v\") + \"\\\"\";"},
+        {"an escaped backslash ends its string", "x = \"\\\\\"; self.y = \"\\\\\";",
+         "x = \"\\\\\"; sender.y = \"\\\\\";"},
+        {"single quotes holding a double quote", "Print('\"', self.x);", "Print('\"', sender.x);"},
+        {"single quotes holding a token and a dollar", "Print('a self b $5');", "Print('a self b $5');"},
+        {"a heredoc holding quotes", "s = \"\"\"a \"b\" c\"\"\"; self.x();",
+         "s = \"\"\"a \"b\" c\"\"\"; sender.x();"},
+        {"a heredoc over lines", "s = \"\"\"\n$v self\n\"\"\"; self.x();",
+         "s = \"\"\"\n$v self\n\"\"\"; sender.x();"},
+        {"an event word in a string before a declaration", "Log(\"event \"); event Door.OnShow {",
+         "Log(\"event \"); void event_Door_OnShow(Object@ sender, float progress) {"},
+        {"a space in an object's index", "names[\"a b\"].$v = 1;", "_VAR(names[\"a b\"],\"v\") = 1;"},
+        {"a bracket in a cast's operand", "Image@ i = Scene.GetObject(\"a(b\") as Image;",
+         "Image@ i = (cast<Image>(__SCENE().GetObject(\"a(b\")));"},
+        {"an apostrophe in a line comment", "// don't\nself.x = $v;", "// don't\nsender.x = _VAR(\"v\");"},
+        {"an apostrophe in a block comment", "/* it's\n */ self.x();", "/* it's\n */ sender.x();"},
+        {"a quote in a comment before the statement's end", "if ($open) // the \"door\n  x = 1;",
+         "if (_VAR(\"open\")) // the \"door\n  x = 1;"},
+    };
+    for (const RewriteCase& c : cases)
         EXPECT_EQ(Rewrite(c.in), c.out) << c.what;
 }
 
@@ -128,6 +164,14 @@ TEST(ScriptPreprocessor, ForeachBecomesAnIndexedLoop) {
                             std::string(vylScriptPreprocessor::kForeachLookahead, '\n') + "{ o.Hide(0); }";
     l = vylScriptPreprocessor::NextLoopLetter();
     EXPECT_EQ(Rewrite(far), far);
+
+    // A foreach in a string is passed over, and what a string holds is no part of the loop's form.
+    l = vylScriptPreprocessor::NextLoopLetter();
+    EXPECT_EQ(Rewrite("Log(\"foreach\"); foreach (Object@ o in objs) o.Hide(0);"),
+              "Log(\"foreach\"); " + Loop(l) + "{" + Fetch(l) + " o.Hide(0);}");
+    l = vylScriptPreprocessor::NextLoopLetter();
+    EXPECT_EQ(Rewrite("foreach (Object@ o in objs) Log(\"{a;b}\");"),
+              Loop(l) + "{" + Fetch(l) + " Log(\"{a;b}\");}");
 
     // Forms it cannot read are left as written.
     l = vylScriptPreprocessor::NextLoopLetter();

@@ -269,6 +269,26 @@ TEST_F(StoryScriptTest, ObjectsMadeDuringPlayAreNotSaved) {
     EXPECT_TRUE(layer->GetObjects()[3]->IsNotSaved());
 }
 
+// Markup in a string, as scripts give it to CreateObjectFromVYM, leaves the rest of its
+// statement as written: the scene named after it is the scene, in the story's scripts and in a
+// statement alike.
+TEST_F(StoryScriptTest, MarkupInAStringLeavesTheRestOfItsStatementAsWritten) {
+    Start();
+    ASSERT_TRUE(BuildScripts({{"story", R"(
+Object@ made(const string &in name) {
+    return Scene.CreateObjectFromVYM("<Group name='" + name + "' size='5,5'/>", Scene.GetLayer('Main'));
+}
+)"}}));
+    ASSERT_TRUE(app->StartPlay());
+    ASSERT_TRUE(Run("Scene.CreateObjectFromVYM(\"<Group name='x' size='5,5'/>\", Scene.GetLayer('Main'));"));
+    ASSERT_TRUE(Run("log(made('y').name + \";\" + Scene.GetLayer('Main').GetObjectCount());"));
+    EXPECT_EQ(lines.back(), "y;4");
+    const vylSceneLayer* main = Story().GetCurrentScene()->GetLayer("Main");
+    ASSERT_EQ(main->GetObjectCount(), 4u);
+    EXPECT_EQ(main->GetObjects()[2]->GetName(), "x");
+    EXPECT_EQ(main->GetObjects()[3]->GetName(), "y");
+}
+
 // A scene that holds as many objects as it may takes none a script makes: the script is given
 // null, whichever way it made the object, and the log says so once.
 TEST_F(StoryScriptTest, AScriptMakesNothingOnAFullScene) {
