@@ -1,5 +1,6 @@
-// Render surfaces: sized by what D3DX accepts for a render target, then no larger than the back
-// buffer. Switching targets that fails is logged and drawing goes on into the current target.
+// Render surfaces: sized by what D3DX accepts for a render target, then, unless they keep a size
+// of their own, no larger than the back buffer. Switching targets that fails is logged and
+// drawing goes on into the current target.
 #include "render/qrDXRenderSurface.h"
 
 #include <algorithm>
@@ -30,8 +31,8 @@ void ReleaseInterface(T*& object) {
 
 } // namespace
 
-qrDXRenderSurface::qrDXRenderSurface(unsigned width, unsigned height, D3DCOLOR clearColor)
-    : clearColor_(clearColor) {
+qrDXRenderSurface::qrDXRenderSurface(unsigned width, unsigned height, D3DCOLOR clearColor, Bound bound)
+    : clearColor_(clearColor), bound_(bound) {
     if (qrDirectXDevice::Instance()->HasDepthStencil()) qrDirectXDevice::SetRenderSurfaceClearFlags(7);
     Create(width, height);
 }
@@ -65,7 +66,8 @@ void qrDXRenderSurface::Create(unsigned width, unsigned height) {
     D3DXCheckTextureRequirements(surfaceDevice_, &textureWidth, &textureHeight, nullptr,
                                  D3DUSAGE_RENDERTARGET, &format, D3DPOOL_DEFAULT);
     IDirect3DSurface9* backBuffer = nullptr;
-    if (SUCCEEDED(surfaceDevice_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) {
+    if (bound_ == Bound::kBackBuffer &&
+        SUCCEEDED(surfaceDevice_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) {
         D3DSURFACE_DESC desc;
         if (SUCCEEDED(backBuffer->GetDesc(&desc))) {
             textureWidth = std::min(textureWidth, desc.Width);

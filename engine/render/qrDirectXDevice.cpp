@@ -491,13 +491,13 @@ qrDXTexture* qrDirectXDevice::CreateTextureFromMemory(const void* data, unsigned
         [&](qrDXTexture& texture) { return texture.CreateFromMemory(device_, data, size); });
 }
 
-// A surface is no larger than the back buffer, so it is judged against the texture budget
-// once made; one that does not fit goes again, and after the purge of unused assets gets the
-// retry a texture gets.
-qrDXRenderSurface* qrDirectXDevice::CreateRenderSurface(unsigned width, unsigned height,
-                                                        D3DCOLOR clearColor) {
+// A surface is no larger than the back buffer, or than the size the code asked for when it keeps
+// its own, so it is judged against the texture budget once made; one that does not fit goes
+// again, and after the purge of unused assets gets the retry a texture gets.
+qrDXRenderSurface* qrDirectXDevice::CreateRenderSurface(unsigned width, unsigned height, D3DCOLOR clearColor,
+                                                        qrDXRenderSurface::Bound bound) {
     for (bool retry = false;; retry = true) {
-        auto* surface = CreateRegistered<qrDXRenderSurface>(width, height, clearColor);
+        auto* surface = CreateRegistered<qrDXRenderSurface>(width, height, clearColor, bound);
         if (!surface || qrDXTexture::GetHeldBytes() <= textureBudget_) return surface;
         delete surface;
         if (retry) {

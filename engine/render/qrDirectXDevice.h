@@ -15,10 +15,10 @@
 #include "core/qrMath.h"
 #include "core/qrSingleton.h"
 #include "platform/d3d9/d3dx9.h"
+#include "render/qrDXRenderSurface.h"
 #include "render/qrHardwareResource.h"
 
 class qrDXTexture;
-class qrDXRenderSurface;
 class qrDXVertexBuffer;
 class qrDXFont;
 
@@ -74,7 +74,9 @@ public:
     qrDXTexture* CreateTexture(unsigned width, unsigned height, DWORD usage, D3DFORMAT format, D3DPOOL pool);
     qrDXTexture* CreateTextureFromFile(const std::string& path);
     qrDXTexture* CreateTextureFromMemory(const void* data, unsigned size);
-    qrDXRenderSurface* CreateRenderSurface(unsigned width, unsigned height, D3DCOLOR clearColor);
+    qrDXRenderSurface*
+    CreateRenderSurface(unsigned width, unsigned height, D3DCOLOR clearColor,
+                        qrDXRenderSurface::Bound bound = qrDXRenderSurface::Bound::kBackBuffer);
     qrDXFont* CreateFont(const std::string& face, int points, bool bold, bool italic);
 
     static std::string HResultText(HRESULT hr);

@@ -14,12 +14,13 @@ float Truncated(float value) {
 
 } // namespace
 
-vylRenderTarget::vylRenderTarget(unsigned width, unsigned height, D3DCOLOR clearColor)
+vylRenderTarget::vylRenderTarget(unsigned width, unsigned height, D3DCOLOR clearColor,
+                                 qrDXRenderSurface::Bound bound)
     : width_(static_cast<float>(width)), height_(static_cast<float>(height)) {
     if (!qrDirectXDevice::Exists()) return;
     qrDirectXDevice* owner = qrDirectXDevice::Instance();
     device_ = owner->GetDevice();
-    surface_ = owner->CreateRenderSurface(width, height, clearColor);
+    surface_ = owner->CreateRenderSurface(width, height, clearColor, bound);
     if (surface_) surface_->AddObserver(this);
     quad_ = owner->CreateVertexBuffer(4);
     if (!quad_) return;

@@ -9,17 +9,19 @@
 #include <memory>
 
 #include "platform/d3d9/d3d9.h"
+#include "render/qrDXRenderSurface.h"
 #include "render/qrHardwareResource.h"
 #include "render/qrMatrix.h"
 
-class qrDXRenderSurface;
 class qrDXVertexBuffer;
 
 class vylRenderTarget : public qrObserver<qrHardwareResource> {
 public:
     // Without a device, or when the device cannot make a surface (it logs why), the target
-    // exists without one: rendering into it does nothing and it has no texture.
-    vylRenderTarget(unsigned width, unsigned height, D3DCOLOR clearColor);
+    // exists without one: rendering into it does nothing and it has no texture. The surface is
+    // no larger than the back buffer unless it is bounded by the texture limits only.
+    vylRenderTarget(unsigned width, unsigned height, D3DCOLOR clearColor,
+                    qrDXRenderSurface::Bound bound = qrDXRenderSurface::Bound::kBackBuffer);
     ~vylRenderTarget() override;
     vylRenderTarget(const vylRenderTarget&) = delete;
     vylRenderTarget& operator=(const vylRenderTarget&) = delete;

@@ -128,8 +128,12 @@ bool vylThumbnailCache::RenderPictures(qrObject* object, const vylPageBackground
     bool all = true;
     for (const Picture& picture : pictures) {
         std::unique_ptr<vylRenderTarget> target;
+        // A picture keeps its size however small the window (a small canvas, a window made
+        // small): bounded by it, the texture's picture would shrink below the list's picture,
+        // which is reduced from it.
         if (picture.width > 0 && picture.height > 0)
-            target = std::make_unique<vylRenderTarget>(picture.width, picture.height, clear);
+            target = std::make_unique<vylRenderTarget>(picture.width, picture.height, clear,
+                                                       qrDXRenderSurface::Bound::kTextureLimits);
         if (target && (!target->CanRender() || !target->GetSurface())) target.reset();
         all = all && target;
         targets.push_back(std::move(target));

@@ -34,10 +34,10 @@ public:
 class vylThumbnailCache : public qrSingleton<vylThumbnailCache>, public qrObservable<vylThumbnailCache> {
 public:
     // Draws the object (scaled to the width, centred) over the background into a new target of
-    // width x height. The texture, when given, takes the picture over; with `png` or a slot
-    // other than -1 the picture is also encoded: into the slot's store, else into `png` (left
-    // as it was when encoding fails). False for a missing object, an empty size or stage, or
-    // a target that got no render surface (nothing is drawn then).
+    // width x height, however small the window. The texture, when given, takes the picture over;
+    // with `png` or a slot other than -1 the picture is also encoded: into the slot's store, else
+    // into `png` (left as it was when encoding fails). False for a missing object, an empty size
+    // or stage, or a target that got no render surface (nothing is drawn then).
     bool Render(qrObject* object, const vylPageBackground* background, int slot, unsigned width,
                 unsigned height, std::string* png, qrTexture* texture, qrPrimitiveBatch* extra);
 

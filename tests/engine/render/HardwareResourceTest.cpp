@@ -1,6 +1,7 @@
 // Hardware resources drawn through the engine's device with its default states: texture
 // loading (colour key, crop to the hardware limit), render surfaces with their clear and alpha
-// rule, vertex buffers, fonts, and the engine's projection with its half-pixel offset.
+// rule and their bound, vertex buffers, fonts, and the engine's projection with its half-pixel
+// offset.
 #include <gtest/gtest.h>
 
 #include "GraphicsFixture.h"
@@ -192,6 +193,54 @@ TEST(HardwareResources, RenderSurfaceIsNoLargerThanTheBackBuffer) {
     EXPECT_EQ(surface->GetHeight(), 600u);
     EXPECT_EQ(surface->GetMemorySize(), 800u * 600 * 32);
     delete surface;
+}
+
+// A surface that keeps a size of its own is drawn whole on a smaller back buffer (its far corner
+// too), and a reset rebuilds it at that size; by default the back buffer bounds a surface.
+TEST(HardwareResources, ASurfaceOfItsOwnSizeIsDrawnWholeOnASmallerBackBufferAndAfterAReset) {
+    test::ScopedDevice scoped(64, 48);
+    ASSERT_TRUE(scoped.Ok());
+    qrDirectXDevice* owner = scoped.Owner();
+    IDirect3DDevice9* device = scoped.Device();
+    struct Case {
+        qrDXRenderSurface::Bound bound;
+        unsigned width, height;
+    };
+    const Case cases[] = {{qrDXRenderSurface::Bound::kBackBuffer, 64, 48},
+                          {qrDXRenderSurface::Bound::kTextureLimits, 256, 256}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        qrDXRenderSurface* surface = owner->CreateRenderSurface(256, 256, 0xFF0000FF, c.bound);
+        ASSERT_NE(surface, nullptr);
+        for (int reset = 0; reset < 2; ++reset) {
+            SCOPED_TRACE(reset ? "after a reset" : "as made");
+            EXPECT_EQ(surface->GetActualWidth(), c.width);
+            EXPECT_EQ(surface->GetActualHeight(), c.height);
+            EXPECT_EQ(surface->GetWidth(), c.width);
+            EXPECT_EQ(surface->GetHeight(), c.height);
+            device->BeginScene();
+            surface->Begin();
+            {
+                // Red over the bottom-right quarter.
+                const auto w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+                CanvasDrawer drawer(owner, w, h);
+                drawer.Quad(0, 0, w / 2, h / 2, 0xFFFF0000);
+            }
+            surface->End();
+            device->EndScene();
+            test::Pixels pixels;
+            IDirect3DSurface9* level = nullptr;
+            ASSERT_EQ(surface->GetTexture()->GetSurfaceLevel(0, &level), D3D_OK);
+            ASSERT_TRUE(test::ReadPixels(level, pixels));
+            level->Release();
+            EXPECT_COLOR(pixels.At(c.width / 4, c.height / 4), 0xFF0000FF);
+            EXPECT_COLOR(pixels.At(c.width * 3 / 4, c.height * 3 / 4), 0xFFFF0000);
+            EXPECT_COLOR(pixels.At(c.width - 1, c.height - 1), 0xFFFF0000);
+            surface->OnDeviceLost();
+            surface->OnDeviceReset();
+        }
+        delete surface;
+    }
 }
 
 TEST(HardwareResources, VertexBufferLocksBindsAndKeepsItsCountWhenLost) {

@@ -4,7 +4,7 @@
 // page background; the index's form; slot rules and titles; a failed write leaves the previous
 // save; a load that cannot be carried out changes nothing; the scan of the save folder keeps
 // one file a slot by date, then name, and skips damaged and foreign files; the list's picture
-// is the texture's, reduced.
+// is the texture's, reduced, and both come at their sizes on any canvas.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -36,6 +36,7 @@
 #include "fmod/SetUpAudio.h"
 #include "input/qrInputManager.h"
 #include "platform/win32/CRuntime.h"
+#include "render/qrDirectXDevice.h"
 #include "saves/vylSaveFile.h"
 #include "saves/vylWxGameStateProvider.h"
 #include "scene/modifiers/qrObjectModRotate.h"
@@ -121,21 +122,24 @@ protected:
         test::RegisterTestActions();
         StartPlayer();
     }
-    // The player as it starts: the application, the sample archive and the save provider.
-    void StartPlayer() {
+    // The player as it starts: the application, the archive and the save provider. The window,
+    // and so the back buffer, is the size of the story's canvas, as the player makes it.
+    void StartPlayer(const std::string& archive = VYL_SAMPLE_ARCHIVE, int width = 800, int height = 600) {
         app = std::make_unique<RecordingApplication>();
         qrDisplaySettings settings;
+        settings.width = width;
+        settings.height = height;
         ASSERT_TRUE(app->Init(nullptr, settings, false, false));
-        app->SetResolution(800, 600);
+        app->SetResolution(width, height);
         auto* assets = new vylArchivedAssetProvider();
         qrAssetManager::Instance()->SetExternalProvider(assets);
         StoryReceiver receiver(*app);
-        ASSERT_TRUE(vylContentLoader(*assets, receiver).LoadFile(VYL_SAMPLE_ARCHIVE));
+        ASSERT_TRUE(vylContentLoader(*assets, receiver).LoadFile(archive));
         app->FitStageToScreen();
         auto owned = std::make_unique<vylWxGameStateProvider>();
         provider = owned.get();
         app->GetGameStateManager().SetProvider(std::move(owned));
-        provider->Scan("Save/", kSampleUid);
+        provider->Scan("Save/", vylProjectManager::Instance()->GetProjectId());
     }
     void TearDown() override {
         ClearWholeFileFailure();
@@ -618,6 +622,83 @@ TEST_F(GameStateProviderTest, TheListPictureIsTheTexturePictureReduced) {
     std::unique_ptr<qrTexture> loaded(provider->LoadThumbnail("Save/Save2.sav"));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetWidth(), 256);
+}
+
+// A save carries both pictures at their own sizes whatever the canvas, also one smaller than
+// either picture, either way or one way only. Each shows what the stage shows a quarter of the way
+// in from either side: the page's blue, with a red picture over the left half where the canvas has
+// a pixel for it. The story's thumbnail of the slot is the texture's picture, now and after a scan.
+TEST_F(GameStateProviderTest, ASaveOnACanvasSmallerThanItsPicturesCarriesBothAtTheirSizes) {
+    constexpr std::uint32_t kRed = 0xFFCC3333u;
+    constexpr std::uint32_t kBlue = 0xFF2040C0u;
+    struct Case {
+        int width, height;
+    };
+    const Case cases[] = {{64, 48}, {40, 30}, {1, 1}, {200, 40}, {60, 300}, {200, 150}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "canvas " << c.width << " x " << c.height);
+        const std::string index = win32::Format(
+            R"(<Project type="Vyloria Visual Novel" version="1.8" name="Small" uid="77">
+              <Settings canvas-size="%d,%d"/><Story><Chapter name="One">
+              <Page name="Only" uid="11" color="#2040C0"><Scene><Layer name="L" uid="101">
+                <Image name="left" texture="red" size="50%%,100%%" uid="102"/></Layer></Scene>
+              <Action type="wait" mode="user"/></Page></Chapter></Story>
+              <Resources><Texture name="red" source="red.png"/></Resources></Project>)",
+            c.width, c.height);
+        test::WriteFile("small.vyp",
+                        test::ZipBuilder()
+                            .Add("index.xml", index)
+                            .Add("red.png", test::EncodePng(4, 4, std::vector<std::uint32_t>(16, kRed)))
+                            .Bytes());
+        fs::remove_all("Save");
+        app.reset();
+        StartPlayer("small.vyp", c.width, c.height);
+        Play();
+        Frames(1);
+        app->Render();
+        const test::Pixels stage = test::ReadRenderTarget(qrDirectXDevice::Instance()->GetDevice());
+        ASSERT_EQ(stage.width, static_cast<unsigned>(c.width));
+        const std::uint32_t left = stage.At(c.width / 4, c.height / 2);
+        const std::uint32_t right = stage.At(3 * c.width / 4, c.height / 2);
+        EXPECT_TRUE(test::ColorNear(left, c.width > 1 ? kRed : kBlue)) << test::ColorText(left);
+        EXPECT_TRUE(test::ColorNear(right, kBlue)) << test::ColorText(right);
+        ASSERT_TRUE(provider->Save(1, ""));
+
+        std::string why, large, small;
+        auto zip = vylSaveFile::Open("Save/Save1.sav", why);
+        ASSERT_NE(zip, nullptr) << why;
+        ASSERT_TRUE(vylSaveFile::ReadPicture(*zip, vylSaveFile::kTextureEntry, 256, 256, large, why)) << why;
+        ASSERT_TRUE(vylSaveFile::ReadPicture(*zip, vylSaveFile::kListEntry, 80, 60, small, why)) << why;
+        const test::Pixels square = DecodePng(large);
+        const test::Pixels list = DecodePng(small);
+        ASSERT_EQ(square.width, 256u);
+        ASSERT_EQ(square.height, 256u);
+        ASSERT_EQ(list.width, 80u);
+        ASSERT_EQ(list.height, 60u);
+        // A quarter of the way in from either side, half way down.
+        const auto expectStage = [left, right](const test::Pixels& picture) {
+            const unsigned y = picture.height / 2;
+            for (auto [x, colour] : {std::pair{picture.width / 4, left}, {3 * picture.width / 4, right}})
+                EXPECT_TRUE(test::ColorNear(picture.At(x, y), colour, 3))
+                    << picture.width << " x " << picture.height << " at " << x << "," << y << ": "
+                    << test::ColorText(picture.At(x, y)) << " expected " << test::ColorText(colour);
+        };
+        expectStage(square);
+        expectStage(list);
+
+        qrTexture* thumbnail = qrAssetManager::Instance()->FindGeneratedTexture("GameStateThumbnail#1");
+        ASSERT_NE(thumbnail, nullptr);
+        EXPECT_EQ(thumbnail->GetWidth(), 256);
+        EXPECT_EQ(thumbnail->GetHeight(), 256);
+        expectStage(test::ReadTexture(thumbnail->GetD3DTexture()));
+        provider->Scan("Save/", 77);
+        const vylGameStateInfo* info = provider->GetStateInfo(1);
+        ASSERT_NE(info, nullptr);
+        ASSERT_NE(info->thumbnail, nullptr);
+        EXPECT_EQ(info->thumbnail->GetWidth(), 256);
+        EXPECT_EQ(info->thumbnail->GetHeight(), 256);
+        expectStage(test::ReadTexture(info->thumbnail->GetD3DTexture()));
+    }
 }
 
 TEST_F(GameStateProviderTest, SlotsTitlesAndTheFirstFreeSlot) {
