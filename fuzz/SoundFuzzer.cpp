@@ -1,16 +1,21 @@
 // Fuzzes the sound stand-in with a sound file, whichever of the formats the back end reads it
 // claims to be (its content alone tells them apart). From memory, the sound is played twice with
-// one loop, a few blocks of each playback decoded and taken as the feeder and the mixer do, on
-// this thread so that a finding replays alike; the second playback opens its own decoder, as a
-// sound played again does. From a file, it is played once more on a channel while the sound
-// output and the feeder run, and stopped. Nothing may crash, hang, touch freed memory or take
-// the memory, whatever the file holds: its rate, its channels, its packets, its length or its
-// loops.
+// one loop, each playback decoded and taken a block at a time as the feeder and the mixer do, on
+// this thread so that a finding replays alike: the first to its end and into its loop, up to a
+// few seconds, so that a MIDI file's sequencer plays its events, tempo changes and system
+// messages, its end and its start again; the second, which opens its own decoder as a sound
+// played again does, for a few blocks. A decoder that has no frames yet (a MIDI playback's
+// synthesiser is made on a worker) is waited for. From a file, the sound is played once more on a
+// channel while the sound output and the feeder run, and stopped. Nothing may crash, hang, touch
+// freed memory or take the memory, whatever the file holds: its rate, its channels, its packets,
+// its length or its loops.
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,22 +30,55 @@ using FMOD::detail::SoundDecoder;
 using FMOD::detail::SoundOrigin;
 using FMOD::detail::StreamVoice;
 
-// Blocks of each playback: about a third of a second, over the end of most inputs and into their loop.
-constexpr int kBlocks = 8;
+// Blocks of the first playback: about four and a half seconds, since a MIDI file plays on for two
+// seconds after its last voice falls silent; a short one ends and starts its loop within them.
+// Each block costs a few milliseconds at most (FluidSynth's every voice sounding), so an input
+// stays well under a second.
+constexpr int kBlocks = 96;
+// Blocks of the second: about a third of a second.
+constexpr int kBlocksAgain = 8;
 constexpr const char* kFileName = "fuzz-sound";
 
 FMOD::System* g_system = nullptr;
 
-// A playback of the sound, looped once, until its end or kBlocks blocks.
-void Play(std::unique_ptr<SoundDecoder> decoder) {
+// Raised by a decoder, from its worker, when frames it had not ready are ready. Shared with the
+// decoder, which may outlive the playback's wait (a synthesiser is freed on its worker).
+class Readiness {
+public:
+    void Raise() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        raised_ = true;
+        raisedChanged_.notify_one();
+    }
+    // Until raised since the last wait.
+    void Wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        raisedChanged_.wait(lock, [this] { return raised_; });
+        raised_ = false;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable raisedChanged_;
+    bool raised_ = false;
+};
+
+// A playback of the sound, looped once, until its end or `blocks` blocks. A Fill that writes
+// nothing before the end met a decoder not ready, which says when it is.
+void Play(std::unique_ptr<SoundDecoder> decoder, int blocks) {
     if (!decoder) return;
     StreamVoice voice(std::move(decoder));
     voice.SetLoops(1);
+    const auto readiness = std::make_shared<Readiness>();
+    voice.WhenReady([readiness] { readiness->Raise(); });
     std::vector<std::int16_t> block(static_cast<std::size_t>(StreamVoice::kBlockFrames) * 2);
     bool ended = false;
-    for (int i = 0; i < kBlocks && !ended; ++i) {
+    for (int taken = 0; taken < blocks && !ended;) {
         voice.Fill(StreamVoice::kBlockFrames);
-        voice.Take(block.data(), StreamVoice::kBlockFrames, ended);
+        if (voice.Take(block.data(), StreamVoice::kBlockFrames, ended) > 0)
+            ++taken;
+        else if (!ended)
+            readiness->Wait();
     }
     voice.Close();
 }
@@ -50,7 +88,7 @@ void PlayTwice(SoundOrigin* origin) {
     if (!origin) return;
     for (int playback = 0; playback < 2; ++playback) {
         FMOD::Result result = FMOD::OK;
-        Play(origin->NewDecoder(result));
+        Play(origin->NewDecoder(result), playback == 0 ? kBlocks : kBlocksAgain);
     }
 }
 
