@@ -85,13 +85,12 @@ void ASObject::WriteAttribute(const std::string& name, const std::string& text) 
     if (vylObject* story = story_.Get()) story->SetAttribute(name, text);
 }
 
-bool ASObject::KeepText(const std::string& slot, std::size_t liveBytesPerByte,
-                        const std::string& text) const {
+bool ASObject::KeepText(const std::string& slot, std::size_t liveBytesPerByte, std::size_t textBytes) const {
     const vylObject* story = story_.Get();
     const qrObject* live = GetSceneObject();
     const ASTextKeepers keepers{story ? &story->GetLifetime() : nullptr,
                                 live ? &live->GetLifetime() : nullptr};
-    return ASKeepText(keepers, slot, text.size(), liveBytesPerByte);
+    return ASKeepText(keepers, slot, textBytes, liveBytesPerByte);
 }
 
 void ASObject::Forget() {

@@ -103,13 +103,13 @@ public:
 
     // Writes an attribute into the story object's definition (when there is one).
     void WriteAttribute(const std::string& name, const std::string& text) const;
-    // Before the object keeps a text a script gives it, in its `slot`: true when what keeping
-    // it takes fits among what the scripts hold, and it is counted there while it is kept
-    // (ASKeptText.h); otherwise the script gets "Out of memory", and the text must not be set.
-    // The live object lays the text out, `liveBytesPerByte` for each byte, and counts that until
-    // it goes; a story object keeps the text in its definition, for the live objects built from
-    // it, and counts that while it keeps it (ASStoryKeeps).
-    bool KeepText(const std::string& slot, std::size_t liveBytesPerByte, const std::string& text) const;
+    // Before the object keeps a text of `textBytes` a script gives it, in its `slot`: true when
+    // what keeping it takes fits among what the scripts hold, and it is counted there while it
+    // is kept (ASKeptText.h); otherwise the script gets "Out of memory", and the text must not
+    // be set. The live object lays the text out, `liveBytesPerByte` for each byte, and counts
+    // that until it goes; a story object keeps the text in its definition, for the live objects
+    // built from it, and counts that while it keeps it (ASStoryKeeps).
+    bool KeepText(const std::string& slot, std::size_t liveBytesPerByte, std::size_t textBytes) const;
 
 private:
     // True when the handle was made on a story object that is now gone.

@@ -81,18 +81,27 @@ void Set(ASObject* self, const char* type, const std::string& attribute, const s
 }
 
 // A text a script gives an object, which the object keeps: the type that takes it, the
-// attribute the definition keeps it in, and what a live object keeps for each byte of it.
+// attribute the definition keeps it in, what a live object keeps for each byte of it, and the
+// bytes of the one a live object of the type holds.
 struct KeptText {
     const char* type;
     const char* attribute;
     std::size_t (*liveBytesPerByte)();
+    std::size_t (*heldBytes)(const qrObject& live);
 };
 
 // A text lays its words out; a button keeps its caption and writes it into the text of each of
 // its looks as it shows them.
-const KeptText kWords{"TextBase", "text", &qrTextBase::MaxBytesPerTextByte};
+const KeptText kWords{"TextBase", "text", &qrTextBase::MaxBytesPerTextByte, [](const qrObject& live) {
+                          const auto* text = dynamic_cast<const qrTextBase*>(&live);
+                          return text ? text->GetText().size() : 0;
+                      }};
 const KeptText kCaption{"Button", "caption",
-                        [] { return 2 + qrButton::kStateCount * qrTextBase::MaxBytesPerTextByte(); }};
+                        [] { return 2 + qrButton::kStateCount * qrTextBase::MaxBytesPerTextByte(); },
+                        [](const qrObject& live) {
+                            const auto* button = dynamic_cast<const qrButton*>(&live);
+                            return button ? button->GetCaption().size() : 0;
+                        }};
 
 // The pattern of the setters of a kept text: what the object keeps of it is counted among what
 // the scripts hold before anything is set; refused, the object keeps what it had.
@@ -100,7 +109,7 @@ template <class T, class Apply>
 void SetKept(ASObject* self, const KeptText& kept, const std::string& text, Apply apply) {
     const qrObject* live = self->GetSceneObject();
     if (live && !live->IsA(kept.type)) return;
-    if (!self->KeepText(kept.attribute, kept.liveBytesPerByte(), text)) return;
+    if (!self->KeepText(kept.attribute, kept.liveBytesPerByte(), text.size())) return;
     Set<T>(self, kept.type, kept.attribute, text, apply);
 }
 
@@ -623,6 +632,16 @@ qrVector2 ScrollRange(const ASObject* self) {
 }
 
 } // namespace
+
+const char* ASOwnKeptText(const qrObject& live, std::size_t& bytes) {
+    for (const KeptText* kept : {&kWords, &kCaption}) {
+        if (!live.IsA(kept->type)) continue;
+        bytes = kept->heldBytes(live);
+        return kept->attribute;
+    }
+    bytes = 0;
+    return nullptr;
+}
 
 void RegisterMaskBindings(asIScriptEngine* engine) {
     const char* type = "Mask";

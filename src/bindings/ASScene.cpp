@@ -4,6 +4,7 @@
 #include <angelscript.h>
 #include <angelscript/scriptarray.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <list>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "assets/qrAssetManager.h"
 #include "assets/qrResource.h"
 #include "bindings/ASObject.h"
+#include "bindings/ASObjectTypes.h"
 #include "bindings/ASStoryTypes.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
@@ -319,9 +321,39 @@ std::size_t NothingKept() {
     return 0;
 }
 
+// What an object made from a script's text keeps of it: its own text (a text's words, a
+// button's caption) in the slot of the one a script gives it, which the next one replaces, and
+// the rest of what it was made from.
+struct MadeKeeps {
+    const char* slot = nullptr;
+    std::size_t own = 0;
+    std::size_t rest = 0;
+};
+
+// Of the name of the asset or type it is made from, its story object keeps the name.
+MadeKeeps KeepsName(qrObject&, const std::string& name) {
+    return {nullptr, 0, name.size()};
+}
+
+// Of markup, the rest is what its definition will hold beside its own text, as the object
+// writes itself (what it does not take is dropped, and the references the markup spelt its own
+// text with go with that text), never more than the markup held beside that text.
+MadeKeeps KeepsMarkup(qrObject& live, const std::string& markup) {
+    MadeKeeps keeps;
+    keeps.slot = ASOwnKeptText(live, keeps.own);
+    keeps.own = std::min(keeps.own, markup.size());
+    qrXML saved(live.GetTypeName());
+    live.Save(&saved, 0);
+    if (keeps.slot) saved.WriteString(keeps.slot, "");
+    keeps.rest = std::min(saved.ElementToString().size(), markup.size() - keeps.own);
+    return keeps;
+}
+
 // Every create: what the new object will keep of the text is asked for before it is made, and
 // counted once it is (ASObject::KeepText).
-template <qrObject* (*Make)(const std::string&), std::size_t (*KeptPerByte)() = NothingKept>
+template <qrObject* (*Make)(const std::string&),
+          MadeKeeps (*Keeps)(qrObject&, const std::string&) = KeepsName,
+          std::size_t (*KeptPerByte)() = NothingKept>
 ASObject* CreateOn(const std::string& text, ASLayerHandle* layerHandle, ASSceneHandle* self) {
     ASHeld<ASLayerHandle> held(layerHandle);
     vylScene* scene = self->Use(kScene);
@@ -331,16 +363,21 @@ ASObject* CreateOn(const std::string& text, ASLayerHandle* layerHandle, ASSceneH
     if (!ASReserveHeap(ASStoryKeeps(text.size(), keptPerByte))) return nullptr;
     qrObject* live = Make(text);
     if (!live) return nullptr;
+    const MadeKeeps keeps = Keeps(*live, text);
     ASObject* made = Adopt(*scene, *layer, live);
-    if (made) made->KeepText("made from", keptPerByte, text);
+    if (!made) return nullptr;
+    if (keeps.slot && keeps.own > 0) made->KeepText(keeps.slot, keptPerByte, keeps.own);
+    made->KeepText("made from", keptPerByte, keeps.rest);
     return made;
 }
 
-template <qrObject* (*Make)(const std::string&), std::size_t (*KeptPerByte)() = NothingKept>
+template <qrObject* (*Make)(const std::string&),
+          MadeKeeps (*Keeps)(qrObject&, const std::string&) = KeepsName,
+          std::size_t (*KeptPerByte)() = NothingKept>
 ASObject* CreateOnDefault(const std::string& text, ASSceneHandle* self) {
     vylScene* scene = self->Use(kScene);
     vylSceneLayer* layer = scene ? scene->GetDefaultLayer() : nullptr;
-    return layer ? CreateOn<Make, KeptPerByte>(text, ASLayerHandle::Make(layer), self) : nullptr;
+    return layer ? CreateOn<Make, Keeps, KeptPerByte>(text, ASLayerHandle::Make(layer), self) : nullptr;
 }
 
 std::string SceneAsString(const ASSceneHandle* self) {
@@ -409,8 +446,8 @@ void RegisterSceneBindings(asIScriptEngine* engine) {
            asFUNCTION(CreateOn<ObjectFromType>));
     method("Object@ CreateObjectByType(const string& in)", asFUNCTION(CreateOnDefault<ObjectFromType>));
     method("Object@ CreateObjectFromVYM(const string& in, SceneLayer@ layer)",
-           asFUNCTION((CreateOn<ObjectFromMarkup, &qrTextBase::MaxBytesPerTextByte>)));
+           asFUNCTION((CreateOn<ObjectFromMarkup, KeepsMarkup, &qrTextBase::MaxBytesPerTextByte>)));
     method("Object@ CreateObjectFromVYM(const string& in)",
-           asFUNCTION((CreateOnDefault<ObjectFromMarkup, &qrTextBase::MaxBytesPerTextByte>)));
+           asFUNCTION((CreateOnDefault<ObjectFromMarkup, KeepsMarkup, &qrTextBase::MaxBytesPerTextByte>)));
     method("string AsString() const", asFUNCTION(SceneAsString));
 }

@@ -23,11 +23,17 @@ struct Kept {
     std::size_t counted = 0;
 };
 
-// What the text counts for as its keepers stand.
-std::size_t Counts(const Kept& kept) {
+// What the live objects that stand laid out.
+std::size_t LaidOut(const Kept& kept) {
     std::size_t lives = 0;
     for (const auto& [live, bytes] : kept.lives)
         if (!live.expired()) lives += bytes;
+    return lives;
+}
+
+// What the text counts for as its keepers stand.
+std::size_t Counts(const Kept& kept) {
+    const std::size_t lives = LaidOut(kept);
     if (kept.story.expired()) return lives;
     return kept.copy + std::max(kept.layout, lives);
 }
@@ -68,6 +74,26 @@ Kept Current(const Token& keeper, const std::string& slot) {
     return found->second;
 }
 
+// The texts the story object keeps, what gone keepers of them counted given back; null when it
+// keeps none.
+Slots* StoryTexts(const qrLifetime& story) {
+    if (!story.IsAlive()) return nullptr;
+    const auto slots = Texts().find(story.Watch());
+    if (slots == Texts().end()) return nullptr;
+    std::size_t given = 0;
+    for (auto& [name, kept] : slots->second)
+        given += ForgetGone(kept);
+    if (given > 0) ASCountHeld(given, 0);
+    return &slots->second;
+}
+
+// What one more live object laying out the text the story object keeps now adds to what the
+// text counts: nothing while no live object laid it out (the story object counts that one).
+std::size_t CopyAdds(const Kept& kept) {
+    if (kept.story.expired()) return 0;
+    return std::min(kept.layout, LaidOut(kept));
+}
+
 } // namespace
 
 bool ASKeepText(const ASTextKeepers& keepers, const std::string& slot, std::size_t textBytes,
@@ -94,6 +120,28 @@ bool ASKeepText(const ASTextKeepers& keepers, const std::string& slot, std::size
     ASCountHeld(before, kept.counted);
     Texts()[keeper][slot] = std::move(kept);
     return true;
+}
+
+bool ASCopyFits(const qrLifetime& story) {
+    const Slots* slots = StoryTexts(story);
+    if (!slots) return true;
+    std::size_t adds = 0;
+    for (const auto& [name, kept] : *slots)
+        adds += CopyAdds(kept);
+    return adds == 0 || ASFitsBesideHeld(adds);
+}
+
+void ASKeepCopy(const qrLifetime& story, const qrLifetime& live) {
+    Slots* slots = StoryTexts(story);
+    if (!slots || !live.IsAlive()) return;
+    for (auto& [name, kept] : *slots) {
+        if (kept.story.expired()) continue;
+        std::size_t& most = kept.lives[live.Watch()];
+        most = std::max(most, kept.layout);
+        const std::size_t counted = Counts(kept);
+        ASCountHeld(kept.counted, counted);
+        kept.counted = counted;
+    }
 }
 
 std::size_t ASForgetGoneHolders() {

@@ -7,9 +7,11 @@
 // nothing, so a live object counts the most it ever laid out, until it goes. A story object
 // keeps a copy in its definition, which every live object built from it lays out again; it
 // may stay all story (a screen's, a shared layer's), so it counts the text it keeps now, its
-// copy and one layout of it, and a shorter text gives back the difference. A live object
-// shown from that definition is that layout, counted once: the story object counts its copy
-// and the larger of that layout and what its live objects laid out.
+// copy and one layout of it, and a shorter text gives back the difference. The first live
+// object built from that definition is that layout; each one built beside it (every screen
+// over the page that shows a shared layer builds its own) lays it out once more and counts
+// that too: the story object counts its copy and the larger of its one layout and what its
+// live objects laid out together.
 //
 // Keepers die in many places (a page's scene taken down, a closed screen, a script's Destroy, a
 // parent deleting its children) that know nothing of scripts, so the ledger watches each one's
@@ -36,5 +38,13 @@ struct ASTextKeepers {
 // text must not be kept. Keepers that are gone keep nothing.
 bool ASKeepText(const ASTextKeepers& keepers, const std::string& slot, std::size_t textBytes,
                 std::size_t laidOutPerByte);
+// Before a live object is built from the story object's definition: true when laying out once
+// more the scripts' texts the story object keeps fits beside what the scripts hold (always for
+// a story object that keeps none, or none laid out now), whether a script runs or not; false
+// when it does not, and the live object must not be built.
+bool ASCopyFits(const qrLifetime& story);
+// The live object just built from the story object's definition counts what it laid out of
+// the scripts' texts the story object keeps, for as long as it lives.
+void ASKeepCopy(const qrLifetime& story, const qrLifetime& live);
 // Gives back what keepers that are gone counted; the bytes given back.
 std::size_t ASForgetGoneHolders();

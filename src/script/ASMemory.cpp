@@ -142,6 +142,10 @@ bool ASHeldOverLimit() {
     return !Fits(0);
 }
 
+bool ASFitsBesideHeld(std::size_t bytes) {
+    return Fits(bytes);
+}
+
 std::size_t ASHeapReads() {
     return g_heapReads;
 }

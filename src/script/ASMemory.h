@@ -54,6 +54,10 @@ bool ASReserveHeap(std::size_t bytes);
 // Whether what the scripts hold passes the limit (what gone holders kept of scripts' texts
 // given back first).
 bool ASHeldOverLimit();
+// Whether `bytes` more fit beside what the scripts hold (what gone holders kept of scripts'
+// texts given back first), for what the player is about to count as the scripts' outside a
+// run as well as in one; nothing is refused here.
+bool ASFitsBesideHeld(std::size_t bytes);
 
 // Bytes the process's heap holds now: every allocation of every thread not freed yet. It takes
 // time that grows with the heap's free blocks; only a long run reads it.

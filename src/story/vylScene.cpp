@@ -9,6 +9,8 @@
 #include "scene/objects/qrActiveContainer.h"
 #include "scene/qrObject.h"
 #include "scene/qrObjectTypeRegistry.h"
+#include "script/ASKeptText.h"
+#include "script/ASMemory.h"
 #include "story/vylGraveyard.h"
 #include "story/vylObject.h"
 #include "story/vylObjectDefinition.h"
@@ -27,6 +29,26 @@ void NotifyScene(int code, qrObject* object) {
 
 void ReportUnbuilt(const vylObject& object) {
     qrDebug::Instance()->Error("Scene: Failed to create object from resource: %s", object.GetName().c_str());
+}
+
+// A live object built from the story object's definition, counted among what the scripts hold
+// for what it lays out once more of the texts scripts gave the story object (each screen over a
+// shared layer builds its own); null, with a line, when that would pass what the scripts may
+// hold, or when nothing could be built.
+qrObject* BuildLive(vylObject& object, bool replace) {
+    if (!ASCopyFits(object.GetLifetime())) {
+        qrDebug::Instance()->Warning("Scene: \"%s\" is left out: laying out once more the text a script gave "
+                                     "it would take what the scripts hold past %zu MB",
+                                     object.GetName().c_str(), ASMemoryLimit() >> 20);
+        return nullptr;
+    }
+    qrObject* live = object.CreateInstance(replace);
+    if (!live) {
+        ReportUnbuilt(object);
+        return nullptr;
+    }
+    ASKeepCopy(object.GetLifetime(), live->GetLifetime());
+    return live;
 }
 
 std::size_t gMaxSceneObjects = vylScene::kMaxSceneObjects;
@@ -482,11 +504,8 @@ bool vylScene::Instantiate(qrObject* container, bool detach, std::size_t room) {
     std::size_t used = 0;
     ForEachObject([this, container, detach, room, &used](vylObject* object) {
         if (!Fits(*object, used, room)) return;
-        qrObject* live = object->CreateInstance(detach);
-        if (!live) {
-            ReportUnbuilt(*object);
-            return;
-        }
+        qrObject* live = BuildLive(*object, detach);
+        if (!live) return;
         object->BindScripts();
         container->AddChild(live);
     });
@@ -517,11 +536,8 @@ bool vylScene::BuildStage(qrObject* root, std::size_t room) {
         slot.layer->SetRoot(container);
         for (const auto& object : slot.layer->GetObjects()) {
             if (!Fits(*object, used, room)) continue;
-            qrObject* live = object->CreateInstance(true);
-            if (!live) {
-                ReportUnbuilt(*object);
-                continue;
-            }
+            qrObject* live = BuildLive(*object, true);
+            if (!live) continue;
             object->BindScripts();
             container->AddChild(live);
         }

@@ -874,10 +874,12 @@ const char* const kTextsOnStageStory = R"(<Story>
 // screen's text, or one of a shared layer, given a long text and then a short one counts the
 // long one's layout while it is shown (on a screen brought back on top too, which keeps its
 // live objects), and nothing of it once the screen closed or the page left the layer, though
-// their story objects stay all story; as a page's own text does once the page is left. A long
-// text the story object still keeps counts for what its next showing lays it out into. The
-// long text's layout takes 60% of the room under the limit, so a string of 60% fits only once
-// it is gone: then three in a row are made, as after a 3-byte text.
+// their story objects stay all story; as a page's own text does once the page is left, and a
+// screen's text made from markup that held the long text. A long text the story object still
+// keeps counts for what its next showing lays it out into, in a text of its own or in one a
+// group made from markup holds. The long text's layout takes 60% of the room under the limit,
+// so a string of 60% fits only once it is gone: then three in a row are made, as after a
+// 3-byte text.
 TEST_F(StoryScriptTest, WhatATextLaidOutCountsGoesWithTheLiveText) {
     constexpr std::size_t kRoom = 16 * kMegabyte;
     const std::size_t longText = kRoom * 6 / 10 / (qrTextBase::MaxBytesPerTextByte() + 1);
@@ -896,6 +898,13 @@ TEST_F(StoryScriptTest, WhatATextLaidOutCountsGoesWithTheLiveText) {
     const auto text = [](const char* object, const std::string& set) {
         const std::string cast = std::string("cast<Text>(Scene.GetObject('") + object + "')).";
         return Step{cast + set + " " + cast + "SetText('short');", {}};
+    };
+    // An object made on the current scene from markup that holds the long text between `open`
+    // and `close`; the statement goes on after the call.
+    const auto fromMarkup = [longText](const std::string& before, const std::string& open,
+                                       const std::string& close, const std::string& after) {
+        return before + "Scene.CreateObjectFromVYM('" + open + "' + words(" + std::to_string(longText) +
+               ") + '" + close + "')" + after;
     };
     const struct {
         const char* what;
@@ -920,6 +929,14 @@ TEST_F(StoryScriptTest, WhatATextLaidOutCountsGoesWithTheLiveText) {
           close},
          3},
         {"a long text a closed screen keeps", {openA, {said + setLong, {}}, close}, 0},
+        {"a long text a screen's text was made from, then a short one, the screen closed",
+         {openA,
+          {fromMarkup("Text@ t = cast<Text>(", "<Text text=\"", "\"/>", "); t.SetText('short');"), {}},
+          close},
+         3},
+        {"a long text inside a group made from markup, which a closed screen keeps",
+         {openA, {fromMarkup("", "<Group><Text text=\"", "\"/></Group>", ";"), {}}, close},
+         0},
     };
     for (const auto& c : cases) {
         if (app) {
@@ -943,6 +960,77 @@ TEST_F(StoryScriptTest, WhatATextLaidOutCountsGoesWithTheLiveText) {
             made += Run(large) ? 1 : 0;
         EXPECT_EQ(made, c.made) << c.what;
     }
+}
+
+// The Global layer "HUD" with a text, shown by the page and by four screens.
+const char* const kSharedTextStory = R"(<Story>
+  <Global><Layer name="HUD"><Text name="Note" text="Before"/></Layer></Global>
+  <Chapter name="One">
+    <Page name="Hall" uid="11"><Scene><Layer name="HUD" import="true"/></Scene>
+      <Action type="t-block" id="a" ticks="100000"/></Page>
+  </Chapter>
+  <Screens>
+    <Screen name="S1" uid="51"><Scene><Layer name="HUD" import="true"/></Scene></Screen>
+    <Screen name="S2" uid="52"><Scene><Layer name="HUD" import="true"/></Scene></Screen>
+    <Screen name="S3" uid="53"><Scene><Layer name="HUD" import="true"/></Scene></Screen>
+    <Screen name="S4" uid="54"><Scene><Layer name="HUD" import="true"/></Scene></Screen>
+  </Screens>
+</Story>)";
+
+// The texts of `bytes` bytes in the tree under the object.
+int TextsOf(const qrObject& object, std::size_t bytes) {
+    const auto* text = dynamic_cast<const qrTextBase*>(&object);
+    int count = text && text->GetText().size() == bytes ? 1 : 0;
+    for (const qrObject* child : object.GetChildren())
+        count += TextsOf(*child, bytes);
+    return count;
+}
+
+// Each screen over the page that shows a shared layer lays out once more, in a text of its own,
+// the text a script gave the layer's text, and each of those layouts counts while its screen
+// stands. The long text's layout takes 30% of the room under the limit: the page and two screens
+// lay it out, and the two screens after them are built without it, each with a line in the log,
+// showing the one below. What the heap took for the screens is no more than what counts, and
+// all of it is given back as they close.
+TEST_F(StoryScriptTest, EachScreenShowingASharedTextCountsWhatItLaysOutOfIt) {
+    Start(kSharedTextStory);
+    ASSERT_TRUE(BuildScripts({{"story", kWordsOf}}));
+    ASSERT_TRUE(app->StartPlay());
+    constexpr std::size_t kRoom = 16 * kMegabyte;
+    const std::size_t longText = kRoom * 3 / 10 / (qrTextBase::MaxBytesPerTextByte() + 1);
+    const MemoryLimit limit(ASMemoryHeld() + kRoom);
+    ASSERT_TRUE(Run("cast<Text>(Scene.GetObject('note')).SetText(words(" + std::to_string(longText) + "));"));
+    Frame();
+    app->Render();
+    const std::size_t heap = ASHeapInUse();
+    const std::size_t held = ASMemoryHeld();
+    for (const char* screen : {"S1", "S2", "S3", "S4"}) {
+        ASSERT_TRUE(Run(std::string("Novel.OpenScreen('") + screen + "');"));
+        Frame();
+    }
+    app->Render();
+    ASSERT_EQ(Story().GetCurrentScreen()->GetName(), "S4");
+    EXPECT_EQ(TextsOf(*app->GetCamera(), longText), 3);
+    const vylObject* note = Story().FindGlobalLayer("HUD")->FindObjectByName("Note");
+    const auto* shown = dynamic_cast<const qrTextBase*>(note->GetInstance());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetText().size(), longText);
+    const std::string log = LogText();
+    const std::string line = "Scene: \"Note\" is left out";
+    int leftOut = 0;
+    for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+        ++leftOut;
+    EXPECT_EQ(leftOut, 2) << log;
+    // What the heap grew by is no more than what the counts grew by.
+    EXPECT_LE(ASHeapInUse() + held, heap + ASMemoryHeld());
+
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(Run("Novel.CloseScreen();"));
+        Frame();
+    }
+    ASSERT_EQ(Story().GetCurrentScreen(), nullptr);
+    ASForgetGoneHolders();
+    EXPECT_LT(ASMemoryHeld(), held + kRoom / 50);
 }
 
 } // namespace
