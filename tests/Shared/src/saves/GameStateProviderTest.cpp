@@ -206,6 +206,20 @@ protected:
         Play();
         Frames(3);
     }
+    // The save's two pictures, decoded, each of its own size.
+    static void ReadPictures(const std::string& file, test::Pixels& square, test::Pixels& list) {
+        std::string why, large, small;
+        auto zip = vylSaveFile::Open(file, why);
+        ASSERT_NE(zip, nullptr) << why;
+        ASSERT_TRUE(vylSaveFile::ReadPicture(*zip, vylSaveFile::kTextureEntry, 256, 256, large, why)) << why;
+        ASSERT_TRUE(vylSaveFile::ReadPicture(*zip, vylSaveFile::kListEntry, 80, 60, small, why)) << why;
+        square = DecodePng(large);
+        list = DecodePng(small);
+        ASSERT_EQ(square.width, 256u);
+        ASSERT_EQ(square.height, 256u);
+        ASSERT_EQ(list.width, 80u);
+        ASSERT_EQ(list.height, 60u);
+    }
     static std::vector<std::string> ChildNames(qrXML xml) {
         std::vector<std::string> names;
         if (!xml.EnterFirstChild()) return names;
@@ -601,16 +615,8 @@ TEST_F(GameStateProviderTest, TheIndexHoldsItsPartsInOrderAndTheFileItsEntries) 
 TEST_F(GameStateProviderTest, TheListPictureIsTheTexturePictureReduced) {
     Play();
     ASSERT_TRUE(provider->Save(2, ""));
-    std::string why, large, small;
-    auto zip = vylSaveFile::Open("Save/Save2.sav", why);
-    ASSERT_NE(zip, nullptr) << why;
-    ASSERT_TRUE(vylSaveFile::ReadPicture(*zip, vylSaveFile::kTextureEntry, 256, 256, large, why)) << why;
-    ASSERT_TRUE(vylSaveFile::ReadPicture(*zip, vylSaveFile::kListEntry, 80, 60, small, why)) << why;
-    const test::Pixels square = DecodePng(large);
-    const test::Pixels list = DecodePng(small);
-    ASSERT_EQ(square.width, 256u);
-    ASSERT_EQ(list.width, 80u);
-    ASSERT_EQ(list.height, 60u);
+    test::Pixels square, list;
+    ASSERT_NO_FATAL_FAILURE(ReadPictures("Save/Save2.sav", square, list));
     int differing = 0;
     for (UINT y = 0; y < list.height; ++y) {
         for (UINT x = 0; x < list.width; ++x) {
@@ -664,17 +670,8 @@ TEST_F(GameStateProviderTest, ASaveOnACanvasSmallerThanItsPicturesCarriesBothAtT
         EXPECT_TRUE(test::ColorNear(right, kBlue)) << test::ColorText(right);
         ASSERT_TRUE(provider->Save(1, ""));
 
-        std::string why, large, small;
-        auto zip = vylSaveFile::Open("Save/Save1.sav", why);
-        ASSERT_NE(zip, nullptr) << why;
-        ASSERT_TRUE(vylSaveFile::ReadPicture(*zip, vylSaveFile::kTextureEntry, 256, 256, large, why)) << why;
-        ASSERT_TRUE(vylSaveFile::ReadPicture(*zip, vylSaveFile::kListEntry, 80, 60, small, why)) << why;
-        const test::Pixels square = DecodePng(large);
-        const test::Pixels list = DecodePng(small);
-        ASSERT_EQ(square.width, 256u);
-        ASSERT_EQ(square.height, 256u);
-        ASSERT_EQ(list.width, 80u);
-        ASSERT_EQ(list.height, 60u);
+        test::Pixels square, list;
+        ASSERT_NO_FATAL_FAILURE(ReadPictures("Save/Save1.sav", square, list));
         // A quarter of the way in from either side, half way down.
         const auto expectStage = [left, right](const test::Pixels& picture) {
             const unsigned y = picture.height / 2;
