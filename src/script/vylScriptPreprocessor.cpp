@@ -139,6 +139,15 @@ public:
             found = text.find(c, found + 1);
         return found;
     }
+    // When `at` stands in a string literal: `out` takes the input from `pos` to the literal's
+    // end, where `pos` goes on, and true; else false.
+    bool PassOver(std::string_view in, std::size_t at, std::string& out, std::size_t& pos) const {
+        if (!Inside(at)) return false;
+        const std::size_t end = End(at);
+        out.append(in.substr(pos, end - pos));
+        pos = end;
+        return true;
+    }
     const std::vector<bool>& Marks() const { return inside_; }
 
 private:
@@ -316,12 +325,7 @@ void ReplaceToken(Line& line, std::string_view from, std::string_view to) {
     for (;;) {
         const std::size_t start = in.find_first_not_of(kNameDelimiters, pos);
         if (start == npos) break;
-        if (literals.Inside(start)) {
-            const std::size_t end = literals.End(start);
-            out.append(in, pos, end - pos);
-            pos = end;
-            continue;
-        }
+        if (literals.PassOver(in, start, out, pos)) continue;
         const std::size_t end = FindOrEnd(in, kNameDelimiters, start);
         const std::string_view token = std::string_view(in).substr(start, end - start);
         out.append(in, pos, start - pos).append(token == from ? to : token);
@@ -342,12 +346,7 @@ void ExpandEventDeclarations(Line& line, vylScriptEventTables* tables) {
     for (;;) {
         const std::size_t keyword = in.find(kKeyword, pos);
         if (keyword == npos) break;
-        if (literals.Inside(keyword)) {
-            const std::size_t end = literals.End(keyword);
-            out.append(in, pos, end - pos);
-            pos = end;
-            continue;
-        }
+        if (literals.PassOver(in, keyword, out, pos)) continue;
         const std::size_t objectStart = keyword + kKeyword.size();
         if (objectStart + 4 > in.size()) break;
         const std::size_t dot = literals.Find(in, '.', objectStart);
