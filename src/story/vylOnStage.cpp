@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 #include "core/qrAssert.h"
@@ -131,7 +132,8 @@ void vylOnStage::OpenScreen(vylScreenPage* screen) {
     } else {
         if (!screenContainer_) return;
         std::size_t room = vylScene::RoomAfter(Standing());
-        if (screen->GetScene().GetSceneObjectCount() > room && EndFading(*screen))
+        if (screen->GetScene().GetSceneObjectCount() > room &&
+            EndFading("the screen \"" + screen->GetName() + "\""))
             room = vylScene::RoomAfter(Standing());
         qrObject* root = screenContainer_->AddChild(NewScreenRoot());
         SeatAll(&screen->GetScene());
@@ -292,18 +294,34 @@ std::size_t vylOnStage::Standing() const {
     return count;
 }
 
-bool vylOnStage::EndFading(const vylScreenPage& opening) {
+bool vylOnStage::EndFading(const std::string& what) {
     std::erase_if(fading_, [](const Fading& closed) { return !closed.root; });
     if (fading_.empty()) return false;
     for (const Fading& closed : fading_) {
-        qrDebug::Instance()->Warning("Scene: the screen \"%s\" stops fading out at once: the screen \"%s\" "
-                                     "would take what stands on stage past %zu objects beside it",
-                                     closed.screen.c_str(), opening.GetName().c_str(),
-                                     vylScene::MaxSceneObjects());
-        DeleteLive(closed.root.Get());
+        qrDebug::Instance()->Warning("Scene: the screen \"%s\" stops fading out at once: %s would take what "
+                                     "stands on stage past %zu objects beside it",
+                                     closed.screen.c_str(), what.c_str(), vylScene::MaxSceneObjects());
+        // Off the stage now, deleted once the frame is out of it: what makes the room may be a
+        // script running inside the stage tree's update.
+        qrObject* root = closed.root.Get();
+        if (qrObject* parent = root->GetParent()) parent->RemoveChild(root, false);
+        vylGraveyard::Bury(std::unique_ptr<qrObject>(root));
     }
     fading_.clear();
     return true;
+}
+
+bool vylOnStage::EndFadingFor(const vylScene& scene, const std::string& what) {
+    return IsOnStage(scene) && EndFading(what);
+}
+
+std::string vylOnStage::StandingWith(const vylScene& scene) const {
+    if (openScreens_.empty() || !IsOnStage(scene)) return {};
+    std::string names;
+    for (auto open = openScreens_.rbegin(); open != openScreens_.rend(); ++open)
+        names += (names.empty() ? "\"" : ", \"") + open->screen->GetName() + "\"";
+    return std::string(openScreens_.size() > 1 ? "the page and the screens " : "the page and the screen ") +
+           names + " open over it";
 }
 
 std::size_t vylOnStage::CountedWith(const vylScene& scene) const {

@@ -104,6 +104,7 @@ public:
     qrObject* GetScreenContainer() const { return stage_.GetScreenContainer(); }
     // What stands on stage: the current page, the open screens and the bound over them.
     const vylOnStage& OnStage() const { return stage_; }
+    vylOnStage& OnStage() { return stage_; }
     // QR_ASSERTs the screen stack's invariants: each open screen stands once, with its
     // container, inside the open-screens container; the current screen is the top one. The
     // story application runs it after every frame of a sanitizer build.
