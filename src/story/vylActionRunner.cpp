@@ -47,12 +47,20 @@ void vylActionRunner::Clear() {
 }
 
 void vylActionRunner::PushContext(vylActionList* list, int owner) {
+    Push(list, owner, false);
+}
+
+void vylActionRunner::PushScreenContext(vylActionList* list, int owner) {
+    Push(list, owner, true);
+}
+
+void vylActionRunner::Push(vylActionList* list, int owner, bool screen) {
     if (!list) return;
     Changed();
     const auto running = std::find_if(contexts_.begin(), contexts_.end(),
                                       [list](const vylActionContext& c) { return c.list == list; });
     if (running != contexts_.end()) RemoveContext(running);
-    contexts_.push_front(vylActionContext{list, 0, nullptr, owner});
+    contexts_.push_front(vylActionContext{list, 0, nullptr, owner, screen});
     list->AddObserver(this);
 }
 
@@ -63,17 +71,13 @@ void vylActionRunner::PopContext(int owner) {
     RemoveContext(contexts_.begin());
 }
 
-void vylActionRunner::RemoveContexts(int owner) {
-    for (auto it = contexts_.begin(); it != contexts_.end();) {
-        if (it->owner != owner) {
-            ++it;
-            continue;
-        }
-        Changed();
-        const auto next = std::next(it);
-        RemoveContext(it);
-        it = next;
-    }
+void vylActionRunner::RemoveScreenContext(const vylActionList* list) {
+    const auto pushed = std::find_if(contexts_.begin(), contexts_.end(), [list](const vylActionContext& c) {
+        return c.screen && c.list == list;
+    });
+    if (pushed == contexts_.end()) return;
+    Changed();
+    RemoveContext(pushed);
 }
 
 void vylActionRunner::OnActionListDestroyed(vylActionList* list) {
@@ -202,7 +206,7 @@ vylActionList* vylActionRunner::CreateOwnedList() {
 void vylActionRunner::PushRestored(vylActionList* list, int index) {
     const int count = list->GetCount();
     if (index >= count) index = count > 0 ? count - 1 : 0;
-    contexts_.push_front(vylActionContext{list, index, nullptr, 0});
+    contexts_.push_front(vylActionContext{list, index, nullptr, 0, false});
     list->AddObserver(this);
 }
 

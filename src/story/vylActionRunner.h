@@ -36,8 +36,12 @@ public:
     void PushContext(vylActionList* list, int owner);
     // Removes the top context when owner is -1 or its owner.
     void PopContext(int owner);
-    // Removes every context of that owner, wherever it stands.
-    void RemoveContexts(int owner);
+    // An open screen's list, pushed as PushContext does: it leaves with RemoveScreenContext, and
+    // a save leaves it out.
+    void PushScreenContext(vylActionList* list, int owner);
+    // Removes the context a screen's opening pushed for the list, wherever it stands; what was
+    // pushed above it (a thread it started) stays. Nothing when there is none.
+    void RemoveScreenContext(const vylActionList* list);
     vylAction* GetCurrentAction() const;
     // Moves the top context past its action; a list that ends leaves the stack, unless it
     // stops at its end.
@@ -69,6 +73,7 @@ private:
     void Changed() { ++generation_; }
     // Removes the context and stops watching its list.
     void RemoveContext(std::list<vylActionContext>::iterator context);
+    void Push(vylActionList* list, int owner, bool screen);
     void PushRestored(vylActionList* list, int index);
     // Advance without counting as a change; true when the top context's list is over (it left
     // the stack or stops at its end).

@@ -314,7 +314,7 @@ TEST_F(ActionRunner, AListThatStopsAtItsEndHoldsTheRunnerUntilItsOwnerTakesItOff
     auto thread = List(B("t", 1000));
     screen->SetStopAtEnd(true);
     empty->SetStopAtEnd(true);
-    test::HookAction::Hooks()["screen"] = [&] { runner.PushContext(screen.get(), 50); };
+    test::HookAction::Hooks()["screen"] = [&] { runner.PushScreenContext(screen.get(), 50); };
     runner.PushContext(page.get(), 1);
     runner.Update(0);
     for (int i = 0; i < 3; ++i) {
@@ -335,13 +335,13 @@ TEST_F(ActionRunner, AListThatStopsAtItsEndHoldsTheRunnerUntilItsOwnerTakesItOff
     EXPECT_EQ(Take(), (Lines{"start after"}));
 
     // A second screen over the first, and a thread over both.
-    runner.PushContext(empty.get(), 60);
+    runner.PushScreenContext(empty.get(), 60);
     runner.Update(0);
     runner.PushContext(thread.get(), 70);
     runner.Update(0);
     EXPECT_EQ(Take(), (Lines{"start t"}));
-    runner.RemoveContexts(50);
-    runner.RemoveContexts(60);
+    runner.RemoveScreenContext(screen.get());
+    runner.RemoveScreenContext(empty.get());
     ASSERT_EQ(runner.GetContexts().size(), 2u);
     EXPECT_EQ(runner.GetContexts().front().list, thread.get());
     runner.Skip(false);
