@@ -183,9 +183,12 @@ void vylActionRunner::Save(qrXML* cursor) const {
     for (auto context = contexts_.rbegin(); context != contexts_.rend(); ++context) {
         // A game loads with its screens closed: an open screen's actions would run without it,
         // and the page's own action would start again instead of going on.
-        if (context->list->StopsAtEnd()) continue;
+        if (context->screen) continue;
         cursor->AddChild("Context");
         cursor->WriteInt("index", context->index);
+        // The page's own list when the page is a screen: it holds the story at its end as the
+        // screen's list would, loaded or not.
+        cursor->WriteBoolIfTrue("stop-at-end", context->list->StopsAtEnd());
         if (context->current) {
             cursor->AddChild("CurrentAction");
             context->current->SaveState(cursor);
@@ -205,7 +208,8 @@ vylActionList* vylActionRunner::CreateOwnedList() {
 
 void vylActionRunner::PushRestored(vylActionList* list, int index) {
     const int count = list->GetCount();
-    if (index >= count) index = count > 0 ? count - 1 : 0;
+    // A list that stops at its end was saved waiting there: its last action is over.
+    if (index >= count) index = list->StopsAtEnd() ? count : std::max(count - 1, 0);
     contexts_.push_front(vylActionContext{list, index, nullptr, 0, false});
     list->AddObserver(this);
 }
@@ -218,10 +222,12 @@ void vylActionRunner::Load(qrXML* cursor) {
     if (cursor->EnterChild("Context")) {
         do {
             const int index = std::max(cursor->ReadInt("index", 0), 0);
+            const bool stops = cursor->ReadBool("stop-at-end", false);
             const bool started = cursor->EnterChild("CurrentAction") && cursor->LeaveChild();
             if (!cursor->EnterChild("List")) continue;
             vylActionList* list = CreateOwnedList();
             list->Load(cursor);
+            list->SetStopAtEnd(stops);
             cursor->LeaveChild();
             PushRestored(list, index);
             topStarted = started;

@@ -3,7 +3,8 @@
 // block run back to back until a blocking one starts, a list ends or an action changes the
 // stack; a blocking action is ticked until done. The runner also jumps to labels, forwards the
 // reader's skip, and writes and restores its whole state inside a saved game ("Context"
-// elements, bottom first, each with "index", an optional "CurrentAction" and its "List").
+// elements, bottom first, each with "index", "stop-at-end" when its list stops there, an
+// optional "CurrentAction" and its "List").
 //
 // Actions may clear, push, pop, jump, advance or restore the runner from inside any call. Each
 // such change bumps a generation counter, and after every call into an action the update stops
@@ -52,10 +53,12 @@ public:
     // The first "label" of that exact name, from the top context down; the contexts above the
     // one holding it are removed and the label runs next. False, changing nothing, when none.
     bool GotoLabel(const std::string& name);
-    // Lists that stop at their end (open screens') are left out.
+    // Open screens' contexts are left out.
     void Save(qrXML* cursor) const;
     // Rebuilds the stack from what Save wrote; the top action is made current and resumed,
-    // not executed. Unknown actions and contexts without "List" are skipped.
+    // not executed. Unknown actions and contexts without "List" are skipped. A list saved as
+    // stopping at its end (the page's, when the page is a screen) stops there again, and one
+    // saved there stays there.
     void Load(qrXML* cursor);
     // A new empty list that the runner owns until Clear.
     vylActionList* CreateOwnedList();

@@ -1,8 +1,9 @@
 // A page that is a screen (a jump to a screen's uid made it the page), played through the story
 // application with scripts: the orders that open and close screens over it, from scripts, action
 // events, a thread it started and its own handler, with and without a fade, keep its actions
-// running to where they stop; and a screen that shares a page's uid leaves that page's actions
-// alone.
+// running to where they stop; a screen that shares a page's uid leaves that page's actions alone;
+// and a game saved while the page is a screen, wherever its actions stood, loads into it playing
+// on from there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -255,6 +256,69 @@ TEST_F(PageScreenTest, OrdersOverAPageThatIsAScreenKeepItsActions) {
         const vylObject* panel = Story().GetCurrentPage()->GetScene().FindObject("PanelA");
         ASSERT_NE(panel, nullptr);
         EXPECT_TRUE(Drawn(panel->GetInstance()));
+    }
+}
+
+// A game saved while "A" is the page, wherever its actions stand, loads into "A" playing on from
+// there, with the screens closed: the action saved runs again from its start and the ones after
+// it follow, to where the list stops, which the story then waits at as it did before the save.
+TEST_F(PageScreenTest, AGameSavedWhileThePageIsAScreenLoadsIntoItPlayingOn) {
+    struct Case {
+        const char* what;
+        Lines steps;
+        int framesBeforeSave;
+        Lines afterLoad; // what the actions do once the game is loaded
+    };
+    const Case cases[] = {
+        {"while its first action waits", {kJumpToA}, 3, {"resume a1", "tick a1", "start a2", "run a3"}},
+        {"while a thread it started waits",
+         {kJumpToA, "Novel.PlayThread('T');"},
+         3,
+         {"resume t1", "tick t1", "start a2", "run a3"}},
+        {"while B stands open over it",
+         {kJumpToA, "Novel.OpenScreen('B');"},
+         3,
+         {"resume a1", "tick a1", "start a2", "run a3"}},
+        {"stopped at the end of its list", {kJumpToA}, 40, {}},
+    };
+    // A slot each: the saves of the cases before stay in the folder.
+    int slot = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++slot;
+        Play("", StoryWith(""));
+        for (const std::string& step : c.steps)
+            Take(step);
+        Frames(c.framesBeforeSave);
+        Take("Novel.SaveGameState(" + std::to_string(slot) + ");");
+        ASSERT_TRUE(app->GetGameStateManager().GetProvider()->HasState(slot));
+        Frames(2);
+        TakeJournal();
+        Take("Novel.LoadGameState(" + std::to_string(slot) + ");");
+        Frames(40);
+        const Lines journal = TakeJournal();
+        if (!Playing()) {
+            ADD_FAILURE() << "the story ended; the actions did: " << Joined(journal);
+            continue;
+        }
+        EXPECT_EQ(Page(), "A");
+        EXPECT_EQ(Screen(), "<none>");
+        if (c.afterLoad.empty()) {
+            EXPECT_EQ(journal, Lines{});
+        } else {
+            EXPECT_TRUE(HoldsInOrder(journal, c.afterLoad)) << Joined(journal);
+        }
+        EXPECT_LE(std::count(journal.begin(), journal.end(), "run a3"), 1);
+        // What the screen was doing stays behind (it ticks in the frame that loads, before the load).
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "resume b1"), 0);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "start b1"), 0);
+        // It waits at the end of its list as before the save, until the reader goes elsewhere.
+        Frames(10);
+        EXPECT_EQ(TakeJournal(), Lines{});
+        Take("Novel.ChangePage(Novel.GetPage('Hall'));");
+        Frames(1);
+        EXPECT_EQ(Page(), "Hall");
+        EXPECT_EQ(TakeJournal(), Lines{"start hall"});
     }
 }
 
