@@ -111,6 +111,14 @@ void vylOnStage::CreateScreenContainer(qrObject* parent) {
 
 void vylOnStage::OpenScreen(vylScreenPage* screen) {
     if (!screen || screen == GetCurrentScreen()) return;
+    // Its scene stands on stage already, and its actions run, as the page: it cannot stand over
+    // itself as well.
+    if (screen == page_) {
+        qrDebug::Instance()->Warning("Story: the screen \"%s\" is the page: opening it over itself is left "
+                                     "out, and the story goes on",
+                                     screen->GetName().c_str());
+        return;
+    }
     if (screen->IsExclusive())
         while (!openScreens_.empty())
             CloseTopScreen();
@@ -144,7 +152,7 @@ void vylOnStage::OpenScreen(vylScreenPage* screen) {
         screen->Enter();
     }
     if (vylActionRunner* runner = PlayerRunner())
-        runner->PushContext(&screen->GetActionList(), screen->GetUID());
+        runner->PushScreenContext(&screen->GetActionList(), screen->GetUID());
 }
 
 vylScreenPage* vylOnStage::CloseTopScreen() {
@@ -176,7 +184,7 @@ vylScreenPage* vylOnStage::CloseTopScreen() {
     if (openScreens_.empty()) seats_.clear();
     // Its actions go wherever they stand: a thread it started may run above them, and a
     // screen's list left behind would hold the story at its end for good.
-    if (vylActionRunner* runner = PlayerRunner()) runner->RemoveContexts(top.screen->GetUID());
+    if (vylActionRunner* runner = PlayerRunner()) runner->RemoveScreenContext(&top.screen->GetActionList());
     return top.screen;
 }
 
@@ -189,7 +197,7 @@ void vylOnStage::CloseAllScreens() {
         openScreens_.clear();
         for (const vylOpenScreen& open : closed) {
             open.screen->GetScene().DetachOwnInstances();
-            if (runner) runner->RemoveContexts(open.screen->GetUID());
+            if (runner) runner->RemoveScreenContext(&open.screen->GetActionList());
         }
         // Each seat once, by the first closed screen that shows its layer: the page's objects draw
         // with the page's live objects again, and what came with a screen is leaving.

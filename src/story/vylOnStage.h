@@ -48,7 +48,8 @@ public:
     // While a story plays, a new container for open screens under the parent.
     void CreateScreenContainer(qrObject* parent);
     // On top, brought back or built without the objects that would take what stands on stage
-    // past the bound; the screen's actions go on top of the story player's runner.
+    // past the bound; the screen's actions go on top of the story player's runner. The screen
+    // that is the page is left out, said in the log.
     void OpenScreen(vylScreenPage* screen);
     // The closed screen's actions leave the runner, and what came with it the cast and its scene.
     vylScreenPage* CloseTopScreen();

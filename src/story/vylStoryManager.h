@@ -85,7 +85,7 @@ public:
     // While a story plays, a new container for open screens under the parent.
     void CreateScreenContainer(qrObject* parent) { stage_.CreateScreenContainer(parent); }
     // The screen's actions go on top of the story player's runner: the story under it waits
-    // until the screen closes.
+    // until the screen closes. The screen that is the page is not opened over itself.
     void OpenScreen(vylScreenPage* screen) { stage_.OpenScreen(screen); }
     // The closed screen's actions leave the runner, and its actors the cast and its scene.
     vylScreenPage* CloseTopScreen() { return stage_.CloseTopScreen(); }
