@@ -1,9 +1,10 @@
 // Text and reveal state of every text object, its XML attributes and its property entries,
-// and the most it keeps for its text.
+// the most it keeps for its text, and the bound its layout is asked for first.
 #include "text/qrTextBase.h"
 
 #include "core/StringUtils.h"
 #include "core/TextConversion.h"
+#include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "render/qrDXVertexBuffer.h"
 #include "scene/properties/qrPropEnum.h"
@@ -46,6 +47,10 @@ std::size_t qrTextBase::MaxBytesPerTextByte() {
     return kTexts + sizeof(qrGlyph) + 2 * sizeof(qrGlyph*) + kLineBreak + kVertices;
 }
 
+std::size_t qrTextBase::MaxLaidOutTextBytes() {
+    return qrLaidOutText::Limit() / MaxBytesPerTextByte();
+}
+
 qrTextBase::qrTextBase(qrObject* parent, std::string name) : qrObject(parent, std::move(name)) {
     SetEditingFlags(GetEditingFlags() | kEditEdgeHandles);
 }
@@ -56,21 +61,34 @@ bool qrTextBase::IsA(std::string_view type) const {
     return type == "TextBase" || qrObject::IsA(type);
 }
 
+bool qrTextBase::TakeText(std::string source, bool appended, bool update) {
+    std::string display = source;
+    ExpandText(display);
+    if (!laidOut_.Admit(display.size() * MaxBytesPerTextByte())) {
+        qrDebug::Instance()->Warning(
+            "Text: \"%s\" is not given a text of %zu bytes: laying it out would take "
+            "what the texts lay out together past %zu MB",
+            name_.c_str(), display.size(), qrLaidOutText::Limit() >> 20);
+        return false;
+    }
+    sourceText_ = std::move(source);
+    displayText_ = std::move(display);
+    if (appended)
+        OnTextAppended(update);
+    else
+        OnTextChanged(update);
+    return true;
+}
+
 void qrTextBase::SetText(const std::string& text, bool update) {
-    sourceText_ = text;
-    displayText_ = sourceText_;
-    ExpandText(displayText_);
-    OnTextChanged(update);
+    TakeText(text, false, update);
 }
 
 void qrTextBase::AppendText(const std::string& text, bool newLine, bool update) {
-    if (newLine && !sourceText_.empty() && sourceText_.back() != '\n')
-        sourceText_ += "\n" + text;
-    else
-        sourceText_ += text;
-    displayText_ = sourceText_;
-    ExpandText(displayText_);
-    OnTextAppended(update);
+    std::string source = sourceText_;
+    if (newLine && !source.empty() && source.back() != '\n') source += '\n';
+    source += text;
+    TakeText(std::move(source), true, update);
 }
 
 void qrTextBase::StartAnimation(bool force) {
@@ -117,11 +135,13 @@ bool qrTextBase::Load(qrXML* cursor) {
     static const char* vertical[3] = {"top", "center", "bottom"};
     horizontalAlignment_ = AlignmentFrom(cursor->ReadString("align-x", ""), horizontal, horizontalAlignment_);
     verticalAlignment_ = AlignmentFrom(cursor->ReadString("align-y", ""), vertical, verticalAlignment_);
+    // A refused text leaves the object the one it had before.
+    std::string had = std::move(sourceText_);
     sourceText_ = cursor->ReadString("text", "");
     if (!qrObject::Load(cursor)) return false;
     animation_ = cursor->ReadInt("animation", 0);
     speed_ = cursor->ReadFloat("speed", 0.0f);
-    SetText(sourceText_, true);
+    if (!TakeText(sourceText_, false, true)) sourceText_ = std::move(had);
     if (cursor->HasAttribute("animating")) {
         animating_ = cursor->ReadBool("animating", false);
         progress_ = cursor->ReadFloat("counter", 0.0f);

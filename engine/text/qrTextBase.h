@@ -3,7 +3,8 @@
 // horizontal and vertical alignment) and the reveal that makes the text appear over time. It
 // owns no font and draws nothing: measuring, layout and drawing belong to the subclasses (the
 // glyph-quad text "Text" and the system-font text "SystemText"). Not registered as an object
-// type itself. Window's thread only.
+// type itself. What its layout takes is counted with every other text's, within one bound
+// (qrLaidOutText). Window's thread only.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include "platform/win32/WideString.h"
 #include "scene/objects/qrTextHolder.h"
 #include "scene/qrObject.h"
+#include "text/qrLaidOutText.h"
 
 // How the text appears: at once, glyph after glyph, one glyph fading in at a time, or a soft
 // edge `range` glyphs wide sweeping over the text.
@@ -48,6 +50,9 @@ public:
     // and the device's. None of it shrinks with a shorter text: an object keeps that much for
     // the longest text it had.
     static std::size_t MaxBytesPerTextByte();
+    // The most bytes of display text one object may lay out: every text's layouts together
+    // within their bound (qrLaidOutText) leave at most that much to a single one.
+    static std::size_t MaxLaidOutTextBytes();
 
     // The extent of a text as the subclass would lay it out.
     virtual void MeasureText(qrRectF& out, const WString& text) = 0;
@@ -60,9 +65,11 @@ public:
     // Rewrites the display text before it is laid out (the story's texts put game variables in).
     virtual void ExpandText(std::string& displayText) { (void)displayText; }
 
+    // A text whose layout would take every text's layouts past their bound (qrLaidOutText) is
+    // refused before it is laid out, with a line in the log: the object keeps the text it had.
     void SetText(const std::string& text, bool update) override;
     // With newLine, a line feed goes between a non-empty source text that does not end in one
-    // and the new text.
+    // and the new text. Refused as SetText is.
     void AppendText(const std::string& text, bool newLine, bool update);
     // Starts the reveal at 0 (with a reveal mode, and a display text unless forced).
     void StartAnimation(bool force);
@@ -107,4 +114,12 @@ protected:
     float progress_ = 0.0f;
     float speed_ = 20.0f;
     int range_ = 5;
+
+private:
+    // The source text becomes the object's, expanded into its display text and laid out anew
+    // (`appended` when it only grew at its end), when that layout fits within the bound; false,
+    // with a line in the log and nothing changed, when it does not.
+    bool TakeText(std::string source, bool appended, bool update);
+
+    qrLaidOutText laidOut_;
 };

@@ -21,6 +21,7 @@
 #include "story/vylPropDynamicScriptProvider.h"
 #include "story/vylSceneLayer.h"
 #include "story/vylStoryPlayerLink.h"
+#include "text/qrLaidOutText.h"
 
 namespace {
 
@@ -158,10 +159,22 @@ void vylObject::CollectPictures(qrPictureCollector& pictures) const {
 }
 
 qrObject* vylObject::CreateInstance(bool replace) {
+    leftOut_ = false;
     const std::unique_ptr<qrXML> definition = definition_.Open();
     if (!definition) return nullptr;
+    const std::size_t refusals = qrLaidOutText::Refusals();
     qrObject* object = qrObjectTypeRegistry::Create(definition->GetName());
     LoadInstance(object, *definition);
+    if (qrLaidOutText::Refusals() != refusals) {
+        // Built, it would stand without those words, and a save or a page change, which takes
+        // the definition back from the live object, would lose them.
+        delete object;
+        leftOut_ = true;
+        qrDebug::Instance()->Warning("Scene: \"%s\" is left out: a text of it would take what the texts lay "
+                                     "out together past %zu MB",
+                                     name_.c_str(), qrLaidOutText::Limit() >> 20);
+        return nullptr;
+    }
     if (!replace) return object;
     if (live_) {
         if (qrObject* parent = live_->GetParent())
@@ -236,6 +249,15 @@ bool vylObject::RestoreFromElement(qrXML* element) {
     Load(element);
     qrObject* replacement = CreateInstance(false);
     qrObject* parent = live_->GetParent();
+    if (leftOut_) {
+        if (parent)
+            parent->RemoveChild(live_.Get(), true);
+        else
+            delete live_.Get();
+        live_ = nullptr;
+        mouse_.SetTarget(nullptr);
+        return true;
+    }
     if (replacement && parent && parent->ReplaceChild(live_.Get(), replacement)) {
         delete live_.Get();
         live_ = replacement;

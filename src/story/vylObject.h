@@ -91,8 +91,12 @@ public:
 
     // ---- the live object
     // A new scene object built from the definition (null when its type is not registered).
-    // With replace it becomes the live object: the old one is deleted, the handle let go.
+    // With replace it becomes the live object: the old one is deleted, the handle let go. Null
+    // too, with a line in the log, when a text of it was refused for what the texts lay out
+    // together (qrLaidOutText): the object is left out, and its definition keeps the words.
     qrObject* CreateInstance(bool replace);
+    // Whether the last CreateInstance left the object out for its texts.
+    bool IsLeftOut() const { return leftOut_; }
     // Loads the object from the definition; reads the name, the handlers and the property
     // bindings (the attributes the object offers, with the definition's variables).
     void LoadInstance(qrObject* object);
@@ -104,7 +108,8 @@ public:
     void DestroyInstance();
     // The saved-game restore of an object that exists: its definition, name and uid from the
     // element, and a new live object in the old one's place in the tree. False when no object
-    // could be built or put in place (the old one then stays in the tree, forgotten here).
+    // could be built or put in place (the old one then stays in the tree, forgotten here). One
+    // left out for its texts is restored without a live object: the old one goes.
     bool RestoreFromElement(qrXML* element);
 
     qrObject* GetInstance() const { return live_.Get(); }
@@ -230,6 +235,7 @@ private:
     std::int32_t uid_;
     ASObject* handle_ = nullptr; // one reference, given up through the hooks
     bool notSaved_ = false;
+    bool leftOut_ = false;
     std::unique_ptr<Scripts> scripts_;
     std::unique_ptr<qrScriptContext> context_;
     vylObjectMouseHandler mouse_;

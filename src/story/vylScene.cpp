@@ -34,7 +34,7 @@ void ReportUnbuilt(const vylObject& object) {
 // A live object built from the story object's definition, counted among what the scripts hold
 // for what it lays out once more of the texts scripts gave the story object (each screen over a
 // shared layer builds its own); null, with a line, when that would pass what the scripts may
-// hold, or when nothing could be built.
+// hold, when a text of it would pass what the texts may lay out, or when nothing could be built.
 qrObject* BuildLive(vylObject& object, bool replace) {
     if (!ASCopyFits(object.GetLifetime())) {
         qrDebug::Instance()->Warning("Scene: \"%s\" is left out: laying out once more the text a script gave "
@@ -44,7 +44,7 @@ qrObject* BuildLive(vylObject& object, bool replace) {
     }
     qrObject* live = object.CreateInstance(replace);
     if (!live) {
-        ReportUnbuilt(object);
+        if (!object.IsLeftOut()) ReportUnbuilt(object);
         return nullptr;
     }
     ASKeepCopy(object.GetLifetime(), live->GetLifetime());

@@ -1,6 +1,6 @@
 // Helpers of the story-structure tests: a story player stand-in that says whether a story
 // plays, elements parsed from text, the engine's scene-object types registered once, and game
-// memory's and a scene's bounds lowered for a test.
+// memory's, a scene's and the texts' layouts' bounds lowered for a test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "story/vylMemoryScope.h"
 #include "story/vylScene.h"
 #include "story/vylStoryPlayerLink.h"
+#include "text/qrLaidOutText.h"
 
 namespace storytest {
 
@@ -57,6 +58,15 @@ public:
     ~LoweredSceneBound() { vylScene::SetMaxSceneObjects(vylScene::kMaxSceneObjects); }
     LoweredSceneBound(const LoweredSceneBound&) = delete;
     LoweredSceneBound& operator=(const LoweredSceneBound&) = delete;
+};
+
+// What the texts may lay out together while it lives (rather than lay out 256 MB).
+class LoweredTextBound {
+public:
+    explicit LoweredTextBound(std::size_t bytes) { qrLaidOutText::SetLimit(bytes); }
+    ~LoweredTextBound() { qrLaidOutText::SetLimit(qrLaidOutText::kMaxBytes); }
+    LoweredTextBound(const LoweredTextBound&) = delete;
+    LoweredTextBound& operator=(const LoweredTextBound&) = delete;
 };
 
 } // namespace storytest

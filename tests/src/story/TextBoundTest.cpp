@@ -1,0 +1,322 @@
+// What the texts on stage lay out together, played through the story application with scripts,
+// under a bound lowered to a few long texts: a shared layer's text written in the story shown by
+// many screens, a page of long texts of its own, a saved game's long text, and texts given words
+// while they stand (by a script, by markup, by a game variable); and, under the player's own
+// bound, an ordinary story's texts laid out as they always were.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "GraphicsFixture.h"
+#include "ScriptEngineFixture.h"
+#include "StoryTestSupport.h"
+#include "TestActions.h"
+#include "app/vylApplication.h"
+#include "core/qrXML.h"
+#include "platform/win32/TickCount.h"
+#include "saves/vylWxGameStateProvider.h"
+#include "scene/qrObject.h"
+#include "story/vylChapter.h"
+#include "story/vylGameStateManager.h"
+#include "story/vylObject.h"
+#include "story/vylPage.h"
+#include "story/vylProjectManager.h"
+#include "story/vylScene.h"
+#include "story/vylSceneLayer.h"
+#include "story/vylScreenPage.h"
+#include "story/vylStoryManager.h"
+#include "text/qrLaidOutText.h"
+#include "text/qrTextBase.h"
+
+namespace {
+
+using storytest::Parse;
+
+const char* const kProject = R"(<Project type="Vyloria Visual Novel" name="Test">
+  <Settings canvas-size="800,600"/>
+</Project>)";
+
+const char* const kWordsOf = "string words(uint n) { string s = 'words '; while (s.length() < n) s += s; "
+                             "return s.substr(0, n); }";
+
+// The bytes of a long text: each of its layouts takes some 2.3 MB.
+constexpr std::size_t kLong = 4096;
+
+std::size_t Layout(std::size_t bytes) {
+    return bytes * qrTextBase::MaxBytesPerTextByte();
+}
+
+std::string Words(std::size_t bytes) {
+    std::string words;
+    while (words.size() < bytes)
+        words += "words ";
+    words.resize(bytes);
+    return words;
+}
+
+// The texts of `bytes` bytes in the tree under the object.
+int TextsOf(const qrObject& object, std::size_t bytes) {
+    const auto* text = dynamic_cast<const qrTextBase*>(&object);
+    int count = text && text->GetText().size() == bytes ? 1 : 0;
+    for (const qrObject* child : object.GetChildren())
+        count += TextsOf(*child, bytes);
+    return count;
+}
+
+// The shared layer "HUD" holds "Note", of `text`; the page and each of `screens` screens show it.
+std::string SharedTextStory(const std::string& text, int screens) {
+    std::string story = R"(<Story><Global><Layer name="HUD"><Text name="Note" text=")" + text +
+                        R"("/></Layer></Global>
+  <Chapter name="One"><Page name="Hall" uid="11"><Scene><Layer name="HUD" import="true"/></Scene>
+    <Action type="t-block" id="a" ticks="100000"/></Page></Chapter><Screens>)";
+    for (int i = 1; i <= screens; ++i)
+        story +=
+            "<Screen name=\"S" + std::to_string(i) + "\" uid=\"" + std::to_string(100 + i) +
+            R"("><Scene><Layer name="HUD" import="true"/></Scene><Action type="t-block" id="s" ticks="100000"/></Screen>)";
+    return story + "</Screens></Story>";
+}
+
+// The page's text "Board", and "Gold", which shows the game variable "gold".
+const char* const kStandingTexts = R"(<Story><Chapter name="One"><Page name="Hall" uid="11"><Scene>
+  <Layer name="Main"><Text name="Board" text="Short"/><Text name="Gold" text="Gold: [$gold]"/></Layer></Scene>
+  <Action type="t-block" id="a" ticks="100000"/></Page></Chapter></Story>)";
+
+class TextBoundTest : public ScriptEngineFixture {
+protected:
+    static void SetUpTestSuite() { storytest::RegisterObjectTypes(); }
+    void SetUp() override {
+        ASSERT_TRUE(context.Ok());
+        test::RegisterTestActions();
+    }
+    void TearDown() override {
+        app.reset();
+        bound.reset();
+    }
+    // The story played from its first page with the scripts built; with `room`, what the texts
+    // may lay out together is lowered to that much beside what they lay out before it plays.
+    void Play(const std::string& structure, std::optional<std::size_t> room = {}) {
+        if (app) {
+            app.reset();
+            InstallEngine();
+        }
+        bound.reset();
+        app = std::make_unique<vylApplication>();
+        qrDisplaySettings settings;
+        settings.width = 800;
+        settings.height = 600;
+        ASSERT_TRUE(app->Init(nullptr, settings, false, false));
+        test::RegisterTestActions();
+        app->SetResolution(800, 600);
+        if (room) Lower(*room);
+        qrXML project = Parse(kProject);
+        ASSERT_TRUE(vylProjectManager::Instance()->Load(&project));
+        qrXML story = Parse(structure);
+        Story().ReadStructure(&story);
+        Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
+        app->FitStageToScreen();
+        ASSERT_TRUE(BuildScripts({{"story", kWordsOf}}));
+        ASSERT_TRUE(app->StartPlay());
+        auto provider = std::make_unique<vylWxGameStateProvider>();
+        provider->Scan("Save/", vylProjectManager::Instance()->GetProjectId());
+        app->GetGameStateManager().SetProvider(std::move(provider));
+    }
+    // What the texts may lay out together becomes `room` beside what they lay out now.
+    void Lower(std::size_t room) {
+        bound.reset();
+        bound.emplace(qrLaidOutText::Total() + room);
+    }
+    void Frame() {
+        win32::AdvanceTickCount(16);
+        app->OnUpdate(0.016f);
+    }
+    // A statement, then the frame that carries out the story commands it queued.
+    void Step(const std::string& statement) {
+        ASSERT_TRUE(engine->ExecuteString(statement))
+            << statement << ": " << (messages.empty() ? "" : messages.back().second);
+        Frame();
+    }
+    vylStoryManager& Story() const { return app->GetStoryManager(); }
+    std::string CurrentPage() const {
+        return Story().GetCurrentPage() ? Story().GetCurrentPage()->GetName() : "<none>";
+    }
+    // The current scene's object of that name, built or not.
+    const vylObject* Object(const std::string& name) const {
+        const vylScene* scene = Story().GetCurrentScene();
+        for (unsigned i = 0; scene && i < scene->GetLayerCount(); ++i)
+            for (const auto& object : scene->GetLayerByIndex(i)->GetObjects())
+                if (object->GetName() == name) return object.get();
+        return nullptr;
+    }
+    // The words the object's live text holds; "<none>" without one.
+    std::string Shown(const std::string& name) const {
+        const vylObject* object = Object(name);
+        const auto* text = object ? dynamic_cast<const qrTextBase*>(object->GetInstance()) : nullptr;
+        return text ? text->GetDisplayText() : "<none>";
+    }
+    // The bytes of the text the object's definition keeps.
+    std::size_t Kept(const std::string& name) const {
+        std::string text;
+        const vylObject* object = Object(name);
+        return object && object->GetStringAttribute("text", text) ? text.size() : 0;
+    }
+    int Logged(const std::string& fragment) const {
+        const std::string log = LogText();
+        int count = 0;
+        for (auto at = log.find(fragment); at != std::string::npos; at = log.find(fragment, at + 1))
+            ++count;
+        return count;
+    }
+    int Drawn(std::size_t bytes) const { return TextsOf(*app->GetCamera(), bytes); }
+
+    test::ScopedGLContext context;
+    std::unique_ptr<vylApplication> app;
+    std::optional<storytest::LoweredTextBound> bound;
+};
+
+// The page and two screens lay the shared text out; the four screens over them are built
+// without it, each with a line, and show the one below; the story goes on. As they close, what
+// they laid out is given back.
+TEST_F(TextBoundTest, ScreensOverASharedTextWrittenInTheStoryLayItOutWithinTheBound) {
+    Play(SharedTextStory(Words(kLong), 6), Layout(kLong) * 7 / 2);
+    const std::size_t limit = qrLaidOutText::Limit();
+    const std::size_t page = qrLaidOutText::Total();
+    ASSERT_EQ(Drawn(kLong), 1);
+    for (int i = 1; i <= 6; ++i)
+        Step("Novel.OpenScreen('S" + std::to_string(i) + "');");
+    ASSERT_NE(Story().GetCurrentScreen(), nullptr);
+    EXPECT_EQ(Story().GetCurrentScreen()->GetName(), "S6");
+    EXPECT_EQ(Drawn(kLong), 3);
+    EXPECT_EQ(
+        Logged("Scene: \"Note\" is left out: a text of it would take what the texts lay out together past"),
+        4)
+        << LogText();
+    EXPECT_LE(qrLaidOutText::Total(), limit);
+    const vylObject* note = Story().FindGlobalLayer("HUD")->FindObjectByName("Note");
+    const auto* shown = dynamic_cast<const qrTextBase*>(note->GetInstance());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetText().size(), kLong);
+    EXPECT_TRUE(app->GetStoryPlayer().IsRunning());
+
+    for (int i = 0; i < 6; ++i)
+        Step("Novel.CloseScreen();");
+    EXPECT_EQ(Story().GetCurrentScreen(), nullptr);
+    EXPECT_EQ(Drawn(kLong), 1);
+    EXPECT_EQ(qrLaidOutText::Total(), page);
+}
+
+// Of six long texts of the page's own, three are laid out and three left out, each with a line;
+// the ordinary caption after them is laid out as ever. The definitions of those left out keep
+// their words: with room again, the page shows all six when it is entered next.
+TEST_F(TextBoundTest, APageLaysOutItsOwnTextsWithinTheBoundAndKeepsTheWordsOfThoseLeftOut) {
+    const std::string words = Words(kLong);
+    std::string texts;
+    for (int i = 1; i <= 6; ++i)
+        texts += "<Text name=\"T" + std::to_string(i) + "\" text=\"" + words + "\"/>";
+    Play(R"(<Story><Chapter name="One"><Page name="Hall" uid="11"><Scene><Layer name="Main">)" + texts +
+             R"(<Text name="Caption" text="An ordinary caption"/></Layer></Scene>
+           <Action type="t-block" id="a" ticks="100000"/></Page>
+         <Page name="Yard" uid="12"><Action type="t-block" id="b" ticks="100000"/></Page></Chapter></Story>)",
+         Layout(kLong) * 7 / 2);
+    EXPECT_EQ(Drawn(kLong), 3);
+    for (const char* left : {"T4", "T5", "T6"}) {
+        EXPECT_EQ(Shown(left), "<none>") << left;
+        EXPECT_GE(Logged(std::string("Scene: \"") + left + "\" is left out"), 1) << left;
+        EXPECT_EQ(Kept(left), kLong) << left;
+    }
+    EXPECT_EQ(Shown("Caption"), "An ordinary caption");
+    EXPECT_LE(qrLaidOutText::Total(), qrLaidOutText::Limit());
+    EXPECT_TRUE(app->GetStoryPlayer().IsRunning());
+
+    Step("Novel.ChangePage(Novel.GetPage('Yard'));");
+    ASSERT_EQ(CurrentPage(), "Yard");
+    bound.reset();
+    Step("Novel.ChangePage(Novel.GetPage('Hall'));");
+    ASSERT_EQ(CurrentPage(), "Hall");
+    EXPECT_EQ(Drawn(kLong), 6);
+    EXPECT_EQ(Shown("Caption"), "An ordinary caption");
+}
+
+// A game saved while a script had given a text of the page a long one is loaded where that text
+// would pass the bound: the text is left out with a line, the load goes on to play the page, and
+// the text's definition holds what the save gave it, which shows once there is room.
+TEST_F(TextBoundTest, ASavedGamesTextPastTheBoundIsLeftOutAndTheLoadGoesOn) {
+    Play(R"(<Story><Chapter name="One">
+        <Page name="Hall" uid="11"><Scene><Layer name="Main"><Text name="Board" text="Short"/>
+          <Text name="Caption" text="An ordinary caption"/></Layer></Scene>
+          <Action type="t-block" id="a" ticks="100000"/></Page>
+        <Page name="Yard" uid="12"><Action type="t-block" id="b" ticks="100000"/></Page></Chapter></Story>)");
+    Step("cast<Text>(Scene.GetObject('board')).SetText(words(" + std::to_string(kLong) + "));");
+    ASSERT_EQ(Shown("Board").size(), kLong);
+    Step("Novel.SaveGameState(1);");
+    Step("Novel.ChangePage(Novel.GetPage('Yard'));");
+    ASSERT_EQ(CurrentPage(), "Yard");
+
+    Lower(Layout(kLong) / 2);
+    Step("Novel.LoadGameState(1);");
+    ASSERT_EQ(CurrentPage(), "Hall");
+    EXPECT_EQ(Shown("Board"), "<none>");
+    EXPECT_EQ(Shown("Caption"), "An ordinary caption");
+    EXPECT_GE(Logged("Scene: \"Board\" is left out"), 1) << LogText();
+    EXPECT_EQ(Logged("was not restored whole"), 0) << LogText();
+    EXPECT_EQ(Kept("Board"), kLong);
+    EXPECT_TRUE(app->GetStoryPlayer().IsRunning());
+
+    bound.reset();
+    Step("Novel.LoadGameState(1);");
+    EXPECT_EQ(Shown("Board").size(), kLong);
+}
+
+// Texts that stand are given words that would pass the bound, by a script, by markup and by a
+// game variable: each keeps the text it had (one made from markup, none), with a line, and the
+// story goes on.
+TEST_F(TextBoundTest, ATextGivenWordsPastTheBoundKeepsTheOneItHad) {
+    const std::string longWords = "words(" + std::to_string(kLong) + ")";
+    const struct {
+        const char* what;
+        std::string statement;
+        const char* object;
+        const char* shown; // what the object shows after
+        const char* line;
+    } cases[] = {
+        {"a script's text", "cast<Text>(Scene.GetObject('board')).SetText(" + longWords + ");", "Board",
+         "Short", "Text: \"Board\" is not given a text of 4096 bytes"},
+        {"a text made from a script's markup",
+         "Scene.CreateObjectFromVYM('<Text name=\"made\" text=\"' + " + longWords + " + '\"/>');", "made", "",
+         "Text: \"made\" is not given a text of 4096 bytes"},
+        {"a game variable's value put into a text", "Novel['gold'] = " + longWords + ";", "Gold", "Gold: 25",
+         "Text: \"Gold\" is not given a text of 4102 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Play(kStandingTexts);
+        Step("Novel['gold'] = 25;");
+        ASSERT_EQ(Shown("Gold"), "Gold: 25");
+        Lower(Layout(kLong) / 2);
+        const std::size_t before = LogText().size();
+        Step(c.statement);
+        Frame();
+        EXPECT_EQ(Shown(c.object), c.shown);
+        EXPECT_NE(LogText().find(c.line, before), std::string::npos) << LogText().substr(before);
+        EXPECT_LE(qrLaidOutText::Total(), qrLaidOutText::Limit());
+        EXPECT_TRUE(app->GetStoryPlayer().IsRunning());
+    }
+}
+
+// Under the player's own bound, forty screens over a shared text and a page's ordinary texts are
+// all laid out, with no line about the bound.
+TEST_F(TextBoundTest, AnOrdinaryStorysTextsAreAllLaidOut) {
+    Play(SharedTextStory("Chapter one: the lantern on the hill", 40));
+    for (int i = 1; i <= 40; ++i)
+        Step("Novel.OpenScreen('S" + std::to_string(i) + "');");
+    ASSERT_NE(Story().GetCurrentScreen(), nullptr);
+    EXPECT_EQ(Story().GetCurrentScreen()->GetName(), "S40");
+    EXPECT_EQ(Drawn(std::string("Chapter one: the lantern on the hill").size()), 41);
+    EXPECT_EQ(Logged("is left out"), 0) << LogText();
+    EXPECT_EQ(Logged("is not given a text"), 0) << LogText();
+}
+
+} // namespace
