@@ -19,6 +19,8 @@ public:
     // value, subscribed to while a story plays (when a missing variable is created empty), or
     // by the reference highlighted when there is no variable. A blank, tab or line break inside
     // a reference, or a "[$" without a closing "]", ends the scan there; values are not scanned.
+    // So does a text grown past what one text may lay out (qrTextBase::MaxLaidOutTextBytes),
+    // which is then refused.
     virtual void SubstituteVariables(std::string& text, qrTextBase* object);
     // Sets the source text again (SetText, which substitutes anew).
     virtual void ApplyText() = 0;

@@ -1,8 +1,9 @@
 // What the texts on stage lay out together, played through the story application with scripts,
 // under a bound lowered to a few long texts: a shared layer's text written in the story shown by
-// many screens, a page of long texts of its own, a saved game's long text, and texts given words
-// while they stand (by a script, by markup, by a game variable); and, under the player's own
-// bound, an ordinary story's texts laid out as they always were.
+// many screens, a page of long texts of its own, a saved game's long text, texts given words
+// while they stand (by a script, by markup, by a game variable) and one whose game variables
+// would make it far longer; and, under the player's own bound, an ordinary story's texts laid
+// out as they always were.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -304,6 +305,27 @@ TEST_F(TextBoundTest, ATextGivenWordsPastTheBoundKeepsTheOneItHad) {
         EXPECT_LE(qrLaidOutText::Total(), qrLaidOutText::Limit());
         EXPECT_TRUE(app->GetStoryPlayer().IsRunning());
     }
+}
+
+// A text whose game variables would put in far more than any text may lay out (four hundred
+// references to a value of 1,000 bytes) is put together no further than a little past that, and
+// refused.
+TEST_F(TextBoundTest, GameVariablesArePutIntoATextNoFurtherThanItMayLayOut) {
+    std::string references;
+    for (int i = 0; i < 400; ++i)
+        references += "[$line]";
+    Play(kStandingTexts);
+    Lower(Layout(kLong) / 2);
+    const std::size_t before = LogText().size();
+    Step("Novel['line'] = words(1000); cast<Text>(Scene.GetObject('board')).SetText('" + references + "');");
+    EXPECT_EQ(Shown("Board"), "Short");
+    const std::string log = LogText().substr(before);
+    const std::string line = "Text: \"Board\" is not given a text of ";
+    const std::size_t at = log.find(line);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LE(std::stoul(log.substr(at + line.size())),
+              qrTextBase::MaxLaidOutTextBytes() + 1000 + references.size());
+    EXPECT_TRUE(app->GetStoryPlayer().IsRunning());
 }
 
 // Under the player's own bound, forty screens over a shared text and a page's ordinary texts are
