@@ -48,8 +48,9 @@ link_flags=()
 
 # The tests and the fuzz targets share one build: the engine and the story are compiled once,
 # instrumented for the fuzzer too where clang can fuzz (the tests link the instrumented
-# libraries without the fuzzer's driver). No benchmarks: no test runs them.
-sanitized_args=(-DVYL_SANITIZE=ON -DVYL_BUILD_BENCH=OFF)
+# libraries without the fuzzer's driver). No benchmarks: no test runs them. A compiler warning
+# fails the build, so none creeps in unread.
+sanitized_args=(-DVYL_SANITIZE=ON -DVYL_BUILD_BENCH=OFF -DVYL_WERROR=ON)
 cc=cc
 cxx=c++
 fuzz=false
@@ -91,7 +92,7 @@ build_sanitized() {
 # Only the stand-in and the floors under it: a few dozen files.
 build_tsan() {
   cmake -S "$top" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$debug_flags" \
-    "${link_flags[@]}" -DVYL_TSAN=ON -DVYL_BUILD_BENCH=OFF &&
+    "${link_flags[@]}" -DVYL_TSAN=ON -DVYL_BUILD_BENCH=OFF -DVYL_WERROR=ON &&
     cmake --build "$tsan_build" --target test_fmod_tsan
 }
 

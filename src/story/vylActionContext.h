@@ -14,4 +14,8 @@ struct vylActionContext {
     vylAction* current = nullptr;
     // Whoever pushed the list: a page's, thread's or screen's uid; 0 when restored from a save.
     int owner = 0;
+    // Pushed by a screen's opening: it leaves as that screen closes, and a save leaves it out.
+    // The owner cannot tell: a screen that is the page, or a page given a screen's uid, pushes
+    // its own list under that uid.
+    bool screen = false;
 };

@@ -47,12 +47,20 @@ void vylActionRunner::Clear() {
 }
 
 void vylActionRunner::PushContext(vylActionList* list, int owner) {
+    Push(list, owner, false);
+}
+
+void vylActionRunner::PushScreenContext(vylActionList* list, int owner) {
+    Push(list, owner, true);
+}
+
+void vylActionRunner::Push(vylActionList* list, int owner, bool screen) {
     if (!list) return;
     Changed();
     const auto running = std::find_if(contexts_.begin(), contexts_.end(),
                                       [list](const vylActionContext& c) { return c.list == list; });
     if (running != contexts_.end()) RemoveContext(running);
-    contexts_.push_front(vylActionContext{list, 0, nullptr, owner});
+    contexts_.push_front(vylActionContext{list, 0, nullptr, owner, screen});
     list->AddObserver(this);
 }
 
@@ -63,17 +71,13 @@ void vylActionRunner::PopContext(int owner) {
     RemoveContext(contexts_.begin());
 }
 
-void vylActionRunner::RemoveContexts(int owner) {
-    for (auto it = contexts_.begin(); it != contexts_.end();) {
-        if (it->owner != owner) {
-            ++it;
-            continue;
-        }
-        Changed();
-        const auto next = std::next(it);
-        RemoveContext(it);
-        it = next;
-    }
+void vylActionRunner::RemoveScreenContext(const vylActionList* list) {
+    const auto pushed = std::find_if(contexts_.begin(), contexts_.end(), [list](const vylActionContext& c) {
+        return c.screen && c.list == list;
+    });
+    if (pushed == contexts_.end()) return;
+    Changed();
+    RemoveContext(pushed);
 }
 
 void vylActionRunner::OnActionListDestroyed(vylActionList* list) {
@@ -179,9 +183,12 @@ void vylActionRunner::Save(qrXML* cursor) const {
     for (auto context = contexts_.rbegin(); context != contexts_.rend(); ++context) {
         // A game loads with its screens closed: an open screen's actions would run without it,
         // and the page's own action would start again instead of going on.
-        if (context->list->StopsAtEnd()) continue;
+        if (context->screen) continue;
         cursor->AddChild("Context");
         cursor->WriteInt("index", context->index);
+        // The page's own list when the page is a screen: it holds the story at its end as the
+        // screen's list would, loaded or not.
+        cursor->WriteBoolIfTrue("stop-at-end", context->list->StopsAtEnd());
         if (context->current) {
             cursor->AddChild("CurrentAction");
             context->current->SaveState(cursor);
@@ -201,8 +208,9 @@ vylActionList* vylActionRunner::CreateOwnedList() {
 
 void vylActionRunner::PushRestored(vylActionList* list, int index) {
     const int count = list->GetCount();
-    if (index >= count) index = count > 0 ? count - 1 : 0;
-    contexts_.push_front(vylActionContext{list, index, nullptr, 0});
+    // A list that stops at its end was saved waiting there: its last action is over.
+    if (index >= count) index = list->StopsAtEnd() ? count : std::max(count - 1, 0);
+    contexts_.push_front(vylActionContext{list, index, nullptr, 0, false});
     list->AddObserver(this);
 }
 
@@ -214,10 +222,12 @@ void vylActionRunner::Load(qrXML* cursor) {
     if (cursor->EnterChild("Context")) {
         do {
             const int index = std::max(cursor->ReadInt("index", 0), 0);
+            const bool stops = cursor->ReadBool("stop-at-end", false);
             const bool started = cursor->EnterChild("CurrentAction") && cursor->LeaveChild();
             if (!cursor->EnterChild("List")) continue;
             vylActionList* list = CreateOwnedList();
             list->Load(cursor);
+            list->SetStopAtEnd(stops);
             cursor->LeaveChild();
             PushRestored(list, index);
             topStarted = started;

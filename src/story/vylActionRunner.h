@@ -3,7 +3,8 @@
 // block run back to back until a blocking one starts, a list ends or an action changes the
 // stack; a blocking action is ticked until done. The runner also jumps to labels, forwards the
 // reader's skip, and writes and restores its whole state inside a saved game ("Context"
-// elements, bottom first, each with "index", an optional "CurrentAction" and its "List").
+// elements, bottom first, each with "index", "stop-at-end" when its list stops there, an
+// optional "CurrentAction" and its "List").
 //
 // Actions may clear, push, pop, jump, advance or restore the runner from inside any call. Each
 // such change bumps a generation counter, and after every call into an action the update stops
@@ -36,8 +37,12 @@ public:
     void PushContext(vylActionList* list, int owner);
     // Removes the top context when owner is -1 or its owner.
     void PopContext(int owner);
-    // Removes every context of that owner, wherever it stands.
-    void RemoveContexts(int owner);
+    // An open screen's list, pushed as PushContext does: it leaves with RemoveScreenContext, and
+    // a save leaves it out.
+    void PushScreenContext(vylActionList* list, int owner);
+    // Removes the context a screen's opening pushed for the list, wherever it stands; what was
+    // pushed above it (a thread it started) stays. Nothing when there is none.
+    void RemoveScreenContext(const vylActionList* list);
     vylAction* GetCurrentAction() const;
     // Moves the top context past its action; a list that ends leaves the stack, unless it
     // stops at its end.
@@ -48,10 +53,12 @@ public:
     // The first "label" of that exact name, from the top context down; the contexts above the
     // one holding it are removed and the label runs next. False, changing nothing, when none.
     bool GotoLabel(const std::string& name);
-    // Lists that stop at their end (open screens') are left out.
+    // Open screens' contexts are left out.
     void Save(qrXML* cursor) const;
     // Rebuilds the stack from what Save wrote; the top action is made current and resumed,
-    // not executed. Unknown actions and contexts without "List" are skipped.
+    // not executed. Unknown actions and contexts without "List" are skipped. A list saved as
+    // stopping at its end (the page's, when the page is a screen) stops there again, and one
+    // saved there stays there.
     void Load(qrXML* cursor);
     // A new empty list that the runner owns until Clear.
     vylActionList* CreateOwnedList();
@@ -69,6 +76,7 @@ private:
     void Changed() { ++generation_; }
     // Removes the context and stops watching its list.
     void RemoveContext(std::list<vylActionContext>::iterator context);
+    void Push(vylActionList* list, int owner, bool screen);
     void PushRestored(vylActionList* list, int index);
     // Advance without counting as a change; true when the top context's list is over (it left
     // the stack or stops at its end).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 #include "core/qrAssert.h"
@@ -110,6 +111,14 @@ void vylOnStage::CreateScreenContainer(qrObject* parent) {
 
 void vylOnStage::OpenScreen(vylScreenPage* screen) {
     if (!screen || screen == GetCurrentScreen()) return;
+    // Its scene stands on stage already, and its actions run, as the page: it cannot stand over
+    // itself as well.
+    if (screen == page_) {
+        qrDebug::Instance()->Warning("Story: the screen \"%s\" is the page: opening it over itself is left "
+                                     "out, and the story goes on",
+                                     screen->GetName().c_str());
+        return;
+    }
     if (screen->IsExclusive())
         while (!openScreens_.empty())
             CloseTopScreen();
@@ -131,7 +140,8 @@ void vylOnStage::OpenScreen(vylScreenPage* screen) {
     } else {
         if (!screenContainer_) return;
         std::size_t room = vylScene::RoomAfter(Standing());
-        if (screen->GetScene().GetSceneObjectCount() > room && EndFading(*screen))
+        if (screen->GetScene().GetSceneObjectCount() > room &&
+            EndFading("the screen \"" + screen->GetName() + "\""))
             room = vylScene::RoomAfter(Standing());
         qrObject* root = screenContainer_->AddChild(NewScreenRoot());
         SeatAll(&screen->GetScene());
@@ -142,7 +152,7 @@ void vylOnStage::OpenScreen(vylScreenPage* screen) {
         screen->Enter();
     }
     if (vylActionRunner* runner = PlayerRunner())
-        runner->PushContext(&screen->GetActionList(), screen->GetUID());
+        runner->PushScreenContext(&screen->GetActionList(), screen->GetUID());
 }
 
 vylScreenPage* vylOnStage::CloseTopScreen() {
@@ -174,7 +184,7 @@ vylScreenPage* vylOnStage::CloseTopScreen() {
     if (openScreens_.empty()) seats_.clear();
     // Its actions go wherever they stand: a thread it started may run above them, and a
     // screen's list left behind would hold the story at its end for good.
-    if (vylActionRunner* runner = PlayerRunner()) runner->RemoveContexts(top.screen->GetUID());
+    if (vylActionRunner* runner = PlayerRunner()) runner->RemoveScreenContext(&top.screen->GetActionList());
     return top.screen;
 }
 
@@ -187,7 +197,7 @@ void vylOnStage::CloseAllScreens() {
         openScreens_.clear();
         for (const vylOpenScreen& open : closed) {
             open.screen->GetScene().DetachOwnInstances();
-            if (runner) runner->RemoveContexts(open.screen->GetUID());
+            if (runner) runner->RemoveScreenContext(&open.screen->GetActionList());
         }
         // Each seat once, by the first closed screen that shows its layer: the page's objects draw
         // with the page's live objects again, and what came with a screen is leaving.
@@ -292,18 +302,34 @@ std::size_t vylOnStage::Standing() const {
     return count;
 }
 
-bool vylOnStage::EndFading(const vylScreenPage& opening) {
+bool vylOnStage::EndFading(const std::string& what) {
     std::erase_if(fading_, [](const Fading& closed) { return !closed.root; });
     if (fading_.empty()) return false;
     for (const Fading& closed : fading_) {
-        qrDebug::Instance()->Warning("Scene: the screen \"%s\" stops fading out at once: the screen \"%s\" "
-                                     "would take what stands on stage past %zu objects beside it",
-                                     closed.screen.c_str(), opening.GetName().c_str(),
-                                     vylScene::MaxSceneObjects());
-        DeleteLive(closed.root.Get());
+        qrDebug::Instance()->Warning("Scene: the screen \"%s\" stops fading out at once: %s would take what "
+                                     "stands on stage past %zu objects beside it",
+                                     closed.screen.c_str(), what.c_str(), vylScene::MaxSceneObjects());
+        // Off the stage now, deleted once the frame is out of it: what makes the room may be a
+        // script running inside the stage tree's update.
+        qrObject* root = closed.root.Get();
+        if (qrObject* parent = root->GetParent()) parent->RemoveChild(root, false);
+        vylGraveyard::Bury(std::unique_ptr<qrObject>(root));
     }
     fading_.clear();
     return true;
+}
+
+bool vylOnStage::EndFadingFor(const vylScene& scene, const std::string& what) {
+    return IsOnStage(scene) && EndFading(what);
+}
+
+std::string vylOnStage::StandingWith(const vylScene& scene) const {
+    if (openScreens_.empty() || !IsOnStage(scene)) return {};
+    std::string names;
+    for (auto open = openScreens_.rbegin(); open != openScreens_.rend(); ++open)
+        names += (names.empty() ? "\"" : ", \"") + open->screen->GetName() + "\"";
+    return std::string(openScreens_.size() > 1 ? "the page and the screens " : "the page and the screen ") +
+           names + " open over it";
 }
 
 std::size_t vylOnStage::CountedWith(const vylScene& scene) const {

@@ -48,7 +48,8 @@ public:
     // While a story plays, a new container for open screens under the parent.
     void CreateScreenContainer(qrObject* parent);
     // On top, brought back or built without the objects that would take what stands on stage
-    // past the bound; the screen's actions go on top of the story player's runner.
+    // past the bound; the screen's actions go on top of the story player's runner. The screen
+    // that is the page is left out, said in the log.
     void OpenScreen(vylScreenPage* screen);
     // The closed screen's actions leave the runner, and what came with it the cast and its scene.
     vylScreenPage* CloseTopScreen();
@@ -72,9 +73,16 @@ public:
     // The scene on stage whose layers hold the actor's object, the page's first; null when none.
     vylScene* GetActorScene(const std::string& id) const;
     // The scene objects the bound counts against the scene: what stands on stage with it, the
-    // page and every open screen each with the shared layers it shows, when it stands there;
-    // else its own.
+    // page and every open screen each with the shared layers it shows, and the closed screens
+    // still fading out, when it stands there; else its own.
     std::size_t CountedWith(const vylScene& scene) const;
+    // The closed screens still fading out leave the stage at once, said in the log: `what` (an
+    // opening screen, an object made or restored in the scene) would not fit beside them. False
+    // when none was fading, or the scene does not stand on stage.
+    bool EndFadingFor(const vylScene& scene, const std::string& what);
+    // What the bound counts with the scene besides itself, for a line in the log: the page and
+    // the screens open over it by name; empty when nothing else stands with it.
+    std::string StandingWith(const vylScene& scene) const;
     // QR_ASSERTs that each open screen stands once, with its container, inside the open-screens
     // container.
     void Validate() const;
@@ -110,9 +118,8 @@ private:
     // The page's scene and each open screen's, each counted with the shared layers it shows, and
     // what stands in the containers of closed screens still fading out.
     std::size_t Standing() const;
-    // The closed screens still fading out leave the stage at once, said in the log: the opening
-    // screen would not fit beside them. False when none was fading.
-    bool EndFading(const vylScreenPage& opening);
+    // See EndFadingFor; any stage.
+    bool EndFading(const std::string& what);
     // Says what a screen just built left out to stay within the bound.
     void ReportLeftOut(const vylScreenPage& screen) const;
 

@@ -237,8 +237,9 @@ bool vylScene::LoadState(qrXML* cursor) {
             if (!found && !target) continue;
             // Counted before anything is made of it.
             const std::size_t count = vylObjectDefinition::CountSceneObjects(*cursor);
-            const std::size_t others = used - (found ? found->GetSceneObjectCount() : 0);
-            if (count > RoomAfter(others)) {
+            const std::size_t own = found ? found->GetSceneObjectCount() : 0;
+            std::size_t others = used - own;
+            if (!MakeRoom(count, others, own, "the saved game")) {
                 ++leftOut;
                 if (found) ++position;
                 continue;
@@ -329,14 +330,26 @@ std::size_t vylScene::CountedObjects() const {
     return story ? story->OnStage().CountedWith(*this) : GetSceneObjectCount();
 }
 
+bool vylScene::MakeRoom(std::size_t count, std::size_t& used, std::size_t own, const std::string& what) {
+    if (count <= RoomAfter(used)) return true;
+    vylStoryManager* story = vylStoryManager::Current();
+    if (!story || !story->OnStage().EndFadingFor(*this, what)) return false;
+    used = CountedObjects() - own;
+    return count <= RoomAfter(used);
+}
+
 bool vylScene::Admits(const vylObject& object) {
-    if (object.GetSceneObjectCount() <= RoomAfter(CountedObjects())) return true;
-    if (!refusalLogged_)
-        qrDebug::Instance()->Warning(
-            "Scene: the object \"%s\" is not added: the scene would hold more objects "
-            "than it may (%zu, with the page and every open screen on stage)",
-            object.GetName().c_str(), gMaxSceneObjects);
+    std::size_t used = CountedObjects();
+    if (MakeRoom(object.GetSceneObjectCount(), used, 0, "the object \"" + object.GetName() + "\""))
+        return true;
+    if (refusalLogged_) return false;
     refusalLogged_ = true;
+    const vylStoryManager* story = vylStoryManager::Current();
+    const std::string with = story ? story->OnStage().StandingWith(*this) : std::string();
+    qrDebug::Instance()->Warning("Scene: the object \"%s\" is not added: the scene would hold more objects "
+                                 "than it may (%zu%s%s)",
+                                 object.GetName().c_str(), gMaxSceneObjects, with.empty() ? "" : ", with ",
+                                 with.c_str());
     return false;
 }
 

@@ -85,7 +85,7 @@ public:
     // While a story plays, a new container for open screens under the parent.
     void CreateScreenContainer(qrObject* parent) { stage_.CreateScreenContainer(parent); }
     // The screen's actions go on top of the story player's runner: the story under it waits
-    // until the screen closes.
+    // until the screen closes. The screen that is the page is not opened over itself.
     void OpenScreen(vylScreenPage* screen) { stage_.OpenScreen(screen); }
     // The closed screen's actions leave the runner, and its actors the cast and its scene.
     vylScreenPage* CloseTopScreen() { return stage_.CloseTopScreen(); }
@@ -104,6 +104,7 @@ public:
     qrObject* GetScreenContainer() const { return stage_.GetScreenContainer(); }
     // What stands on stage: the current page, the open screens and the bound over them.
     const vylOnStage& OnStage() const { return stage_; }
+    vylOnStage& OnStage() { return stage_; }
     // QR_ASSERTs the screen stack's invariants: each open screen stands once, with its
     // container, inside the open-screens container; the current screen is the top one. The
     // story application runs it after every frame of a sanitizer build.

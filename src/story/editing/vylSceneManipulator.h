@@ -168,7 +168,6 @@ private:
 
     bool buttonDown_ = false;
     bool shift_ = false, ctrl_ = false, alt_ = false, space_ = false;
-    bool sceneMode_ = true;
     bool notEditing_ = false;
     int dragMode_ = kNone;
     int handle_ = 0;

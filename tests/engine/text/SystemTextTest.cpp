@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr const char16_t* kBlock = u"\u2588";
-
 class SystemText : public test::TextDrawingFixture {
 protected:
     void TearDown() override {

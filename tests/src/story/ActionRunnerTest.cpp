@@ -314,7 +314,7 @@ TEST_F(ActionRunner, AListThatStopsAtItsEndHoldsTheRunnerUntilItsOwnerTakesItOff
     auto thread = List(B("t", 1000));
     screen->SetStopAtEnd(true);
     empty->SetStopAtEnd(true);
-    test::HookAction::Hooks()["screen"] = [&] { runner.PushContext(screen.get(), 50); };
+    test::HookAction::Hooks()["screen"] = [&] { runner.PushScreenContext(screen.get(), 50); };
     runner.PushContext(page.get(), 1);
     runner.Update(0);
     for (int i = 0; i < 3; ++i) {
@@ -335,18 +335,66 @@ TEST_F(ActionRunner, AListThatStopsAtItsEndHoldsTheRunnerUntilItsOwnerTakesItOff
     EXPECT_EQ(Take(), (Lines{"start after"}));
 
     // A second screen over the first, and a thread over both.
-    runner.PushContext(empty.get(), 60);
+    runner.PushScreenContext(empty.get(), 60);
     runner.Update(0);
     runner.PushContext(thread.get(), 70);
     runner.Update(0);
     EXPECT_EQ(Take(), (Lines{"start t"}));
-    runner.RemoveContexts(50);
-    runner.RemoveContexts(60);
+    runner.RemoveScreenContext(screen.get());
+    runner.RemoveScreenContext(empty.get());
     ASSERT_EQ(runner.GetContexts().size(), 2u);
     EXPECT_EQ(runner.GetContexts().front().list, thread.get());
     runner.Skip(false);
     runner.Update(0);
     EXPECT_EQ(Take(), (Lines{"skip t", "tick t", "start after"}));
+}
+
+// The page's own list stops at its end when the page is a screen: a save keeps it, says so, and
+// it stops there again once loaded, also when it was saved waiting there; a screen opened over
+// it with the same owner is left out and leaves it alone as it closes. A context saved without
+// the word (as saves were before it) runs off its end, as it did.
+TEST_F(ActionRunner, APageThatStopsAtItsEndIsSavedAndRestoredStoppingThere) {
+    auto page = List(B("p0", 1000) + I("p1"));
+    auto screen = List(B("s", 1000));
+    page->SetStopAtEnd(true);
+    runner.PushContext(page.get(), 50);
+    runner.Update(0);
+    runner.PushScreenContext(screen.get(), 50);
+    runner.Update(0);
+    const std::string saved = Saved(runner);
+    qrXML written;
+    ASSERT_TRUE(written.Parse(saved));
+    EXPECT_EQ(written.CountChildren("Context"), 1);
+    ASSERT_TRUE(written.EnterChild("Context"));
+    EXPECT_EQ(written.ReadInt("index", -1), 0);
+    EXPECT_TRUE(written.ReadBool("stop-at-end", false));
+    runner.RemoveScreenContext(page.get());
+    runner.RemoveScreenContext(screen.get());
+    ASSERT_EQ(runner.GetContexts().size(), 1u);
+    EXPECT_EQ(runner.GetContexts().front().list, page.get());
+
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "saved before the word" : "saved with it");
+        std::string text = saved;
+        if (older)
+            text.erase(text.find(" stop-at-end=\"true\""), std::string(" stop-at-end=\"true\"").size());
+        vylActionRunner restored;
+        Restore(restored, text);
+        Take();
+        restored.Skip(false);
+        for (int i = 0; i < 3; ++i)
+            restored.Update(0);
+        EXPECT_EQ(Take(), (Lines{"skip p0", "tick p0", "run p1"}));
+        EXPECT_EQ(restored.IsEmpty(), older);
+        if (older) continue;
+        // Saved waiting at its end, it waits there again: its last action is over.
+        vylActionRunner again;
+        Restore(again, Saved(restored));
+        for (int i = 0; i < 3; ++i)
+            again.Update(0);
+        EXPECT_EQ(Take(), Lines{});
+        EXPECT_FALSE(again.IsEmpty());
+    }
 }
 
 TEST_F(ActionRunner, AnActionThatRestoresAGameDoesNotPassTheRestoredAction) {

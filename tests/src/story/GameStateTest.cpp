@@ -197,7 +197,9 @@ TEST(GameStateInfo, CopiesKeepOneDocumentEach) {
     EXPECT_FALSE(copy.HasDocument());
     EXPECT_EQ(copy.title, "");
     copy = info;
-    copy = copy;
+    // Assigned to itself, through another name, it keeps its document.
+    const vylGameStateInfo& same = copy;
+    copy = same;
     ASSERT_TRUE(copy.HasDocument());
     info.SetDocument(nullptr);
     EXPECT_FALSE(info.HasDocument());

@@ -291,6 +291,72 @@ TEST_F(OnStageTest, ScreensFadingOutCountUntilTheyAreGone) {
               std::string::npos);
 }
 
+// Near the bound, with "F" closed and fading out, what the page brings on stage (a script's
+// creates, an actor's entrance) that would not fit beside it ends its fade first, with a line
+// naming both: everything asked for is made. A refusal with nothing fading names what stands.
+TEST_F(OnStageTest, WhatThePageBringsOnBesideAScreenFadingOutEndsItsFadeFirst) {
+    const storytest::LoweredSceneBound bound(10);
+    const char* const story =
+        R"(<Story><Chapter name="One"><Page name="Hall" uid="11"><Scene><Layer name="Main">
+        <Group name="a" size="4,4"/><Group name="b" size="4,4"/></Layer></Scene>
+        <Action type="t-block" id="a" ticks="100000"/></Page></Chapter>
+      <Screens><Screen name="F" uid="50" transition="5" transition-time="60"><Scene><Layer name="Own">
+        <Group name="f1"/><Group name="f2"/><Group name="f3"/><Group name="f4"/><Group name="f5"/>
+        <Group name="f6"/></Layer></Scene></Screen>
+        <Screen name="G" uid="51"><Scene><Layer name="Own"/></Scene></Screen></Screens>
+      <Cast><Member id="mira" name="Mira"><Group name="mira" size="4,4"><Group name="m1"/><Group name="m2"/>
+        <Group name="m3"/><Group name="m4"/></Group></Member></Cast></Story>)";
+    struct Row {
+        const char* what;
+        std::function<void()> bring;
+        std::size_t mainHolds; // once brought on
+        const char* line;
+    };
+    const std::vector<Row> rows = {
+        {"creates",
+         [this] {
+             Step("for (int i = 0; i < 6; ++i) Scene.CreateObjectByType('Group', Scene.GetLayer('Main'));");
+         },
+         8,
+         "Scene: the screen \"F\" stops fading out at once: the object \"Group\" would take what stands on "
+         "stage past 10 objects beside it"},
+        {"an entrance",
+         [] { Execute(R"(<Action type="actor-enter" actor="mira" layer="Main" location="1"/>)"); }, 3,
+         "Scene: the screen \"F\" stops fading out at once: the object \"Actor: mira\" would take what "
+         "stands on stage past 10 objects beside it"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Play("", story);
+        Step("Novel.OpenScreen('F');");
+        Step("Novel.CloseScreen();");
+        ASSERT_EQ(Story().GetScreenContainer()->GetChildCount(), 1u); // fading out
+        row.bring();
+        const qrObject* main = Story().GetCurrentPage()->GetScene().GetLayer("Main")->GetRoot();
+        EXPECT_EQ(main->GetChildCount(), row.mainHolds);
+        EXPECT_EQ(Story().GetScreenContainer()->GetChildCount(), 0u);
+        EXPECT_NE(LogText().find(row.line), std::string::npos);
+        Frames(2);
+        EXPECT_TRUE(Playing());
+    }
+
+    // Nothing fades: the refusal names what stands with the page.
+    Play("", story);
+    Step("for (int i = 0; i < 9; ++i) Scene.CreateObjectByType('Group', Scene.GetLayer('Main'));");
+    EXPECT_NE(
+        LogText().find("Scene: the object \"Group\" is not added: the scene would hold more objects than "
+                       "it may (10)"),
+        std::string::npos);
+    Play("", story);
+    Step("Novel.OpenScreen('G');");
+    Step("__Scene@ page = Novel.GetCurrentPage().GetScene(); "
+         "for (int i = 0; i < 9; ++i) page.CreateObjectByType('Group', page.GetLayer('Main'));");
+    EXPECT_NE(
+        LogText().find("Scene: the object \"Group\" is not added: the scene would hold more objects than "
+                       "it may (10, with the page and the screen \"G\" open over it)"),
+        std::string::npos);
+}
+
 // ---------------------------------------------------------------- the walk
 
 // The story's two layers, "HUD" and "Bar", are shown by both pages. "A" shows "HUD"; "B" both;

@@ -83,7 +83,7 @@ IDirect3DTexture9* MakeTexture(IDirect3DDevice9* device, UINT width, UINT height
 
 class RawDevice {
 public:
-    explicit RawDevice(UINT width = 64, UINT height = 64) : width_(width), height_(height) {
+    explicit RawDevice(UINT width = 64, UINT height = 64) {
         if (!context_.Ok()) return;
         d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
         if (!d3d_) return;
@@ -127,8 +127,6 @@ private:
     test::ScopedGLContext context_;
     IDirect3D9* d3d_ = nullptr;
     IDirect3DDevice9* device_ = nullptr;
-    UINT width_;
-    UINT height_;
 };
 
 #define EXPECT_COLOR(actual, expected)                                                                       \

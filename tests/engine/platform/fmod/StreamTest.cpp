@@ -566,7 +566,9 @@ struct Synthesiser {
     explicit Synthesiser(bool withFont) {
         fluid_settings_setnum(settings, "synth.sample-rate", sdl::SoundOutput::kFrequency);
         synth = new_fluid_synth(settings);
-        if (withFont) EXPECT_TRUE(FMOD::detail::SoundFont::AddTo(synth));
+        if (withFont) {
+            EXPECT_TRUE(FMOD::detail::SoundFont::AddTo(synth));
+        }
     }
     ~Synthesiser() {
         delete_fluid_synth(synth);

@@ -1,0 +1,325 @@
+// A page that is a screen (a jump to a screen's uid made it the page), played through the story
+// application with scripts: the orders that open and close screens over it, from scripts, action
+// events, a thread it started and its own handler, with and without a fade, keep its actions
+// running to where they stop; a screen that shares a page's uid leaves that page's actions alone;
+// and a game saved while the page is a screen, wherever its actions stood, loads into it playing
+// on from there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GraphicsFixture.h"
+#include "ScriptEngineFixture.h"
+#include "StoryTestSupport.h"
+#include "TestActions.h"
+#include "app/vylApplication.h"
+#include "core/qrXML.h"
+#include "platform/win32/TickCount.h"
+#include "saves/vylWxGameStateProvider.h"
+#include "scene/qrObject.h"
+#include "story/vylAction.h"
+#include "story/vylActionRegistry.h"
+#include "story/vylChapter.h"
+#include "story/vylGameStateManager.h"
+#include "story/vylObject.h"
+#include "story/vylPage.h"
+#include "story/vylProjectManager.h"
+#include "story/vylScene.h"
+#include "story/vylScreenPage.h"
+#include "story/vylStoryManager.h"
+
+namespace {
+
+using storytest::Parse;
+using Lines = std::vector<std::string>;
+
+const char* const kProject = R"(<Project type="Vyloria Visual Novel" name="Test">
+  <Settings canvas-size="800,600"/>
+</Project>)";
+
+// "A" (uid 50) is made the page by a jump to its uid: two actions that wait ten frames each, one
+// that runs at once, then its list stops there; its thread "T" waits ten frames. "B" shares the
+// uid 60 with the page "Twin" (the story says so in its log).
+std::string StoryWith(const std::string& screenA) {
+    return R"(<Story>
+  <Chapter name="One">
+    <Page name="Hall" uid="11"><Scene><Layer name="Main"><Group name="table" size="4,4"/></Layer></Scene>
+      <Action type="t-block" id="hall" ticks="100000"/></Page>
+    <Page name="Twin" uid="60"><Action type="t-block" id="twin" ticks="100000"/></Page>
+  </Chapter>
+  <Screens>
+    <Screen name="A" uid="50" )" +
+           screenA + R"(><Scene><Layer name="OwnA"><Group name="PanelA" size="4,4"/></Layer></Scene>
+      <Action type="t-block" id="a1" ticks="10"/><Action type="t-block" id="a2" ticks="10"/>
+      <Action type="t-instant" id="a3"/>
+      <Thread name="T"><Action type="t-block" id="t1" ticks="10"/></Thread></Screen>
+    <Screen name="B" uid="60"><Scene><Layer name="OwnB"><Group name="PanelB" size="4,4"/></Layer></Scene>
+      <Action type="t-block" id="b1" ticks="100000"/></Screen>
+  </Screens>
+</Story>)";
+}
+
+const char* const kJumpToA = R"(<Action type="goto" page-uid="50"/>)";
+const char* const kFade = R"(transition="5" transition-time="0.2")";
+
+class PageScreenTest : public ScriptEngineFixture {
+protected:
+    static void SetUpTestSuite() { storytest::RegisterObjectTypes(); }
+    void SetUp() override {
+        ASSERT_TRUE(context.Ok());
+        test::RegisterTestActions();
+    }
+    void TearDown() override { app.reset(); }
+    // The story played from its first page, with the scripts built and saves kept in the
+    // scratch folder.
+    void Play(const std::string& scripts, const std::string& structure) {
+        if (app) {
+            app.reset();
+            InstallEngine();
+        }
+        app = std::make_unique<vylApplication>();
+        qrDisplaySettings settings;
+        settings.width = 800;
+        settings.height = 600;
+        ASSERT_TRUE(app->Init(nullptr, settings, false, false));
+        // The application registers the story's actions anew.
+        test::RegisterTestActions();
+        app->SetResolution(800, 600);
+        qrXML project = Parse(kProject);
+        ASSERT_TRUE(vylProjectManager::Instance()->Load(&project));
+        qrXML story = Parse(structure);
+        Story().ReadStructure(&story);
+        Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
+        app->FitStageToScreen();
+        if (!scripts.empty()) {
+            ASSERT_TRUE(BuildScripts({{"story", scripts}}));
+        }
+        auto provider = std::make_unique<vylWxGameStateProvider>();
+        provider->Scan("Save/", vylProjectManager::Instance()->GetProjectId());
+        app->GetGameStateManager().SetProvider(std::move(provider));
+        ASSERT_TRUE(app->StartPlay());
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            win32::AdvanceTickCount(16);
+            app->OnUpdate(0.016f);
+        }
+    }
+    // An action element run on the current scene, or a script statement; then the frame that
+    // carries out the story commands it queued.
+    void Take(const std::string& step) {
+        if (step.front() == '<') {
+            qrXML xml = Parse(step);
+            std::unique_ptr<vylAction> action(
+                vylActionRegistry::Instance()->Create(xml.ReadString("type", "")));
+            ASSERT_NE(action, nullptr) << step;
+            ASSERT_TRUE(action->Load(&xml));
+            action->Execute();
+        } else {
+            ASSERT_TRUE(engine->ExecuteString(step))
+                << step << ": " << (messages.empty() ? "" : messages.back().second);
+        }
+        Frames(1);
+    }
+    vylStoryManager& Story() const { return app->GetStoryManager(); }
+    bool Playing() const { return app->GetStoryPlayer().IsRunning(); }
+    std::string Page() const {
+        return Playing() && Story().GetCurrentPage() ? Story().GetCurrentPage()->GetName() : "<none>";
+    }
+    std::string Screen() const {
+        return Story().GetCurrentScreen() ? Story().GetCurrentScreen()->GetName() : "<none>";
+    }
+    // Whether the live object stands in the stage tree.
+    bool Drawn(const qrObject* live) const {
+        for (const qrObject* at = live; at; at = at->GetParent())
+            if (at == app->GetCamera()) return true;
+        return false;
+    }
+    // What the actions did since the journal was last taken.
+    static Lines TakeJournal() {
+        Lines taken;
+        taken.swap(test::Journal());
+        return taken;
+    }
+    // Whether the lines hold the wanted ones in that order, others between them.
+    static bool HoldsInOrder(const Lines& lines, const Lines& wanted) {
+        auto at = lines.begin();
+        for (const std::string& line : wanted) {
+            at = std::find(at, lines.end(), line);
+            if (at == lines.end()) return false;
+            ++at;
+        }
+        return true;
+    }
+    static std::string Joined(const Lines& lines) {
+        std::string joined;
+        for (const std::string& line : lines)
+            joined += line + "; ";
+        return joined;
+    }
+
+    test::ScopedGLContext context;
+    std::unique_ptr<vylApplication> app;
+};
+
+// Each order, played from the first page, leaves the page it reached with no screen open over
+// it, and the page's actions play on to where its list stops, or wait where they were. Opening
+// "A" over itself while it is the page is left out with a line, and the page still draws its own
+// objects.
+TEST_F(PageScreenTest, OrdersOverAPageThatIsAScreenKeepItsActions) {
+    struct Order {
+        const char* what;
+        const char* screenA;
+        const char* scripts;
+        Lines steps;
+        std::string page;
+        Lines after;   // what the actions do from the last step on, in order
+        bool refusesA; // the open of "A" over itself is left out with a line
+    };
+    const Order orders[] = {
+        {"A opened over itself and closed",
+         "",
+         "",
+         {kJumpToA, "Novel.OpenScreen('A');", "Novel.CloseScreen();"},
+         "A",
+         {"start a2", "run a3"},
+         true},
+        {"A, which fades, opened over itself and closed",
+         kFade,
+         "",
+         {kJumpToA, "Novel.OpenScreen('A');", "Novel.CloseScreen();"},
+         "A",
+         {"start a2", "run a3"},
+         true},
+        {"action events open A over itself and close the top screen",
+         "",
+         "",
+         {kJumpToA, R"(<Action type="if"><Else action="open-screen" screen="A"/></Action>)",
+          R"(<Action type="if"><Else action="close-screen"/></Action>)"},
+         "A",
+         {"start a2", "run a3"},
+         true},
+        {"A opened over itself and closed while a thread A started runs",
+         kFade,
+         "",
+         {kJumpToA, "Novel.PlayThread('T');", "Novel.OpenScreen('A');", "Novel.CloseScreen();"},
+         "A",
+         {"tick t1", "start a2", "run a3"},
+         true},
+        {"A's OnEnter opens A, then the top screen closes",
+         "",
+         "event A.OnEnter { Novel.OpenScreen('A'); }",
+         {kJumpToA, "Novel.CloseScreen();"},
+         "A",
+         {"start a2", "run a3"},
+         true},
+        {"B, which shares Twin's uid, opened over Twin and closed",
+         "",
+         "",
+         {R"(<Action type="goto" page-uid="60"/>)", "Novel.OpenScreen('B');", "Novel.CloseScreen();"},
+         "Twin",
+         {"tick twin"},
+         false},
+        {"a page change to Twin while B, which shares its uid, stands open",
+         "",
+         "",
+         {"Novel.OpenScreen('B');", "Novel.ChangePage(Novel.GetPage('Twin'));"},
+         "Twin",
+         {"start twin", "tick twin"},
+         false},
+    };
+    for (const Order& order : orders) {
+        SCOPED_TRACE(order.what);
+        Play(order.scripts, StoryWith(order.screenA));
+        for (std::size_t i = 0; i + 1 < order.steps.size(); ++i)
+            Take(order.steps[i]);
+        TakeJournal();
+        Take(order.steps.back());
+        Frames(40);
+        const Lines journal = TakeJournal();
+        if (!Playing()) {
+            ADD_FAILURE() << "the story ended; the actions did: " << Joined(journal);
+            continue;
+        }
+        EXPECT_EQ(Page(), order.page);
+        EXPECT_EQ(Screen(), "<none>");
+        EXPECT_TRUE(HoldsInOrder(journal, order.after)) << Joined(journal);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "run a3"), order.page == "A" ? 1 : 0);
+        const bool refused =
+            LogText().find("Story: the screen \"A\" is the page: opening it over itself is left out, and the "
+                           "story goes on") != std::string::npos;
+        EXPECT_EQ(refused, order.refusesA);
+        if (order.page != "A") continue;
+        const vylObject* panel = Story().GetCurrentPage()->GetScene().FindObject("PanelA");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(Drawn(panel->GetInstance()));
+    }
+}
+
+// A game saved while "A" is the page, wherever its actions stand, loads into "A" playing on from
+// there, with the screens closed: the action saved runs again from its start and the ones after
+// it follow, to where the list stops, which the story then waits at as it did before the save.
+TEST_F(PageScreenTest, AGameSavedWhileThePageIsAScreenLoadsIntoItPlayingOn) {
+    struct Case {
+        const char* what;
+        Lines steps;
+        int framesBeforeSave;
+        Lines afterLoad; // what the actions do once the game is loaded
+    };
+    const Case cases[] = {
+        {"while its first action waits", {kJumpToA}, 3, {"resume a1", "tick a1", "start a2", "run a3"}},
+        {"while a thread it started waits",
+         {kJumpToA, "Novel.PlayThread('T');"},
+         3,
+         {"resume t1", "tick t1", "start a2", "run a3"}},
+        {"while B stands open over it",
+         {kJumpToA, "Novel.OpenScreen('B');"},
+         3,
+         {"resume a1", "tick a1", "start a2", "run a3"}},
+        {"stopped at the end of its list", {kJumpToA}, 40, {}},
+    };
+    // A slot each: the saves of the cases before stay in the folder.
+    int slot = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++slot;
+        Play("", StoryWith(""));
+        for (const std::string& step : c.steps)
+            Take(step);
+        Frames(c.framesBeforeSave);
+        Take("Novel.SaveGameState(" + std::to_string(slot) + ");");
+        ASSERT_TRUE(app->GetGameStateManager().GetProvider()->HasState(slot));
+        Frames(2);
+        TakeJournal();
+        Take("Novel.LoadGameState(" + std::to_string(slot) + ");");
+        Frames(40);
+        const Lines journal = TakeJournal();
+        if (!Playing()) {
+            ADD_FAILURE() << "the story ended; the actions did: " << Joined(journal);
+            continue;
+        }
+        EXPECT_EQ(Page(), "A");
+        EXPECT_EQ(Screen(), "<none>");
+        if (c.afterLoad.empty()) {
+            EXPECT_EQ(journal, Lines{});
+        } else {
+            EXPECT_TRUE(HoldsInOrder(journal, c.afterLoad)) << Joined(journal);
+        }
+        EXPECT_LE(std::count(journal.begin(), journal.end(), "run a3"), 1);
+        // What the screen was doing stays behind (it ticks in the frame that loads, before the load).
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "resume b1"), 0);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "start b1"), 0);
+        // It waits at the end of its list as before the save, until the reader goes elsewhere.
+        Frames(10);
+        EXPECT_EQ(TakeJournal(), Lines{});
+        Take("Novel.ChangePage(Novel.GetPage('Hall'));");
+        Frames(1);
+        EXPECT_EQ(Page(), "Hall");
+        EXPECT_EQ(TakeJournal(), Lines{"start hall"});
+    }
+}
+
+} // namespace
