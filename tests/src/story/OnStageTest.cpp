@@ -454,10 +454,22 @@ const char* const kMira = "Actor: mira";
 
 // One step of a walk. `by` is who acts: 0 the page, else the screen on top.
 struct WalkStep {
-    enum Kind { kOpen, kClose, kClick, kChangePage, kSave, kLoad, kActorEnter, kMake, kDestroy, kWait };
+    enum Kind {
+        kOpen,
+        kClose,
+        kClick,
+        kChangePage,
+        kJump,
+        kSave,
+        kLoad,
+        kActorEnter,
+        kMake,
+        kDestroy,
+        kWait
+    };
     explicit WalkStep(Kind what, char which = 0) : kind(what), screen(which) {}
     Kind kind;
-    char screen = 0;           // kOpen; kClick: the screen it opens, 0 for a close
+    char screen = 0;           // kOpen, kJump; kClick: the screen it opens, 0 for a close
     char by = 0;               // kMake, kDestroy
     std::string layer = "HUD"; // kMake, kActorEnter
     std::string name;          // kMake: what to name it; kDestroy: what to destroy
@@ -491,6 +503,8 @@ struct WalkStep {
                    Handlers();
         case kChangePage:
             return "change the page";
+        case kJump:
+            return std::string("jump to ") + screen;
         case kSave:
             return "save";
         case kLoad:
@@ -545,6 +559,10 @@ WalkStep Destroy(char by, const std::string& name) {
     step.by = by;
     step.name = name;
     return step;
+}
+// A "goto" to the screen's uid.
+WalkStep Jump(char screen) {
+    return WalkStep(WalkStep::kJump, screen);
 }
 WalkStep Enter(const std::string& layer) {
     WalkStep step(WalkStep::kActorEnter);
@@ -633,11 +651,13 @@ protected:
             step = Click(pick(2) ? anyScreen() : 0);
         } else if (roll < 42) {
             step = Simple(WalkStep::kChangePage);
-        } else if (roll < 46) {
+        } else if (roll < 44) {
+            step = Jump(anyScreen());
+        } else if (roll < 48) {
             step = Simple(saved && pick(2) ? WalkStep::kLoad : WalkStep::kSave);
-        } else if (roll < 51) {
+        } else if (roll < 53) {
             step = Enter(anyLayer());
-        } else if (roll < 75) {
+        } else if (roll < 76) {
             step.kind = WalkStep::kMake;
         } else if (roll < 95) {
             step.kind = WalkStep::kDestroy;
@@ -687,15 +707,23 @@ protected:
         return Walk(count, [this, &random](std::size_t) { return Next(random); });
     }
 
-    // Whether the member (0: the page, else a screen) shows the layer.
-    static bool Shows(char member, const std::string& layer) {
-        if (layer == "HUD") return member == 0 || member == 'A' || member == 'B' || member == 'D';
-        if (layer == "Bar") return member == 0 || member == 'B' || member == 'E';
-        return member && layer == std::string("Own") + member;
+    // Whether the screen shows the layer.
+    static bool ScreenShows(char screen, const std::string& layer) {
+        if (layer == "HUD") return screen == 'A' || screen == 'B' || screen == 'D';
+        if (layer == "Bar") return screen == 'B' || screen == 'E';
+        return layer == std::string("Own") + screen;
     }
-    // The layer of a screen an actor joins when the screen shows none of the name she gives: its
-    // first.
-    static std::string FirstLayer(char screen) {
+    // The screen a jump to its uid made the page; 0 when the page is one of the story's pages.
+    char PageScreen() const { return page.size() == 1 ? page.front() : 0; }
+    // Whether the member (0: the page, else an open screen) shows the layer; the story's pages
+    // show both shared layers.
+    bool Shows(char member, const std::string& layer) const {
+        if (member) return ScreenShows(member, layer);
+        return PageScreen() ? ScreenShows(PageScreen(), layer) : layer == "HUD" || layer == "Bar";
+    }
+    // The layer of a scene an actor joins when it shows none of the name she gives: its first.
+    std::string FirstLayer(char member) const {
+        const char screen = member ? member : PageScreen();
         switch (screen) {
         case 'A':
         case 'D':
@@ -715,10 +743,15 @@ protected:
         return static_cast<vylScreenPage*>(Story().ResolveDestination(50 + screen - 'A'));
     }
     const vylScene& PageScene() const { return Story().GetCurrentPage()->GetScene(); }
-    // The story layer the known object stands in.
+    // The story layer the known object stands in: a shared one, or a screen's own.
     const vylSceneLayer* LayerOf(const Known& k) const {
         if (k.layer == "HUD" || k.layer == "Bar") return Story().FindGlobalLayer(k.layer);
-        return ScreenOf(k.owner)->GetScene().GetLayer(k.layer);
+        return ScreenOf(k.layer.back())->GetScene().GetLayer(k.layer);
+    }
+    // Whether the page or an open screen shows the layer, so that its objects are drawn.
+    bool Shown(const std::string& layer) const {
+        return Shows(0, layer) ||
+               std::any_of(open.begin(), open.end(), [&](char screen) { return Shows(screen, layer); });
     }
     // The container an open screen is drawn in; null when it is not open.
     const qrObject* RootOf(char screen) const {
@@ -768,7 +801,7 @@ protected:
     // all that fit beside what stands on stage, the screens still going out making way first
     // when its objects would not fit beside them. False when it does not open so.
     bool Built(char screen, std::size_t& objects, bool& endsGoing) const {
-        if (std::find(open.begin(), open.end(), screen) != open.end()) return false;
+        if (std::find(open.begin(), open.end(), screen) != open.end() || screen == PageScreen()) return false;
         if (screen == 'C' && !open.empty()) return false;
         objects = ObjectsOf(ScreenOf(screen)->GetScene());
         const std::size_t standing = Standing(), going = Going();
@@ -778,8 +811,13 @@ protected:
         objects = std::min(objects, room);
         return true;
     }
-    // Whether one object more comes on stage, or the bound refuses it.
-    Arrival::Expect Fits() const { return Standing() < kWalkBound ? Arrival::kMust : Arrival::kRefused; }
+    // Whether one object more comes on stage, the closed screens still going out making way
+    // first when it would not fit beside them, or the bound refuses it.
+    Arrival::Expect Fits(bool& endsGoing) const {
+        const std::size_t standing = Standing(), going = Going();
+        endsGoing = standing >= kWalkBound && going > 0;
+        return standing - (endsGoing ? going : 0) < kWalkBound ? Arrival::kMust : Arrival::kRefused;
+    }
 
     void SetHandlers(const WalkStep& step) {
         Run("exitKill = '" + step.exitKill + "'; destroyKill = '" + step.destroyKill + "'; exitMake = '" +
@@ -821,10 +859,11 @@ protected:
         }
         return {};
     }
-    // Opening the current screen does nothing; an exclusive screen closes every screen first,
-    // itself among them; only a screen that was not open runs its OnEnter.
+    // Opening the current screen, or the screen that is the page, does nothing; an exclusive
+    // screen closes every screen first, itself among them; only a screen that was not open runs
+    // its OnEnter.
     void PredictOpen(char screen, Gone& gone) {
-        if (Top() == screen) return;
+        if (Top() == screen || screen == PageScreen()) return;
         if (screen == 'C')
             while (!open.empty())
                 PredictClose(gone);
@@ -849,12 +888,16 @@ protected:
         later.push_back(handlers.exitOpen);
         handlers.exitOpen = 0;
     }
+    // The page is left: every screen closes with what came with it, and the page's own layers
+    // are as the story wrote them again (a screen's that a jump made the page).
     void CloseAllInModel(Gone& gone) {
         for (const Known& k : known)
-            if (k.owner) gone.insert(k.was);
+            if (k.owner || (k.layer != "HUD" && k.layer != "Bar")) gone.insert(k.was);
         open.clear();
         // Leaving the page, the cast lets go of its actors.
         mira = nullptr;
+        // The handlers the page runs as it goes (a screen's that is the page) do nothing.
+        SetHandlers(WalkStep(WalkStep::kWait));
     }
 
     // Plays one step and checks what it left.
@@ -862,6 +905,7 @@ protected:
         Gone gone;
         std::vector<Arrival> arrivals;
         bool loaded = false;
+        bool endsGoing = false;
         std::string settled;
         switch (step.kind) {
         case WalkStep::kOpen:
@@ -886,11 +930,20 @@ protected:
             CloseAllInModel(gone);
             Step("Novel.ChangePage(Novel.GetPage('" + page + "'));");
             break;
+        case WalkStep::kJump:
+            // A jump to a screen that is open is left out.
+            if (std::find(open.begin(), open.end(), step.screen) == open.end()) {
+                CloseAllInModel(gone);
+                page = std::string(1, step.screen);
+            }
+            Execute(R"(<Action type="goto" page-uid=")" + std::to_string(50 + step.screen - 'A') + R"("/>)");
+            Frame();
+            break;
         case WalkStep::kSave:
             savedObjects.clear();
             // What scripts made while the story plays is not written.
             for (const Known& k : known)
-                if (!k.owner && !MadeByScript(k.name))
+                if (!k.owner && !MadeByScript(k.name) && Shows(0, k.layer))
                     savedObjects.push_back(Arrival{k.name, k.layer, 0, Arrival::kMay});
             savedMira = Owner(mira) == 0 ? mira : nullptr;
             savedPage = page;
@@ -899,6 +952,12 @@ protected:
             break;
         case WalkStep::kLoad:
             if (!saved) return Skip();
+            // A game saved on a screen a jump made the page is refused while that screen is open.
+            if (savedPage.size() == 1 &&
+                std::find(open.begin(), open.end(), savedPage.front()) != open.end()) {
+                Step("Novel.LoadGameState(1);");
+                break;
+            }
             CloseAllInModel(gone);
             page = savedPage;
             arrivals = savedObjects;
@@ -911,8 +970,8 @@ protected:
             // An actor on stage stays where she stands.
             if (!mira) {
                 const char top = Top();
-                arrivals.push_back(
-                    Arrival{kMira, Shows(top, step.layer) ? step.layer : FirstLayer(top), top, Fits()});
+                arrivals.push_back(Arrival{kMira, Shows(top, step.layer) ? step.layer : FirstLayer(top), top,
+                                           Fits(endsGoing)});
             }
             Execute(R"(<Action type="actor-enter" actor="mira" layer=")" + step.layer +
                     R"(" location="1"/>)");
@@ -921,7 +980,8 @@ protected:
         case WalkStep::kMake: {
             const char by = step.by ? Top() : 0;
             if (step.by && !by) return Skip();
-            if (Shows(by, step.layer)) arrivals.push_back(Arrival{step.name, step.layer, by, Fits()});
+            if (Shows(by, step.layer))
+                arrivals.push_back(Arrival{step.name, step.layer, by, Fits(endsGoing)});
             Step("SceneLayer@ layer = " + Scene(by) + ".GetLayer('" + step.layer +
                  "'); if (layer !is null) { Object@ made = " + Scene(by) +
                  ".CreateObjectByType('Group', layer); if (made !is null) made.name = '" + step.name +
@@ -945,6 +1005,8 @@ protected:
         if (!settled.empty()) return settled;
         std::string fault = Check(gone, arrivals);
         if (fault.empty() && loaded) fault = CheckLoaded();
+        if (fault.empty() && endsGoing && Going() > 0)
+            fault = "the screens going out stayed beside what came";
         return fault;
     }
 
@@ -1004,8 +1066,11 @@ protected:
         for (const char* layer : {"HUD", "Bar"})
             for (const auto& object : Story().FindGlobalLayer(layer)->GetObjects())
                 if (std::string fault = arrive(*object, layer); !fault.empty()) return fault;
-        // An actor joins a screen's own layer when it shows none of the name she gives.
-        for (const char screen : open) {
+        // An actor joins a screen's own layer when it shows none of the name she gives (the
+        // screen's that is the page too).
+        std::vector<char> screens = open;
+        if (PageScreen()) screens.push_back(PageScreen());
+        for (const char screen : screens) {
             const std::string own = std::string("Own") + screen;
             for (const auto& object : ScreenOf(screen)->GetScene().GetLayer(own)->GetObjects())
                 if (object->IsActor())
@@ -1103,10 +1168,11 @@ protected:
         const vylScene& pageScene = PageScene();
         for (const Known& k : known) {
             const vylObject* object = k.object.Get();
+            if (!Shown(k.layer)) continue;
             if (!OnStage(object->GetInstance())) return "'" + k.name + "' is not drawn";
             if (k.layer != "HUD" && k.layer != "Bar") continue;
             if (std::string fault = CheckTopDrawing(k); !fault.empty()) return fault;
-            if (object->IsActor()) continue;
+            if (object->IsActor() || !Shows(k.owner, k.layer)) continue;
             const vylScene* scene = k.owner ? &ScreenOf(k.owner)->GetScene() : &pageScene;
             if (scene->FindObject(k.name) != object)
                 return "'" + k.name + "' is not found by " + (k.owner ? std::string(1, k.owner) : "the page");
@@ -1114,6 +1180,7 @@ protected:
         // The page's containers of the layers hold the page's pictures alone.
         const vylScene::PageDrawing pageDrawing = Story().PageDrawings();
         for (const char* name : {"HUD", "Bar"}) {
+            if (!Shows(0, name)) continue;
             std::set<const qrObject*> pictures;
             for (const auto& object : Story().FindGlobalLayer(name)->GetObjects()) {
                 qrObject* live = object->GetInstance();
@@ -1196,6 +1263,15 @@ TEST_F(OnStageWalk, FixedOrdersKeepTheModel) {
         // Page transitions, and a save and load across them.
         {Make(0, "p2", "Bar"), Enter("Bar"), Simple(WalkStep::kSave), Simple(WalkStep::kChangePage),
          Destroy(0, "p2"), Open('B'), Simple(WalkStep::kChangePage), Simple(WalkStep::kLoad), Enter("HUD")},
+        // Jumps make a screen the page: screens open over it, it is not opened over itself, and a
+        // save made on it loads into it.
+        {Jump('A'), Open('B'), Make(0, "p3"), Enter("Bar"), Open('A'), Close(), Simple(WalkStep::kSave),
+         Jump('C'), Enter("HUD"), Open('A'), Close(), Simple(WalkStep::kLoad), Jump('E'), Jump('E'),
+         Open('A'), Simple(WalkStep::kLoad), Jump('A'), Close(), Simple(WalkStep::kChangePage)},
+        // What comes on stage beside a screen still going out, past the bound with it, ends its
+        // going first.
+        {Open('B'), Open('A'), Open('D'), Close(), Make(0, "p4")},
+        {Open('B'), Open('A'), Open('D'), Close(), Enter("HUD")},
     };
     for (std::size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(Walk(rows[i]), "") << "row " << i;
