@@ -100,7 +100,9 @@ protected:
         Story().ReadStructure(&story);
         Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
         app->FitStageToScreen();
-        if (!scripts.empty()) ASSERT_TRUE(BuildScripts({{"story", scripts}}));
+        if (!scripts.empty()) {
+            ASSERT_TRUE(BuildScripts({{"story", scripts}}));
+        }
         ASSERT_TRUE(app->StartPlay());
     }
     void Frame() {

@@ -661,7 +661,9 @@ TEST_F(StoryScriptTest, WhatAStatementMakesUncountedCountsFromItsStart) {
          "kept.resize(0); looping(" + names + ");"},
     };
     for (const auto& c : cases) {
-        if (!c.first.empty()) ASSERT_TRUE(Run(c.first)) << c.what;
+        if (!c.first.empty()) {
+            ASSERT_TRUE(Run(c.first)) << c.what;
+        }
         const MemoryLimit limit(ASMemoryHeld() + 4 * kMegabyte);
         lines.clear();
         messages.clear();
