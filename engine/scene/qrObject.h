@@ -199,6 +199,11 @@ public:
     // This object holds its children for `owner`, which they name as their parent (a canvas's
     // root holds the canvas's objects this way). Only CheckTree reads it.
     void SetHeldFor(const qrObject* owner) { heldFor_ = owner; }
+    // Pinned: besides its parent, something keeps the object by pointer where it stands (the
+    // stage its containers, a widget a part of its own) and takes it away itself: nothing asked
+    // from outside it (a script) removes it.
+    void SetPinned(bool pinned) { pinned_ = pinned; }
+    bool IsPinned() const { return pinned_; }
     // QR_ASSERTs the invariants of this object's lists: the children list holds exactly the
     // owned and the borrowed children; each owned child names this object (or the one it is
     // held for) as its parent; the behind-parent list lies within the children. Update runs it
@@ -397,6 +402,7 @@ private:
     std::vector<std::unique_ptr<qrObject>> owned_;
     std::vector<qrObject*> linked_;
     const qrObject* heldFor_ = nullptr;
+    bool pinned_ = false;
 
     // Takes the child out of the behind-parent list and the queued removals.
     void ForgetChild(const qrObject* child);

@@ -32,6 +32,10 @@ bool vylApplicationBase::OnInit() {
     if (!sceneRoot_) {
         sceneRoot_ = new qrContainer("Scene root");
         camera_ = sceneRoot_->AddChild(new qrContainer("Camera"));
+        // The application keeps both for as long as it runs; a script that reaches them (from
+        // any object, through its parents) never takes them away.
+        sceneRoot_->SetPinned(true);
+        camera_->SetPinned(true);
     }
     return true;
 }

@@ -460,6 +460,15 @@ void ASObject::DestroyAfter(float time) {
         Warn("Scripts are only allowed to destroy objects during play");
         return;
     }
+    // The one way a script takes a scene object out of the tree: what the stage or a widget
+    // keeps by pointer (a layer's or a screen's container, the camera, a part of an object)
+    // stays, or its holder would reach freed memory.
+    if (const qrObject* live = GetSceneObject(); live && live->IsPinned()) {
+        qrDebug::Instance()->Warning("Script: Destroy: %s is the player's own (a container of the stage or a "
+                                     "part of an object): it stays",
+                                     AsString().c_str());
+        return;
+    }
     if (vylObject* story = story_.Get()) story->FireDestroy();
     if (qrObject* live = GetSceneObject())
         live->AddModifier(new qrObjectModDestroy(time < 0.0f ? 0.0f : time), false, true);

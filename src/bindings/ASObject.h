@@ -98,6 +98,8 @@ public:
     // placeholder) without game memory or on nothing.
     ASVariant& GetVariable(const std::string& name) const;
     void Destroy();
+    // The live object leaves after the time (a story object's OnDestroy runs first); a pinned
+    // one (qrObject::IsPinned) stays, with a warning.
     void DestroyAfter(float time);
     void SetPersistent(float persistent);
 

@@ -83,6 +83,8 @@ bool vylChoiceMenuManager::Show() {
         buttons_.clear();
     }
     openMenu_ = camera->AddChild(new qrContainer());
+    // It stands on the stage until this manager closes it, whatever a script does there.
+    openMenu_->SetPinned(true);
     const qrAssetEntry& entry = qrAssetManager::Instance()->GetEntry("Menu", templateName_, kBothCatalogs);
     if (!entry.valid) return false;
     vylMenuTemplate layout;

@@ -73,6 +73,8 @@ qrObject* NewScreenRoot() {
     root->SetSize(canvas);
     root->SetPivot(qrVector2{canvas.x / 2.0f, canvas.y / 2.0f});
     root->SetPosition(qrVector2{canvas.x / 2.0f, canvas.y / 2.0f});
+    // The stage keeps it until the screen has closed and faded out.
+    root->SetPinned(true);
     return root;
 }
 
@@ -107,6 +109,7 @@ void vylOnStage::CreateScreenContainer(qrObject* parent) {
     if (screenContainer_) CloseAllScreens();
     if (!parent || !vylStoryPlayerLink::IsStoryRunning()) return;
     screenContainer_ = parent->AddChild(new qrContainer());
+    screenContainer_->SetPinned(true);
 }
 
 void vylOnStage::OpenScreen(vylScreenPage* screen) {

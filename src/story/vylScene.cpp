@@ -545,6 +545,8 @@ bool vylScene::BuildStage(qrObject* root, std::size_t room) {
         container->SetPosition(centre);
         container->SetPivot(centre);
         container->SetClipping(false);
+        // The layer keeps it while the page stands.
+        container->SetPinned(true);
         root->AddChild(container);
         slot.layer->SetRoot(container);
         for (const auto& object : slot.layer->GetObjects()) {

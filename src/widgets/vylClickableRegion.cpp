@@ -53,6 +53,8 @@ vylClickableRegion::vylClickableRegion() {
     caption->SetRelativePivot(qrDimension("50%"));
     caption->SetRelativePosition(qrDimension("50%"));
     caption_ = caption.get();
+    // The hotspot keeps it for its name whatever a script does with its children.
+    caption_->SetPinned(true);
     AddChild(caption.release());
     caption_->SetText(GetName(), true);
     qrInputManager::Instance()->AddMouseListener(this);

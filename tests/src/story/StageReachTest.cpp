@@ -1,0 +1,244 @@
+// What a script reaches of the stage, played through the story application: what the player
+// keeps by pointer where it stands (each layer's container, each open screen's, the open
+// screens', the camera, the stage root, an open choice menu, a hotspot's caption), reached by
+// every path a script has to it, stays when a script destroys it, with a line in the log, and
+// the story goes on with it; what the story made inside them scripts still destroy.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GraphicsFixture.h"
+#include "ScriptEngineFixture.h"
+#include "StoryTestSupport.h"
+#include "TestActions.h"
+#include "app/vylApplication.h"
+#include "assets/qrAssetManager.h"
+#include "core/qrWeakRef.h"
+#include "core/qrXML.h"
+#include "platform/win32/TickCount.h"
+#include "scene/qrObject.h"
+#include "story/vylChapter.h"
+#include "story/vylChoiceMenuManager.h"
+#include "story/vylObject.h"
+#include "story/vylOpenScreen.h"
+#include "story/vylPage.h"
+#include "story/vylProjectManager.h"
+#include "story/vylScene.h"
+#include "story/vylSceneLayer.h"
+#include "story/vylScreenPage.h"
+#include "story/vylStoryManager.h"
+#include "text/qrSystemText.h"
+#include "widgets/vylClickableRegion.h"
+
+namespace {
+
+using storytest::Parse;
+
+const char* const kProject = R"(<Project type="Vyloria Visual Novel" name="Test">
+  <Settings canvas-size="800,600"/>
+</Project>)";
+
+const char* const kCatalog = R"(<Resources><Menu name="Choices"><Buttons size="200,40" button="Pill"/></Menu>
+  <Button name="Pill"><Default/><Pressed/></Button></Resources>)";
+
+// "Hall" shows "Main" (p0, a group g of g1, a hotspot) and the shared "HUD"; "Ask" opens with a
+// choice menu; "A" shows its own a0, "F" its own f0 and fades out over a second.
+const char* const kStory = R"(<Story>
+  <Global><Layer name="HUD"><Group name="h0" size="10,10"/></Layer></Global>
+  <Chapter name="One">
+    <Page name="Hall" uid="11"><Scene><Layer name="Main"><Group name="p0" size="10,10"/>
+      <Group name="g" size="10,10"><Group name="g1" size="4,4"/></Group><Hotspot name="hs" size="50,50"/>
+      </Layer><Layer name="HUD" import="true"/></Scene>
+      <Action type="t-block" id="a" ticks="100000"/></Page>
+    <Page name="Ask" uid="12"><Scene><Layer name="Main"><Group name="q0" size="10,10"/></Layer></Scene>
+      <Action type="menu" menu="Choices"><Option phrase="one" action="setvar" variable="r" value="1"/>
+        <Option phrase="two" action="setvar" variable="r" value="2"/></Action>
+      <Action type="t-block" id="b" ticks="100000"/></Page>
+    <Page name="Yard" uid="13"><Action type="t-block" id="c" ticks="100000"/></Page>
+  </Chapter>
+  <Screens>
+    <Screen name="A" uid="50"><Scene><Layer name="OwnA"><Group name="a0" size="10,10"/></Layer></Scene>
+      <Action type="t-block" id="sa" ticks="100000"/></Screen>
+    <Screen name="F" uid="51" transition="5" transition-time="1"><Scene>
+      <Layer name="OwnF"><Group name="f0" size="10,10"/></Layer></Scene>
+      <Action type="t-block" id="sf" ticks="100000"/></Screen>
+  </Screens>
+</Story>)";
+
+const char* const kRefused = "[Warning] Script: Destroy: ";
+const char* const kStays = " is the player's own (a container of the stage or a part of an object): it stays";
+
+class StageReachTest : public ScriptEngineFixture {
+protected:
+    static void SetUpTestSuite() { storytest::RegisterObjectTypes(); }
+    void SetUp() override {
+        ASSERT_TRUE(context.Ok());
+        test::RegisterTestActions();
+    }
+    void TearDown() override { app.reset(); }
+    void Play() {
+        if (app) {
+            app.reset();
+            InstallEngine();
+        }
+        app = std::make_unique<vylApplication>();
+        qrDisplaySettings settings;
+        settings.width = 800;
+        settings.height = 600;
+        ASSERT_TRUE(app->Init(nullptr, settings, false, false));
+        // The application registers the story's actions anew.
+        test::RegisterTestActions();
+        app->SetResolution(800, 600);
+        qrXML project = Parse(kProject);
+        ASSERT_TRUE(vylProjectManager::Instance()->Load(&project));
+        qrXML catalog = Parse(kCatalog);
+        ASSERT_TRUE(qrAssetManager::Instance()->LoadCatalog(catalog, "", true, 0, 0));
+        qrXML story = Parse(kStory);
+        Story().ReadStructure(&story);
+        Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
+        app->FitStageToScreen();
+        ASSERT_TRUE(BuildScripts({{"story", "Object@ reached;"}}));
+        ASSERT_TRUE(app->StartPlay());
+    }
+    // Updated, the first and every tenth drawn too.
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            win32::AdvanceTickCount(16);
+            app->OnUpdate(0.016f);
+            if (i % 10 == 0) app->Render();
+        }
+    }
+    void Step(const std::string& statement) {
+        ASSERT_TRUE(engine->ExecuteString(statement))
+            << statement << ": " << (messages.empty() ? "" : messages.back().second);
+        Frames(3);
+    }
+    vylStoryManager& Story() const { return app->GetStoryManager(); }
+
+    // What the player keeps by pointer now, and the parent each stands under.
+    struct Kept {
+        qrWeakRef<qrObject> object;
+        const qrObject* parent;
+    };
+    std::vector<Kept> KeptByPointer() {
+        std::vector<Kept> kept;
+        const auto add = [&kept](qrObject* object) {
+            if (object) kept.push_back(Kept{object, object->GetParent()});
+        };
+        add(app->GetSceneRoot());
+        add(app->GetCamera());
+        add(Story().GetScreenContainer());
+        const vylScene& scene = Story().GetCurrentPage()->GetScene();
+        for (unsigned i = 0; i < scene.GetLayerCount(); ++i)
+            add(scene.GetLayerByIndex(i)->GetRoot());
+        for (const vylOpenScreen& open : Story().OnStage().GetOpenScreens())
+            add(open.root);
+        add(vylChoiceMenuManager::Instance()->GetOpenMenu());
+        if (const vylObject* hotspot = scene.FindObject("hs"))
+            add(dynamic_cast<vylClickableRegion&>(*hotspot->GetInstance()).GetCaption());
+        return kept;
+    }
+    // The names of the scene objects under the stage root.
+    std::vector<std::string> Standing() const {
+        std::vector<std::string> names;
+        std::vector<const qrObject*> toVisit{app->GetSceneRoot()};
+        while (!toVisit.empty()) {
+            const qrObject* at = toVisit.back();
+            toVisit.pop_back();
+            names.push_back(at->GetName());
+            toVisit.insert(toVisit.end(), at->GetChildren().begin(), at->GetChildren().end());
+        }
+        return names;
+    }
+    bool Stands(const std::string& name) const {
+        const std::vector<std::string> names = Standing();
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+
+    test::ScopedGLContext context;
+    std::unique_ptr<vylApplication> app;
+};
+
+// Each path a script has to what the player keeps by pointer, destroyed at once and after a
+// time: it stays where it stood, the log says so, and what the story does next with it works (an
+// object made in the layer, the screen closed with or without its fade, a screen opened over a
+// page drawn, the menu closed by a page change, the hotspot renamed). The story's own objects
+// inside, by their own handles or bare ones, still go.
+TEST_F(StageReachTest, WhatThePlayerKeepsByPointerStaysWhenAScriptDestroysItAndTheStoryGoesOn) {
+    struct Case {
+        const char* what;
+        const char* before; // what the story does first
+        const char* reach;  // the object a script destroys
+        const char* after;  // what the story does next
+        const char* gone;   // the object that goes; null: it stays, refused with a line
+    };
+    const Case cases[] = {
+        {"a layer's container", "", "Scene.GetLayer('Main').GetRootObject()",
+         "Scene.CreateObjectByType('Group', Scene.GetLayer('Main'));", nullptr},
+        {"a shared layer's container", "", "Scene.GetObject('h0').parent",
+         "Scene.CreateObjectByType('Group', Scene.GetLayer('HUD'));", nullptr},
+        {"a layer's container from the camera", "", "Scene.GetObject('p0').parent.parent.GetChild('Main')",
+         "Scene.CreateObjectByType('Group', Scene.GetLayer('Main'));", nullptr},
+        {"a layer's container by its index", "", "Scene.GetObject('p0').parent.parent.GetChild(0)",
+         "Scene.CreateObjectByType('Group', Scene.GetLayer('Main'));", nullptr},
+        {"a screen's container", "Novel.OpenScreen('A');", "Scene.GetObject('a0').parent",
+         "Novel.CloseScreen();", nullptr},
+        {"a fading screen's container", "Novel.OpenScreen('F');", "Scene.GetObject('f0').parent",
+         "Novel.CloseScreen();", nullptr},
+        {"the open screens' container", "Novel.OpenScreen('A');", "Scene.GetObject('a0').parent.parent",
+         "Novel.CloseScreen();", nullptr},
+        {"the camera", "", "Scene.GetObject('p0').parent.parent", "Novel.OpenScreen('A');", nullptr},
+        {"the camera from a screen", "Novel.OpenScreen('A');", "Scene.GetObject('a0').parent.parent.parent",
+         "Novel.CloseScreen();", nullptr},
+        {"the stage root", "", "Scene.GetObject('p0').parent.parent.parent", "Novel.OpenScreen('A');",
+         nullptr},
+        {"an open choice menu", "Novel.NextPage();",
+         "Scene.GetObject('q0').parent.parent.GetChild('Choices')", "Novel.NextPage();", nullptr},
+        {"a hotspot's caption", "", "Scene.GetObject('hs').GetChild(0)",
+         "Scene.GetObject('hs').name = 'door';", nullptr},
+        {"a story object in a layer", "", "Scene.GetObject('p0')",
+         "Scene.CreateObjectByType('Group', Scene.GetLayer('Main'));", "p0"},
+        {"a story object from its layer's container", "",
+         "Scene.GetLayer('Main').GetRootObject().GetChild(0)",
+         "Scene.CreateObjectByType('Group', Scene.GetLayer('Main'));", "p0"},
+        {"a part of a story object", "", "Scene.GetObject('g').GetChild(0)",
+         "Scene.CreateObjectByType('Group', Scene.GetLayer('Main'));", "g1"},
+        {"a story object on a screen", "Novel.OpenScreen('A');", "Scene.GetObject('a0')",
+         "Novel.CloseScreen();", "a0"},
+    };
+    for (const Case& c : cases) {
+        for (const char* time : {"0", "0.5"}) {
+            SCOPED_TRACE(std::string(c.what) + ", destroyed after " + time);
+            Play();
+            if (*c.before) Step(c.before);
+            const std::vector<Kept> kept = KeptByPointer();
+            const std::vector<std::string> standing = Standing();
+            Step(std::string("@reached = ") + c.reach + "; reached.Destroy(" + time + ");");
+            Frames(40);
+            for (const Kept& held : kept) {
+                ASSERT_NE(held.object.Get(), nullptr);
+                EXPECT_EQ(held.object.Get()->GetParent(), held.parent);
+            }
+            if (c.gone) {
+                EXPECT_FALSE(Stands(c.gone));
+                EXPECT_EQ(Standing().size(), standing.size() - 1);
+                EXPECT_EQ(LogText().find(kRefused), std::string::npos);
+            } else {
+                EXPECT_EQ(Standing(), standing);
+                const std::string log = LogText();
+                const std::size_t line = log.find(kRefused);
+                EXPECT_NE(line, std::string::npos);
+                EXPECT_NE(log.find(kStays, line), std::string::npos) << log;
+            }
+            Step(c.after);
+            Frames(80);
+            EXPECT_TRUE(app->GetStoryPlayer().IsRunning());
+        }
+    }
+}
+
+} // namespace
