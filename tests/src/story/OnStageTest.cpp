@@ -368,7 +368,8 @@ TEST_F(OnStageTest, WhatThePageBringsOnBesideAScreenFadingOutEndsItsFadeFirst) {
 // one named by `exitMake` in "HUD" and, the first to run, opens the screen named by `exitOpen`;
 // the first OnEnter closes the top screen when `enterClose` is set; the OnDestroy of a screen's
 // panel destroys the object named by `destroyKill`; a click opens the screen named by
-// `clickOpen`, or closes the top one when it names none.
+// `clickOpen`, or closes the top one when it names none. A jump to a screen's uid makes it the
+// page.
 const char* const kWalkStory = R"(<Story>
   <Global><Layer name="HUD"><Group name="h0" size="4,4"/><Group name="h1" size="4,4"/>
     <Group name="h2" size="4,4"/><Group name="h3" size="4,4"/><Group name="h4" size="4,4"/>
@@ -585,8 +586,11 @@ WalkStep Simple(WalkStep::Kind kind) {
 // through the page's scene and each open screen's through its own; each object of a shared
 // layer draws with the picture of the topmost member that shows the layer and keeps one (the
 // top open screen that shows it, else the page); the page's containers of the layers hold only
-// the page's pictures; the open screens are drawn in the order they stand; and what stands
-// drawn on stage, the page, the open screens and those still going out, stays within the bound.
+// the page's pictures; the open screens are drawn in the order they stand; a screen opening is
+// built with all the objects that fit beside what stands, those still going out making way; and
+// what stands drawn on stage, the page, the open screens and those still going out, stays within
+// the bound. Objects of a layer that neither the page (a screen a jump made the page may show
+// none) nor an open screen shows need not be drawn.
 class OnStageWalk : public OnStageTest {
 protected:
     // An object of the walk's layers: the two shared ones, and Mira in a screen's own layer.
