@@ -361,6 +361,8 @@ bool vylApplication::ScriptsAllowed() const {
 }
 
 void vylApplication::BindScriptEvents() {
+    // The reader's input events, which the player fires, belong to the same build.
+    player_.BindScriptEvents();
     UnbindScriptEvents();
     bool any = false;
     for (int i = 0; i < kStoryEventCount; ++i)

@@ -2,9 +2,11 @@
 // that destroys what its screen made in a shared layer, screens reopened in the mirror order,
 // what the page makes in its shared layer while a screen is open, what a screen's OnExit makes
 // there, a shared object a screen destroys, and a jump to a screen that is open; then seeded
-// random walks of opens, reopens, closes, page changes, saves and loads, entrances, and objects
-// made and destroyed in the shared layer by the page, the screens and their handlers, each step
-// checked against a small model of what the layer must hold.
+// random walks of opens, reopens and closes (by scripts, by handlers and by the reader's
+// clicks), page changes through page transitions, saves and loads, entrances, and objects made
+// and destroyed in two shared layers by the page, the screens and their handlers, each step
+// checked against a small model of what the layers must hold and which picture draws each
+// object.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include "app/vylApplication.h"
 #include "core/qrWeakRef.h"
 #include "core/qrXML.h"
+#include "input/qrInputManager.h"
 #include "platform/win32/TickCount.h"
 #include "saves/vylWxGameStateProvider.h"
 #include "scene/qrObject.h"
@@ -97,7 +100,9 @@ protected:
         Story().ReadStructure(&story);
         Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
         app->FitStageToScreen();
-        if (!scripts.empty()) ASSERT_TRUE(BuildScripts({{"story", scripts}}));
+        if (!scripts.empty()) {
+            ASSERT_TRUE(BuildScripts({{"story", scripts}}));
+        }
         ASSERT_TRUE(app->StartPlay());
     }
     void Frame() {
@@ -356,29 +361,41 @@ TEST_F(OnStageTest, WhatThePageBringsOnBesideAScreenFadingOutEndsItsFadeFirst) {
 
 // ---------------------------------------------------------------- the walk
 
-// "A" and "B" show "HUD"; "C" does not, and closes the others as it opens; "D" shows it and
-// fades out over a tenth of a second. Each screen's OnExit destroys the object named by
-// `exitKill` and makes one named by `exitMake` in "HUD"; the OnDestroy of its panel destroys the
-// one named by `destroyKill`.
+// The story's two layers, "HUD" and "Bar", are shown by both pages. "A" shows "HUD"; "B" both;
+// "C" neither, and closes the others as it opens; "D" shows "HUD" and fades out over a tenth of
+// a second; "E" shows "Bar" and slides out over as long. "Hall" comes in through a colour fade,
+// "Yard" through a crossfade. Each screen's OnExit destroys the object named by `exitKill`, makes
+// one named by `exitMake` in "HUD" and, the first to run, opens the screen named by `exitOpen`;
+// the first OnEnter closes the top screen when `enterClose` is set; the OnDestroy of a screen's
+// panel destroys the object named by `destroyKill`; a click opens the screen named by
+// `clickOpen`, or closes the top one when it names none. A jump to a screen's uid makes it the
+// page.
 const char* const kWalkStory = R"(<Story>
   <Global><Layer name="HUD"><Group name="h0" size="4,4"/><Group name="h1" size="4,4"/>
     <Group name="h2" size="4,4"/><Group name="h3" size="4,4"/><Group name="h4" size="4,4"/>
-    <Group name="h5" size="4,4"/><Group name="h6" size="4,4"/><Group name="h7" size="4,4"/></Layer></Global>
+    <Group name="h5" size="4,4"/><Group name="h6" size="4,4"/><Group name="h7" size="4,4"/></Layer>
+    <Layer name="Bar"><Group name="b0" size="4,4"/><Group name="b1" size="4,4"/>
+    <Group name="b2" size="4,4"/><Group name="b3" size="4,4"/></Layer></Global>
   <Chapter name="One">
     <Page name="Hall" uid="11"><Scene><Layer name="HUD" import="true"/><Layer name="Main">
-      <Group name="table" size="4,4"/></Layer></Scene><Action type="t-block" id="a" ticks="1000000000"/></Page>
-    <Page name="Yard" uid="12"><Scene><Layer name="Grass"/><Layer name="HUD" import="true"/></Scene>
+      <Group name="table" size="4,4"/></Layer><Layer name="Bar" import="true"/></Scene>
+      <Transition type="color" time="0.05" pause="false"/>
+      <Action type="t-block" id="a" ticks="1000000000"/></Page>
+    <Page name="Yard" uid="12"><Scene><Layer name="Grass"/><Layer name="Bar" import="true"/>
+      <Layer name="HUD" import="true"/></Scene><Transition type="cross" time="0.05" pause="false"/>
       <Action type="t-block" id="b" ticks="1000000000"/></Page>
   </Chapter>
   <Screens>
     <Screen name="A" uid="50"><Scene><Layer name="HUD" import="true"/>
       <Layer name="OwnA"><Group name="PanelA" size="4,4"/></Layer></Scene></Screen>
     <Screen name="B" uid="51"><Scene><Layer name="OwnB"><Group name="PanelB" size="4,4"/></Layer>
-      <Layer name="HUD" import="true"/></Scene></Screen>
+      <Layer name="HUD" import="true"/><Layer name="Bar" import="true"/></Scene></Screen>
     <Screen name="C" uid="52" exclusive="true"><Scene>
       <Layer name="OwnC"><Group name="PanelC" size="4,4"/></Layer></Scene></Screen>
     <Screen name="D" uid="53" transition="5" transition-time="0.1"><Scene><Layer name="HUD" import="true"/>
       <Layer name="OwnD"><Group name="PanelD" size="4,4"/></Layer></Scene></Screen>
+    <Screen name="E" uid="54" transition="3" transition-time="0.1"><Scene><Layer name="Bar" import="true"/>
+      <Layer name="OwnE"><Group name="PanelE" size="4,4"/></Layer></Scene></Screen>
   </Screens>
   <Cast><Member id="mira" name="Mira"><Group name="mira" size="4,4"/></Member></Cast>
 </Story>)";
@@ -386,7 +403,10 @@ const char* const kWalkStory = R"(<Story>
 const char* const kWalkScripts = R"(
 string exitKill = '';
 string exitMake = '';
+string exitOpen = '';
 string destroyKill = '';
+string clickOpen = '';
+bool enterClose = false;
 void Kill(const string &in name) {
     if (name == '') return;
     Object@ found = Scene.GetObject(name);
@@ -398,59 +418,120 @@ void Make(const string &in name) {
     Object@ made = Scene.CreateObjectByType('Group', hud);
     if (made !is null) made.name = name;
 }
-event A.OnExit { Kill(exitKill); Make(exitMake); }
-event B.OnExit { Kill(exitKill); Make(exitMake); }
-event C.OnExit { Kill(exitKill); Make(exitMake); }
-event D.OnExit { Kill(exitKill); Make(exitMake); }
+void Leaving() {
+    Kill(exitKill);
+    Make(exitMake);
+    if (exitOpen == '') return;
+    string opening = exitOpen;
+    exitOpen = '';
+    Novel.OpenScreen(opening);
+}
+void Entering() {
+    if (!enterClose) return;
+    enterClose = false;
+    Novel.CloseScreen();
+}
+event A.OnExit { Leaving(); }
+event B.OnExit { Leaving(); }
+event C.OnExit { Leaving(); }
+event D.OnExit { Leaving(); }
+event E.OnExit { Leaving(); }
+event A.OnEnter { Entering(); }
+event B.OnEnter { Entering(); }
+event C.OnEnter { Entering(); }
+event D.OnEnter { Entering(); }
+event E.OnEnter { Entering(); }
 event PanelA.OnDestroy { Kill(destroyKill); }
 event PanelB.OnDestroy { Kill(destroyKill); }
 event PanelC.OnDestroy { Kill(destroyKill); }
 event PanelD.OnDestroy { Kill(destroyKill); }
+event PanelE.OnDestroy { Kill(destroyKill); }
+event Novel.OnMouseClick { if (clickOpen == '') Novel.CloseScreen(); else Novel.OpenScreen(clickOpen); }
 )";
 
-// With the page's eight and each screen's, a few screens over it reach the bound: screens are
-// built without some of their objects, and scripts are refused some.
+// With the page's thirteen and each screen's, a few screens over it reach the bound: screens are
+// built without some of their objects, and scripts and entrances are refused some.
 constexpr std::size_t kWalkBound = 40;
+
+const char* const kMira = "Actor: mira";
 
 // One step of a walk. `by` is who acts: 0 the page, else the screen on top.
 struct WalkStep {
-    enum Kind { kOpen, kClose, kChangePage, kSave, kLoad, kActorEnter, kMake, kDestroy, kWait };
+    enum Kind {
+        kOpen,
+        kClose,
+        kClick,
+        kChangePage,
+        kJump,
+        kSave,
+        kLoad,
+        kActorEnter,
+        kMake,
+        kDestroy,
+        kWait
+    };
     explicit WalkStep(Kind what, char which = 0) : kind(what), screen(which) {}
     Kind kind;
-    char screen = 0;         // kOpen
-    char by = 0;             // kMake, kDestroy, kActorEnter
-    std::string name;        // kMake: what to name it; kDestroy: what to destroy
-    std::string exitKill;    // kClose and kOpen (for what an exclusive screen closes)
-    std::string destroyKill; // the same
-    std::string exitMake;    // the same
+    char screen = 0;           // kOpen, kJump; kClick: the screen it opens, 0 for a close
+    char by = 0;               // kMake, kDestroy
+    std::string layer = "HUD"; // kMake, kActorEnter
+    std::string name;          // kMake: what to name it; kDestroy: what to destroy
+    // What the handlers do in steps that open or close screens (kOpen, kClose, kClick).
+    std::string exitKill;
+    std::string destroyKill;
+    std::string exitMake;
+    char exitOpen = 0;
+    bool enterClose = false;
+
+    WalkStep ExitOpens(char which) const {
+        WalkStep step = *this;
+        step.exitOpen = which;
+        return step;
+    }
+    WalkStep EnterCloses() const {
+        WalkStep step = *this;
+        step.enterClose = true;
+        return step;
+    }
 
     std::string Text() const {
         const std::string who = by ? "the top screen" : "the page";
-        std::string handlers;
-        if (!exitKill.empty() || !destroyKill.empty() || !exitMake.empty())
-            handlers = " (OnExit destroys '" + exitKill + "' and makes '" + exitMake +
-                       "', OnDestroy destroys '" + destroyKill + "')";
         switch (kind) {
         case kOpen:
-            return std::string("open ") + screen + (screen == 'C' ? handlers : "");
+            return std::string("open ") + screen + Handlers();
         case kClose:
-            return "close the top screen" + handlers;
+            return "close the top screen" + Handlers();
+        case kClick:
+            return (screen ? std::string("a click opens ") + screen : "a click closes the top screen") +
+                   Handlers();
         case kChangePage:
             return "change the page";
+        case kJump:
+            return std::string("jump to ") + screen;
         case kSave:
             return "save";
         case kLoad:
             return "load";
         case kActorEnter:
-            return "Mira enters HUD";
+            return "Mira enters " + layer;
         case kMake:
-            return who + " makes '" + name + "' in HUD";
+            return who + " makes '" + name + "' in " + layer;
         case kDestroy:
             return who + " destroys '" + name + "'";
         case kWait:
             return "a tenth of a second";
         }
         return "?";
+    }
+    std::string Handlers() const {
+        std::string said;
+        const auto say = [&said](const std::string& what) { said += (said.empty() ? " (" : ", ") + what; };
+        if (!exitKill.empty()) say("OnExit destroys '" + exitKill + "'");
+        if (!exitMake.empty()) say("OnExit makes '" + exitMake + "'");
+        if (exitOpen) say(std::string("OnExit opens ") + exitOpen);
+        if (enterClose) say("OnEnter closes the top screen");
+        if (!destroyKill.empty()) say("OnDestroy destroys '" + destroyKill + "'");
+        return said.empty() ? said : said + ")";
     }
 };
 
@@ -465,10 +546,15 @@ WalkStep Close(const std::string& exitKill = "", const std::string& destroyKill 
     step.exitMake = exitMake;
     return step;
 }
-WalkStep Make(char by, const std::string& name) {
+// A click whose handler opens the screen, or closes the top one for 0.
+WalkStep Click(char screen) {
+    return WalkStep(WalkStep::kClick, screen);
+}
+WalkStep Make(char by, const std::string& name, const std::string& layer = "HUD") {
     WalkStep step(WalkStep::kMake);
     step.by = by;
     step.name = name;
+    step.layer = layer;
     return step;
 }
 WalkStep Destroy(char by, const std::string& name) {
@@ -477,26 +563,62 @@ WalkStep Destroy(char by, const std::string& name) {
     step.name = name;
     return step;
 }
+// A "goto" to the screen's uid.
+WalkStep Jump(char screen) {
+    return WalkStep(WalkStep::kJump, screen);
+}
+WalkStep Enter(const std::string& layer) {
+    WalkStep step(WalkStep::kActorEnter);
+    step.layer = layer;
+    return step;
+}
 WalkStep Simple(WalkStep::Kind kind) {
     return WalkStep(kind);
 }
 
-// Plays steps through the story application and checks each against the model: every object of
-// "HUD" came with the page or with a screen still open; nothing that came with a closed screen
-// stays; what a step destroys goes and nothing else does; every object of the layer is drawn on
-// stage, the page's found and moved through the page's scene and each open screen's through its
-// own; the page's container of the layer holds only the page's pictures; and what stands drawn
-// on stage, the page and the open screens, stays within the bound.
+// Plays steps through the story application and checks each against the model. Every object of
+// "HUD" and "Bar" came with the page or with a screen still open, and only as the step said (what
+// a script made, Mira entering, what a load brought back); nothing that came with a closed
+// screen stays; what a step destroys goes and nothing else does. Mira's entrance lands in the
+// layer it names (else the first layer of the scene she enters) unless the bound refuses her, as
+// a script's object does, exactly when it would pass the bound; the cast lists her while she
+// stands, and not once she left. Every object is drawn on stage, the page's found and moved
+// through the page's scene and each open screen's through its own; each object of a shared
+// layer draws with the picture of the topmost member that shows the layer and keeps one (the
+// top open screen that shows it, else the page); the page's containers of the layers hold only
+// the page's pictures; the open screens are drawn in the order they stand; a screen opening is
+// built with all the objects that fit beside what stands, those still going out making way; and
+// what stands drawn on stage, the page, the open screens and those still going out, stays within
+// the bound. Objects of a layer that neither the page (a screen a jump made the page may show
+// none) nor an open screen shows need not be drawn.
 class OnStageWalk : public OnStageTest {
 protected:
+    // An object of the walk's layers: the two shared ones, and Mira in a screen's own layer.
     struct Known {
         qrWeakRef<vylObject> object;
         std::string name;
-        char owner;           // 0: the page
+        char owner; // 0: the page
+        std::string layer;
         const vylObject* was; // what it was when it came, to be told once it is gone
     };
     // What a step destroys, as it stood before the step.
     using Gone = std::set<const vylObject*>;
+    // What a step may bring into a layer: what must come (it fits beside what stands on stage),
+    // what the bound refuses, and what may come (a load's).
+    struct Arrival {
+        enum Expect { kMust, kRefused, kMay };
+        std::string name;
+        std::string layer;
+        char owner;
+        Expect expect;
+    };
+    // What the screen handlers of a step do, as far as the model has played them.
+    struct Handlers {
+        std::string exitKill;
+        std::string destroyKill;
+        char exitOpen = 0;
+        bool enterClose = false;
+    };
 
     void Begin() {
         Play(kWalkScripts, kWalkStory);
@@ -504,16 +626,18 @@ protected:
         owned->Scan("Save/", vylProjectManager::Instance()->GetProjectId());
         app->GetGameStateManager().SetProvider(std::move(owned));
         known.clear();
-        for (const auto& object : Hud().GetObjects())
-            known.push_back(Known{object.get(), object->GetName(), 0, object.get()});
+        for (const char* layer : {"HUD", "Bar"})
+            for (const auto& object : Story().FindGlobalLayer(layer)->GetObjects())
+                known.push_back(Known{object.get(), object->GetName(), 0, layer, object.get()});
         open.clear();
         page = "Hall";
         saved = false;
+        mira = nullptr;
     }
 
     // The next step of a seeded walk, what a reader's story might do in any order, chosen by
-    // what stands now: a screen to close when one is open, an object the layer holds to destroy
-    // (or one it does not, or none).
+    // what stands now: a screen to close when one is open, an object the layers hold to destroy
+    // (or one they do not, or none).
     WalkStep Next(std::mt19937& random) {
         const auto pick = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
         const auto anyName = [&]() -> std::string {
@@ -521,31 +645,42 @@ protected:
             if (choice < known.size()) return known[choice].object->IsActor() ? "" : known[choice].name;
             return choice == known.size() ? "nothing" : "";
         };
+        const auto anyScreen = [&pick] { return static_cast<char>('A' + pick(5)); };
+        const auto anyLayer = [&pick] { return std::string(pick(2) ? "HUD" : "Bar"); };
         const std::size_t roll = pick(100);
         WalkStep step(WalkStep::kWait);
-        if (roll < 28) {
-            step = Open(static_cast<char>('A' + pick(4)));
-        } else if (roll < 42 && !open.empty()) {
+        if (roll < 25) {
+            step = Open(anyScreen());
+        } else if (roll < 37 && !open.empty()) {
             step = Close();
-        } else if (roll < 44) {
+        } else if (roll < 40) {
+            step = Click(pick(2) ? anyScreen() : 0);
+        } else if (roll < 42) {
             step = Simple(WalkStep::kChangePage);
+        } else if (roll < 44) {
+            step = Jump(anyScreen());
         } else if (roll < 48) {
             step = Simple(saved && pick(2) ? WalkStep::kLoad : WalkStep::kSave);
         } else if (roll < 53) {
-            step = Simple(WalkStep::kActorEnter);
-        } else if (roll < 77) {
+            step = Enter(anyLayer());
+        } else if (roll < 76) {
             step.kind = WalkStep::kMake;
-        } else if (roll < 96) {
+        } else if (roll < 95) {
             step.kind = WalkStep::kDestroy;
             step.name = anyName();
         }
         if (step.kind == WalkStep::kMake || step.kind == WalkStep::kDestroy)
             step.by = open.empty() || pick(2) ? 0 : 'T';
-        if (step.kind == WalkStep::kMake) step.name = (step.by ? "s" : "p") + std::to_string(made++);
-        if (step.kind == WalkStep::kClose || step.kind == WalkStep::kOpen) {
+        if (step.kind == WalkStep::kMake) {
+            step.name = (step.by ? "s" : "p") + std::to_string(made++);
+            step.layer = anyLayer();
+        }
+        if (step.kind == WalkStep::kClose || step.kind == WalkStep::kOpen || step.kind == WalkStep::kClick) {
             step.exitKill = anyName();
             step.destroyKill = anyName();
             step.exitMake = pick(2) ? "x" + std::to_string(made++) : "";
+            step.exitOpen = pick(5) ? 0 : anyScreen();
+            step.enterClose = pick(6) == 0;
         }
         return step;
     }
@@ -578,36 +713,124 @@ protected:
         return Walk(count, [this, &random](std::size_t) { return Next(random); });
     }
 
-    static bool ShowsHud(char screen) { return screen != 'C'; }
+    // Whether the screen shows the layer.
+    static bool ScreenShows(char screen, const std::string& layer) {
+        if (layer == "HUD") return screen == 'A' || screen == 'B' || screen == 'D';
+        if (layer == "Bar") return screen == 'B' || screen == 'E';
+        return layer == std::string("Own") + screen;
+    }
+    // The screen a jump to its uid made the page; 0 when the page is one of the story's pages.
+    char PageScreen() const { return page.size() == 1 ? page.front() : 0; }
+    // Whether the member (0: the page, else an open screen) shows the layer; the story's pages
+    // show both shared layers.
+    bool Shows(char member, const std::string& layer) const {
+        if (member) return ScreenShows(member, layer);
+        return PageScreen() ? ScreenShows(PageScreen(), layer) : layer == "HUD" || layer == "Bar";
+    }
+    // The layer of a scene an actor joins when it shows none of the name she gives: its first.
+    std::string FirstLayer(char member) const {
+        const char screen = member ? member : PageScreen();
+        switch (screen) {
+        case 'A':
+        case 'D':
+            return "HUD";
+        case 'E':
+            return "Bar";
+        default:
+            return std::string("Own") + screen;
+        }
+    }
+    // What scripts made: the walk names it "p", "s" or "x" and a number.
+    static bool MadeByScript(const std::string& name) {
+        return !name.empty() && std::string("psx").find(name.front()) != std::string::npos;
+    }
     char Top() const { return open.empty() ? 0 : open.back(); }
-    // The object of that name the layer holds; null when none.
-    const vylObject* InHud(const std::string& name) const {
+    vylScreenPage* ScreenOf(char screen) const {
+        return static_cast<vylScreenPage*>(Story().ResolveDestination(50 + screen - 'A'));
+    }
+    const vylScene& PageScene() const { return Story().GetCurrentPage()->GetScene(); }
+    // The story layer the known object stands in: a shared one, or a screen's own.
+    const vylSceneLayer* LayerOf(const Known& k) const {
+        if (k.layer == "HUD" || k.layer == "Bar") return Story().FindGlobalLayer(k.layer);
+        return ScreenOf(k.layer.back())->GetScene().GetLayer(k.layer);
+    }
+    // Whether the page or an open screen shows the layer, so that its objects are drawn.
+    bool Shown(const std::string& layer) const {
+        return Shows(0, layer) ||
+               std::any_of(open.begin(), open.end(), [&](char screen) { return Shows(screen, layer); });
+    }
+    // The container an open screen is drawn in; null when it is not open.
+    const qrObject* RootOf(char screen) const {
+        for (const vylOpenScreen& shown : Story().OnStage().GetOpenScreens())
+            if (shown.screen->GetName().front() == screen) return shown.root;
+        return nullptr;
+    }
+    // The object of that name the member finds in the layers it shows, as a script's
+    // GetObject would; null when none.
+    const Known* Find(const std::string& name, char member) const {
         for (const Known& k : known)
-            if (k.name == name) return k.was;
+            if (k.name == name && Shows(member, k.layer)) return &k;
         return nullptr;
     }
     // Whether the screen's panel stands, so that its OnDestroy handler runs as it closes.
-    bool PanelStands(char screen) {
-        const vylScreenPage* shown =
-            static_cast<vylScreenPage*>(Story().ResolveDestination(50 + screen - 'A'));
-        const vylObject* panel =
-            shown ? shown->GetScene().FindObject(std::string("Panel") + screen) : nullptr;
+    bool PanelStands(char screen) const {
+        const vylObject* panel = ScreenOf(screen)->GetScene().FindObject(std::string("Panel") + screen);
         return panel && panel->GetInstance();
     }
-    // What the top screen's close destroys besides what came with it.
-    void PredictClose(const WalkStep& step, Gone& gone) {
-        const char closing = Top();
-        if (ShowsHud(closing)) {
-            if (PanelStands(closing)) gone.insert(InHud(step.destroyKill));
-            gone.insert(InHud(step.exitKill));
-        }
-        for (const Known& k : known)
-            if (k.owner == closing) gone.insert(k.was);
-        open.pop_back();
+    // The objects of the scene's layers, each of the walk's objects one scene object.
+    static std::size_t ObjectsOf(const vylScene& scene) {
+        std::size_t count = 0;
+        for (unsigned l = 0; l < scene.GetLayerCount(); ++l)
+            count += scene.GetLayerByIndex(l)->GetObjects().size();
+        return count;
     }
+    // What stands in the containers of closed screens still going out.
+    std::size_t Going() const {
+        std::set<const qrObject*> roots;
+        for (const vylOpenScreen& shown : Story().OnStage().GetOpenScreens())
+            roots.insert(shown.root);
+        std::size_t count = 0;
+        for (const qrObject* root : Story().GetScreenContainer()->GetChildren())
+            if (!roots.count(root)) count += root->GetChildCount();
+        return count;
+    }
+    // What stands on stage as the bound counts it: the objects of every scene on stage, the page
+    // and each open screen, each with the shared layers it lists, and what stands in the
+    // containers of closed screens still going out.
+    std::size_t Standing() const {
+        std::size_t count = ObjectsOf(PageScene()) + Going();
+        for (const vylOpenScreen& shown : Story().OnStage().GetOpenScreens())
+            count += ObjectsOf(shown.screen->GetScene());
+        return count;
+    }
+    // How many objects the screen, opening afresh over the screens that stand, is built with:
+    // all that fit beside what stands on stage, the screens still going out making way first
+    // when its objects would not fit beside them. False when it does not open so.
+    bool Built(char screen, std::size_t& objects, bool& endsGoing) const {
+        if (std::find(open.begin(), open.end(), screen) != open.end() || screen == PageScreen()) return false;
+        if (screen == 'C' && !open.empty()) return false;
+        objects = ObjectsOf(ScreenOf(screen)->GetScene());
+        const std::size_t standing = Standing(), going = Going();
+        std::size_t room = standing < kWalkBound ? kWalkBound - standing : 0;
+        endsGoing = objects > room && going > 0;
+        if (endsGoing) room = standing - going < kWalkBound ? kWalkBound - (standing - going) : 0;
+        objects = std::min(objects, room);
+        return true;
+    }
+    // Whether one object more comes on stage, the closed screens still going out making way
+    // first when it would not fit beside them, or the bound refuses it.
+    Arrival::Expect Fits(bool& endsGoing) const {
+        const std::size_t standing = Standing(), going = Going();
+        endsGoing = standing >= kWalkBound && going > 0;
+        return standing - (endsGoing ? going : 0) < kWalkBound ? Arrival::kMust : Arrival::kRefused;
+    }
+
     void SetHandlers(const WalkStep& step) {
         Run("exitKill = '" + step.exitKill + "'; destroyKill = '" + step.destroyKill + "'; exitMake = '" +
-            step.exitMake + "';");
+            step.exitMake + "'; exitOpen = '" + (step.exitOpen ? std::string(1, step.exitOpen) : "") +
+            "'; enterClose = " + (step.enterClose ? "true" : "false") + "; clickOpen = '" +
+            (step.kind == WalkStep::kClick && step.screen ? std::string(1, step.screen) : "") + "';");
+        handlers = Handlers{step.exitKill, step.destroyKill, step.exitOpen, step.enterClose};
     }
     void Run(const std::string& statement) {
         EXPECT_TRUE(engine->ExecuteString(statement))
@@ -615,63 +838,166 @@ protected:
     }
     static std::string Scene(char by) { return by ? "Scene" : "Novel.GetCurrentPage().GetScene()"; }
 
+    // The screen commands queued (0 closes the top screen, else the screen opens) played frame by
+    // frame, each frame's in the model first, and then those its handlers queued in the next.
+    // A screen opening alone in its frame is checked as it was built, before anything else
+    // comes into it: the first such fault, or empty.
+    std::string Settle(std::vector<char> commands, Gone& gone) {
+        for (int frame = 0; frame < 4 && !commands.empty(); ++frame) {
+            later.clear();
+            std::size_t objects = 0;
+            bool endsGoing = false;
+            const char alone = commands.size() == 1 ? commands.front() : 0;
+            const bool built = alone && Built(alone, objects, endsGoing);
+            for (const char command : commands)
+                if (command)
+                    PredictOpen(command, gone);
+                else
+                    PredictClose(gone);
+            Frame();
+            commands = later;
+            const qrObject* root = built ? RootOf(alone) : nullptr;
+            if (root && root->GetChildCount() != objects)
+                return std::string(1, alone) + " was built with " + std::to_string(root->GetChildCount()) +
+                       " objects, not " + std::to_string(objects);
+            if (root && endsGoing && Going() > 0)
+                return "the screens going out stayed beside " + std::string(1, alone);
+        }
+        return {};
+    }
+    // Opening the current screen, or the screen that is the page, does nothing; an exclusive
+    // screen closes every screen first, itself among them; only a screen that was not open runs
+    // its OnEnter.
+    void PredictOpen(char screen, Gone& gone) {
+        if (Top() == screen || screen == PageScreen()) return;
+        if (screen == 'C')
+            while (!open.empty())
+                PredictClose(gone);
+        const bool reopened = std::find(open.begin(), open.end(), screen) != open.end();
+        std::erase(open, screen);
+        open.push_back(screen);
+        if (reopened || !handlers.enterClose) return;
+        handlers.enterClose = false;
+        later.push_back(0);
+    }
+    // What the top screen's close destroys besides what came with it.
+    void PredictClose(Gone& gone) {
+        const char closing = Top();
+        if (!closing) return;
+        if (PanelStands(closing))
+            if (const Known* k = Find(handlers.destroyKill, closing)) gone.insert(k->was);
+        if (const Known* k = Find(handlers.exitKill, closing)) gone.insert(k->was);
+        for (const Known& k : known)
+            if (k.owner == closing) gone.insert(k.was);
+        open.pop_back();
+        if (!handlers.exitOpen) return;
+        later.push_back(handlers.exitOpen);
+        handlers.exitOpen = 0;
+    }
+    // The page is left: every screen closes with what came with it, and the page's own layers
+    // are as the story wrote them again (a screen's that a jump made the page).
+    void CloseAllInModel(Gone& gone) {
+        for (const Known& k : known)
+            if (k.owner || (k.layer != "HUD" && k.layer != "Bar")) gone.insert(k.was);
+        open.clear();
+        // Leaving the page, the cast lets go of its actors.
+        mira = nullptr;
+        // The handlers the page runs as it goes (a screen's that is the page) do nothing.
+        SetHandlers(WalkStep(WalkStep::kWait));
+    }
+
     // Plays one step and checks what it left.
     std::string Take(const WalkStep& step) {
         Gone gone;
-        char newOwner = -1; // who may bring objects in this step
+        std::vector<Arrival> arrivals;
+        bool loaded = false;
+        bool endsGoing = false;
+        std::string settled;
         switch (step.kind) {
-        case WalkStep::kOpen: {
-            // An exclusive screen closes every screen first, itself among them.
+        case WalkStep::kOpen:
             SetHandlers(step);
-            if (step.screen == 'C')
-                while (!open.empty())
-                    PredictClose(step, gone);
-            std::erase(open, step.screen);
-            open.push_back(step.screen);
-            Step(std::string("Novel.OpenScreen('") + step.screen + "');");
+            Run(std::string("Novel.OpenScreen('") + step.screen + "');");
+            settled = Settle({step.screen}, gone);
             break;
-        }
         case WalkStep::kClose:
             if (open.empty()) return Skip();
             SetHandlers(step);
-            PredictClose(step, gone);
-            Step("Novel.CloseScreen();");
+            Run("Novel.CloseScreen();");
+            settled = Settle({0}, gone);
+            break;
+        case WalkStep::kClick:
+            SetHandlers(step);
+            qrInputManager::Instance()->DispatchEvent(qrInputManager::kRightDown, 0, 0);
+            qrInputManager::Instance()->DispatchEvent(qrInputManager::kRightUp, 0, 0);
+            settled = Settle({step.screen}, gone);
             break;
         case WalkStep::kChangePage:
             page = page == "Hall" ? "Yard" : "Hall";
             CloseAllInModel(gone);
             Step("Novel.ChangePage(Novel.GetPage('" + page + "'));");
             break;
+        case WalkStep::kJump:
+            // A jump to a screen that is open is left out.
+            if (std::find(open.begin(), open.end(), step.screen) == open.end()) {
+                CloseAllInModel(gone);
+                page = std::string(1, step.screen);
+            }
+            Execute(R"(<Action type="goto" page-uid=")" + std::to_string(50 + step.screen - 'A') + R"("/>)");
+            Frame();
+            break;
         case WalkStep::kSave:
-            Step("Novel.SaveGameState(1);");
-            saved = true;
+            savedObjects.clear();
+            // What scripts made while the story plays is not written.
+            for (const Known& k : known)
+                if (!k.owner && !MadeByScript(k.name) && Shows(0, k.layer))
+                    savedObjects.push_back(Arrival{k.name, k.layer, 0, Arrival::kMay});
+            savedMira = Owner(mira) == 0 ? mira : nullptr;
             savedPage = page;
+            saved = true;
+            Step("Novel.SaveGameState(1);");
             break;
         case WalkStep::kLoad:
             if (!saved) return Skip();
+            // A game saved on a screen a jump made the page is refused while that screen is open.
+            if (savedPage.size() == 1 &&
+                std::find(open.begin(), open.end(), savedPage.front()) != open.end()) {
+                Step("Novel.LoadGameState(1);");
+                break;
+            }
             CloseAllInModel(gone);
             page = savedPage;
-            newOwner = 0;
+            arrivals = savedObjects;
+            // The cast lists again the actor the page held.
+            mira = savedMira;
+            loaded = true;
             Step("Novel.LoadGameState(1);");
             break;
         case WalkStep::kActorEnter:
-            newOwner = Top();
-            Execute(R"(<Action type="actor-enter" actor="mira" layer="HUD" location="1"/>)");
+            // An actor on stage stays where she stands.
+            if (!mira) {
+                const char top = Top();
+                arrivals.push_back(Arrival{kMira, Shows(top, step.layer) ? step.layer : FirstLayer(top), top,
+                                           Fits(endsGoing)});
+            }
+            Execute(R"(<Action type="actor-enter" actor="mira" layer=")" + step.layer +
+                    R"(" location="1"/>)");
             Frame();
             break;
         case WalkStep::kMake: {
             const char by = step.by ? Top() : 0;
             if (step.by && !by) return Skip();
-            newOwner = by;
-            Step("SceneLayer@ hud = " + Scene(by) +
-                 ".GetLayer('HUD'); if (hud !is null) { Object@ made = " + Scene(by) +
-                 ".CreateObjectByType('Group', hud); if (made !is null) made.name = '" + step.name + "'; }");
+            if (Shows(by, step.layer))
+                arrivals.push_back(Arrival{step.name, step.layer, by, Fits(endsGoing)});
+            Step("SceneLayer@ layer = " + Scene(by) + ".GetLayer('" + step.layer +
+                 "'); if (layer !is null) { Object@ made = " + Scene(by) +
+                 ".CreateObjectByType('Group', layer); if (made !is null) made.name = '" + step.name +
+                 "'; }");
             break;
         }
         case WalkStep::kDestroy: {
             const char by = step.by ? Top() : 0;
             if (step.by && !by) return Skip();
-            if (!by || ShowsHud(by)) gone.insert(InHud(step.name));
+            if (const Known* k = Find(step.name, by)) gone.insert(k->was);
             if (!step.name.empty())
                 Step("Object@ found = " + Scene(by) + ".GetObject('" + step.name +
                      "'); if (found !is null) found.Destroy();");
@@ -682,21 +1008,26 @@ protected:
             break;
         }
         Frame();
-        return Check(gone, newOwner);
+        if (!settled.empty()) return settled;
+        std::string fault = Check(gone, arrivals);
+        if (fault.empty() && loaded) fault = CheckLoaded();
+        if (fault.empty() && endsGoing && Going() > 0)
+            fault = "the screens going out stayed beside what came";
+        return fault;
     }
 
     std::string Skip() {
         skipped = true;
         return {};
     }
-
-    void CloseAllInModel(Gone& gone) {
+    // Who the object came with: 0 for the page, -1 when it is not known.
+    char Owner(const vylObject* object) const {
         for (const Known& k : known)
-            if (k.owner) gone.insert(k.was);
-        open.clear();
+            if (k.was == object) return k.owner;
+        return -1;
     }
 
-    std::string Check(const Gone& gone, char newOwner) {
+    std::string Check(const Gone& gone, std::vector<Arrival> arrivals) {
         if (!Playing()) return "the story ended";
         if (Story().GetCurrentPage()->GetName() != page)
             return "the page is " + Story().GetCurrentPage()->GetName();
@@ -705,30 +1036,80 @@ protected:
             stack.insert(stack.begin(), shown.screen->GetName().front());
         if (stack != std::string(open.begin(), open.end())) return "the screens open are '" + stack + "'";
 
-        // What the layer holds against what the model says it must.
+        // What the layers hold against what the model says they must.
         std::vector<Known> now;
         for (const Known& k : known) {
             const vylObject* object = k.object.Get();
-            const bool held = object && Hud().IndexOfObject(object) >= 0;
+            const vylSceneLayer* layer = LayerOf(k);
+            const bool held = object && layer && layer->IndexOfObject(object) >= 0;
             const bool destroyed = gone.count(k.was) > 0;
             if (destroyed && held)
                 return "'" + k.name + "', which came with " +
-                       (k.owner ? std::string(1, k.owner) : "the page") + ", stayed in HUD";
-            if (!destroyed && !held) return "'" + k.name + "' left HUD";
-            if (held) now.push_back(k);
+                       (k.owner ? std::string(1, k.owner) : "the page") + ", stayed in " + k.layer;
+            if (!destroyed && !held) return "'" + k.name + "' left " + k.layer;
+            if (held)
+                now.push_back(k);
+            else if (k.was == mira)
+                mira = nullptr;
         }
-        for (const auto& object : Hud().GetObjects()) {
-            const bool listed = std::any_of(
-                now.begin(), now.end(), [&object](const Known& k) { return k.object.Get() == object.get(); });
-            if (listed) continue;
-            const std::string name = object->GetName();
-            if (newOwner < 0) return "'" + name + "' stands in HUD, brought by nothing";
-            if (newOwner == 0 && (name.front() == 's' || name.front() == 'x'))
-                return "'" + name + "' came back to the page's HUD";
-            now.push_back(Known{object.get(), name, newOwner, object.get()});
+        const auto arrive = [&](vylObject& object, const std::string& layer) -> std::string {
+            const bool listed = std::any_of(now.begin(), now.end(),
+                                            [&object](const Known& k) { return k.object.Get() == &object; });
+            if (listed) return {};
+            const std::string name = object.GetName();
+            const auto arrival = std::find_if(arrivals.begin(), arrivals.end(), [&](const Arrival& a) {
+                return a.name == name && a.layer == layer;
+            });
+            if (arrival == arrivals.end())
+                return "'" + name + "' stands in " + layer + ", brought by nothing";
+            if (arrival->expect == Arrival::kRefused)
+                return "'" + name + "' came into " + layer + " past the bound";
+            now.push_back(Known{&object, name, arrival->owner, layer, &object});
+            if (name == kMira && object.IsActor()) mira = &object;
+            arrivals.erase(arrival);
+            return {};
+        };
+        for (const char* layer : {"HUD", "Bar"})
+            for (const auto& object : Story().FindGlobalLayer(layer)->GetObjects())
+                if (std::string fault = arrive(*object, layer); !fault.empty()) return fault;
+        // An actor joins a screen's own layer when it shows none of the name she gives (the
+        // screen's that is the page too).
+        std::vector<char> screens = open;
+        if (PageScreen()) screens.push_back(PageScreen());
+        for (const char screen : screens) {
+            const std::string own = std::string("Own") + screen;
+            for (const auto& object : ScreenOf(screen)->GetScene().GetLayer(own)->GetObjects())
+                if (object->IsActor())
+                    if (std::string fault = arrive(*object, own); !fault.empty()) return fault;
         }
+        for (const Arrival& arrival : arrivals)
+            if (arrival.expect == Arrival::kMust)
+                return "'" + arrival.name + "' did not come into " + arrival.layer;
         known = std::move(now);
+
+        // The cast lists Mira while she stands, and no one else.
+        const vylObject* listed = Story().GetCast().GetActorObject("mira");
+        if (listed != mira)
+            return std::string("the cast lists ") + (listed ? "a Mira" : "no Mira") + " where " +
+                   (mira ? "one stands" : "none stands");
         return CheckDrawn();
+    }
+
+    // After a load: what the page held when saved is back, as far as the bound lets it.
+    std::string CheckLoaded() {
+        std::size_t missing = 0;
+        std::string first;
+        for (const Arrival& kept : savedObjects) {
+            const bool back = std::any_of(known.begin(), known.end(), [&kept](const Known& k) {
+                return k.name == kept.name && k.layer == kept.layer && !k.owner;
+            });
+            if (back) continue;
+            if (first.empty()) first = kept.name;
+            ++missing;
+        }
+        if (missing > 0 && Standing() + missing <= kWalkBound)
+            return "'" + first + "', which the page held when saved, did not come back";
+        return {};
     }
 
     // Whether the live object stands on stage: under the page's stage, not under a screen's
@@ -747,35 +1128,86 @@ protected:
             if (at == app->GetCamera()) return true;
         return false;
     }
+    // Who keeps the live object: an open screen, a screen going out, the page, or nothing on
+    // stage.
+    std::string KeeperOf(const qrObject* live) const {
+        for (const qrObject* at = live; at; at = at->GetParent()) {
+            for (const vylOpenScreen& shown : Story().OnStage().GetOpenScreens())
+                if (shown.root == at) return shown.screen->GetName();
+            if (at == Story().GetScreenContainer()) return "a screen going out";
+            if (at == app->GetCamera()) return "the page";
+        }
+        return "nothing on stage";
+    }
+    // The member's pictures of the object: those of its name in the page's container of the
+    // layer, or in the open screen's container.
+    std::vector<const qrObject*> PicturesOf(char member, const Known& k) const {
+        const qrObject* container = member ? RootOf(member) : PageScene().GetLayer(k.layer)->GetRoot();
+        std::vector<const qrObject*> pictures;
+        for (const qrObject* child : container->GetChildren())
+            if (child->GetName() == k.name) pictures.push_back(child);
+        return pictures;
+    }
+    // An object of a shared layer draws with the picture of the topmost member that shows the
+    // layer and keeps one: the open screens from the top, then the page. Pictures are told by
+    // name: a Mira the cast let go of as the page changed stays with her name beside the next
+    // one, and neither is checked while both stand.
+    std::string CheckTopDrawing(const Known& k) const {
+        const bool named = std::count_if(known.begin(), known.end(),
+                                         [&k](const Known& other) { return other.name == k.name; }) == 1;
+        if (!named) return {};
+        const qrObject* live = k.object->GetInstance();
+        std::vector<char> members(open.rbegin(), open.rend());
+        members.push_back(0);
+        for (const char member : members) {
+            if (!Shows(member, k.layer)) continue;
+            const std::vector<const qrObject*> pictures = PicturesOf(member, k);
+            if (pictures.empty()) continue;
+            if (std::find(pictures.begin(), pictures.end(), live) != pictures.end()) return {};
+            return "'" + k.name + "' draws with the picture " + KeeperOf(live) + " keeps, below " +
+                   (member ? std::string(1, member) : "the page") + "'s";
+        }
+        return {};
+    }
 
     std::string CheckDrawn() {
-        const vylScene& pageScene = Story().GetCurrentPage()->GetScene();
+        const vylScene& pageScene = PageScene();
         for (const Known& k : known) {
             const vylObject* object = k.object.Get();
+            if (!Shown(k.layer)) continue;
             if (!OnStage(object->GetInstance())) return "'" + k.name + "' is not drawn";
-            if (object->IsActor()) continue;
-            const vylScene* scene = &pageScene;
-            if (k.owner) {
-                if (!ShowsHud(k.owner)) continue;
-                scene =
-                    &static_cast<vylScreenPage*>(Story().ResolveDestination(50 + k.owner - 'A'))->GetScene();
-            }
+            if (k.layer != "HUD" && k.layer != "Bar") continue;
+            if (std::string fault = CheckTopDrawing(k); !fault.empty()) return fault;
+            if (object->IsActor() || !Shows(k.owner, k.layer)) continue;
+            const vylScene* scene = k.owner ? &ScreenOf(k.owner)->GetScene() : &pageScene;
             if (scene->FindObject(k.name) != object)
                 return "'" + k.name + "' is not found by " + (k.owner ? std::string(1, k.owner) : "the page");
         }
-        // The page's container of the layer holds the page's pictures alone.
+        // The page's containers of the layers hold the page's pictures alone.
         const vylScene::PageDrawing pageDrawing = Story().PageDrawings();
-        std::set<const qrObject*> pictures;
-        for (const auto& object : Hud().GetObjects()) {
-            qrObject* live = object->GetInstance();
-            if (pageDrawing && !pageDrawing(*object, live)) continue;
-            pictures.insert(live);
+        for (const char* name : {"HUD", "Bar"}) {
+            if (!Shows(0, name)) continue;
+            std::set<const qrObject*> pictures;
+            for (const auto& object : Story().FindGlobalLayer(name)->GetObjects()) {
+                qrObject* live = object->GetInstance();
+                if (pageDrawing && !pageDrawing(*object, live)) continue;
+                pictures.insert(live);
+            }
+            for (const qrObject* child : pageScene.GetLayer(name)->GetRoot()->GetChildren())
+                if (!pictures.count(child))
+                    return "the page's " + std::string(name) + " draws '" + child->GetName() +
+                           "', which it does not hold";
         }
-        const qrObject* hudRoot = pageScene.GetLayer("HUD")->GetRoot();
-        for (const qrObject* child : hudRoot->GetChildren())
-            if (!pictures.count(child))
-                return "the page's HUD draws '" + child->GetName() + "', which it does not hold";
-        // What stands drawn: the page's layers, the open screens and those still fading out.
+        // The open screens are drawn in the order they stand, the top one last.
+        std::vector<const qrObject*> stacked;
+        for (const vylOpenScreen& shown : Story().OnStage().GetOpenScreens())
+            stacked.insert(stacked.begin(), shown.root);
+        std::vector<const qrObject*> drawnInOrder;
+        for (const qrObject* root : Story().GetScreenContainer()->GetChildren())
+            if (std::find(stacked.begin(), stacked.end(), root) != stacked.end())
+                drawnInOrder.push_back(root);
+        if (drawnInOrder != stacked) return "the open screens are drawn out of their order";
+        // What stands drawn: the page's layers, the open screens and those still going out.
         std::size_t drawn = 0;
         for (unsigned l = 0; l < pageScene.GetLayerCount(); ++l)
             drawn += pageScene.GetLayerByIndex(l)->GetRoot()->GetChildCount();
@@ -788,13 +1220,20 @@ protected:
     std::vector<Known> known;
     std::vector<char> open; // the top last
     std::string page;
+    Handlers handlers;
+    std::vector<char> later; // the screen commands the handlers queued for the next frame
+    // The Mira the cast lists, which stands on stage; null when none.
+    const vylObject* mira = nullptr;
     bool saved = false;
     std::string savedPage;
+    std::vector<Arrival> savedObjects; // what the page held
+    const vylObject* savedMira = nullptr;
     bool skipped = false;
     int made = 0; // names given so far
 };
 
-// The faults found by reading, and a screen that fades out, as fixed walks.
+// The faults found by reading, and steps of the walk that find faults planted in the stage, as
+// fixed walks.
 TEST_F(OnStageWalk, FixedOrdersKeepTheModel) {
     const storytest::LoweredSceneBound bound(kWalkBound);
     const std::vector<std::vector<WalkStep>> rows = {
@@ -802,8 +1241,8 @@ TEST_F(OnStageWalk, FixedOrdersKeepTheModel) {
         {Open('A'), Make('T', "sA0"), Close("sA0")},
         {Open('A'), Make('T', "sA0"), Close("", "sA0")},
         // The mirror order of the reopen.
-        {Open('A'), Open('B'), Simple(WalkStep::kActorEnter), Make('T', "sB0"), Open('A'), Close(), Close(),
-         Simple(WalkStep::kActorEnter), Simple(WalkStep::kChangePage)},
+        {Open('A'), Open('B'), Enter("HUD"), Make('T', "sB0"), Open('A'), Close(), Close(), Enter("HUD"),
+         Simple(WalkStep::kChangePage)},
         // The page makes in its layer while a screen stands over it.
         {Open('A'), Make(0, "p0"), Close(), Destroy(0, "p0")},
         // An OnExit makes in the shared layer, close after close.
@@ -813,6 +1252,32 @@ TEST_F(OnStageWalk, FixedOrdersKeepTheModel) {
         // A screen that fades out, opened again while it still fades, under another.
         {Open('D'), Make('T', "sD0"), Close(), Open('D'), Open('A'), Open('D'), Close("sD0"), Close(),
          Simple(WalkStep::kWait), Open('D'), Simple(WalkStep::kSave), Close(), Simple(WalkStep::kLoad)},
+        // An actor who came with a screen leaves the cast with it, and comes on again.
+        {Open('A'), Enter("HUD"), Close(), Enter("HUD")},
+        // The topmost screen that shows a layer draws its objects, as screens open, come back on
+        // top and close.
+        {Open('A'), Open('B'), Open('D'), Close(), Open('A'), Open('E'), Close(), Close()},
+        // A screen going out counts until it is gone: the one opening beside it ends it.
+        {Open('D'), Close(), Open('B'), Open('A')},
+        // The second layer, and an actor who names a layer the screen does not show.
+        {Open('E'), Make('T', "sE0", "Bar"), Enter("HUD"), Close(), Simple(WalkStep::kWait), Enter("Bar"),
+         Open('C'), Make(0, "p1", "Bar"), Close()},
+        {Open('C'), Enter("Bar"), Open('A'), Close(), Close(), Enter("HUD")},
+        // Screens opened and closed by handlers and clicks.
+        {Open('A'), Close().ExitOpens('E'), Click('D').EnterCloses(), Click('B'), Open('C').ExitOpens('A'),
+         Click(0), Open('B').ExitOpens('D').EnterCloses()},
+        // Page transitions, and a save and load across them.
+        {Make(0, "p2", "Bar"), Enter("Bar"), Simple(WalkStep::kSave), Simple(WalkStep::kChangePage),
+         Destroy(0, "p2"), Open('B'), Simple(WalkStep::kChangePage), Simple(WalkStep::kLoad), Enter("HUD")},
+        // Jumps make a screen the page: screens open over it, it is not opened over itself, and a
+        // save made on it loads into it.
+        {Jump('A'), Open('B'), Make(0, "p3"), Enter("Bar"), Open('A'), Close(), Simple(WalkStep::kSave),
+         Jump('C'), Enter("HUD"), Open('A'), Close(), Simple(WalkStep::kLoad), Jump('E'), Jump('E'),
+         Open('A'), Simple(WalkStep::kLoad), Jump('A'), Close(), Simple(WalkStep::kChangePage)},
+        // What comes on stage beside a screen still going out, past the bound with it, ends its
+        // going first.
+        {Open('B'), Open('A'), Open('D'), Close(), Make(0, "p4")},
+        {Open('B'), Open('A'), Open('D'), Close(), Enter("HUD")},
     };
     for (std::size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(Walk(rows[i]), "") << "row " << i;

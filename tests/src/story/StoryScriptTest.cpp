@@ -1,11 +1,12 @@
 // Scripts in a played story: handles kept across page changes, structure changes and screen
 // closes; an object destroying itself in its own handler; the story moved and games loaded by
-// commands that run after the script; the camera; objects made at run time; every member of
-// the scene, layer, page, chapter, screen, story and camera types declared as scripts call
-// them; and what scripts hold kept within their memory limit: a statement's temporaries, what
-// the story's own members make for a statement, the names scripts give objects and the titles
-// they give saved games, what objects keep of the texts scripts give them, and game variables
-// that game memory let go of while a script holds them.
+// commands that run after the script, and the story's input handlers answering after a load;
+// the camera; objects made at run time; every member of the scene, layer, page, chapter,
+// screen, story and camera types declared as scripts call them; and what scripts hold kept
+// within their memory limit: a statement's temporaries, what the story's own members make for a
+// statement, the names scripts give objects and the titles they give saved games, what objects
+// keep of the texts scripts give them, and game variables that game memory let go of while a
+// script holds them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,8 +24,10 @@
 #include "assets/qrTexture.h"
 #include "core/qrWeakRef.h"
 #include "core/qrXML.h"
+#include "input/qrInputManager.h"
 #include "platform/win32/TickCount.h"
 #include "render/qrDirectXDevice.h"
+#include "saves/vylWxGameStateProvider.h"
 #include "scene/objects/qrButton.h"
 #include "scene/objects/qrImage.h"
 #include "scene/qrObject.h"
@@ -204,6 +207,34 @@ event Lamp.OnUpdate { if (_VAR('loaded') == 0) { _VAR('loaded') = 1;
     ASSERT_TRUE(Run("log((Novel.GetPage('gate') is null) + ' ' + Novel.GetPageByUID(12).name + ' ' + "
                     "Novel.GetChapterCount() + ' ' + Novel.GetScreenCount());"));
     EXPECT_EQ(lines.back(), "true Yard 2 1");
+}
+
+// A saved game loaded builds the scripts anew: the story's handlers of the reader's clicks and
+// keys answer as before the load, each time.
+TEST_F(StoryScriptTest, TheStorysInputHandlersAnswerAfterASavedGameIsLoaded) {
+    Start();
+    auto provider = std::make_unique<vylWxGameStateProvider>();
+    provider->Scan("Save/", vylProjectManager::Instance()->GetProjectId());
+    app->GetGameStateManager().SetProvider(std::move(provider));
+    ASSERT_TRUE(BuildScripts({{"story", R"(
+event Novel.OnMouseClick { log('click ' + mouseButton); }
+event Novel.OnKeyDown { log('key ' + keyCode); }
+)"}}));
+    ASSERT_TRUE(app->StartPlay());
+    ASSERT_TRUE(Run("Novel.SaveGameState(1);"));
+    Frame();
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        ASSERT_TRUE(Run("Novel.LoadGameState(1);"));
+        Frame();
+        lines.clear();
+        qrInputManager::Instance()->DispatchEvent(qrInputManager::kRightDown, 0, 0);
+        qrInputManager::Instance()->DispatchEvent(qrInputManager::kRightUp, 0, 0);
+        qrInputManager::Instance()->DispatchEvent(qrInputManager::kKeyDown, 65, 0);
+        Frame();
+        EXPECT_EQ(lines, (Lines{"click 3", "key 65"}));
+    }
+    EXPECT_EQ(LogText().find("Failed to prepare context"), std::string::npos);
 }
 
 // Two pages whose entry and exit handlers send the reader to each other: each change queues
@@ -630,7 +661,9 @@ TEST_F(StoryScriptTest, WhatAStatementMakesUncountedCountsFromItsStart) {
          "kept.resize(0); looping(" + names + ");"},
     };
     for (const auto& c : cases) {
-        if (!c.first.empty()) ASSERT_TRUE(Run(c.first)) << c.what;
+        if (!c.first.empty()) {
+            ASSERT_TRUE(Run(c.first)) << c.what;
+        }
         const MemoryLimit limit(ASMemoryHeld() + 4 * kMegabyte);
         lines.clear();
         messages.clear();
