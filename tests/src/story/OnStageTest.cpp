@@ -19,37 +19,20 @@
 #include <string>
 #include <vector>
 
-#include "GraphicsFixture.h"
-#include "ScriptEngineFixture.h"
+#include "PlayedStoryFixture.h"
 #include "StoryTestSupport.h"
-#include "TestActions.h"
-#include "app/vylApplication.h"
 #include "core/qrWeakRef.h"
-#include "core/qrXML.h"
 #include "input/qrInputManager.h"
-#include "platform/win32/TickCount.h"
-#include "saves/vylWxGameStateProvider.h"
 #include "scene/qrObject.h"
-#include "story/vylAction.h"
-#include "story/vylActionRegistry.h"
 #include "story/vylCastManager.h"
-#include "story/vylChapter.h"
-#include "story/vylGameStateManager.h"
 #include "story/vylObject.h"
 #include "story/vylPage.h"
-#include "story/vylProjectManager.h"
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
 #include "story/vylScreenPage.h"
 #include "story/vylStoryManager.h"
 
 namespace {
-
-using storytest::Parse;
-
-const char* const kProject = R"(<Project type="Vyloria Visual Novel" name="Test">
-  <Settings canvas-size="800,600"/>
-</Project>)";
 
 // "HUD" is the story's layer, shown by both pages and both screens; each screen has a panel of
 // its own. Mira is a member of the cast.
@@ -72,63 +55,12 @@ const char* const kStory = R"(<Story>
   <Cast><Member id="mira" name="Mira"><Group name="mira" size="10,10"/></Member></Cast>
 </Story>)";
 
-class OnStageTest : public ScriptEngineFixture {
+class OnStageTest : public PlayedStoryFixture {
 protected:
-    static void SetUpTestSuite() { storytest::RegisterObjectTypes(); }
-    void SetUp() override {
-        ASSERT_TRUE(context.Ok());
-        test::RegisterTestActions();
-    }
-    void TearDown() override { app.reset(); }
     // The story played from its first page, with the scripts built.
     void Play(const std::string& scripts, const std::string& structure = kStory) {
-        if (app) {
-            app.reset();
-            InstallEngine();
-        }
-        app = std::make_unique<vylApplication>();
-        qrDisplaySettings settings;
-        settings.width = 800;
-        settings.height = 600;
-        ASSERT_TRUE(app->Init(nullptr, settings, false, false));
-        // The application registers the story's actions anew.
-        test::RegisterTestActions();
-        app->SetResolution(800, 600);
-        qrXML project = Parse(kProject);
-        ASSERT_TRUE(vylProjectManager::Instance()->Load(&project));
-        qrXML story = Parse(structure);
-        Story().ReadStructure(&story);
-        Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
-        app->FitStageToScreen();
-        if (!scripts.empty()) {
-            ASSERT_TRUE(BuildScripts({{"story", scripts}}));
-        }
-        ASSERT_TRUE(app->StartPlay());
+        PlayStory(structure, scripts);
     }
-    void Frame() {
-        win32::AdvanceTickCount(16);
-        app->OnUpdate(0.016f);
-    }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            Frame();
-    }
-    // A statement, then the frame that carries out the story commands it queued.
-    void Step(const std::string& statement) {
-        ASSERT_TRUE(engine->ExecuteString(statement))
-            << statement << ": " << (messages.empty() ? "" : messages.back().second);
-        Frame();
-    }
-    // An action of the story's run on the current scene (the top screen's, else the page's).
-    static void Execute(const std::string& element) {
-        qrXML xml = Parse(element);
-        std::unique_ptr<vylAction> action(vylActionRegistry::Instance()->Create(
-            xml.GetName() == "Action" ? xml.ReadString("type", "") : xml.GetName()));
-        ASSERT_NE(action, nullptr) << element;
-        ASSERT_TRUE(action->Load(&xml));
-        action->Execute();
-    }
-    vylStoryManager& Story() const { return app->GetStoryManager(); }
     vylSceneLayer& Hud() { return *Story().FindGlobalLayer("HUD"); }
     std::vector<std::string> HudNames() {
         std::vector<std::string> names;
@@ -139,7 +71,6 @@ protected:
     std::string Screen() {
         return Story().GetCurrentScreen() ? Story().GetCurrentScreen()->GetName() : "<none>";
     }
-    bool Playing() { return app->GetStoryPlayer().IsRunning(); }
     // Whether the live object stands in the stage tree, under the page's stage or an open
     // screen's container.
     bool Drawn(const qrObject* live) {
@@ -147,9 +78,6 @@ protected:
             if (at == app->GetCamera()) return true;
         return false;
     }
-
-    test::ScopedGLContext context;
-    std::unique_ptr<vylApplication> app;
 };
 
 // A screen makes "x" in "HUD" and closes itself; its OnExit, or the OnDestroy of its panel,
@@ -621,10 +549,7 @@ protected:
     };
 
     void Begin() {
-        Play(kWalkScripts, kWalkStory);
-        auto owned = std::make_unique<vylWxGameStateProvider>();
-        owned->Scan("Save/", vylProjectManager::Instance()->GetProjectId());
-        app->GetGameStateManager().SetProvider(std::move(owned));
+        PlayStory(kWalkStory, kWalkScripts, {.saves = true});
         known.clear();
         for (const char* layer : {"HUD", "Bar"})
             for (const auto& object : Story().FindGlobalLayer(layer)->GetObjects())

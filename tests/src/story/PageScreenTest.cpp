@@ -11,34 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "GraphicsFixture.h"
-#include "ScriptEngineFixture.h"
-#include "StoryTestSupport.h"
+#include "PlayedStoryFixture.h"
 #include "TestActions.h"
-#include "app/vylApplication.h"
-#include "core/qrXML.h"
-#include "platform/win32/TickCount.h"
-#include "saves/vylWxGameStateProvider.h"
 #include "scene/qrObject.h"
-#include "story/vylAction.h"
-#include "story/vylActionRegistry.h"
-#include "story/vylChapter.h"
 #include "story/vylGameStateManager.h"
 #include "story/vylObject.h"
 #include "story/vylPage.h"
-#include "story/vylProjectManager.h"
 #include "story/vylScene.h"
 #include "story/vylScreenPage.h"
 #include "story/vylStoryManager.h"
 
 namespace {
 
-using storytest::Parse;
 using Lines = std::vector<std::string>;
-
-const char* const kProject = R"(<Project type="Vyloria Visual Novel" name="Test">
-  <Settings canvas-size="800,600"/>
-</Project>)";
 
 // "A" (uid 50) is made the page by a jump to its uid: two actions that wait ten frames each, one
 // that runs at once, then its list stops there; its thread "T" waits ten frames. "B" shares the
@@ -65,67 +50,23 @@ std::string StoryWith(const std::string& screenA) {
 const char* const kJumpToA = R"(<Action type="goto" page-uid="50"/>)";
 const char* const kFade = R"(transition="5" transition-time="0.2")";
 
-class PageScreenTest : public ScriptEngineFixture {
+class PageScreenTest : public PlayedStoryFixture {
 protected:
-    static void SetUpTestSuite() { storytest::RegisterObjectTypes(); }
-    void SetUp() override {
-        ASSERT_TRUE(context.Ok());
-        test::RegisterTestActions();
-    }
-    void TearDown() override { app.reset(); }
     // The story played from its first page, with the scripts built and saves kept in the
     // scratch folder.
     void Play(const std::string& scripts, const std::string& structure) {
-        if (app) {
-            app.reset();
-            InstallEngine();
-        }
-        app = std::make_unique<vylApplication>();
-        qrDisplaySettings settings;
-        settings.width = 800;
-        settings.height = 600;
-        ASSERT_TRUE(app->Init(nullptr, settings, false, false));
-        // The application registers the story's actions anew.
-        test::RegisterTestActions();
-        app->SetResolution(800, 600);
-        qrXML project = Parse(kProject);
-        ASSERT_TRUE(vylProjectManager::Instance()->Load(&project));
-        qrXML story = Parse(structure);
-        Story().ReadStructure(&story);
-        Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
-        app->FitStageToScreen();
-        if (!scripts.empty()) {
-            ASSERT_TRUE(BuildScripts({{"story", scripts}}));
-        }
-        auto provider = std::make_unique<vylWxGameStateProvider>();
-        provider->Scan("Save/", vylProjectManager::Instance()->GetProjectId());
-        app->GetGameStateManager().SetProvider(std::move(provider));
-        ASSERT_TRUE(app->StartPlay());
-    }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            win32::AdvanceTickCount(16);
-            app->OnUpdate(0.016f);
-        }
+        PlayStory(structure, scripts, {.saves = true});
     }
     // An action element run on the current scene, or a script statement; then the frame that
     // carries out the story commands it queued.
     void Take(const std::string& step) {
         if (step.front() == '<') {
-            qrXML xml = Parse(step);
-            std::unique_ptr<vylAction> action(
-                vylActionRegistry::Instance()->Create(xml.ReadString("type", "")));
-            ASSERT_NE(action, nullptr) << step;
-            ASSERT_TRUE(action->Load(&xml));
-            action->Execute();
+            Execute(step);
+            Frame();
         } else {
-            ASSERT_TRUE(engine->ExecuteString(step))
-                << step << ": " << (messages.empty() ? "" : messages.back().second);
+            Step(step);
         }
-        Frames(1);
     }
-    vylStoryManager& Story() const { return app->GetStoryManager(); }
-    bool Playing() const { return app->GetStoryPlayer().IsRunning(); }
     std::string Page() const {
         return Playing() && Story().GetCurrentPage() ? Story().GetCurrentPage()->GetName() : "<none>";
     }
@@ -160,9 +101,6 @@ protected:
             joined += line + "; ";
         return joined;
     }
-
-    test::ScopedGLContext context;
-    std::unique_ptr<vylApplication> app;
 };
 
 // Each order, played from the first page, leaves the page it reached with no screen open over

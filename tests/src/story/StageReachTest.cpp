@@ -11,22 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "GraphicsFixture.h"
-#include "ScriptEngineFixture.h"
+#include "PlayedStoryFixture.h"
 #include "StoryTestSupport.h"
-#include "TestActions.h"
-#include "app/vylApplication.h"
 #include "assets/qrAssetManager.h"
 #include "core/qrWeakRef.h"
 #include "core/qrXML.h"
 #include "platform/win32/TickCount.h"
 #include "scene/qrObject.h"
-#include "story/vylChapter.h"
 #include "story/vylChoiceMenuManager.h"
 #include "story/vylObject.h"
 #include "story/vylOpenScreen.h"
 #include "story/vylPage.h"
-#include "story/vylProjectManager.h"
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
 #include "story/vylScreenPage.h"
@@ -37,10 +32,6 @@
 namespace {
 
 using storytest::Parse;
-
-const char* const kProject = R"(<Project type="Vyloria Visual Novel" name="Test">
-  <Settings canvas-size="800,600"/>
-</Project>)";
 
 const char* const kCatalog = R"(<Resources><Menu name="Choices"><Buttons size="200,40" button="Pill"/></Menu>
   <Button name="Pill"><Default/><Pressed/></Button></Resources>)";
@@ -72,37 +63,13 @@ const char* const kStory = R"(<Story>
 const char* const kRefused = "[Warning] Script: Destroy: ";
 const char* const kStays = " is the player's own (a container of the stage or a part of an object): it stays";
 
-class StageReachTest : public ScriptEngineFixture {
+class StageReachTest : public PlayedStoryFixture {
 protected:
-    static void SetUpTestSuite() { storytest::RegisterObjectTypes(); }
-    void SetUp() override {
-        ASSERT_TRUE(context.Ok());
-        test::RegisterTestActions();
-    }
-    void TearDown() override { app.reset(); }
     void Play() {
-        if (app) {
-            app.reset();
-            InstallEngine();
-        }
-        app = std::make_unique<vylApplication>();
-        qrDisplaySettings settings;
-        settings.width = 800;
-        settings.height = 600;
-        ASSERT_TRUE(app->Init(nullptr, settings, false, false));
-        // The application registers the story's actions anew.
-        test::RegisterTestActions();
-        app->SetResolution(800, 600);
-        qrXML project = Parse(kProject);
-        ASSERT_TRUE(vylProjectManager::Instance()->Load(&project));
-        qrXML catalog = Parse(kCatalog);
-        ASSERT_TRUE(qrAssetManager::Instance()->LoadCatalog(catalog, "", true, 0, 0));
-        qrXML story = Parse(kStory);
-        Story().ReadStructure(&story);
-        Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
-        app->FitStageToScreen();
-        ASSERT_TRUE(BuildScripts({{"story", "Object@ reached;"}}));
-        ASSERT_TRUE(app->StartPlay());
+        PlayStory(kStory, "Object@ reached;", {.beforeStory = [] {
+                      qrXML catalog = Parse(kCatalog);
+                      ASSERT_TRUE(qrAssetManager::Instance()->LoadCatalog(catalog, "", true, 0, 0));
+                  }});
     }
     // Updated, the first and every tenth drawn too.
     void Frames(int count) {
@@ -117,7 +84,6 @@ protected:
             << statement << ": " << (messages.empty() ? "" : messages.back().second);
         Frames(3);
     }
-    vylStoryManager& Story() const { return app->GetStoryManager(); }
 
     // What the player keeps by pointer now, and the parent each stands under.
     struct Kept {
@@ -158,9 +124,6 @@ protected:
         const std::vector<std::string> names = Standing();
         return std::find(names.begin(), names.end(), name) != names.end();
     }
-
-    test::ScopedGLContext context;
-    std::unique_ptr<vylApplication> app;
 };
 
 // Each path a script has to what the player keeps by pointer, destroyed at once and after a

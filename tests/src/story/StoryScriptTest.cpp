@@ -1010,15 +1010,6 @@ const char* const kSharedTextStory = R"(<Story>
   </Screens>
 </Story>)";
 
-// The texts of `bytes` bytes in the tree under the object.
-int TextsOf(const qrObject& object, std::size_t bytes) {
-    const auto* text = dynamic_cast<const qrTextBase*>(&object);
-    int count = text && text->GetText().size() == bytes ? 1 : 0;
-    for (const qrObject* child : object.GetChildren())
-        count += TextsOf(*child, bytes);
-    return count;
-}
-
 // Each screen over the page that shows a shared layer lays out once more, in a text of its own,
 // the text a script gave the layer's text, and each of those layouts counts while its screen
 // stands. The long text's layout takes 30% of the room under the limit: the page and two screens
@@ -1043,7 +1034,7 @@ TEST_F(StoryScriptTest, EachScreenShowingASharedTextCountsWhatItLaysOutOfIt) {
     }
     app->Render();
     ASSERT_EQ(Story().GetCurrentScreen()->GetName(), "S4");
-    EXPECT_EQ(TextsOf(*app->GetCamera(), longText), 3);
+    EXPECT_EQ(storytest::TextsOf(*app->GetCamera(), longText), 3);
     const vylObject* note = Story().FindGlobalLayer("HUD")->FindObjectByName("Note");
     const auto* shown = dynamic_cast<const qrTextBase*>(note->GetInstance());
     ASSERT_NE(shown, nullptr);

@@ -12,20 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "GraphicsFixture.h"
-#include "ScriptEngineFixture.h"
+#include "PlayedStoryFixture.h"
 #include "StoryTestSupport.h"
-#include "TestActions.h"
-#include "app/vylApplication.h"
-#include "core/qrXML.h"
-#include "platform/win32/TickCount.h"
-#include "saves/vylWxGameStateProvider.h"
 #include "scene/qrObject.h"
-#include "story/vylChapter.h"
-#include "story/vylGameStateManager.h"
 #include "story/vylObject.h"
 #include "story/vylPage.h"
-#include "story/vylProjectManager.h"
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
 #include "story/vylScreenPage.h"
@@ -34,12 +25,6 @@
 #include "text/qrTextBase.h"
 
 namespace {
-
-using storytest::Parse;
-
-const char* const kProject = R"(<Project type="Vyloria Visual Novel" name="Test">
-  <Settings canvas-size="800,600"/>
-</Project>)";
 
 const char* const kWordsOf = "string words(uint n) { string s = 'words '; while (s.length() < n) s += s; "
                              "return s.substr(0, n); }";
@@ -57,15 +42,6 @@ std::string Words(std::size_t bytes) {
         words += "words ";
     words.resize(bytes);
     return words;
-}
-
-// The texts of `bytes` bytes in the tree under the object.
-int TextsOf(const qrObject& object, std::size_t bytes) {
-    const auto* text = dynamic_cast<const qrTextBase*>(&object);
-    int count = text && text->GetText().size() == bytes ? 1 : 0;
-    for (const qrObject* child : object.GetChildren())
-        count += TextsOf(*child, bytes);
-    return count;
 }
 
 // The shared layer "HUD" holds "Note", of `text`; the page and each of `screens` screens show it.
@@ -86,61 +62,28 @@ const char* const kStandingTexts = R"(<Story><Chapter name="One"><Page name="Hal
   <Layer name="Main"><Text name="Board" text="Short"/><Text name="Gold" text="Gold: [$gold]"/></Layer></Scene>
   <Action type="t-block" id="a" ticks="100000"/></Page></Chapter></Story>)";
 
-class TextBoundTest : public ScriptEngineFixture {
+class TextBoundTest : public PlayedStoryFixture {
 protected:
-    static void SetUpTestSuite() { storytest::RegisterObjectTypes(); }
-    void SetUp() override {
-        ASSERT_TRUE(context.Ok());
-        test::RegisterTestActions();
-    }
     void TearDown() override {
-        app.reset();
+        PlayedStoryFixture::TearDown();
         bound.reset();
     }
     // The story played from its first page with the scripts built; with `room`, what the texts
     // may lay out together is lowered to that much beside what they lay out before it plays.
     void Play(const std::string& structure, std::optional<std::size_t> room = {}) {
-        if (app) {
-            app.reset();
-            InstallEngine();
-        }
         bound.reset();
-        app = std::make_unique<vylApplication>();
-        qrDisplaySettings settings;
-        settings.width = 800;
-        settings.height = 600;
-        ASSERT_TRUE(app->Init(nullptr, settings, false, false));
-        test::RegisterTestActions();
-        app->SetResolution(800, 600);
-        if (room) Lower(*room);
-        qrXML project = Parse(kProject);
-        ASSERT_TRUE(vylProjectManager::Instance()->Load(&project));
-        qrXML story = Parse(structure);
-        Story().ReadStructure(&story);
-        Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
-        app->FitStageToScreen();
-        ASSERT_TRUE(BuildScripts({{"story", kWordsOf}}));
-        ASSERT_TRUE(app->StartPlay());
-        auto provider = std::make_unique<vylWxGameStateProvider>();
-        provider->Scan("Save/", vylProjectManager::Instance()->GetProjectId());
-        app->GetGameStateManager().SetProvider(std::move(provider));
+        PlayStory(structure, kWordsOf,
+                  {.beforeStory =
+                       [this, room] {
+                           if (room) Lower(*room);
+                       },
+                   .saves = true});
     }
     // What the texts may lay out together becomes `room` beside what they lay out now.
     void Lower(std::size_t room) {
         bound.reset();
         bound.emplace(qrLaidOutText::Total() + room);
     }
-    void Frame() {
-        win32::AdvanceTickCount(16);
-        app->OnUpdate(0.016f);
-    }
-    // A statement, then the frame that carries out the story commands it queued.
-    void Step(const std::string& statement) {
-        ASSERT_TRUE(engine->ExecuteString(statement))
-            << statement << ": " << (messages.empty() ? "" : messages.back().second);
-        Frame();
-    }
-    vylStoryManager& Story() const { return app->GetStoryManager(); }
     std::string CurrentPage() const {
         return Story().GetCurrentPage() ? Story().GetCurrentPage()->GetName() : "<none>";
     }
@@ -171,10 +114,8 @@ protected:
             ++count;
         return count;
     }
-    int Drawn(std::size_t bytes) const { return TextsOf(*app->GetCamera(), bytes); }
+    int Drawn(std::size_t bytes) const { return storytest::TextsOf(*app->GetCamera(), bytes); }
 
-    test::ScopedGLContext context;
-    std::unique_ptr<vylApplication> app;
     std::optional<storytest::LoweredTextBound> bound;
 };
 

@@ -1,10 +1,12 @@
 // Helpers of the story-structure tests: a story player stand-in that says whether a story
-// plays, elements parsed from text, the engine's scene-object types registered once, and game
-// memory's, a scene's and the texts' layouts' bounds lowered for a test.
+// plays, elements parsed from text, the engine's scene-object types registered once, the texts
+// of a length under an object, and game memory's, a scene's and the texts' layouts' bounds
+// lowered for a test.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "app/qrEngineObjectTypes.h"
@@ -15,6 +17,7 @@
 #include "story/vylScene.h"
 #include "story/vylStoryPlayerLink.h"
 #include "text/qrLaidOutText.h"
+#include "text/qrTextBase.h"
 
 namespace storytest {
 
@@ -36,6 +39,15 @@ inline qrXML Parse(const std::string& text) {
     qrXML xml;
     EXPECT_TRUE(xml.Parse(text)) << xml.GetError();
     return xml;
+}
+
+// The texts of `bytes` bytes in the tree under the object.
+inline int TextsOf(const qrObject& object, std::size_t bytes) {
+    const auto* text = dynamic_cast<const qrTextBase*>(&object);
+    int count = text && text->GetText().size() == bytes ? 1 : 0;
+    for (const qrObject* child : object.GetChildren())
+        count += TextsOf(*child, bytes);
+    return count;
 }
 
 inline void RegisterObjectTypes() {
