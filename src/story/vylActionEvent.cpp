@@ -32,6 +32,7 @@
 #include "story/vylStoryHost.h"
 #include "story/vylStoryManager.h"
 #include "story/vylStoryPlayer.h"
+#include "text/qrTextBase.h"
 
 namespace {
 
@@ -388,21 +389,27 @@ void vylActionEvent::OnPageChosen(qrProperty* property, void* user) {
 // ---------------------------------------------------------------- variable references
 
 std::string SubstituteVariables(const std::string& text) {
-    std::string result = text;
-    std::size_t open = result.find('[');
-    while (open != std::string::npos) {
-        if (open + 2 >= result.size() || result[open + 1] != '$') {
-            open = result.find('[', open + 1);
+    // Put together part after part, so that each byte is copied once however many references
+    // the text holds. Once it holds more than a text may lay out, the rest stays as written:
+    // whatever shows it refuses it all the same, and values put in past that could make it any
+    // size.
+    const std::size_t most = qrTextBase::MaxLaidOutTextBytes();
+    std::string result;
+    std::size_t copied = 0;
+    for (std::size_t open = text.find('['); open != std::string::npos && result.size() <= most;) {
+        if (open + 2 >= text.size() || text[open + 1] != '$') {
+            open = text.find('[', open + 1);
             continue;
         }
-        const std::size_t close = result.find(']', open);
+        const std::size_t close = text.find(']', open);
         if (close == std::string::npos) break;
-        const std::string name = result.substr(open + 2, close - open - 2);
-        const ASVariant* variable = Memory().GetVariable(name, false);
-        const std::string replacement = variable ? variable->AsString() : "Undefined";
-        result.replace(open, close - open + 1, replacement);
-        open = result.find('[', open + replacement.size());
+        const ASVariant* variable = Memory().GetVariable(text.substr(open + 2, close - open - 2), false);
+        result.append(text, copied, open - copied);
+        result += variable ? variable->AsString() : "Undefined";
+        copied = close + 1;
+        open = text.find('[', copied);
     }
+    result.append(text, copied);
     return result;
 }
 

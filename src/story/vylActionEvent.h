@@ -99,7 +99,8 @@ private:
 };
 
 // The text with every "[$name]" replaced by that game variable's text ("Undefined" for a
-// variable that does not exist; nothing is created). An unterminated reference ends the scan.
+// variable that does not exist; nothing is created). An unterminated reference ends the scan,
+// and so does a text grown longer than one text may lay out (qrTextBase::MaxLaidOutTextBytes).
 std::string SubstituteVariables(const std::string& text);
 
 // The set-variable operators ("=", "+", "-", "*", "/", "&" in code order), shared with the

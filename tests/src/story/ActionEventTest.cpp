@@ -30,6 +30,7 @@
 #include "story/vylProjectManager.h"
 #include "story/vylStoryManager.h"
 #include "story/vylStoryPlayer.h"
+#include "text/qrTextBase.h"
 
 namespace {
 
@@ -261,6 +262,21 @@ TEST_F(ActionEventTest, VariableReferencesAreReplacedByTheirValues) {
     for (const Case& c : cases)
         EXPECT_EQ(SubstituteVariables(c.text), c.expected) << c.text;
     EXPECT_EQ(Memory().GetVariable("nobody", false), nullptr);
+
+    // A thousand references to a long value: put in only until the text is longer than a text
+    // may lay out, the rest as written, where every one made it a megabyte (and a line of
+    // dialogue could ask for more than memory holds).
+    const std::string value(1000, 'v');
+    Memory().GetVariable("long", true)->SetString(value);
+    std::string references;
+    for (int i = 0; i < 1000; ++i)
+        references += "[$long]";
+    const std::string result = SubstituteVariables(references);
+    const std::size_t most = qrTextBase::MaxLaidOutTextBytes();
+    EXPECT_GT(result.size(), most);
+    EXPECT_LE(result.size(), most + value.size() + references.size());
+    EXPECT_EQ(result.substr(0, value.size()), value);
+    EXPECT_EQ(result.substr(result.size() - 7), "[$long]");
 }
 
 TEST_F(ActionEventTest, NothingHappensWhileNoStoryPlays) {
