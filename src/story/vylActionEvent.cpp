@@ -5,8 +5,10 @@
 #include "story/vylActionEvent.h"
 
 #include <array>
+#include <functional>
 #include <list>
 #include <memory>
+#include <string_view>
 
 #include "assets/qrAssetDependencies.h"
 #include "assets/qrAssetManager.h"
@@ -388,7 +390,8 @@ void vylActionEvent::OnPageChosen(qrProperty* property, void* user) {
 
 // ---------------------------------------------------------------- variable references
 
-std::string SubstituteVariables(const std::string& text) {
+void PutInVariables(std::string& text, bool blankEnds,
+                    const std::function<std::string(const std::string& name)>& valueOf) {
     // Put together part after part, so that each byte is copied once however many references
     // the text holds. Once it holds more than a text may lay out, the rest stays as written:
     // whatever shows it refuses it all the same, and values put in past that could make it any
@@ -403,13 +406,27 @@ std::string SubstituteVariables(const std::string& text) {
         }
         const std::size_t close = text.find(']', open);
         if (close == std::string::npos) break;
-        const ASVariant* variable = Memory().GetVariable(text.substr(open + 2, close - open - 2), false);
+        // Within the reference only: a text of many references holding no blank is not scanned
+        // to its end for each.
+        if (blankEnds && std::string_view(text).substr(open, close - open).find_first_of(" \r\t\n") !=
+                             std::string_view::npos)
+            break;
         result.append(text, copied, open - copied);
-        result += variable ? variable->AsString() : "Undefined";
+        result += valueOf(text.substr(open + 2, close - open - 2));
         copied = close + 1;
         open = text.find('[', copied);
     }
+    if (copied == 0) return;
     result.append(text, copied);
+    text = std::move(result);
+}
+
+std::string SubstituteVariables(const std::string& text) {
+    std::string result = text;
+    PutInVariables(result, false, [](const std::string& name) {
+        const ASVariant* variable = Memory().GetVariable(name, false);
+        return variable ? variable->AsString() : std::string("Undefined");
+    });
     return result;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "scene/properties/qrPropertyOwner.h"
@@ -98,9 +99,14 @@ private:
     static void OnEdited(qrProperty* property, void* user);
 };
 
+// Each "[$name]" of the text replaced by what `valueOf` gives for the name, in one pass; values
+// are not scanned. A "[$" without a closing "]" ends the scan, and so does, with `blankEnds`, a
+// reference holding a blank, tab or line break, and a text grown longer than one text may lay
+// out (qrTextBase::MaxLaidOutTextBytes): what follows stays as written.
+void PutInVariables(std::string& text, bool blankEnds,
+                    const std::function<std::string(const std::string& name)>& valueOf);
 // The text with every "[$name]" replaced by that game variable's text ("Undefined" for a
-// variable that does not exist; nothing is created). An unterminated reference ends the scan,
-// and so does a text grown longer than one text may lay out (qrTextBase::MaxLaidOutTextBytes).
+// variable that does not exist; nothing is created), as PutInVariables puts them in.
 std::string SubstituteVariables(const std::string& text);
 
 // The set-variable operators ("=", "+", "-", "*", "/", "&" in code order), shared with the

@@ -143,9 +143,10 @@ void vylOnStage::OpenScreen(vylScreenPage* screen) {
     } else {
         if (!screenContainer_) return;
         std::size_t room = vylScene::RoomAfter(Standing());
-        if (screen->GetScene().GetSceneObjectCount() > room &&
-            EndFading("the screen \"" + screen->GetName() + "\""))
+        if (screen->GetScene().GetSceneObjectCount() > room) {
+            EndFading("the screen \"" + screen->GetName() + "\"");
             room = vylScene::RoomAfter(Standing());
+        }
         qrObject* root = screenContainer_->AddChild(NewScreenRoot());
         SeatAll(&screen->GetScene());
         openScreens_.push_front(vylOpenScreen{root, screen});
@@ -305,10 +306,11 @@ std::size_t vylOnStage::Standing() const {
     return count;
 }
 
-bool vylOnStage::EndFading(const std::string& what) {
+std::size_t vylOnStage::EndFading(const std::string& what) {
     std::erase_if(fading_, [](const Fading& closed) { return !closed.root; });
-    if (fading_.empty()) return false;
+    std::size_t freed = 0;
     for (const Fading& closed : fading_) {
+        freed += closed.objects;
         qrDebug::Instance()->Warning("Scene: the screen \"%s\" stops fading out at once: %s would take what "
                                      "stands on stage past %zu objects beside it",
                                      closed.screen.c_str(), what.c_str(), vylScene::MaxSceneObjects());
@@ -319,11 +321,11 @@ bool vylOnStage::EndFading(const std::string& what) {
         vylGraveyard::Bury(std::unique_ptr<qrObject>(root));
     }
     fading_.clear();
-    return true;
+    return freed;
 }
 
-bool vylOnStage::EndFadingFor(const vylScene& scene, const std::string& what) {
-    return IsOnStage(scene) && EndFading(what);
+std::size_t vylOnStage::EndFadingFor(const vylScene& scene, const std::string& what) {
+    return IsOnStage(scene) ? EndFading(what) : 0;
 }
 
 std::string vylOnStage::StandingWith(const vylScene& scene) const {

@@ -77,9 +77,10 @@ public:
     // still fading out, when it stands there; else its own.
     std::size_t CountedWith(const vylScene& scene) const;
     // The closed screens still fading out leave the stage at once, said in the log: `what` (an
-    // opening screen, an object made or restored in the scene) would not fit beside them. False
-    // when none was fading, or the scene does not stand on stage.
-    bool EndFadingFor(const vylScene& scene, const std::string& what);
+    // opening screen, an object made or restored in the scene) would not fit beside them. The
+    // objects that stood in them, which the bound no longer counts; 0 when none was fading, or
+    // the scene does not stand on stage.
+    std::size_t EndFadingFor(const vylScene& scene, const std::string& what);
     // What the bound counts with the scene besides itself, for a line in the log: the page and
     // the screens open over it by name; empty when nothing else stands with it.
     std::string StandingWith(const vylScene& scene) const;
@@ -119,7 +120,7 @@ private:
     // what stands in the containers of closed screens still fading out.
     std::size_t Standing() const;
     // See EndFadingFor; any stage.
-    bool EndFading(const std::string& what);
+    std::size_t EndFading(const std::string& what);
     // Says what a screen just built left out to stay within the bound.
     void ReportLeftOut(const vylScreenPage& screen) const;
 

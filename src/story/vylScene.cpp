@@ -239,12 +239,13 @@ bool vylScene::LoadState(qrXML* cursor) {
             const std::size_t count = vylObjectDefinition::CountSceneObjects(*cursor);
             const std::size_t own = found ? found->GetSceneObjectCount() : 0;
             std::size_t others = used - own;
-            if (!MakeRoom(count, others, own, "the saved game")) {
+            const bool fits = MakeRoom(count, others, "the saved game");
+            used = others + (fits ? count : own);
+            if (!fits) {
                 ++leftOut;
                 if (found) ++position;
                 continue;
             }
-            used = others + count;
             if (found) {
                 if (!found->RestoreFromElement(cursor)) restored = false;
                 ++position;
@@ -330,18 +331,17 @@ std::size_t vylScene::CountedObjects() const {
     return story ? story->OnStage().CountedWith(*this) : GetSceneObjectCount();
 }
 
-bool vylScene::MakeRoom(std::size_t count, std::size_t& used, std::size_t own, const std::string& what) {
+bool vylScene::MakeRoom(std::size_t count, std::size_t& used, const std::string& what) {
     if (count <= RoomAfter(used)) return true;
     vylStoryManager* story = vylStoryManager::Current();
-    if (!story || !story->OnStage().EndFadingFor(*this, what)) return false;
-    used = CountedObjects() - own;
+    if (!story) return false;
+    used -= std::min(used, story->OnStage().EndFadingFor(*this, what));
     return count <= RoomAfter(used);
 }
 
 bool vylScene::Admits(const vylObject& object) {
     std::size_t used = CountedObjects();
-    if (MakeRoom(object.GetSceneObjectCount(), used, 0, "the object \"" + object.GetName() + "\""))
-        return true;
+    if (MakeRoom(object.GetSceneObjectCount(), used, "the object \"" + object.GetName() + "\"")) return true;
     if (refusalLogged_) return false;
     refusalLogged_ = true;
     const vylStoryManager* story = vylStoryManager::Current();

@@ -162,9 +162,9 @@ private:
     // stands there.
     std::size_t CountedObjects() const;
     // Where `count` more objects would not fit beside the `used` counted: the closed screens
-    // still fading out leave the stage for them, said in the log naming `what`, and `used` is
-    // counted again, less the `own` of what they replace. Whether they fit.
-    bool MakeRoom(std::size_t count, std::size_t& used, std::size_t own, const std::string& what);
+    // still fading out leave the stage for them, said in the log naming `what`, and `used` no
+    // longer counts them. Whether they fit.
+    bool MakeRoom(std::size_t count, std::size_t& used, const std::string& what);
     // Whether the object's live form fits the room with the `used` scene objects built before
     // it; from the first that does not, none does, and each is counted as left out.
     bool Fits(const vylObject& object, std::size_t& used, std::size_t room);
