@@ -50,6 +50,10 @@ std::unique_ptr<T> Release(std::vector<std::unique_ptr<T>>& list, const T* item)
     return owned;
 }
 
+// What the frame is inside, innermost last: each object running and those holding it. Only
+// compared, never followed: an entry may be gone by the time another scope asks.
+std::vector<const qrObject*> gRunning;
+
 } // namespace
 
 qrObject::qrObject(qrObject* parent, std::string name) : name_(std::move(name)), parent_(parent) {
@@ -267,7 +271,10 @@ void qrObject::UpdateChildren(float dt) {
     // By index and by identity: a child's update may add children, or move its siblings.
     for (std::size_t i = 0; i < children_.size();) {
         qrObject* child = children_[i];
+        // Its holders are on the stack already when this object runs: the child alone joins.
+        gRunning.push_back(child);
         child->Update(dt);
+        gRunning.pop_back();
         // Usually still in its place; looking from the start every time would make a scene of
         // many siblings cost the square of their number.
         const std::size_t at = i < children_.size() && children_[i] == child ? i : IndexOf(children_, child);
@@ -301,6 +308,21 @@ void qrObject::UpdateModifiers(float dt) {
         owned->OnDetach(this);
         i = at;
     }
+}
+
+// ---------------------------------------------------------------- running
+
+qrObject::RunningScope::RunningScope(const qrObject* object) : depth_(gRunning.size()) {
+    for (const qrObject* at = object; at; at = at->GetParent())
+        gRunning.push_back(at);
+}
+
+qrObject::RunningScope::~RunningScope() {
+    gRunning.resize(depth_);
+}
+
+bool qrObject::IsRunning() const {
+    return std::find(gRunning.begin(), gRunning.end(), this) != gRunning.end();
 }
 
 // ---------------------------------------------------------------- modifiers

@@ -12,6 +12,7 @@
 // the XML cursor and the property sheet. Window's thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -213,10 +214,28 @@ public:
     const std::vector<qrObject*>& GetPendingRemovals() const { return pendingRemovals_; }
 
     // ---- update
-    // Every child's Update in order, then the queued removals.
+    // Every child's Update in order (each running meanwhile), then the queued removals.
     void UpdateChildren(float dt);
     // Every modifier's Update in order; one that finishes is detached and deleted at once.
     void UpdateModifiers(float dt);
+
+    // ---- what the frame is inside
+    // While it stands the object runs: code of its own (a handler of its story object) is on the
+    // stack, and so, for the object and everything that holds it, is the caller's. What holds a
+    // running object may be taken off the stage but not deleted before the scope ends. Children
+    // run while their parent updates them.
+    class RunningScope {
+    public:
+        explicit RunningScope(const qrObject* object);
+        ~RunningScope();
+        RunningScope(const RunningScope&) = delete;
+        RunningScope& operator=(const RunningScope&) = delete;
+
+    private:
+        std::size_t depth_;
+    };
+    // Whether the object, or an object it holds, runs now.
+    bool IsRunning() const;
 
     // ---- modifiers
     // Adopted, appended and told OnAttach. With replaceSameKey the first modifier of the same

@@ -6,6 +6,7 @@ namespace {
 std::size_t gTotal = 0;
 std::size_t gLimit = qrLaidOutText::kMaxBytes;
 std::size_t gRefusals = 0;
+qrLaidOutText::RoomMaker gRoomMaker = nullptr;
 
 } // namespace
 
@@ -13,14 +14,17 @@ qrLaidOutText::~qrLaidOutText() {
     gTotal -= counted_;
 }
 
-bool qrLaidOutText::Admit(std::size_t bytes) {
+bool qrLaidOutText::Admit(std::size_t bytes, const std::string& what) {
     if (bytes <= counted_) return true;
-    const std::size_t others = gTotal - counted_;
-    if (others > gLimit || bytes > gLimit - others) {
+    const auto fits = [this, bytes] {
+        const std::size_t others = gTotal - counted_;
+        return others <= gLimit && bytes <= gLimit - others;
+    };
+    if (!fits() && !(gRoomMaker && gRoomMaker(what) && fits())) {
         ++gRefusals;
         return false;
     }
-    gTotal = others + bytes;
+    gTotal += bytes - counted_;
     counted_ = bytes;
     return true;
 }
@@ -39,4 +43,8 @@ void qrLaidOutText::SetLimit(std::size_t bytes) {
 
 std::size_t qrLaidOutText::Refusals() {
     return gRefusals;
+}
+
+void qrLaidOutText::SetRoomMaker(RoomMaker maker) {
+    gRoomMaker = maker;
 }

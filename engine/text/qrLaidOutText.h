@@ -4,10 +4,12 @@
 // shown by many screens is laid out once for each; every one of them is laid out through the
 // text base, which asks here first, so the bound holds whatever gave a text its words. A layout
 // only grows (qrTextBase::MaxBytesPerTextByte), so a text counts the most it laid out, until it
-// goes. Leans on nothing. Window's thread only.
+// goes. Leans on nothing; what frees room for a refused layout is the caller's. Window's
+// thread only.
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 class qrLaidOutText {
 public:
@@ -20,10 +22,11 @@ public:
     qrLaidOutText(const qrLaidOutText&) = delete;
     qrLaidOutText& operator=(const qrLaidOutText&) = delete;
 
-    // Before the text lays out what takes `bytes`: true, and counted, when that fits beside what
-    // the other texts laid out, or takes no more than this one counts already; false otherwise,
-    // counting nothing, and the text must not be laid out.
-    bool Admit(std::size_t bytes);
+    // Before the text `what` lays out what takes `bytes`: true, and counted, when that fits
+    // beside what the other texts laid out (the room maker asked first when it would not), or
+    // takes no more than this one counts already; false otherwise, counting nothing, and the
+    // text must not be laid out.
+    bool Admit(std::size_t bytes, const std::string& what);
     std::size_t Counted() const { return counted_; }
 
     // What every live text counts together, and what they may.
@@ -34,6 +37,11 @@ public:
     // How many layouts were refused so far: a builder that compares it before and after knows
     // whether a text of what it built was refused.
     static std::size_t Refusals();
+    // Asked, with the text's name, before a layout is refused: it frees what it can of what
+    // other texts laid out (the story ends the fades of closed screens) and says whether it
+    // freed anything, which the layout is then weighed against. Null for none.
+    using RoomMaker = bool (*)(const std::string& what);
+    static void SetRoomMaker(RoomMaker maker);
 
 private:
     std::size_t counted_ = 0;

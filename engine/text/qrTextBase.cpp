@@ -64,7 +64,7 @@ bool qrTextBase::IsA(std::string_view type) const {
 bool qrTextBase::TakeText(std::string source, bool appended, bool update) {
     std::string display = source;
     ExpandText(display);
-    if (!laidOut_.Admit(display.size() * MaxBytesPerTextByte())) {
+    if (!laidOut_.Admit(display.size() * MaxBytesPerTextByte(), name_)) {
         qrDebug::Instance()->Warning(
             "Text: \"%s\" is not given a text of %zu bytes: laying it out would take "
             "what the texts lay out together past %zu MB",

@@ -247,28 +247,30 @@ bool vylObject::RestoreFromElement(qrXML* element) {
     if (!live_) return Load(element);
     if (context_) context_->Abort();
     Load(element);
-    qrObject* replacement = CreateInstance(false);
     qrObject* parent = live_->GetParent();
-    if (leftOut_) {
-        if (parent)
-            parent->RemoveChild(live_.Get(), true);
-        else
-            delete live_.Get();
+    if (!parent || !qrObjectTypeRegistry::IsRegistered(definition_.GetName())) {
         live_ = nullptr;
         mouse_.SetTarget(nullptr);
-        return true;
+        return false;
     }
-    if (replacement && parent && parent->ReplaceChild(live_.Get(), replacement)) {
-        delete live_.Get();
-        live_ = replacement;
-        mouse_.SetTarget(replacement);
-        BindScripts();
-        return true;
-    }
-    delete replacement;
+    // The old live object goes before its replacement is built, which takes the room it held
+    // (what its texts laid out) instead of being weighed beside it; a stand-in keeps its place.
+    auto* place = new qrObject();
+    place->SetBehindParent(live_->IsBehindParent());
+    delete parent->ReplaceChild(live_.Get(), place);
     live_ = nullptr;
     mouse_.SetTarget(nullptr);
-    return false;
+    qrObject* replacement = CreateInstance(false);
+    if (!replacement) {
+        parent->RemoveChild(place, true);
+        // Left out for its texts, it is restored without a live object.
+        return leftOut_;
+    }
+    delete parent->ReplaceChild(place, replacement);
+    live_ = replacement;
+    mouse_.SetTarget(replacement);
+    BindScripts();
+    return true;
 }
 
 std::string vylObject::GetName() const {
@@ -461,6 +463,8 @@ bool vylObject::Run(Event event, Arguments arguments) {
     }
     context_->SetArgObject(0, handle_);
     arguments(*context_);
+    // What holds the live object stays while its handler runs, whatever the handler frees.
+    const qrObject::RunningScope running(live_.Get());
     script.Execute(context_.get());
     return true;
 }

@@ -107,9 +107,10 @@ public:
     // the name is empty until the next instance.
     void DestroyInstance();
     // The saved-game restore of an object that exists: its definition, name and uid from the
-    // element, and a new live object in the old one's place in the tree. False when no object
-    // could be built or put in place (the old one then stays in the tree, forgotten here). One
-    // left out for its texts is restored without a live object: the old one goes.
+    // element, and a new live object in the old one's place in the tree, built once the old one
+    // is gone (it takes the room the old one held). False when the element's type builds no
+    // object or the old one stands in no tree (the old one then stays, forgotten here). One left
+    // out for its texts is restored without a live object.
     bool RestoreFromElement(qrXML* element);
 
     qrObject* GetInstance() const { return live_.Get(); }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "core/qrAssert.h"
@@ -19,7 +20,9 @@
 #include "story/vylProjectManager.h"
 #include "story/vylSceneLayer.h"
 #include "story/vylScreenPage.h"
+#include "story/vylStoryManager.h"
 #include "story/vylStoryPlayerLink.h"
+#include "text/qrLaidOutText.h"
 
 namespace {
 
@@ -78,9 +81,20 @@ qrObject* NewScreenRoot() {
     return root;
 }
 
+// A text refused for what the texts lay out together first has the closed screens still fading
+// out leave the stage, as what is refused for the objects standing does.
+bool EndFadesForText(const std::string& text) {
+    vylStoryManager* story = vylStoryManager::Current();
+    return story && story->OnStage().EndFading("the text \"" + text +
+                                               "\" would take what the texts lay out together past " +
+                                               std::to_string(qrLaidOutText::Limit() >> 20) + " MB") > 0;
+}
+
 } // namespace
 
-vylOnStage::vylOnStage(vylCastManager& cast) : cast_(cast) {}
+vylOnStage::vylOnStage(vylCastManager& cast) : cast_(cast) {
+    qrLaidOutText::SetRoomMaker(&EndFadesForText);
+}
 
 vylOnStage::~vylOnStage() = default;
 
@@ -144,7 +158,8 @@ void vylOnStage::OpenScreen(vylScreenPage* screen) {
         if (!screenContainer_) return;
         std::size_t room = vylScene::RoomAfter(Standing());
         if (screen->GetScene().GetSceneObjectCount() > room) {
-            EndFading("the screen \"" + screen->GetName() + "\"");
+            EndFading("the screen \"" + screen->GetName() + "\" would take what stands on stage past " +
+                      std::to_string(vylScene::MaxSceneObjects()) + " objects");
             room = vylScene::RoomAfter(Standing());
         }
         qrObject* root = screenContainer_->AddChild(NewScreenRoot());
@@ -306,26 +321,35 @@ std::size_t vylOnStage::Standing() const {
     return count;
 }
 
-std::size_t vylOnStage::EndFading(const std::string& what) {
+std::size_t vylOnStage::EndFading(const std::string& why) {
     std::erase_if(fading_, [](const Fading& closed) { return !closed.root; });
+    // Taken first: deleting a screen's objects must not find the list half walked.
+    const std::vector<Fading> ended = std::move(fading_);
+    fading_.clear();
     std::size_t freed = 0;
-    for (const Fading& closed : fading_) {
-        freed += closed.objects;
-        qrDebug::Instance()->Warning("Scene: the screen \"%s\" stops fading out at once: %s would take what "
-                                     "stands on stage past %zu objects beside it",
-                                     closed.screen.c_str(), what.c_str(), vylScene::MaxSceneObjects());
-        // Off the stage now, deleted once the frame is out of it: what makes the room may be a
-        // script running inside the stage tree's update.
+    for (const Fading& closed : ended) {
         qrObject* root = closed.root.Get();
+        if (!root) continue;
+        freed += closed.objects;
+        qrDebug::Instance()->Warning("Scene: the screen \"%s\" stops fading out at once: %s beside it",
+                                     closed.screen.c_str(), why.c_str());
+        // Gone at once, so that what it held is free when the bound counts it so. What asks
+        // for the room may run inside it (an update of its own, a handler of its objects): then
+        // it only leaves the stage, and is deleted once the frame is out of it.
+        if (!root->IsRunning()) {
+            DeleteLive(root);
+            continue;
+        }
         if (qrObject* parent = root->GetParent()) parent->RemoveChild(root, false);
         vylGraveyard::Bury(std::unique_ptr<qrObject>(root));
     }
-    fading_.clear();
     return freed;
 }
 
 std::size_t vylOnStage::EndFadingFor(const vylScene& scene, const std::string& what) {
-    return IsOnStage(scene) ? EndFading(what) : 0;
+    if (!IsOnStage(scene)) return 0;
+    return EndFading(what + " would take what stands on stage past " +
+                     std::to_string(vylScene::MaxSceneObjects()) + " objects");
 }
 
 std::string vylOnStage::StandingWith(const vylScene& scene) const {

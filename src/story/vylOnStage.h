@@ -12,7 +12,8 @@
 // handlers) are seated by where their live object stands.
 //
 // A closed screen that fades out stands on stage until it is gone, and counts against the bound
-// till then; a screen that would not fit beside it has it end its fade at once.
+// till then; a screen, an object or a text that would not fit beside it has it end its fade at
+// once.
 #pragma once
 
 #include <cstddef>
@@ -81,6 +82,10 @@ public:
     // objects that stood in them, which the bound no longer counts; 0 when none was fading, or
     // the scene does not stand on stage.
     std::size_t EndFadingFor(const vylScene& scene, const std::string& what);
+    // The same for any stage, `why` saying in the log what would not fit beside them (a text,
+    // for what the texts lay out together). What they held is freed at once, unless the frame
+    // runs inside one of them: that one is deleted once the frame is out of it.
+    std::size_t EndFading(const std::string& why);
     // What the bound counts with the scene besides itself, for a line in the log: the page and
     // the screens open over it by name; empty when nothing else stands with it.
     std::string StandingWith(const vylScene& scene) const;
@@ -119,8 +124,6 @@ private:
     // The page's scene and each open screen's, each counted with the shared layers it shows, and
     // what stands in the containers of closed screens still fading out.
     std::size_t Standing() const;
-    // See EndFadingFor; any stage.
-    std::size_t EndFading(const std::string& what);
     // Says what a screen just built left out to stay within the bound.
     void ReportLeftOut(const vylScreenPage& screen) const;
 

@@ -1,7 +1,8 @@
 // What stands on stage, played through the story application with scripts: a close handler
 // that destroys what its screen made in a shared layer, screens reopened in the mirror order,
 // what the page makes in its shared layer while a screen is open, what a screen's OnExit makes
-// there, a shared object a screen destroys, and a jump to a screen that is open; then seeded
+// there, a shared object a screen destroys, a jump to a screen that is open, and fades ended for
+// room, freed at once or, from inside, once the frame is out of them; then seeded
 // random walks of opens, reopens and closes (by scripts, by handlers and by the reader's
 // clicks), page changes through page transitions, saves and loads, entrances, and objects made
 // and destroyed in two shared layers by the page, the screens and their handlers, each step
@@ -31,6 +32,8 @@
 #include "story/vylSceneLayer.h"
 #include "story/vylScreenPage.h"
 #include "story/vylStoryManager.h"
+#include "text/qrLaidOutText.h"
+#include "text/qrTextBase.h"
 
 namespace {
 
@@ -285,6 +288,61 @@ TEST_F(OnStageTest, WhatThePageBringsOnBesideAScreenFadingOutEndsItsFadeFirst) {
         LogText().find("Scene: the object \"Group\" is not added: the scene would hold more objects than "
                        "it may (10, with the page and the screen \"G\" open over it)"),
         std::string::npos);
+}
+
+// Near the bound, "F", which holds a text, is closed and opened again forty times in one go (as
+// the commands of one statement are carried out): each copy whose fade ends for the room is gone
+// at once, and so is what its text laid out, so what stands is the page, the open copy and none
+// of the earlier ones, however many the frame closed.
+TEST_F(OnStageTest, AFadeEndedForRoomIsFreedAtOnce) {
+    const storytest::LoweredSceneBound bound(10);
+    Play("", R"(<Story><Chapter name="One"><Page name="Hall" uid="11"><Scene><Layer name="Main">
+        <Group name="a" size="4,4"/><Group name="b" size="4,4"/></Layer></Scene>
+        <Action type="t-block" id="a" ticks="100000"/></Page></Chapter>
+      <Screens><Screen name="F" uid="50" transition="5" transition-time="60"><Scene><Layer name="Own">
+        <Text name="Note" text="A note on the screen"/><Group name="f2"/><Group name="f3"/><Group name="f4"/>
+        <Group name="f5"/><Group name="f6"/></Layer></Scene></Screen></Screens></Story>)");
+    auto* screen = static_cast<vylScreenPage*>(Story().ResolveDestination(50));
+    Story().OpenScreen(screen);
+    const std::size_t laidOut = qrLaidOutText::Total();
+    for (int i = 0; i < 40; ++i) {
+        const qrWeakRef<qrObject> closed(Story().GetTopScreen()->root);
+        Story().CloseTopScreen();
+        ASSERT_TRUE(closed); // fading out
+        Story().OpenScreen(screen);
+        EXPECT_FALSE(closed) << i;
+        EXPECT_EQ(qrLaidOutText::Total(), laidOut) << i;
+    }
+    EXPECT_EQ(Story().GetScreenContainer()->GetChildCount(), 1u);
+    Frames(2);
+    EXPECT_TRUE(Playing());
+}
+
+// "F" fades out while the game variable its text shows grows past what the texts may lay out
+// beside it: in the next frame the text, refreshing itself inside F's fading copy, ends that fade
+// for the room. The frame is inside the copy, so it only leaves the stage then, and is deleted
+// once the frame is out of it; the text keeps its words, and the story goes on.
+TEST_F(OnStageTest, AFadeEndedForRoomFromInsideItGoesOnceTheFrameIsOutOfIt) {
+    Play("", R"(<Story><Chapter name="One"><Page name="Hall" uid="11"><Scene><Layer name="Main"/></Scene>
+        <Action type="t-block" id="a" ticks="100000"/></Page></Chapter>
+      <Screens><Screen name="F" uid="50" transition="5" transition-time="60"><Scene><Layer name="Own">
+        <Text name="Note" text="[$note]"/></Layer></Scene></Screen></Screens></Story>)");
+    Step("Novel['note'] = 'a';");
+    Step("Novel.OpenScreen('F');");
+    Step("Novel.CloseScreen();");
+    ASSERT_EQ(Story().GetScreenContainer()->GetChildCount(), 1u);
+    const qrWeakRef<qrObject> fading(Story().GetScreenContainer()->GetChild(0));
+    const storytest::LoweredTextBound bound(qrLaidOutText::Total() +
+                                            1000 * qrTextBase::MaxBytesPerTextByte());
+    Step("Novel['note'] = '" + std::string(2000, 'w') + "';");
+    EXPECT_FALSE(fading);
+    EXPECT_EQ(Story().GetScreenContainer()->GetChildCount(), 0u);
+    EXPECT_NE(LogText().find("Scene: the screen \"F\" stops fading out at once: the text \"Note\" would take "
+                             "what the texts lay out together past"),
+              std::string::npos)
+        << LogText();
+    Frames(2);
+    EXPECT_TRUE(Playing());
 }
 
 // ---------------------------------------------------------------- the walk

@@ -2,14 +2,16 @@
 // under a bound lowered to a few long texts: a shared layer's text written in the story shown by
 // many screens, a page of long texts of its own, a saved game's long text, texts given words
 // while they stand (by a script, by markup, by a game variable) and one whose game variables
-// would make it far longer; and, under the player's own bound, an ordinary story's texts laid
-// out as they always were.
+// would make it far longer; a saved game's texts restored in the room of those they replace, a
+// screen's text opened again beside its copy fading out; and, under the player's own bound, an
+// ordinary story's texts laid out as they always were.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlayedStoryFixture.h"
@@ -267,6 +269,85 @@ TEST_F(TextBoundTest, GameVariablesArePutIntoATextNoFurtherThanItMayLayOut) {
     EXPECT_LE(std::stoul(log.substr(at + line.size())),
               qrTextBase::MaxLaidOutTextBytes() + 1000 + references.size());
     EXPECT_TRUE(app->GetStoryPlayer().IsRunning());
+}
+
+// The page "Hall" shows the story's layer "HUD" (when `global` gives it objects) and its own
+// layer "Main"; the screen "F" fades in and out over two seconds and shows `screen` in a layer
+// of its own.
+std::string StageOfTexts(const std::string& global, const std::string& own, const std::string& screen = {}) {
+    return "<Story>" +
+           (global.empty() ? std::string() : "<Global><Layer name=\"HUD\">" + global + "</Layer></Global>") +
+           R"(<Chapter name="One"><Page name="Hall" uid="11"><Scene><Layer name="HUD" import="true"/>
+           <Layer name="Main">)" +
+           own + R"(</Layer></Scene><Action type="t-block" id="a" ticks="100000"/></Page></Chapter>
+           <Screens><Screen name="F" uid="50" transition="5" transition-time="2"><Scene><Layer name="Own">)" +
+           screen +
+           R"(</Layer></Scene><Action type="t-block" id="f" ticks="100000"/></Screen></Screens></Story>)";
+}
+
+std::string TextElement(const std::string& name, const std::string& words) {
+    return "<Text name=\"" + name + "\" text=\"" + words + "\"/>";
+}
+
+// A game saved on a page of long texts loads with every text the page showed, under a bound that
+// holds the page's texts and half the longest again: each restored text takes the room of the
+// one it replaces rather than being weighed beside it.
+TEST_F(TextBoundTest, ASavedGameLoadsWithEveryTextItsPageShowed) {
+    const std::string words = Words(kLong);
+    const std::string half = Words(kLong / 2);
+    const struct {
+        const char* what;
+        std::string global;
+        std::string own;
+        std::vector<std::pair<const char*, std::size_t>> shown;
+        std::size_t room;
+    } rows[] = {
+        {"a long text", "", TextElement("Board", words), {{"Board", kLong}}, Layout(kLong) * 3 / 2},
+        {"a long text beside another",
+         "",
+         TextElement("Board", words) + TextElement("Note", half),
+         {{"Board", kLong}, {"Note", kLong / 2}},
+         Layout(kLong) * 7 / 4},
+        {"a long text of a shared layer",
+         TextElement("Board", words),
+         "",
+         {{"Board", kLong}},
+         Layout(kLong) * 3 / 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Play(StageOfTexts(row.global, row.own), row.room);
+        Step("Novel.SaveGameState(1);");
+        Step("Novel.LoadGameState(1);");
+        ASSERT_EQ(CurrentPage(), "Hall");
+        for (const auto& [name, bytes] : row.shown)
+            EXPECT_EQ(Shown(name).size(), bytes) << name;
+        EXPECT_EQ(Logged("is left out"), 0) << LogText();
+        EXPECT_LE(qrLaidOutText::Total(), qrLaidOutText::Limit());
+        EXPECT_TRUE(Playing());
+    }
+}
+
+// A screen of a long text, closed on its fade of two seconds and opened again 0.3 s later, shows
+// its text at every opening: the copy still fading out ends its fade for the room, with a line.
+TEST_F(TextBoundTest, AScreenOpenedAgainWhileItFadesOutShowsItsTextEveryTime) {
+    Play(StageOfTexts("", TextElement("Caption", "Hall"), TextElement("Note", Words(kLong))),
+         Layout(kLong) * 3 / 2);
+    for (int opening = 0; opening < 6; ++opening) {
+        Step("Novel.OpenScreen('F');");
+        ASSERT_NE(Story().GetCurrentScreen(), nullptr);
+        EXPECT_EQ(Shown("Note").size(), kLong) << opening;
+        Frames(10);
+        Step("Novel.CloseScreen();");
+        Frames(18);
+    }
+    EXPECT_EQ(
+        Logged("Scene: the screen \"F\" stops fading out at once: the text \"Note\" would take what the "
+               "texts lay out together past"),
+        5)
+        << LogText();
+    EXPECT_LE(qrLaidOutText::Total(), qrLaidOutText::Limit());
+    EXPECT_TRUE(Playing());
 }
 
 // Under the player's own bound, forty screens over a shared text and a page's ordinary texts are
