@@ -297,7 +297,10 @@ void qrObject::UpdateModifiers(float dt) {
     for (std::size_t i = 0; i < modifiers_.size();) {
         qrObjectModifier* modifier = modifiers_[i].get();
         const bool finished = modifier->Update(dt, this);
-        const std::size_t at = IndexOf(modifiers_, modifier);
+        // Usually still in its place: looking from the start for each one would make an object
+        // of many modifiers cost the square of their number every frame.
+        const std::size_t at =
+            i < modifiers_.size() && modifiers_[i].get() == modifier ? i : IndexOf(modifiers_, modifier);
         if (at >= modifiers_.size()) continue; // removed during its own update
         if (!finished) {
             i = at + 1;
@@ -352,6 +355,21 @@ bool qrObject::DetachModifier(qrObjectModifier* modifier) {
 
 bool qrObject::RemoveModifier(const std::string& key) {
     return TakeModifier(FindModifier(key)) != nullptr;
+}
+
+std::size_t qrObject::RemoveModifiers(const std::string& key) {
+    std::vector<std::unique_ptr<qrObjectModifier>> removed;
+    auto kept = modifiers_.begin();
+    for (std::unique_ptr<qrObjectModifier>& modifier : modifiers_) {
+        if (modifier->GetTypeKey() == key)
+            removed.push_back(std::move(modifier));
+        else
+            *kept++ = std::move(modifier);
+    }
+    modifiers_.erase(kept, modifiers_.end());
+    for (const std::unique_ptr<qrObjectModifier>& modifier : removed)
+        modifier->OnDetach(this);
+    return removed.size();
 }
 
 void qrObject::ClearModifiers(bool destroy) {

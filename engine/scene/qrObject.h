@@ -248,6 +248,8 @@ public:
     bool DetachModifier(qrObjectModifier* modifier);
     // The first modifier of the key is detached and deleted; false when there is none.
     bool RemoveModifier(const std::string& key);
+    // Every modifier of the key, in one pass: detached and deleted. How many there were.
+    std::size_t RemoveModifiers(const std::string& key);
     // Every modifier in order: OnDetach, and deleted with `destroy` (else released).
     void ClearModifiers(bool destroy);
     const std::vector<std::unique_ptr<qrObjectModifier>>& GetModifiers() const { return modifiers_; }

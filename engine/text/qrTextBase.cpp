@@ -73,6 +73,7 @@ bool qrTextBase::TakeText(std::string source, bool appended, bool update) {
     }
     sourceText_ = std::move(source);
     displayText_ = std::move(display);
+    OnTextTaken();
     if (appended)
         OnTextAppended(update);
     else
@@ -80,15 +81,15 @@ bool qrTextBase::TakeText(std::string source, bool appended, bool update) {
     return true;
 }
 
-void qrTextBase::SetText(const std::string& text, bool update) {
-    TakeText(text, false, update);
+bool qrTextBase::SetText(const std::string& text, bool update) {
+    return TakeText(text, false, update);
 }
 
-void qrTextBase::AppendText(const std::string& text, bool newLine, bool update) {
+bool qrTextBase::AppendText(const std::string& text, bool newLine, bool update) {
     std::string source = sourceText_;
     if (newLine && !source.empty() && source.back() != '\n') source += '\n';
     source += text;
-    TakeText(std::move(source), true, update);
+    return TakeText(std::move(source), true, update);
 }
 
 void qrTextBase::StartAnimation(bool force) {

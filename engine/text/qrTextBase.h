@@ -63,14 +63,19 @@ public:
     // Every glyph fully shown (the end of the reveal).
     virtual void RevealAll() {}
     // Rewrites the display text before it is laid out (the story's texts put game variables in).
+    // It changes nothing else: the text may yet be refused.
     virtual void ExpandText(std::string& displayText) { (void)displayText; }
+    // The text last expanded is the object's now, before it is laid out (the story's texts
+    // follow the game variables it shows from now on).
+    virtual void OnTextTaken() {}
 
     // A text whose layout would take every text's layouts past their bound (qrLaidOutText) is
-    // refused before it is laid out, with a line in the log: the object keeps the text it had.
-    void SetText(const std::string& text, bool update) override;
+    // refused before it is laid out, with a line in the log: the object keeps the text it had,
+    // and all that goes with it, and the answer is false.
+    bool SetText(const std::string& text, bool update) override;
     // With newLine, a line feed goes between a non-empty source text that does not end in one
     // and the new text. Refused as SetText is.
-    void AppendText(const std::string& text, bool newLine, bool update);
+    bool AppendText(const std::string& text, bool newLine, bool update);
     // Starts the reveal at 0 (with a reveal mode, and a display text unless forced).
     void StartAnimation(bool force);
     // Runs the reveal on from where it is (with a reveal mode).

@@ -85,12 +85,14 @@ void ASObject::WriteAttribute(const std::string& name, const std::string& text) 
     if (vylObject* story = story_.Get()) story->SetAttribute(name, text);
 }
 
-bool ASObject::KeepText(const std::string& slot, std::size_t liveBytesPerByte, std::size_t textBytes) const {
+bool ASObject::KeepText(const std::string& slot, std::size_t liveBytesPerByte, std::size_t textBytes,
+                        const std::function<bool()>& take) const {
     const vylObject* story = story_.Get();
     const qrObject* live = GetSceneObject();
     const ASTextKeepers keepers{story ? &story->GetLifetime() : nullptr,
                                 live ? &live->GetLifetime() : nullptr};
-    return ASKeepText(keepers, slot, textBytes, liveBytesPerByte);
+    return ASKeepText(
+        keepers, slot, textBytes, liveBytesPerByte, take ? take : [] { return true; });
 }
 
 void ASObject::Forget() {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/qrColor.h"
@@ -110,8 +111,11 @@ public:
     // is kept (ASKeptText.h); otherwise the script gets "Out of memory", and the text must not
     // be set. The live object lays the text out, `liveBytesPerByte` for each byte, and counts
     // that until it goes; a story object keeps the text in its definition, for the live objects
-    // built from it, and counts that while it keeps it (ASStoryKeeps).
-    bool KeepText(const std::string& slot, std::size_t liveBytesPerByte, std::size_t textBytes) const;
+    // built from it, and counts that while it keeps it (ASStoryKeeps). With `take`, the text is
+    // set by it once it fits, and counted only when it answers true: an object that refuses the
+    // text all the same keeps what it counted before.
+    bool KeepText(const std::string& slot, std::size_t liveBytesPerByte, std::size_t textBytes,
+                  const std::function<bool()>& take = {}) const;
 
 private:
     // True when the handle was made on a story object that is now gone.

@@ -2,8 +2,8 @@
 // records the value in the story object's definition; on a live object of another type it
 // does nothing. A getter answers from a live object that passes the test, a neutral value from
 // one that fails it, and from the definition when there is no live object. A text the object
-// keeps (a text's words, a button's caption) is counted among what the scripts hold before it
-// is set.
+// keeps (a text's words, a button's caption) is asked of what the scripts hold before it is
+// set, and counted once the object took it; one the object refuses changes nothing.
 #include "bindings/ASObjectTypes.h"
 
 #include <angelscript.h>
@@ -67,17 +67,25 @@ T* Live(const ASObject* self, const char* type) {
 }
 
 // The pattern of the typed setters: the live object when it passes the test (then the value
-// is recorded too), nothing at all when it fails, the definition alone without one.
+// is recorded too, unless the object refused it: an `apply` that answers false), nothing at
+// all when it fails, the definition alone without one. Whether the value was set.
 template <class T, class Apply>
-void Set(ASObject* self, const char* type, const std::string& attribute, const std::string& text,
+bool Set(ASObject* self, const char* type, const std::string& attribute, const std::string& text,
          Apply apply) {
     qrObject* live = self->GetSceneObject();
     if (live) {
         T* typed = live->IsA(type) ? dynamic_cast<T*>(live) : nullptr;
-        if (!typed) return;
-        apply(*typed);
+        if (!typed) return false;
+        if constexpr (std::is_same_v<std::invoke_result_t<Apply, T&>, bool>) {
+            // Refused, the story object must not keep it either: what is built from it next
+            // (a screen's copy of a shared layer, a page entered again) would show it.
+            if (!apply(*typed)) return false;
+        } else {
+            apply(*typed);
+        }
     }
     self->WriteAttribute(attribute, text);
+    return true;
 }
 
 // A text a script gives an object, which the object keeps: the type that takes it, the
@@ -103,14 +111,15 @@ const KeptText kCaption{"Button", "caption",
                             return button ? button->GetCaption().size() : 0;
                         }};
 
-// The pattern of the setters of a kept text: what the object keeps of it is counted among what
-// the scripts hold before anything is set; refused, the object keeps what it had.
+// The pattern of the setters of a kept text: what the object keeps of it is asked of what the
+// scripts hold before anything is set, and counted once the object took it; refused by either,
+// the object keeps what it had and nothing more is counted.
 template <class T, class Apply>
 void SetKept(ASObject* self, const KeptText& kept, const std::string& text, Apply apply) {
     const qrObject* live = self->GetSceneObject();
     if (live && !live->IsA(kept.type)) return;
-    if (!self->KeepText(kept.attribute, kept.liveBytesPerByte(), text.size())) return;
-    Set<T>(self, kept.type, kept.attribute, text, apply);
+    self->KeepText(kept.attribute, kept.liveBytesPerByte(), text.size(),
+                   [&] { return Set<T>(self, kept.type, kept.attribute, text, apply); });
 }
 
 bool DefinitionString(const ASObject* self, const std::string& name, std::string& out) {
@@ -462,7 +471,8 @@ std::string TextGetText(const ASObject* self) {
 }
 
 void TextSetText(const std::string& value, ASObject* self) {
-    SetKept<qrTextBase>(self, kWords, value, [&value](qrTextBase& text) { text.SetText(value, true); });
+    SetKept<qrTextBase>(self, kWords, value,
+                        [&value](qrTextBase& text) { return text.SetText(value, true); });
 }
 
 std::string TextGetFont(const ASObject* self) {
@@ -541,7 +551,8 @@ void ButtonSetEnabled(bool enabled, ASObject* self) {
 }
 
 void ButtonSetCaption(const std::string& caption, ASObject* self) {
-    SetKept<qrButton>(self, kCaption, caption, [&caption](qrButton& button) { button.SetCaption(caption); });
+    SetKept<qrButton>(self, kCaption, caption,
+                      [&caption](qrButton& button) { return button.SetCaption(caption); });
 }
 
 // ---------------------------------------------------------------- Slider

@@ -97,10 +97,10 @@ std::size_t CopyAdds(const Kept& kept) {
 } // namespace
 
 bool ASKeepText(const ASTextKeepers& keepers, const std::string& slot, std::size_t textBytes,
-                std::size_t laidOutPerByte) {
+                std::size_t laidOutPerByte, const std::function<bool()>& take) {
     const bool story = keepers.story && keepers.story->IsAlive();
     const bool live = keepers.live && keepers.live->IsAlive();
-    if (!story && !live) return true;
+    if (!story && !live) return take();
     const Token keeper = story ? keepers.story->Watch() : keepers.live->Watch();
     Kept kept = Current(keeper, slot);
     const std::size_t before = kept.counted;
@@ -115,8 +115,9 @@ bool ASKeepText(const ASTextKeepers& keepers, const std::string& slot, std::size
         most = std::max(most, laidOut);
     }
     kept.counted = Counts(kept);
-    // Reserved before the ledger changes: a refusal leaves it as it was.
+    // Reserved before the ledger changes: a refusal, here or by the keepers, leaves it as it was.
     if (kept.counted > before && !ASReserveHeap(kept.counted - before)) return false;
+    if (!take()) return false;
     ASCountHeld(before, kept.counted);
     Texts()[keeper][slot] = std::move(kept);
     return true;

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 class qrLifetime;
@@ -33,11 +34,13 @@ struct ASTextKeepers {
 
 // Before the keepers keep a script's text of `textBytes` bytes in `slot` (one slot for each
 // text an object keeps), which a live object lays out into `laidOutPerByte` bytes for each
-// byte: true, and counted, when that fits beside what the scripts hold (ASReserveHeap) or takes
-// no more than was counted already; otherwise the running script gets "Out of memory" and the
-// text must not be kept. Keepers that are gone keep nothing.
+// byte: when that fits beside what the scripts hold (ASReserveHeap) or takes no more than was
+// counted already, `take` gives the keepers the text, and what they keep is counted once they
+// took it; otherwise the running script gets "Out of memory" and `take` is not called. A
+// keeper may refuse the text all the same (the texts' own bound): `take` then answers false,
+// and nothing is counted. True when the text was kept. Keepers that are gone keep nothing.
 bool ASKeepText(const ASTextKeepers& keepers, const std::string& slot, std::size_t textBytes,
-                std::size_t laidOutPerByte);
+                std::size_t laidOutPerByte, const std::function<bool()>& take);
 // Before a live object is built from the story object's definition: true when laying out once
 // more the scripts' texts the story object keeps fits beside what the scripts hold (always for
 // a story object that keeps none, or none laid out now), whether a script runs or not; false

@@ -15,6 +15,7 @@ public:
     const char* GetTypeName() const override { return "SystemText"; }
     // A due refresh first, then the text's frame.
     void Update(float dt) override;
-    void ExpandText(std::string& displayText) override { SubstituteVariables(displayText, this); }
+    void ExpandText(std::string& displayText) override { SubstituteVariables(displayText); }
+    void OnTextTaken() override { FollowVariables(*this); }
     void ApplyText() override { SetText(source_, true); }
 };

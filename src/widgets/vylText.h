@@ -13,7 +13,8 @@ public:
     const char* GetTypeName() const override { return "Text"; }
     // A due refresh first, then the text's frame.
     void Update(float dt) override;
-    void ExpandText(std::string& displayText) override { SubstituteVariables(displayText, this); }
+    void ExpandText(std::string& displayText) override { SubstituteVariables(displayText); }
+    void OnTextTaken() override { FollowVariables(*this); }
     void ApplyText() override { SetText(source_, true); }
     // "Name", "Text", "Font" (with the installed font's size and style), "Animation", then the
     // transform and appearance sections.

@@ -60,15 +60,16 @@ qrButtonState qrButton::GetShownState() const {
     return defined_[visualState_] ? static_cast<qrButtonState>(visualState_) : kButtonDefault;
 }
 
-void qrButton::SetCaption(const std::string& text) {
+bool qrButton::SetCaption(const std::string& text) {
     // Only direct children: a text nested deeper belongs to some other part of the look.
     for (qrObject* child : appearances_[GetShownState()]->GetChildren()) {
         auto* holder = child->IsA("TextBase") ? dynamic_cast<qrTextHolder*>(child) : nullptr;
         if (!holder) continue;
-        holder->SetText(text, true);
+        if (!holder->SetText(text, true)) return false;
         break;
     }
     caption_ = text;
+    return true;
 }
 
 void qrButton::SetEnabled(bool enabled) {

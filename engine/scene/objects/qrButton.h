@@ -62,8 +62,9 @@ public:
     qrButtonState GetVisualState() const { return static_cast<qrButtonState>(visualState_); }
     // The state whose look is shown: the visual state's, else the default one.
     qrButtonState GetShownState() const;
-    // Written into the first direct text child of the shown appearance.
-    void SetCaption(const std::string& text);
+    // Written into the first direct text child of the shown appearance. False, the caption as
+    // it was, when that text refused it.
+    bool SetCaption(const std::string& text);
     const std::string& GetCaption() const { return caption_; }
     void SetEnabled(bool enabled);
     bool IsEnabled() const { return enabled_; }

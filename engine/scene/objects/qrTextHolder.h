@@ -7,8 +7,9 @@
 
 class qrTextHolder {
 public:
-    // The new source text; with `update` it is laid out at once.
-    virtual void SetText(const std::string& text, bool update) = 0;
+    // The new source text; with `update` it is laid out at once. False when the text refused it
+    // and keeps the one it had.
+    virtual bool SetText(const std::string& text, bool update) = 0;
 
 protected:
     ~qrTextHolder() = default;

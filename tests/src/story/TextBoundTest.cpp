@@ -3,8 +3,9 @@
 // many screens, a page of long texts of its own, a saved game's long text, texts given words
 // while they stand (by a script, by markup, by a game variable) and one whose game variables
 // would make it far longer; a saved game's texts restored in the room of those they replace, a
-// screen's text opened again beside its copy fading out; and, under the player's own bound, an
-// ordinary story's texts laid out as they always were.
+// screen's text opened again beside its copy fading out, and a refused text that changes nothing
+// else; and, under the player's own bound, an ordinary story's texts laid out as they always
+// were.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -16,7 +17,9 @@
 
 #include "PlayedStoryFixture.h"
 #include "StoryTestSupport.h"
+#include "scene/objects/qrButton.h"
 #include "scene/qrObject.h"
+#include "script/ASMemory.h"
 #include "story/vylObject.h"
 #include "story/vylPage.h"
 #include "story/vylScene.h"
@@ -347,6 +350,51 @@ TEST_F(TextBoundTest, AScreenOpenedAgainWhileItFadesOutShowsItsTextEveryTime) {
         5)
         << LogText();
     EXPECT_LE(qrLaidOutText::Total(), qrLaidOutText::Limit());
+    EXPECT_TRUE(Playing());
+}
+
+// A script gives a text of the story's shared layer, and a button, words that would pass the
+// bound. Refused, that changes nothing: the text shows, and follows, its game variable as before,
+// the story objects keep the words they had, which a screen over the layer builds its copy from,
+// and what the scripts hold counts nothing of the refused words.
+TEST_F(TextBoundTest, ARefusedTextChangesNothing) {
+    const std::string longWords = "words(" + std::to_string(kLong) + ")";
+    Play(R"(<Story><Global><Layer name="HUD"><Text name="Gold" text="Gold: [$gold]"/>
+          <Button name="Go" size="100,40"><Default><Text name="label" text="Go"/></Default></Button></Layer></Global>
+        <Chapter name="One"><Page name="Hall" uid="11"><Scene><Layer name="HUD" import="true"/></Scene>
+          <Action type="t-block" id="a" ticks="100000"/></Page></Chapter>
+        <Screens><Screen name="S" uid="50"><Scene><Layer name="HUD" import="true"/></Scene>
+          <Action type="t-block" id="s" ticks="100000"/></Screen></Screens></Story>)");
+    Step("Novel['gold'] = 1;");
+    Frame();
+    ASSERT_EQ(Shown("Gold"), "Gold: 1");
+    const auto kept = [this](const char* name, const char* attribute) {
+        std::string text;
+        Object(name)->GetStringAttribute(attribute, text);
+        return text;
+    };
+    const std::string caption = kept("Go", "caption");
+    Lower(Layout(kLong) / 2);
+    const std::size_t held = ASMemoryHeld();
+    Step("cast<Text>(Scene.GetObject('Gold')).SetText(" + longWords +
+         "); cast<Button>(Scene.GetObject('Go'))"
+         ".SetCaption(" +
+         longWords + ");");
+    EXPECT_EQ(Logged("Text: \"Gold\" is not given a text of 4096 bytes"), 1) << LogText();
+    EXPECT_EQ(Logged("Text: \"label\" is not given a text of 4096 bytes"), 1) << LogText();
+    EXPECT_EQ(Shown("Gold"), "Gold: 1");
+    EXPECT_EQ(kept("Gold", "text"), "Gold: [$gold]");
+    EXPECT_EQ(kept("Go", "caption"), caption);
+    EXPECT_EQ(dynamic_cast<const qrButton*>(Object("Go")->GetInstance())->GetCaption(), caption);
+    EXPECT_LT(ASMemoryHeld(), held + Layout(kLong) / 8);
+
+    Step("Novel['gold'] = 2;");
+    Frame();
+    EXPECT_EQ(Shown("Gold"), "Gold: 2");
+    Step("Novel.OpenScreen('S');");
+    ASSERT_NE(Story().GetCurrentScreen(), nullptr);
+    EXPECT_EQ(Shown("Gold"), "Gold: 2");
+    EXPECT_EQ(Drawn(kLong), 0);
     EXPECT_TRUE(Playing());
 }
 

@@ -52,7 +52,7 @@ TEST_F(DynamicTextTest, ReferencesAreReplacedAsTheScanFindsThem) {
     };
     const Case cases[] = {
         {"Gold: [$gold]", "Gold: 25", 1},
-        {"[$gold]/[$gold]", "25/25", 2},
+        {"[$gold]/[$gold]", "25/25", 1},                       // one subscriber for each variable shown
         {"[$new] coins", " coins", 1},                         // created, empty
         {"[$my var] and [$gold]", "[$my var] and [$gold]", 0}, // a blank ends the scan
         {"[$gold] [$a\tb] [$gold]", "25 [$a\tb] [$gold]", 1},
