@@ -2,7 +2,8 @@
 // offscreen device: a save and a load give back the page, the scene by uid, game memory, the
 // action runner, the story log, the music, the camera, the actors with their names and the
 // page background; the index's form; slot rules and titles; a failed write leaves the previous
-// save; a load that cannot be carried out changes nothing; the scan of the save folder keeps
+// save; a load that cannot be carried out changes nothing; a save of as many action lists as a
+// story of many threads holds loads and its page changes; the scan of the save folder keeps
 // one file a slot by date, then name, and skips damaged and foreign files; the list's picture
 // is the texture's, reduced, and both come at their sizes on any canvas.
 #include <gtest/gtest.h>
@@ -1099,6 +1100,61 @@ TEST_F(GameStateProviderTest, ALoadThatCannotBeCarriedOutChangesNothing) {
     }
     EXPECT_TRUE(provider->CanLoad(1));
     EXPECT_TRUE(provider->Load(1));
+}
+
+// "Hall" (uid 61) waits twice, with the threads given; "Yard" (uid 62) follows it. The story
+// holds one action list for each page and each thread.
+std::string HallAndYard(const std::string& threads) {
+    return R"(<Story><Chapter name="Visit">
+      <Page name="Hall" uid="61"><Action type="t-block" id="hall" ticks="100000"/>
+        <Action type="t-block" id="hall2" ticks="100000"/>)" +
+           threads + R"(</Page>
+      <Page name="Yard" uid="62"><Action type="t-block" id="yard" ticks="100000"/></Page>
+    </Chapter></Story>)";
+}
+
+// A copy of the save in slot 1 as slot `slot`, its actions replaced by `actions`, written to
+// `path` through the writer.
+void WriteWithActions(vylWxGameStateProvider& provider, int slot, const std::string& actions,
+                      const std::string& path) {
+    qrXML index = *provider.GetStateInfo(1)->GetDocument();
+    index.WriteInt("slot", slot);
+    ASSERT_TRUE(index.EnterChild("Actions"));
+    index.ReplaceWith(storytest::Parse("<Actions>" + actions + "</Actions>"));
+    std::string why;
+    ASSERT_TRUE(vylSaveFile::Write(path, index, "", "", why)) << why;
+}
+
+std::string Contexts(int count, const std::string& context) {
+    std::string contexts;
+    for (int i = 0; i < count; ++i)
+        contexts += context;
+    return contexts;
+}
+
+const char* const kWaitingContext =
+    R"(<Context index="0"><List><Action type="t-block" id="saved" ticks="100000"/></List></Context>)";
+
+// A story of 50,000 threads may stack as many lists: a save of them loads, and the page change
+// after it clears them all.
+TEST_F(GameStateProviderTest, ASaveOfManyListsLoadsAndItsPageChanges) {
+    constexpr int kThreads = 50000;
+    qrXML story = storytest::Parse(HallAndYard(Contexts(kThreads, R"(<Thread name="t"/>)")));
+    Story().ReadStructure(&story);
+    Story().SetCurrentPage(Story().ResolveDestination(61), 0);
+    Play();
+    ASSERT_TRUE(provider->Save(1, "good"));
+    WriteWithActions(*provider, 2, Contexts(kThreads, kWaitingContext), "Save/Many.sav");
+    provider->Scan("Save/", kSampleUid);
+    ASSERT_TRUE(provider->Load(2));
+    Frames(2);
+    ASSERT_EQ(Player().GetActionRunner()->GetContexts().size(), static_cast<std::size_t>(kThreads));
+    test::Journal().clear();
+    Player().GotoPage(Story().ResolveDestination(62), true);
+    Frames(2);
+    EXPECT_EQ(Story().GetCurrentPage(), Story().ResolveDestination(62));
+    EXPECT_EQ(Player().GetActionRunner()->GetContexts().size(), 1u);
+    EXPECT_EQ(test::Journal(), (std::vector<std::string>{"start yard", "tick yard"}));
 }
 
 // The actors a save restores are members of the cast, each listed once, on objects no other
