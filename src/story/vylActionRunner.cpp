@@ -213,6 +213,16 @@ void vylActionRunner::PushRestored(vylActionList* list, int index) {
     list->AddObserver(this);
 }
 
+std::size_t vylActionRunner::CountSaved(qrXML* cursor) {
+    std::size_t count = 0;
+    if (!cursor || !cursor->EnterChild("Context")) return count;
+    do {
+        if (cursor->EnterChild("List") && cursor->LeaveChild()) ++count;
+    } while (cursor->NextSibling("Context"));
+    cursor->LeaveChild();
+    return count;
+}
+
 void vylActionRunner::Load(qrXML* cursor) {
     Clear();
     if (!cursor) return;

@@ -11,6 +11,7 @@
 // if it moved: the action may be deleted, and an action just restored must not be passed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -60,6 +61,9 @@ public:
     // stopping at its end (the page's, when the page is a screen) stops there again, and one
     // saved there stays there.
     void Load(qrXML* cursor);
+    // How many contexts Load would restore from what Save wrote under the cursor: one for each
+    // "Context" with a "List". The cursor ends where it started.
+    static std::size_t CountSaved(qrXML* cursor);
     // A new empty list that the runner owns until Clear.
     vylActionList* CreateOwnedList();
 

@@ -24,6 +24,7 @@
 #include "scene/objects/qrContainerImage.h"
 #include "script/qrScriptEngine.h"
 #include "script/vylScriptEngineHolder.h"
+#include "story/vylActionRunner.h"
 #include "story/vylActor.h"
 #include "story/vylAudio.h"
 #include "story/vylAudioManager.h"
@@ -279,6 +280,20 @@ bool CheckActors(qrXML& index, const vylCastManager& cast, std::string& why) {
     return ok;
 }
 
+// The runner runs each of the story's action lists in one context at most, so a stack past what
+// the story holds is refused whole. Only copies that a load brought back can stack more (a thread
+// played again while its copy runs): the player writes no save it would refuse.
+bool CheckActions(qrXML& index, const vylStoryManager& story, std::string& why) {
+    if (!index.EnterChild("Actions")) return true;
+    const std::size_t saved = vylActionRunner::CountSaved(&index);
+    index.LeaveChild();
+    const std::size_t lists = story.CountActionLists();
+    if (saved <= lists) return true;
+    why = win32::Format("its actions run %zu lists at once, more than the %zu action lists the story holds",
+                        saved, lists);
+    return false;
+}
+
 // Only onto objects the saved scene lists: the restored scene may hold others from before.
 void RestoreActorObjects(qrXML& index, vylScene& scene, vylCastManager& cast) {
     const std::set<int> sceneUids = SavedObjectUids(index);
@@ -459,6 +474,12 @@ bool vylWxGameStateProvider::Save(int slot, const std::string& title) {
     const std::string written = title.empty() ? DefaultTitle(slot) : title;
     qrXML index("VyloriaState");
     WriteIndex(index, slot, uid, written, application, *page);
+    std::string why;
+    if (!CheckActions(index, application.GetStoryManager(), why)) {
+        qrDebug::Instance()->Error("Unable to save game %s: %s", file.c_str(), why.c_str());
+        application.ShowMessage("Unable to save game", "Error");
+        return false;
+    }
 
     // The stage's pictures, without the screens open over it.
     qrObject* screens = application.GetStoryManager().GetScreenContainer();
@@ -474,7 +495,6 @@ bool vylWxGameStateProvider::Save(int slot, const std::string& title) {
     if (texture->GetDeviceTexture())
         pictures->EncodeWithReduced(*texture, kListWidth, kListHeight, texturePng, listPng);
 
-    std::string why;
     if (!vylSaveFile::Write(file, index, texturePng, listPng, why)) {
         qrDebug::Instance()->Error("Unable to save game %s: %s", file.c_str(), why.c_str());
         application.ShowMessage("Unable to save game", "Error");
@@ -517,7 +537,8 @@ std::unique_ptr<qrXML> vylWxGameStateProvider::Restorable(int slot, vylPage*& pa
         why = "it holds no scene";
     else if (!page->GetScene().CheckState(index.get()))
         why = "its scene holds an object of a type that cannot be built";
-    else if (index->LeaveChild() && CheckActors(*index, manager.GetCast(), why))
+    else if (index->LeaveChild() && CheckActors(*index, manager.GetCast(), why) &&
+             CheckActions(*index, manager, why))
         return index;
     qrDebug::Instance()->Warning("Cannot load the saved game %s: %s", info->filePath.c_str(), why.c_str());
     return nullptr;
