@@ -63,6 +63,16 @@ void vylActionRunner::Push(vylActionList* list, int owner, bool screen) {
     list->AddObserver(this);
 }
 
+void vylActionRunner::PushUnder(vylActionList* list, int owner) {
+    if (!list) return;
+    const bool running = std::any_of(contexts_.begin(), contexts_.end(),
+                                     [list](const vylActionContext& c) { return c.list == list; });
+    if (running) return;
+    Changed();
+    contexts_.push_back(vylActionContext{list, 0, nullptr, owner, false});
+    list->AddObserver(this);
+}
+
 void vylActionRunner::PopContext(int owner) {
     if (contexts_.empty()) return;
     if (owner != -1 && owner != contexts_.front().owner) return;

@@ -36,6 +36,9 @@ public:
     // On top, at the list's first action; a context already running the list is removed first.
     // Null does nothing.
     void PushContext(vylActionList* list, int owner);
+    // At the bottom of the stack, at the list's first action, as a page's own list stands under
+    // the lists it started. Null, or a list that runs already, does nothing.
+    void PushUnder(vylActionList* list, int owner);
     // Removes the top context when owner is -1 or its owner.
     void PopContext(int owner);
     // An open screen's list, pushed as PushContext does: it leaves with RemoveScreenContext, and

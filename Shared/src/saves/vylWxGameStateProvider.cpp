@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <list>
 #include <memory>
 #include <set>
 #include <system_error>
@@ -332,6 +333,22 @@ void RestoreMusic(qrXML& index) {
     index.LeaveChild();
 }
 
+// A page that is a screen holds the story at the end of its own list, which a save holds saved as
+// stopping there. Players before that left the list out: restored without it, the stack would
+// run out and the story end at once. It plays again from its start, under what the save holds.
+void RestorePageList(vylPage& page, vylActionRunner& runner, const std::string& file) {
+    vylActionList& own = page.GetActionList();
+    if (!own.StopsAtEnd()) return;
+    const std::list<vylActionContext>& contexts = runner.GetContexts();
+    const bool held = std::any_of(contexts.begin(), contexts.end(),
+                                  [](const vylActionContext& c) { return c.list->StopsAtEnd(); });
+    if (held) return;
+    qrDebug::Instance()->Warning("The saved game %s does not say where the actions of its page, the screen "
+                                 "\"%s\", stood: they play from their start",
+                                 file.c_str(), page.GetName().c_str());
+    runner.PushUnder(&own, page.GetUID());
+}
+
 // The element's content handed to `read`, when there is one.
 template <class Read>
 void WithChild(qrXML& index, const char* name, Read read) {
@@ -555,6 +572,7 @@ bool vylWxGameStateProvider::Load(int slot) {
     const std::unique_ptr<qrXML> restorable = Restorable(slot, page);
     if (!restorable) return false;
     qrXML& index = *restorable;
+    const std::string file = GetStateInfo(slot)->filePath;
     vylStoryHost& application = *PlayingStory();
     vylStoryManager& manager = application.GetStoryManager();
 
@@ -596,9 +614,9 @@ bool vylWxGameStateProvider::Load(int slot) {
         scene.BroadcastObjectEvent(0, 0.0f);
     }
     if (qrObject* camera = application.GetCamera()) RestoreCamera(index, *camera);
-    WithChild(index, "Actions", [&application](qrXML* actions) {
-        application.GetStoryPlayer().GetActionRunner()->Load(actions);
-    });
+    vylActionRunner& runner = *application.GetStoryPlayer().GetActionRunner();
+    WithChild(index, "Actions", [&runner](qrXML* actions) { runner.Load(actions); });
+    RestorePageList(*page, runner, file);
     vylStoryLog& log = application.GetStoryPlayer().GetStoryLog();
     log.Clear();
     WithChild(index, "Log", [&log](qrXML* saved) { log.Load(saved); });
