@@ -2,6 +2,7 @@
 #include "story/vylActionRunner.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "core/qrAssert.h"
 #include "core/qrXML.h"
@@ -16,24 +17,22 @@ vylActionRunner::~vylActionRunner() {
 }
 
 void vylActionRunner::Validate() const {
-    for (auto context = contexts_.begin(); context != contexts_.end(); ++context) {
-        QR_ASSERT(context->list, "a running context names its list");
-        QR_ASSERT(context->index >= 0, "a running context's index is not negative");
-        QR_ASSERT(context->list->HasObserver(this), "the runner hears of a running list's end");
-        const bool twice =
-            std::any_of(std::next(context), contexts_.end(),
-                        [context](const vylActionContext& c) { return c.list == context->list; });
-        QR_ASSERT(!twice, "a list runs in one context only");
+    std::unordered_set<const vylActionList*> running;
+    running.reserve(contexts_.size());
+    for (const vylActionContext& context : contexts_) {
+        QR_ASSERT(context.list, "a running context names its list");
+        QR_ASSERT(context.index >= 0, "a running context's index is not negative");
+        QR_ASSERT(context.list->HasObserver(this), "the runner hears of a running list's end");
+        QR_ASSERT(running.insert(context.list).second, "a list runs in one context only");
     }
 }
 
+// A list runs in one context only (Validate), so the runner stops watching it with its context.
 void vylActionRunner::RemoveContext(std::list<vylActionContext>::iterator context) {
     QR_ASSERT(context != contexts_.end(), "a context removed is on the stack");
     vylActionList* list = context->list;
     contexts_.erase(context);
-    const bool stillRunning = std::any_of(contexts_.begin(), contexts_.end(),
-                                          [list](const vylActionContext& c) { return c.list == list; });
-    if (!stillRunning) list->RemoveObserver(this);
+    list->RemoveObserver(this);
 }
 
 void vylActionRunner::Clear() {
@@ -61,6 +60,16 @@ void vylActionRunner::Push(vylActionList* list, int owner, bool screen) {
                                       [list](const vylActionContext& c) { return c.list == list; });
     if (running != contexts_.end()) RemoveContext(running);
     contexts_.push_front(vylActionContext{list, 0, nullptr, owner, screen});
+    list->AddObserver(this);
+}
+
+void vylActionRunner::PushUnder(vylActionList* list, int owner) {
+    if (!list) return;
+    const bool running = std::any_of(contexts_.begin(), contexts_.end(),
+                                     [list](const vylActionContext& c) { return c.list == list; });
+    if (running) return;
+    Changed();
+    contexts_.push_back(vylActionContext{list, 0, nullptr, owner, false});
     list->AddObserver(this);
 }
 
@@ -212,6 +221,16 @@ void vylActionRunner::PushRestored(vylActionList* list, int index) {
     if (index >= count) index = list->StopsAtEnd() ? count : std::max(count - 1, 0);
     contexts_.push_front(vylActionContext{list, index, nullptr, 0, false});
     list->AddObserver(this);
+}
+
+std::size_t vylActionRunner::CountSaved(qrXML* cursor) {
+    std::size_t count = 0;
+    if (!cursor || !cursor->EnterChild("Context")) return count;
+    do {
+        if (cursor->EnterChild("List") && cursor->LeaveChild()) ++count;
+    } while (cursor->NextSibling("Context"));
+    cursor->LeaveChild();
+    return count;
 }
 
 void vylActionRunner::Load(qrXML* cursor) {

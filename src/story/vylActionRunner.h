@@ -11,6 +11,7 @@
 // if it moved: the action may be deleted, and an action just restored must not be passed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -35,6 +36,9 @@ public:
     // On top, at the list's first action; a context already running the list is removed first.
     // Null does nothing.
     void PushContext(vylActionList* list, int owner);
+    // At the bottom of the stack, at the list's first action, as a page's own list stands under
+    // the lists it started. Null, or a list that runs already, does nothing.
+    void PushUnder(vylActionList* list, int owner);
     // Removes the top context when owner is -1 or its owner.
     void PopContext(int owner);
     // An open screen's list, pushed as PushContext does: it leaves with RemoveScreenContext, and
@@ -60,6 +64,9 @@ public:
     // stopping at its end (the page's, when the page is a screen) stops there again, and one
     // saved there stays there.
     void Load(qrXML* cursor);
+    // How many contexts Load would restore from what Save wrote under the cursor: one for each
+    // "Context" with a "List". The cursor ends where it started.
+    static std::size_t CountSaved(qrXML* cursor);
     // A new empty list that the runner owns until Clear.
     vylActionList* CreateOwnedList();
 

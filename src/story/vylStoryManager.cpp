@@ -200,6 +200,16 @@ void vylStoryManager::CollectPages(std::list<vylPage*>& out) const {
             out.push_back(page.get());
 }
 
+std::size_t vylStoryManager::CountActionLists() const {
+    std::size_t count = 0;
+    for (const auto& chapter : chapters_)
+        for (const auto& page : chapter->GetPages())
+            count += 1 + page->GetThreads().size();
+    for (const auto& screen : screens_)
+        count += 1 + screen->GetThreads().size();
+    return count;
+}
+
 vylPage* vylStoryManager::GetNextPage(const vylPage* page) const {
     if (!page || !page->GetChapter()) return nullptr;
     const vylChapter* chapter = page->GetChapter();

@@ -9,6 +9,7 @@
 // structure the player runs is the current one (Current), which its pages take their uids from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -68,6 +69,9 @@ public:
     void CollectPages(std::list<vylPage*>& out) const;
     // The next page in the page's chapter, else the first page of a later chapter that has one.
     vylPage* GetNextPage(const vylPage* page) const;
+    // The action lists the story holds: each page's and each screen's own and each of their
+    // threads, all that the story's actions run from.
+    std::size_t CountActionLists() const;
     // A Destination, or a page uid (pages first, then screens); null when nothing matches.
     vylPage* ResolveDestination(std::int32_t code) const;
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <list>
 #include <memory>
 #include <set>
 #include <system_error>
@@ -24,6 +25,7 @@
 #include "scene/objects/qrContainerImage.h"
 #include "script/qrScriptEngine.h"
 #include "script/vylScriptEngineHolder.h"
+#include "story/vylActionRunner.h"
 #include "story/vylActor.h"
 #include "story/vylAudio.h"
 #include "story/vylAudioManager.h"
@@ -279,6 +281,20 @@ bool CheckActors(qrXML& index, const vylCastManager& cast, std::string& why) {
     return ok;
 }
 
+// The runner runs each of the story's action lists in one context at most, so a stack past what
+// the story holds is refused whole. Only copies that a load brought back can stack more (a thread
+// played again while its copy runs): the player writes no save it would refuse.
+bool CheckActions(qrXML& index, const vylStoryManager& story, std::string& why) {
+    if (!index.EnterChild("Actions")) return true;
+    const std::size_t saved = vylActionRunner::CountSaved(&index);
+    index.LeaveChild();
+    const std::size_t lists = story.CountActionLists();
+    if (saved <= lists) return true;
+    why = win32::Format("its actions run %zu lists at once, more than the %zu action lists the story holds",
+                        saved, lists);
+    return false;
+}
+
 // Only onto objects the saved scene lists: the restored scene may hold others from before.
 void RestoreActorObjects(qrXML& index, vylScene& scene, vylCastManager& cast) {
     const std::set<int> sceneUids = SavedObjectUids(index);
@@ -315,6 +331,22 @@ void RestoreMusic(qrXML& index) {
         audio->Play(asset, vylAudioManager::kMusic, index.ReadFloat("volume", 0.0f), 0.0f, flags);
     }
     index.LeaveChild();
+}
+
+// A page that is a screen holds the story at the end of its own list, which a save holds saved as
+// stopping there. Players before that left the list out: restored without it, the stack would
+// run out and the story end at once. It plays again from its start, under what the save holds.
+void RestorePageList(vylPage& page, vylActionRunner& runner, const std::string& file) {
+    vylActionList& own = page.GetActionList();
+    if (!own.StopsAtEnd()) return;
+    const std::list<vylActionContext>& contexts = runner.GetContexts();
+    const bool held = std::any_of(contexts.begin(), contexts.end(),
+                                  [](const vylActionContext& c) { return c.list->StopsAtEnd(); });
+    if (held) return;
+    qrDebug::Instance()->Warning("The saved game %s does not say where the actions of its page, the screen "
+                                 "\"%s\", stood: they play from their start",
+                                 file.c_str(), page.GetName().c_str());
+    runner.PushUnder(&own, page.GetUID());
 }
 
 // The element's content handed to `read`, when there is one.
@@ -459,6 +491,12 @@ bool vylWxGameStateProvider::Save(int slot, const std::string& title) {
     const std::string written = title.empty() ? DefaultTitle(slot) : title;
     qrXML index("VyloriaState");
     WriteIndex(index, slot, uid, written, application, *page);
+    std::string why;
+    if (!CheckActions(index, application.GetStoryManager(), why)) {
+        qrDebug::Instance()->Error("Unable to save game %s: %s", file.c_str(), why.c_str());
+        application.ShowMessage("Unable to save game", "Error");
+        return false;
+    }
 
     // The stage's pictures, without the screens open over it.
     qrObject* screens = application.GetStoryManager().GetScreenContainer();
@@ -474,7 +512,6 @@ bool vylWxGameStateProvider::Save(int slot, const std::string& title) {
     if (texture->GetDeviceTexture())
         pictures->EncodeWithReduced(*texture, kListWidth, kListHeight, texturePng, listPng);
 
-    std::string why;
     if (!vylSaveFile::Write(file, index, texturePng, listPng, why)) {
         qrDebug::Instance()->Error("Unable to save game %s: %s", file.c_str(), why.c_str());
         application.ShowMessage("Unable to save game", "Error");
@@ -517,7 +554,8 @@ std::unique_ptr<qrXML> vylWxGameStateProvider::Restorable(int slot, vylPage*& pa
         why = "it holds no scene";
     else if (!page->GetScene().CheckState(index.get()))
         why = "its scene holds an object of a type that cannot be built";
-    else if (index->LeaveChild() && CheckActors(*index, manager.GetCast(), why))
+    else if (index->LeaveChild() && CheckActors(*index, manager.GetCast(), why) &&
+             CheckActions(*index, manager, why))
         return index;
     qrDebug::Instance()->Warning("Cannot load the saved game %s: %s", info->filePath.c_str(), why.c_str());
     return nullptr;
@@ -534,6 +572,7 @@ bool vylWxGameStateProvider::Load(int slot) {
     const std::unique_ptr<qrXML> restorable = Restorable(slot, page);
     if (!restorable) return false;
     qrXML& index = *restorable;
+    const std::string file = GetStateInfo(slot)->filePath;
     vylStoryHost& application = *PlayingStory();
     vylStoryManager& manager = application.GetStoryManager();
 
@@ -575,9 +614,9 @@ bool vylWxGameStateProvider::Load(int slot) {
         scene.BroadcastObjectEvent(0, 0.0f);
     }
     if (qrObject* camera = application.GetCamera()) RestoreCamera(index, *camera);
-    WithChild(index, "Actions", [&application](qrXML* actions) {
-        application.GetStoryPlayer().GetActionRunner()->Load(actions);
-    });
+    vylActionRunner& runner = *application.GetStoryPlayer().GetActionRunner();
+    WithChild(index, "Actions", [&runner](qrXML* actions) { runner.Load(actions); });
+    RestorePageList(*page, runner, file);
     vylStoryLog& log = application.GetStoryPlayer().GetStoryLog();
     log.Clear();
     WithChild(index, "Log", [&log](qrXML* saved) { log.Load(saved); });

@@ -2,8 +2,9 @@
 // application with scripts: the orders that open and close screens over it, from scripts, action
 // events, a thread it started and its own handler, with and without a fade, keep its actions
 // running to where they stop; a screen that shares a page's uid leaves that page's actions alone;
-// and a game saved while the page is a screen, wherever its actions stood, loads into it playing
-// on from there.
+// a game saved while the page is a screen, wherever its actions stood, loads into it playing on
+// from there; and one that an older player saved there, which says nothing of where its actions
+// stood, loads playing them from their start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +13,16 @@
 #include <vector>
 
 #include "PlayedStoryFixture.h"
+#include "StoryTestSupport.h"
 #include "TestActions.h"
+#include "core/qrXML.h"
+#include "saves/vylSaveFile.h"
+#include "saves/vylWxGameStateProvider.h"
 #include "scene/qrObject.h"
 #include "story/vylGameStateManager.h"
 #include "story/vylObject.h"
 #include "story/vylPage.h"
+#include "story/vylProjectManager.h"
 #include "story/vylScene.h"
 #include "story/vylScreenPage.h"
 #include "story/vylStoryManager.h"
@@ -257,6 +263,96 @@ TEST_F(PageScreenTest, AGameSavedWhileThePageIsAScreenLoadsIntoItPlayingOn) {
         Frames(1);
         EXPECT_EQ(Page(), "Hall");
         EXPECT_EQ(TakeJournal(), Lines{"start hall"});
+    }
+}
+
+// What a player before this one saved from what the current one saves: the contexts of lists
+// that stop at their end, which it left out (a page's own list, when the page is a screen), or
+// every context, as a game saved once its page's list was over holds none. As slot `to`.
+void WriteAsAnOlderPlayer(vylWxGameStateProvider& provider, int from, int to, bool keepsNone) {
+    qrXML index = *provider.GetStateInfo(from)->GetDocument();
+    index.WriteInt("slot", to);
+    ASSERT_TRUE(index.EnterChild("Actions"));
+    std::string kept;
+    if (!keepsNone && index.EnterChild("Context")) {
+        do {
+            if (!index.ReadBool("stop-at-end", false)) kept += index.ElementToString();
+        } while (index.NextSibling("Context"));
+        index.LeaveChild();
+    }
+    index.ReplaceWith(storytest::Parse("<Actions>" + kept + "</Actions>"));
+    std::string why;
+    ASSERT_TRUE(vylSaveFile::Write("Save/Older" + std::to_string(to) + ".sav", index, "", "", why)) << why;
+    provider.Scan("Save/", vylProjectManager::Instance()->GetProjectId());
+}
+
+// A game that the player before this one saved while "A" was the page holds nothing of the page's
+// own list: it loads into "A" with its actions played from their start, under a thread the save
+// holds, to where the list stops, which the story waits at, and log.txt says so. A game saved
+// on an ordinary page once its list was over holds no actions either, and goes on to the next
+// page as before.
+TEST_F(PageScreenTest, AGameAnOlderPlayerSavedWhileThePageWasAScreenPlaysItsActionsFromTheirStart) {
+    struct Case {
+        const char* what;
+        Lines steps;
+        bool keepsNone;
+        std::string page;
+        Lines afterLoad; // what the actions do once the game is loaded
+    };
+    const Case cases[] = {
+        {"while its first action waited",
+         {kJumpToA},
+         false,
+         "A",
+         {"start a1", "tick a1", "start a2", "run a3"}},
+        {"while a thread it started waited",
+         {kJumpToA, "Novel.PlayThread('T');"},
+         false,
+         "A",
+         {"resume t1", "tick t1", "start a1", "tick a1", "start a2", "run a3"}},
+        {"while B stood open over it",
+         {kJumpToA, "Novel.OpenScreen('B');"},
+         false,
+         "A",
+         {"start a1", "tick a1", "start a2", "run a3"}},
+        {"on Hall, its list over", {}, true, "Twin", {"start twin"}},
+    };
+    int slot = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++slot;
+        Play("", StoryWith(""));
+        auto* provider = dynamic_cast<vylWxGameStateProvider*>(app->GetGameStateManager().GetProvider());
+        ASSERT_NE(provider, nullptr);
+        for (const std::string& step : c.steps)
+            Take(step);
+        Frames(3);
+        Take("Novel.SaveGameState(1);");
+        WriteAsAnOlderPlayer(*provider, 1, slot, c.keepsNone);
+        ASSERT_TRUE(provider->HasState(slot));
+        Take("Novel.ChangePage(Novel.GetPage('Hall'));");
+        TakeJournal();
+        Take("Novel.LoadGameState(" + std::to_string(slot) + ");");
+        Frames(40);
+        const Lines journal = TakeJournal();
+        if (!Playing()) {
+            ADD_FAILURE() << "the story ended; the actions did: " << Joined(journal);
+            continue;
+        }
+        EXPECT_EQ(Page(), c.page);
+        EXPECT_EQ(Screen(), "<none>");
+        EXPECT_TRUE(HoldsInOrder(journal, c.afterLoad)) << Joined(journal);
+        EXPECT_LE(std::count(journal.begin(), journal.end(), "start a1"), 1);
+        const bool said = LogText().find("Save/Older" + std::to_string(slot) +
+                                         ".sav does not say where the actions of its page, the screen \"A\", "
+                                         "stood: they play from their start") != std::string::npos;
+        EXPECT_EQ(said, c.page == "A");
+        if (c.page != "A") continue;
+        // It waits at the end of its list, until the reader goes elsewhere.
+        Frames(10);
+        EXPECT_EQ(TakeJournal(), Lines{});
+        Take("Novel.ChangePage(Novel.GetPage('Hall'));");
+        EXPECT_EQ(Page(), "Hall");
     }
 }
 

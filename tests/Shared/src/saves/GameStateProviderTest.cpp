@@ -2,7 +2,9 @@
 // offscreen device: a save and a load give back the page, the scene by uid, game memory, the
 // action runner, the story log, the music, the camera, the actors with their names and the
 // page background; the index's form; slot rules and titles; a failed write leaves the previous
-// save; a load that cannot be carried out changes nothing; the scan of the save folder keeps
+// save; a load that cannot be carried out changes nothing, a save stacking more action lists than
+// its story holds among them, and the player writes no such save, while a save of as many as a
+// story of many threads holds loads and its page changes; the scan of the save folder keeps
 // one file a slot by date, then name, and skips damaged and foreign files; the list's picture
 // is the texture's, reduced, and both come at their sizes on any canvas.
 #include <gtest/gtest.h>
@@ -53,6 +55,7 @@
 #include "story/vylGameMemoryManager.h"
 #include "story/vylObject.h"
 #include "story/vylPage.h"
+#include "story/vylPageThread.h"
 #include "story/vylProjectManager.h"
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
@@ -1099,6 +1102,142 @@ TEST_F(GameStateProviderTest, ALoadThatCannotBeCarriedOutChangesNothing) {
     }
     EXPECT_TRUE(provider->CanLoad(1));
     EXPECT_TRUE(provider->Load(1));
+}
+
+// "Hall" (uid 61) waits twice, with the threads given; "Yard" (uid 62) follows it. The story
+// holds one action list for each page and each thread.
+std::string HallAndYard(const std::string& threads) {
+    return R"(<Story><Chapter name="Visit">
+      <Page name="Hall" uid="61"><Action type="t-block" id="hall" ticks="100000"/>
+        <Action type="t-block" id="hall2" ticks="100000"/>)" +
+           threads + R"(</Page>
+      <Page name="Yard" uid="62"><Action type="t-block" id="yard" ticks="100000"/></Page>
+    </Chapter></Story>)";
+}
+
+// A copy of the save in slot 1 as slot `slot`, its actions replaced by `actions`, written to
+// `path` through the writer.
+void WriteWithActions(vylWxGameStateProvider& provider, int slot, const std::string& actions,
+                      const std::string& path) {
+    qrXML index = *provider.GetStateInfo(1)->GetDocument();
+    index.WriteInt("slot", slot);
+    ASSERT_TRUE(index.EnterChild("Actions"));
+    index.ReplaceWith(storytest::Parse("<Actions>" + actions + "</Actions>"));
+    std::string why;
+    ASSERT_TRUE(vylSaveFile::Write(path, index, "", "", why)) << why;
+}
+
+std::string Contexts(int count, const std::string& context) {
+    std::string contexts;
+    for (int i = 0; i < count; ++i)
+        contexts += context;
+    return contexts;
+}
+
+const char* const kWaitingContext =
+    R"(<Context index="0"><List><Action type="t-block" id="saved" ticks="100000"/></List></Context>)";
+
+// A story's runner runs each of its action lists in one context at most, so a save whose actions
+// stack more than the story holds is refused whole (a context without a list restores nothing and
+// counts for nothing), and the game goes on as it was; one at the bound loads.
+TEST_F(GameStateProviderTest, ASaveStackedPastTheListsOfItsStoryIsRefused) {
+    qrXML story =
+        storytest::Parse(HallAndYard(R"(<Thread name="T"><Action type="t-block" id="t"/></Thread>)"));
+    Story().ReadStructure(&story);
+    ASSERT_EQ(Story().CountActionLists(), 3u);
+    Story().SetCurrentPage(Story().ResolveDestination(62), 0);
+    Play();
+    ASSERT_TRUE(provider->Save(1, "good"));
+    const struct {
+        const char* what;
+        std::string actions;
+        const char* refused; // the lists the log line counts; null when it loads
+    } cases[] = {
+        {"as many as the story's lists", Contexts(3, kWaitingContext), nullptr},
+        {"one more without a list", Contexts(3, kWaitingContext) + R"(<Context index="0"/>)", nullptr},
+        {"one more than the story's lists", Contexts(4, kWaitingContext), "4"},
+        {"a thousand", Contexts(1000, kWaitingContext), "1000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player().GotoPage(Story().ResolveDestination(61), true);
+        Variable("gold")->SetString("7");
+        WriteWithActions(*provider, 2, c.actions, "Save/Stacked.sav");
+        provider->Scan("Save/", kSampleUid);
+        EXPECT_EQ(provider->CanLoad(2), !c.refused);
+        EXPECT_EQ(app->GetGameStateManager().LoadState(2), !c.refused);
+        if (!c.refused) {
+            EXPECT_EQ(Story().GetCurrentPage(), Story().ResolveDestination(62));
+            continue;
+        }
+        EXPECT_EQ(Story().GetCurrentPage(), Story().ResolveDestination(61));
+        EXPECT_EQ(Variable("gold")->AsString(), "7");
+        EXPECT_EQ(Player().GetActionRunner()->GetContexts().size(), 1u);
+        EXPECT_NE(test::ReadFile("log.txt").find(
+                      std::string("Cannot load the saved game Save/Stacked.sav: its actions run ") +
+                      c.refused + " lists at once, more than the 3 action lists the story holds"),
+                  std::string::npos);
+        Frames(2);
+        EXPECT_EQ(Story().GetCurrentPage(), Story().ResolveDestination(61));
+    }
+}
+
+// A story of 50,000 threads may stack as many lists: a save of them loads, and the page change
+// after it clears them all.
+TEST_F(GameStateProviderTest, ASaveOfManyListsLoadsAndItsPageChanges) {
+    constexpr int kThreads = 50000;
+    qrXML story = storytest::Parse(HallAndYard(Contexts(kThreads, R"(<Thread name="t"/>)")));
+    Story().ReadStructure(&story);
+    Story().SetCurrentPage(Story().ResolveDestination(61), 0);
+    Play();
+    ASSERT_TRUE(provider->Save(1, "good"));
+    WriteWithActions(*provider, 2, Contexts(kThreads, kWaitingContext), "Save/Many.sav");
+    provider->Scan("Save/", kSampleUid);
+    ASSERT_TRUE(provider->Load(2));
+    Frames(2);
+    ASSERT_EQ(Player().GetActionRunner()->GetContexts().size(), static_cast<std::size_t>(kThreads));
+    test::Journal().clear();
+    Player().GotoPage(Story().ResolveDestination(62), true);
+    Frames(2);
+    EXPECT_EQ(Story().GetCurrentPage(), Story().ResolveDestination(62));
+    EXPECT_EQ(Player().GetActionRunner()->GetContexts().size(), 1u);
+    EXPECT_EQ(test::Journal(), (std::vector<std::string>{"start yard", "tick yard"}));
+}
+
+// A load brings back copies of the saved lists, which a thread played again beside its copy
+// stacks past what the story holds, one more at each load: the game whose save would be refused
+// is not saved, the reader hears it, and the save before it stays.
+TEST_F(GameStateProviderTest, AGameStackedPastTheListsOfItsStoryIsNotSaved) {
+    qrXML story =
+        storytest::Parse(HallAndYard(R"(<Thread name="T"><Action type="t-block" id="t1" ticks="1000"/>)"
+                                     R"(<Action type="t-block" id="t2" ticks="1000"/></Thread>)"));
+    Story().ReadStructure(&story);
+    Story().SetCurrentPage(Story().ResolveDestination(61), 0);
+    Play();
+    // A load reads the page anew, threads and all.
+    const auto thread = [this] { return Story().ResolveDestination(61)->FindThread("T"); };
+    ASSERT_TRUE(Player().PlayThread(thread()));
+    Frames(2);
+    ASSERT_TRUE(provider->Save(1, "first"));
+    for (const std::size_t stacked : {3u, 4u}) {
+        SCOPED_TRACE(stacked);
+        provider->Scan("Save/", kSampleUid);
+        ASSERT_TRUE(provider->Load(1));
+        Frames(2);
+        ASSERT_TRUE(Player().PlayThread(thread()));
+        Frames(2);
+        ASSERT_EQ(Player().GetActionRunner()->GetContexts().size(), stacked);
+        app->messages.clear();
+        EXPECT_EQ(provider->Save(1, "again"), stacked <= 3);
+    }
+    EXPECT_EQ(app->messages, (std::vector<std::string>{"Error: Unable to save game"}));
+    EXPECT_NE(
+        test::ReadFile("log.txt").find("Unable to save game Save/Save1.sav: its actions run 4 lists at once, "
+                                       "more than the 3 action lists the story holds"),
+        std::string::npos);
+    provider->Scan("Save/", kSampleUid);
+    EXPECT_EQ(provider->GetStateInfo(1)->title, "again");
+    EXPECT_TRUE(provider->CanLoad(1));
 }
 
 // The actors a save restores are members of the cast, each listed once, on objects no other
