@@ -58,6 +58,18 @@ const char* const kStory = R"(<Story>
   <Cast><Member id="mira" name="Mira"><Group name="mira" size="10,10"/></Member></Cast>
 </Story>)";
 
+// The page "Hall" holds two objects; the screen "F" fades in and out over `time` seconds and
+// holds six: `first`, then five groups.
+std::string FadingScreenStory(const char* time, const char* first) {
+    return std::string(R"(<Story><Chapter name="One"><Page name="Hall" uid="11"><Scene><Layer name="Main">
+        <Group name="a" size="4,4"/><Group name="b" size="4,4"/></Layer></Scene>
+        <Action type="t-block" id="a" ticks="100000"/></Page></Chapter>
+      <Screens><Screen name="F" uid="50" transition="5" transition-time=")") +
+           time + R"("><Scene><Layer name="Own">)" + first +
+           R"(<Group name="f2"/><Group name="f3"/><Group name="f4"/><Group name="f5"/><Group name="f6"/>
+        </Layer></Scene></Screen></Screens></Story>)";
+}
+
 class OnStageTest : public PlayedStoryFixture {
 protected:
     // The story played from its first page, with the scripts built.
@@ -197,12 +209,7 @@ TEST_F(OnStageTest, AJumpToAScreenThatIsOpenIsReportedAndTheStoryGoesOn) {
 // story's fade of a day takes the editor's longest, a minute.
 TEST_F(OnStageTest, ScreensFadingOutCountUntilTheyAreGone) {
     const storytest::LoweredSceneBound bound(10);
-    Play("", R"(<Story><Chapter name="One"><Page name="Hall" uid="11"><Scene><Layer name="Main">
-        <Group name="a" size="4,4"/><Group name="b" size="4,4"/></Layer></Scene>
-        <Action type="t-block" id="a" ticks="100000"/></Page></Chapter>
-      <Screens><Screen name="F" uid="50" transition="5" transition-time="86400"><Scene><Layer name="Own">
-        <Group name="f1"/><Group name="f2"/><Group name="f3"/><Group name="f4"/><Group name="f5"/>
-        <Group name="f6"/></Layer></Scene></Screen></Screens></Story>)");
+    Play("", FadingScreenStory("86400", R"(<Group name="f1"/>)"));
     const vylScreenPage* screen = static_cast<vylScreenPage*>(Story().ResolveDestination(50));
     EXPECT_FLOAT_EQ(screen->GetTransitionTime(), 60.0f);
     EXPECT_NE(LogText().find(
@@ -296,12 +303,7 @@ TEST_F(OnStageTest, WhatThePageBringsOnBesideAScreenFadingOutEndsItsFadeFirst) {
 // of the earlier ones, however many the frame closed.
 TEST_F(OnStageTest, AFadeEndedForRoomIsFreedAtOnce) {
     const storytest::LoweredSceneBound bound(10);
-    Play("", R"(<Story><Chapter name="One"><Page name="Hall" uid="11"><Scene><Layer name="Main">
-        <Group name="a" size="4,4"/><Group name="b" size="4,4"/></Layer></Scene>
-        <Action type="t-block" id="a" ticks="100000"/></Page></Chapter>
-      <Screens><Screen name="F" uid="50" transition="5" transition-time="60"><Scene><Layer name="Own">
-        <Text name="Note" text="A note on the screen"/><Group name="f2"/><Group name="f3"/><Group name="f4"/>
-        <Group name="f5"/><Group name="f6"/></Layer></Scene></Screen></Screens></Story>)");
+    Play("", FadingScreenStory("60", R"(<Text name="Note" text="A note on the screen"/>)"));
     auto* screen = static_cast<vylScreenPage*>(Story().ResolveDestination(50));
     Story().OpenScreen(screen);
     const std::size_t laidOut = qrLaidOutText::Total();

@@ -91,6 +91,15 @@ protected:
         taken.swap(test::Journal());
         return taken;
     }
+    // Forty frames on, `journal` taking what the actions did meanwhile; false, with a failure
+    // naming what they did, when the story ended.
+    bool PlaysOn(Lines& journal) {
+        Frames(40);
+        journal = TakeJournal();
+        if (Playing()) return true;
+        ADD_FAILURE() << "the story ended; the actions did: " << Joined(journal);
+        return false;
+    }
     // Whether the lines hold the wanted ones in that order, others between them.
     static bool HoldsInOrder(const Lines& lines, const Lines& wanted) {
         auto at = lines.begin();
@@ -182,12 +191,8 @@ TEST_F(PageScreenTest, OrdersOverAPageThatIsAScreenKeepItsActions) {
             Take(order.steps[i]);
         TakeJournal();
         Take(order.steps.back());
-        Frames(40);
-        const Lines journal = TakeJournal();
-        if (!Playing()) {
-            ADD_FAILURE() << "the story ended; the actions did: " << Joined(journal);
-            continue;
-        }
+        Lines journal;
+        if (!PlaysOn(journal)) continue;
         EXPECT_EQ(Page(), order.page);
         EXPECT_EQ(Screen(), "<none>");
         EXPECT_TRUE(HoldsInOrder(journal, order.after)) << Joined(journal);
@@ -239,12 +244,8 @@ TEST_F(PageScreenTest, AGameSavedWhileThePageIsAScreenLoadsIntoItPlayingOn) {
         Frames(2);
         TakeJournal();
         Take("Novel.LoadGameState(" + std::to_string(slot) + ");");
-        Frames(40);
-        const Lines journal = TakeJournal();
-        if (!Playing()) {
-            ADD_FAILURE() << "the story ended; the actions did: " << Joined(journal);
-            continue;
-        }
+        Lines journal;
+        if (!PlaysOn(journal)) continue;
         EXPECT_EQ(Page(), "A");
         EXPECT_EQ(Screen(), "<none>");
         if (c.afterLoad.empty()) {
@@ -333,12 +334,8 @@ TEST_F(PageScreenTest, AGameAnOlderPlayerSavedWhileThePageWasAScreenPlaysItsActi
         Take("Novel.ChangePage(Novel.GetPage('Hall'));");
         TakeJournal();
         Take("Novel.LoadGameState(" + std::to_string(slot) + ");");
-        Frames(40);
-        const Lines journal = TakeJournal();
-        if (!Playing()) {
-            ADD_FAILURE() << "the story ended; the actions did: " << Joined(journal);
-            continue;
-        }
+        Lines journal;
+        if (!PlaysOn(journal)) continue;
         EXPECT_EQ(Page(), c.page);
         EXPECT_EQ(Screen(), "<none>");
         EXPECT_TRUE(HoldsInOrder(journal, c.afterLoad)) << Joined(journal);
