@@ -163,6 +163,12 @@ int TruncateToInt(double value) {
     return static_cast<int>(value);
 }
 
+int TruncateToPixels(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<int>(
+        std::clamp(value, -static_cast<double>(kPixelReach), static_cast<double>(kPixelReach)));
+}
+
 float NumberOrZero(float value) {
     return std::isnan(value) ? 0.0f : value;
 }

@@ -47,6 +47,13 @@ qrVector2 RoundVector2(const qrVector2& value, int decimals);
 
 // Float to int truncated toward zero, saturated at the int range; NaN gives 0.
 int TruncateToInt(double value);
+// The farthest a position or a length in whole pixels reaches: far past any view or picture, and
+// a few of them added or subtracted stay inside the int range.
+constexpr int kPixelReach = 1 << 27;
+// A position or a length in pixels (the stage's, an object's, a picture's, a point looked up) to
+// an int: truncated toward zero and held within +-kPixelReach; NaN gives 0. Scripts and content
+// may give any number, and what is made of it in whole pixels is then added and subtracted.
+int TruncateToPixels(double value);
 // A level (a volume, a pan, a time) as content or a script gives it: NaN counts as 0.
 float NumberOrZero(float value);
 

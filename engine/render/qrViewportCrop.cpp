@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/StringUtils.h"
+
 qrViewportCrop::qrViewportCrop(IDirect3DDevice9* device, const D3DXMATRIX& world, const qrRectF& area) {
     D3DVIEWPORT9 viewport{};
     D3DXMATRIX view, projection;
@@ -28,12 +30,13 @@ qrViewportCrop::qrViewportCrop(IDirect3DDevice9* device, const D3DXMATRIX& world
         left = std::min(left, px), right = std::max(right, px);
         top = std::min(top, py), bottom = std::max(bottom, py);
     }
-    const auto x0 = static_cast<long>(std::max(std::floor(left), static_cast<float>(viewport.X)));
-    const auto y0 = static_cast<long>(std::max(std::floor(top), static_cast<float>(viewport.Y)));
-    const auto x1 =
-        static_cast<long>(std::min(std::ceil(right), static_cast<float>(viewport.X + viewport.Width)));
-    const auto y1 =
-        static_cast<long>(std::min(std::ceil(bottom), static_cast<float>(viewport.Y + viewport.Height)));
+    // Corners a transform puts past every pixel, or nowhere (no number), stop at the pixel reach.
+    const long x0 = TruncateToPixels(std::max(std::floor(left), static_cast<float>(viewport.X)));
+    const long y0 = TruncateToPixels(std::max(std::floor(top), static_cast<float>(viewport.Y)));
+    const long x1 =
+        TruncateToPixels(std::min(std::ceil(right), static_cast<float>(viewport.X + viewport.Width)));
+    const long y1 =
+        TruncateToPixels(std::min(std::ceil(bottom), static_cast<float>(viewport.Y + viewport.Height)));
     if (x1 <= x0 || y1 <= y0) return; // the area shows nothing: drawing everything is still right
     const auto width = static_cast<float>(x1 - x0), height = static_cast<float>(y1 - y0);
     if (width == viewport.Width && height == viewport.Height) return;

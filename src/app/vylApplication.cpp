@@ -14,6 +14,7 @@
 #include "assets/qrPicturePrefetch.h"
 #include "bindings/ASStoryTypes.h"
 #include "bindings/vylStoryScriptEngine.h"
+#include "core/StringUtils.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "render/qrDirectXDevice.h"
@@ -63,6 +64,8 @@ void SetPageArgument(qrScriptContext& context, vylPage* page) {
 constexpr const char* kStoryObjectName = "Novel";
 // The frame that hides what the scene draws outside the stage.
 constexpr int kFrameThickness = 1000;
+// The vertices the overlay draws in a frame at most: its frames and a grid line a step.
+constexpr unsigned kOverlayVertices = 4096;
 const qrColor kBlack(0.0f, 0.0f, 0.0f, 1.0f);
 
 qrScriptEngine* ScriptEngine() {
@@ -208,11 +211,13 @@ void vylApplication::RenderOverlay() {
     const qrObject* root = GetSceneRoot();
     if (!root || !qrDirectXDevice::Exists()) return;
     const float scale = root->GetScale();
-    const qrPoint position{static_cast<int>(root->GetPosition().x), static_cast<int>(root->GetPosition().y)};
-    const qrPoint size{static_cast<int>(root->GetSize().x * scale),
-                       static_cast<int>(root->GetSize().y * scale)};
+    // Scripts reach the root through `parent` and may give it any size and scale: the frame
+    // around it is drawn within the pixel reach, which no window comes near.
+    const qrPoint position{TruncateToPixels(root->GetPosition().x), TruncateToPixels(root->GetPosition().y)};
+    const qrPoint size{TruncateToPixels(root->GetSize().x * scale),
+                       TruncateToPixels(root->GetSize().y * scale)};
     qrPrimitiveBatch& batch = overlay_;
-    if (!batch.Begin(qrDirectXDevice::Instance()->GetDevice(), 4096)) return;
+    if (!batch.Begin(qrDirectXDevice::Instance()->GetDevice(), kOverlayVertices)) return;
     if (!GetNoFit()) {
         batch.AddFrameInt(position, size, kFrameThickness, kBlack);
         batch.Draw();
@@ -222,11 +227,14 @@ void vylApplication::RenderOverlay() {
         const qrColor line = FromARGB(0x32FFFFFF);
         const float stepX = static_cast<float>(gridStepX_) * scale;
         const float stepY = static_cast<float>(gridStepY_) * scale;
-        for (float x = stepX; stepX > 0.0f && x < static_cast<float>(size.x); x += stepX) {
+        // Lines past what the batch holds would be dropped: a stage far wider than its steps
+        // stops there rather than stepping across all of it.
+        const auto roomForLine = [&batch] { return batch.GetVerticesUsed() + 2 <= kOverlayVertices; };
+        for (float x = stepX; stepX > 0.0f && x < static_cast<float>(size.x) && roomForLine(); x += stepX) {
             const int at = position.x + static_cast<int>(x);
             batch.AddLineInt({at, position.y}, {at, position.y + size.y}, line);
         }
-        for (float y = stepY; stepY > 0.0f && y < static_cast<float>(size.y); y += stepY) {
+        for (float y = stepY; stepY > 0.0f && y < static_cast<float>(size.y) && roomForLine(); y += stepY) {
             const int at = position.y + static_cast<int>(y);
             batch.AddLineInt({position.x, at}, {position.x + size.x, at}, line);
         }

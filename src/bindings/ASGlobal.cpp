@@ -10,6 +10,7 @@
 #include "assets/qrAssetManager.h"
 #include "bindings/ASObject.h"
 #include "core/ContentPath.h"
+#include "core/StringUtils.h"
 #include "core/qrDebug.h"
 #include "platform/win32/TickCount.h"
 #include "script/ASSetup.h"
@@ -270,7 +271,7 @@ qrVector2 ToObjectVector(ASObject* object, const qrVector2& point) {
 qrVector2 ToScene(float x, float y) {
     const vylStoryHost* application = vylStoryHost::GetCurrent();
     if (!application) return {x, y};
-    const qrVector2 scene = application->WindowToScene(static_cast<int>(x), static_cast<int>(y));
+    const qrVector2 scene = application->WindowToScene(TruncateToPixels(x), TruncateToPixels(y));
     return {std::floor(scene.x), std::floor(scene.y)};
 }
 
@@ -303,6 +304,8 @@ qrColor ColorFromHSL(double h, double s, double l) {
     const double d = q * ((q - p) / q);
     const double up = p + d * f;
     const double down = q - d * f;
+    // Sextants outside 0..5 are grey, those no int holds (of a hue far out or no number) too.
+    if (!(sextant >= 0.0 && sextant <= 5.0)) return grey();
     double r = l, g = l, b = l;
     switch (static_cast<int>(sextant)) {
     case 0:

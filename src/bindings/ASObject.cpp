@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/qrApplication.h"
+#include "core/StringUtils.h"
 #include "core/qrDebug.h"
 #include "platform/win32/CRuntime.h"
 #include "scene/modifiers/qrObjectModDestroy.h"
@@ -313,7 +314,7 @@ int ASObject::GetBlending() const {
     if (const qrObject* live = GetSceneObject()) return live->GetBlending();
     float value = 0.0f;
     if (const vylObject* story = story_.Get()) story->GetFloatAttribute("blending", value);
-    return static_cast<int>(value);
+    return TruncateToInt(value);
 }
 
 void ASObject::SetBlending(int mode) {

@@ -23,6 +23,7 @@
 #include "assets/qrShape.h"
 #include "assets/qrTexture.h"
 #include "bindings/ASObject.h"
+#include "core/StringUtils.h"
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "platform/win32/CRuntime.h"
@@ -230,18 +231,15 @@ void MaskSetTexture(const std::string& name, ASMaskHandle* self) {
 }
 qrVector4 MaskGetRect(const ASMaskHandle* self) {
     const qrImageMask* mask = MaskOf(self);
-    if (!mask) return {0, 0, 0, 0};
-    const qrRect& r = mask->pixelRect;
-    return {static_cast<float>(r.left), static_cast<float>(r.top),
-            static_cast<float>(std::abs(r.right - r.left)), static_cast<float>(std::abs(r.bottom - r.top))};
+    return mask ? RectToVector4(mask->pixelRect) : qrVector4{0, 0, 0, 0};
 }
 void MaskSetRect(const qrVector4& rect, ASMaskHandle* self) {
     qrImageMask* mask = MaskOf(self);
     if (!mask) return;
-    mask->pixelRect.left = static_cast<int>(rect.x);
-    mask->pixelRect.top = static_cast<int>(rect.y);
-    mask->pixelRect.right = static_cast<int>(rect.x + rect.z);
-    mask->pixelRect.bottom = static_cast<int>(rect.y + rect.w);
+    mask->pixelRect.left = TruncateToPixels(rect.x);
+    mask->pixelRect.top = TruncateToPixels(rect.y);
+    mask->pixelRect.right = TruncateToPixels(rect.x + rect.z);
+    mask->pixelRect.bottom = TruncateToPixels(rect.y + rect.w);
     mask->UpdateTexCoords();
 }
 void MaskSetRectInts(int x, int y, int w, int h, ASMaskHandle* self) {
@@ -319,11 +317,12 @@ std::string ImageGetTexture(const ASObject* self) {
 
 void ImageSetClipping(const qrVector4& clip, ASObject* self) {
     Set<qrImage>(self, "Image", "clip", Vector4Text(clip), [&clip](qrImage& image) {
+        // Within the pixel reach, the picture's width and height are ints too.
         qrRect rect;
-        rect.left = static_cast<int>(clip.x);
-        rect.top = static_cast<int>(clip.y);
-        rect.right = rect.left + static_cast<int>(clip.z);
-        rect.bottom = rect.top + static_cast<int>(clip.w);
+        rect.left = TruncateToPixels(clip.x);
+        rect.top = TruncateToPixels(clip.y);
+        rect.right = rect.left + TruncateToPixels(clip.z);
+        rect.bottom = rect.top + TruncateToPixels(clip.w);
         image.SetSourceRect(rect);
     });
 }
@@ -332,8 +331,10 @@ qrVector4 ImageGetClipping(const ASObject* self) {
     if (const qrImage* image = Live<qrImage>(self, "Image")) {
         qrRect rect;
         image->GetSourceRect(rect);
+        // A story's clipping may span more than an int.
         return {static_cast<float>(rect.left), static_cast<float>(rect.top),
-                static_cast<float>(rect.right - rect.left), static_cast<float>(rect.bottom - rect.top)};
+                static_cast<float>(static_cast<double>(rect.right) - rect.left),
+                static_cast<float>(static_cast<double>(rect.bottom) - rect.top)};
     }
     const vylObject* story = self->GetStoryObject();
     qrVector4 clip{0, 0, 0, 0};

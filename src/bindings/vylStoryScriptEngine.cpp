@@ -8,6 +8,7 @@
 #include "bindings/ASObject.h"
 #include "bindings/ASObjectTypes.h"
 #include "bindings/ASStoryTypes.h"
+#include "core/StringUtils.h"
 #include "script/ASSetup.h"
 #include "story/vylProjectManager.h"
 #include "story/vylStage.h"
@@ -35,8 +36,9 @@ void vylStoryScriptEngine::RegisterInterface(asIScriptEngine* engine) {
 void vylStoryScriptEngine::WindowToScene(int x, int y, int& sceneX, int& sceneY) const {
     if (stage_) {
         const qrVector2 scene = stage_->WindowToScenePixel(x, y);
-        sceneX = static_cast<int>(scene.x);
-        sceneY = static_cast<int>(scene.y);
+        // Scripts give the stage its scale: a pointer scaled past every pixel stops at the reach.
+        sceneX = TruncateToPixels(scene.x);
+        sceneY = TruncateToPixels(scene.y);
         return;
     }
     const vylProjectManager* project = vylProjectManager::Instance();

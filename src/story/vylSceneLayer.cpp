@@ -2,6 +2,7 @@
 #include "story/vylSceneLayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/StringUtils.h"
 #include "core/qrDebug.h"
@@ -221,8 +222,11 @@ int vylSceneLayer::IndexOfObject(const vylObject* object) const {
 // ---------------------------------------------------------------- lookups
 
 vylObject* vylSceneLayer::ObjectAt(float x, float y) const {
-    const int px = static_cast<int>(x);
-    const int py = static_cast<int>(y);
+    // Scripts ask at any point: one that is no number lies on no object, and one past the pixel
+    // reach is looked up at its edge.
+    if (std::isnan(x) || std::isnan(y)) return nullptr;
+    const int px = TruncateToPixels(x);
+    const int py = TruncateToPixels(y);
     for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
         const qrObject* live = (*it)->GetInstance();
         if (live && live->HitTest(px, py)) return it->get();

@@ -35,11 +35,10 @@ void PlayedStoryFixture::TearDown() {
 
 void PlayedStoryFixture::PlayStory(const std::string& structure, const std::string& scripts,
                                    const Setup& setup) {
-    if (app) {
-        app.reset();
-        InstallEngine();
-    }
+    app.reset();
     app = std::make_unique<vylApplication>();
+    // As the application installs its own: the scripts' pointer goes through its stage.
+    InstallEngine(app.get());
     qrDisplaySettings settings;
     settings.width = 800;
     settings.height = 600;

@@ -1,6 +1,7 @@
 // A story played through the story application as the player plays it, offscreen at 800 x 600:
 // the tests' actions registered, the test project and the story's structure read, its scripts
-// built and the story started at its first page, with saved games kept by the real provider in
+// built by an engine that reads the pointer through the stage, as the application's own does,
+// and the story started at its first page, with saved games kept by the real provider in
 // the scratch folder when a test asks. What the tests of the stage, of what scripts reach and
 // of the texts on stage share. Leans on the script engine fixture and the offscreen device.
 #pragma once

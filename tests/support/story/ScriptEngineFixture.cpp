@@ -82,8 +82,8 @@ ScriptEngineFixture::~ScriptEngineFixture() {
     qrDebug::Destroy();
 }
 
-void ScriptEngineFixture::InstallEngine() {
-    EXPECT_TRUE(vylScriptEngineHolder::Instance()->SetEngine(std::make_unique<StandInScriptEngine>()));
+void ScriptEngineFixture::InstallEngine(const vylStage* stage) {
+    EXPECT_TRUE(vylScriptEngineHolder::Instance()->SetEngine(std::make_unique<StandInScriptEngine>(stage)));
     engine = static_cast<vylAngelScriptEngine*>(vylScriptEngineHolder::Instance()->GetEngine());
     engine->AddObserver(this);
 }

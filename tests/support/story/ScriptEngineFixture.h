@@ -55,7 +55,8 @@ std::string OutOfMemoryMessage();
 
 class StandInScriptEngine : public vylStoryScriptEngine {
 public:
-    StandInScriptEngine() : vylStoryScriptEngine(nullptr) {}
+    // With a stage, the scripts' mouse position is the pointer through the stage's fit.
+    explicit StandInScriptEngine(const vylStage* stage = nullptr) : vylStoryScriptEngine(stage) {}
 
 protected:
     void RegisterInterface(AngelScript::asIScriptEngine* engine) override;
@@ -78,8 +79,9 @@ protected:
     void OnScriptMessage(int severity, std::string text) override { messages.emplace_back(severity, text); }
 
     // A fresh stand-in engine installed and observed: by the constructor, and again by a test
-    // that makes a second application, since an application's end takes the engine with it.
-    void InstallEngine();
+    // that makes a second application, since an application's end takes the engine with it; with
+    // the application's stage, as the application installs its own.
+    void InstallEngine(const vylStage* stage = nullptr);
     // Replaces the scripts and builds them.
     bool BuildScripts(const std::vector<std::pair<std::string, std::string>>& scripts);
     // The log file's text so far.
