@@ -81,6 +81,12 @@ qrObject* NewScreenRoot() {
     return root;
 }
 
+// Why fades end for `what` (a screen, an object) that the objects' bound would refuse.
+std::string PastTheObjects(const std::string& what) {
+    return what + " would take what stands on stage past " + std::to_string(vylScene::MaxSceneObjects()) +
+           " objects";
+}
+
 // A text refused for what the texts lay out together first has the closed screens still fading
 // out leave the stage, as what is refused for the objects standing does.
 bool EndFadesForText(const std::string& text) {
@@ -158,8 +164,7 @@ void vylOnStage::OpenScreen(vylScreenPage* screen) {
         if (!screenContainer_) return;
         std::size_t room = vylScene::RoomAfter(Standing());
         if (screen->GetScene().GetSceneObjectCount() > room) {
-            EndFading("the screen \"" + screen->GetName() + "\" would take what stands on stage past " +
-                      std::to_string(vylScene::MaxSceneObjects()) + " objects");
+            EndFading(PastTheObjects("the screen \"" + screen->GetName() + "\""));
             room = vylScene::RoomAfter(Standing());
         }
         qrObject* root = screenContainer_->AddChild(NewScreenRoot());
@@ -348,8 +353,7 @@ std::size_t vylOnStage::EndFading(const std::string& why) {
 
 std::size_t vylOnStage::EndFadingFor(const vylScene& scene, const std::string& what) {
     if (!IsOnStage(scene)) return 0;
-    return EndFading(what + " would take what stands on stage past " +
-                     std::to_string(vylScene::MaxSceneObjects()) + " objects");
+    return EndFading(PastTheObjects(what));
 }
 
 std::string vylOnStage::StandingWith(const vylScene& scene) const {
