@@ -20,7 +20,10 @@ bool qrLaidOutText::Admit(std::size_t bytes, const std::string& what) {
         const std::size_t others = gTotal - counted_;
         return others <= gLimit && bytes <= gLimit - others;
     };
-    if (!fits() && !(gRoomMaker && gRoomMaker(what) && fits())) {
+    const auto roomMade = [this, bytes, &what] {
+        return gRoomMaker && gRoomMaker(what, gTotal - counted_ + bytes - gLimit);
+    };
+    if (!fits() && !(roomMade() && fits())) {
         ++gRefusals;
         return false;
     }

@@ -37,10 +37,11 @@ public:
     // How many layouts were refused so far: a builder that compares it before and after knows
     // whether a text of what it built was refused.
     static std::size_t Refusals();
-    // Asked, with the text's name, before a layout is refused: it frees what it can of what
-    // other texts laid out (the story ends the fades of closed screens) and says whether it
-    // freed anything, which the layout is then weighed against. Null for none.
-    using RoomMaker = bool (*)(const std::string& what);
+    // Asked, with the text's name and the bytes it lacks, before a layout is refused: it frees
+    // at least that much of what other texts laid out (the story ends the fades of closed
+    // screens) and answers true, or frees nothing at all and answers false, so that a refusal
+    // changes nothing. Null for none.
+    using RoomMaker = bool (*)(const std::string& what, std::size_t needed);
     static void SetRoomMaker(RoomMaker maker);
 
 private:

@@ -62,6 +62,7 @@ bool qrTextBase::IsA(std::string_view type) const {
 }
 
 bool qrTextBase::TakeText(std::string source, bool appended, bool update) {
+    const RunningScope running(this);
     std::string display = source;
     ExpandText(display);
     if (!laidOut_.Admit(display.size() * MaxBytesPerTextByte(), name_)) {

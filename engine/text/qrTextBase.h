@@ -82,6 +82,8 @@ public:
     void ResumeAnimation();
     void FinishAnimation();
 
+    // What the object's layout counts among every text's (qrLaidOutText).
+    std::size_t GetLaidOutBytes() const { return laidOut_.Counted(); }
     const std::string& GetText() const { return sourceText_; }
     const std::string& GetDisplayText() const { return displayText_; }
     bool GetWrap() const { return wrap_; }
@@ -123,7 +125,9 @@ protected:
 private:
     // The source text becomes the object's, expanded into its display text and laid out anew
     // (`appended` when it only grew at its end), when that layout fits within the bound; false,
-    // with a line in the log and nothing changed, when it does not.
+    // with a line in the log and nothing changed, when it does not. The object runs meanwhile:
+    // what makes room for it, or for a text whose game variables it creates, may take what holds
+    // it off the stage but never deletes it under this call.
     bool TakeText(std::string source, bool appended, bool update);
 
     qrLaidOutText laidOut_;

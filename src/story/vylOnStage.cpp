@@ -3,6 +3,7 @@
 #include "story/vylOnStage.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/qrAssert.h"
 #include "core/qrDebug.h"
 #include "scene/objects/qrActiveContainer.h"
+#include "scene/objects/qrButton.h"
 #include "scene/objects/qrContainer.h"
 #include "story/vylActionRunner.h"
 #include "story/vylCastManager.h"
@@ -23,6 +25,7 @@
 #include "story/vylStoryManager.h"
 #include "story/vylStoryPlayerLink.h"
 #include "text/qrLaidOutText.h"
+#include "text/qrTextBase.h"
 
 namespace {
 
@@ -89,11 +92,31 @@ std::string PastTheObjects(const std::string& what) {
 
 // A text refused for what the texts lay out together first has the closed screens still fading
 // out leave the stage, as what is refused for the objects standing does.
-bool EndFadesForText(const std::string& text) {
+bool EndFadesForText(const std::string& text, std::size_t needed) {
     vylStoryManager* story = vylStoryManager::Current();
-    return story && story->OnStage().EndFading("the text \"" + text +
-                                               "\" would take what the texts lay out together past " +
-                                               std::to_string(qrLaidOutText::Limit() >> 20) + " MB") > 0;
+    return story && story->OnStage().EndFadingForText(text, needed);
+}
+
+// What the texts standing in the container lay out: its own children's and theirs (a button's
+// looks too), none it only borrows. What deleting it frees at least.
+std::size_t LaidOutUnder(const qrObject& container) {
+    std::size_t bytes = 0;
+    std::vector<const qrObject*> toVisit{&container};
+    const auto visitOwned = [&toVisit](const qrObject& holder) {
+        for (const qrObject* child : holder.GetChildren())
+            if (!holder.IsLinkedChild(child)) toVisit.push_back(child);
+    };
+    while (!toVisit.empty()) {
+        const qrObject* at = toVisit.back();
+        toVisit.pop_back();
+        if (const auto* text = dynamic_cast<const qrTextBase*>(at)) bytes += text->GetLaidOutBytes();
+        if (const auto* button = dynamic_cast<const qrButton*>(at))
+            for (int state = 0; state < qrButton::kStateCount; ++state)
+                if (const qrObject* look = button->GetAppearance(static_cast<qrButtonState>(state)))
+                    toVisit.push_back(look);
+        visitOwned(*at);
+    }
+    return bytes;
 }
 
 } // namespace
@@ -327,10 +350,18 @@ std::size_t vylOnStage::Standing() const {
 }
 
 std::size_t vylOnStage::EndFading(const std::string& why) {
+    return End([](const Fading&) { return true; }, why);
+}
+
+std::size_t vylOnStage::End(const std::function<bool(const Fading&)>& ends, const std::string& why) {
     std::erase_if(fading_, [](const Fading& closed) { return !closed.root; });
     // Taken first: deleting a screen's objects must not find the list half walked.
-    const std::vector<Fading> ended = std::move(fading_);
-    fading_.clear();
+    std::vector<Fading> ended;
+    std::erase_if(fading_, [&](const Fading& closed) {
+        if (!ends(closed)) return false;
+        ended.push_back(closed);
+        return true;
+    });
     std::size_t freed = 0;
     for (const Fading& closed : ended) {
         qrObject* root = closed.root.Get();
@@ -351,9 +382,26 @@ std::size_t vylOnStage::EndFading(const std::string& why) {
     return freed;
 }
 
-std::size_t vylOnStage::EndFadingFor(const vylScene& scene, const std::string& what) {
+std::size_t vylOnStage::EndFadingFor(const vylScene& scene, const std::string& what, std::size_t needed) {
     if (!IsOnStage(scene)) return 0;
+    std::size_t held = 0;
+    for (const Fading& closed : fading_)
+        if (closed.root) held += closed.objects;
+    if (held < needed) return 0;
     return EndFading(PastTheObjects(what));
+}
+
+bool vylOnStage::EndFadingForText(const std::string& text, std::size_t needed) {
+    // Only what can go at once frees its layouts now: a copy the asking text stands in (or any
+    // code on the stack) would stay counted until the frame is out of it.
+    const auto freesNow = [](const Fading& closed) { return closed.root && !closed.root->IsRunning(); };
+    std::size_t laidOut = 0;
+    for (const Fading& closed : fading_)
+        if (freesNow(closed)) laidOut += LaidOutUnder(*closed.root.Get());
+    if (laidOut == 0 || laidOut < needed) return false;
+    End(freesNow, "the text \"" + text + "\" would take what the texts lay out together past " +
+                      std::to_string(qrLaidOutText::Limit() >> 20) + " MB");
+    return true;
 }
 
 std::string vylOnStage::StandingWith(const vylScene& scene) const {

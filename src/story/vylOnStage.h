@@ -12,11 +12,13 @@
 // handlers) are seated by where their live object stands.
 //
 // A closed screen that fades out stands on stage until it is gone, and counts against the bound
-// till then; a screen, an object or a text that would not fit beside it has it end its fade at
-// once.
+// till then; a screen that would not fit beside it has it end its fade at once, and so do an
+// object or a text when that makes their room (a text only those it can free at once): a
+// refusal leaves every fade going on.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -78,14 +80,19 @@ public:
     // still fading out, when it stands there; else its own.
     std::size_t CountedWith(const vylScene& scene) const;
     // The closed screens still fading out leave the stage at once, said in the log: `what` (an
-    // opening screen, an object made or restored in the scene) would not fit beside them. The
-    // objects that stood in them, which the bound no longer counts; 0 when none was fading, or
-    // the scene does not stand on stage.
-    std::size_t EndFadingFor(const vylScene& scene, const std::string& what);
-    // The same for any stage, `why` saying in the log what would not fit beside them (a text,
-    // for what the texts lay out together). What they held is freed at once, unless the frame
-    // runs inside one of them: that one is deleted once the frame is out of it.
+    // object made or restored in the scene) would not fit beside them. The objects that stood in
+    // them, which the bound no longer counts; 0, and nothing ends, when they hold fewer than
+    // `needed`, none was fading, or the scene does not stand on stage.
+    std::size_t EndFadingFor(const vylScene& scene, const std::string& what, std::size_t needed);
+    // The same for any stage, `why` saying in the log what would not fit beside them (an opening
+    // screen, which takes what room there is). What they held is freed at once, unless the
+    // frame runs inside one of them: that one is deleted once the frame is out of it.
     std::size_t EndFading(const std::string& why);
+    // For the text `text`, which lacks `needed` bytes of what the texts may lay out together:
+    // the closed screens still fading out that no code on the stack runs inside leave the stage
+    // and are freed at once, said in the log, when what their texts lay out makes that room;
+    // true then. False, with every fade going on, when it would not.
+    bool EndFadingForText(const std::string& text, std::size_t needed);
     // What the bound counts with the scene besides itself, for a line in the log: the page and
     // the screens open over it by name; empty when nothing else stands with it.
     std::string StandingWith(const vylScene& scene) const;
@@ -121,6 +128,8 @@ private:
     };
 
     bool IsOnStage(const vylScene& scene) const;
+    // The fades that `ends` picks end as EndFading says; the objects they held.
+    std::size_t End(const std::function<bool(const Fading&)>& ends, const std::string& why);
     // The page's scene and each open screen's, each counted with the shared layers it shows, and
     // what stands in the containers of closed screens still fading out.
     std::size_t Standing() const;

@@ -335,7 +335,7 @@ bool vylScene::MakeRoom(std::size_t count, std::size_t& used, const std::string&
     if (count <= RoomAfter(used)) return true;
     vylStoryManager* story = vylStoryManager::Current();
     if (!story) return false;
-    used -= std::min(used, story->OnStage().EndFadingFor(*this, what));
+    used -= std::min(used, story->OnStage().EndFadingFor(*this, what, count - RoomAfter(used)));
     return count <= RoomAfter(used);
 }
 

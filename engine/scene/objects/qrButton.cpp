@@ -61,6 +61,8 @@ qrButtonState qrButton::GetShownState() const {
 }
 
 bool qrButton::SetCaption(const std::string& text) {
+    // Its looks are no children of its own: the text they hold runs with none of its holders.
+    const RunningScope running(this);
     // Only direct children: a text nested deeper belongs to some other part of the look.
     for (qrObject* child : appearances_[GetShownState()]->GetChildren()) {
         auto* holder = child->IsA("TextBase") ? dynamic_cast<qrTextHolder*>(child) : nullptr;

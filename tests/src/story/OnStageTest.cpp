@@ -1,8 +1,8 @@
 // What stands on stage, played through the story application with scripts: a close handler
 // that destroys what its screen made in a shared layer, screens reopened in the mirror order,
 // what the page makes in its shared layer while a screen is open, what a screen's OnExit makes
-// there, a shared object a screen destroys, a jump to a screen that is open, and fades ended for
-// room, freed at once or, from inside, once the frame is out of them; then seeded
+// there, a shared object a screen destroys, a jump to a screen that is open, fades ended for room
+// and freed at once, and a text inside a fading copy that asks for room; then seeded
 // random walks of opens, reopens and closes (by scripts, by handlers and by the reader's
 // clicks), page changes through page transitions, saves and loads, entrances, and objects made
 // and destroyed in two shared layers by the page, the screens and their handlers, each step
@@ -233,7 +233,8 @@ TEST_F(OnStageTest, ScreensFadingOutCountUntilTheyAreGone) {
 
 // Near the bound, with "F" closed and fading out, what the page brings on stage (a script's
 // creates, an actor's entrance) that would not fit beside it ends its fade first, with a line
-// naming both: everything asked for is made. A refusal with nothing fading names what stands.
+// naming both: everything asked for is made. What would not fit even then leaves the fade going
+// on. A refusal with nothing fading names what stands.
 TEST_F(OnStageTest, WhatThePageBringsOnBesideAScreenFadingOutEndsItsFadeFirst) {
     const storytest::LoweredSceneBound bound(10);
     const char* const story =
@@ -245,7 +246,10 @@ TEST_F(OnStageTest, WhatThePageBringsOnBesideAScreenFadingOutEndsItsFadeFirst) {
         <Group name="f6"/></Layer></Scene></Screen>
         <Screen name="G" uid="51"><Scene><Layer name="Own"/></Scene></Screen></Screens>
       <Cast><Member id="mira" name="Mira"><Group name="mira" size="4,4"><Group name="m1"/><Group name="m2"/>
-        <Group name="m3"/><Group name="m4"/></Group></Member></Cast></Story>)";
+        <Group name="m3"/><Group name="m4"/></Group></Member>
+        <Member id="crowd" name="Crowd"><Group name="crowd" size="4,4"><Group name="c1"/><Group name="c2"/>
+        <Group name="c3"/><Group name="c4"/><Group name="c5"/><Group name="c6"/><Group name="c7"/>
+        <Group name="c8"/></Group></Member></Cast></Story>)";
     struct Row {
         const char* what;
         std::function<void()> bring;
@@ -279,6 +283,17 @@ TEST_F(OnStageTest, WhatThePageBringsOnBesideAScreenFadingOutEndsItsFadeFirst) {
         Frames(2);
         EXPECT_TRUE(Playing());
     }
+
+    // What would not fit even once the fade ended is refused, and the fade goes on.
+    Play("", story);
+    Step("Novel.OpenScreen('F');");
+    Step("Novel.CloseScreen();");
+    Execute(R"(<Action type="actor-enter" actor="crowd" layer="Main" location="1"/>)");
+    EXPECT_EQ(Story().GetScreenContainer()->GetChildCount(), 1u);
+    EXPECT_EQ(Story().GetCurrentPage()->GetScene().GetLayer("Main")->GetRoot()->GetChildCount(), 2u);
+    EXPECT_NE(LogText().find("Scene: the object \"Actor: crowd\" is not added"), std::string::npos)
+        << LogText();
+    EXPECT_EQ(LogText().find("the object \"Actor: crowd\" would take"), std::string::npos) << LogText();
 
     // Nothing fades: the refusal names what stands with the page.
     Play("", story);
@@ -321,29 +336,38 @@ TEST_F(OnStageTest, AFadeEndedForRoomIsFreedAtOnce) {
 }
 
 // "F" fades out while the game variable its text shows grows past what the texts may lay out
-// beside it: in the next frame the text, refreshing itself inside F's fading copy, ends that fade
-// for the room. The frame is inside the copy, so it only leaves the stage then, and is deleted
-// once the frame is out of it; the text keeps its words, and the story goes on.
-TEST_F(OnStageTest, AFadeEndedForRoomFromInsideItGoesOnceTheFrameIsOutOfIt) {
+// beside it: in the next frame the text, refreshing itself inside F's fading copy, asks for the
+// room. Ending that fade would free nothing while the frame is inside the copy, so the text is
+// refused with a line and keeps its words, the copy fades out to its end, and the story goes on.
+TEST_F(OnStageTest, ATextAskingForRoomFromInsideAFadingCopyLeavesItFading) {
     Play("", R"(<Story><Chapter name="One"><Page name="Hall" uid="11"><Scene><Layer name="Main"/></Scene>
         <Action type="t-block" id="a" ticks="100000"/></Page></Chapter>
-      <Screens><Screen name="F" uid="50" transition="5" transition-time="60"><Scene><Layer name="Own">
+      <Screens><Screen name="F" uid="50" transition="5" transition-time="1"><Scene><Layer name="Own">
         <Text name="Note" text="[$note]"/></Layer></Scene></Screen></Screens></Story>)");
     Step("Novel['note'] = 'a';");
     Step("Novel.OpenScreen('F');");
     Step("Novel.CloseScreen();");
     ASSERT_EQ(Story().GetScreenContainer()->GetChildCount(), 1u);
     const qrWeakRef<qrObject> fading(Story().GetScreenContainer()->GetChild(0));
+    const qrTextBase* note = nullptr;
+    for (std::vector<const qrObject*> toVisit{fading.Get()}; !toVisit.empty() && !note;) {
+        const qrObject* at = toVisit.back();
+        toVisit.pop_back();
+        note = at->GetName() == "Note" ? dynamic_cast<const qrTextBase*>(at) : nullptr;
+        toVisit.insert(toVisit.end(), at->GetChildren().begin(), at->GetChildren().end());
+    }
+    ASSERT_NE(note, nullptr);
     const storytest::LoweredTextBound bound(qrLaidOutText::Total() +
                                             1000 * qrTextBase::MaxBytesPerTextByte());
     Step("Novel['note'] = '" + std::string(2000, 'w') + "';");
-    EXPECT_FALSE(fading);
-    EXPECT_EQ(Story().GetScreenContainer()->GetChildCount(), 0u);
-    EXPECT_NE(LogText().find("Scene: the screen \"F\" stops fading out at once: the text \"Note\" would take "
-                             "what the texts lay out together past"),
-              std::string::npos)
+    ASSERT_TRUE(fading);
+    EXPECT_EQ(note->GetDisplayText(), "a");
+    EXPECT_EQ(LogText().find("stops fading out at once"), std::string::npos) << LogText();
+    EXPECT_NE(LogText().find("Text: \"Note\" is not given a text of 2000 bytes"), std::string::npos)
         << LogText();
-    Frames(2);
+    EXPECT_LE(qrLaidOutText::Total(), qrLaidOutText::Limit());
+    Frames(70);
+    EXPECT_FALSE(fading);
     EXPECT_TRUE(Playing());
 }
 

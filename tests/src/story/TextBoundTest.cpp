@@ -17,6 +17,7 @@
 
 #include "PlayedStoryFixture.h"
 #include "StoryTestSupport.h"
+#include "core/qrWeakRef.h"
 #include "scene/objects/qrButton.h"
 #include "scene/qrObject.h"
 #include "script/ASMemory.h"
@@ -396,6 +397,106 @@ TEST_F(TextBoundTest, ARefusedTextChangesNothing) {
     EXPECT_EQ(Shown("Gold"), "Gold: 2");
     EXPECT_EQ(Drawn(kLong), 0);
     EXPECT_TRUE(Playing());
+}
+
+// The screen "F" fades out over two seconds and holds a long text, "Big", beside the texts a
+// script keeps handles on: "Note" (a story object), "Inner" (a text inside the group "Panel")
+// and the Set "Board", whose state "long" holds a text of `words`.
+std::string FadingTextsStory(const std::string& words) {
+    return StageOfTexts("", TextElement("Caption", "Hall"),
+                        TextElement("Big", Words(kLong)) + TextElement("Note", "A note") +
+                            R"(<Group name="Panel" size="10,10">)" + TextElement("Inner", "Inside") +
+                            R"(</Group><Set name="Board" state="short"><State name="short">)" +
+                            TextElement("Face", "a") + R"(</State><State name="long">)" +
+                            TextElement("Face", words) + "</State></Set>");
+}
+
+// What a script keeps and gives: a handle made while "F" is open, and, while F fades out, words
+// (or a state) given to what it holds, from a statement or from the story's OnUpdate.
+const char* const kKeeper = R"(Object@ kept; uint giveBytes = 0; string giveState; bool inUpdate = false;
+void Give() {
+  if (giveState.length() > 0) cast<Set>(kept).ChangeState(giveState);
+  else cast<Text>(kept).SetText(words(giveBytes)); }
+event Novel.OnUpdate { if (inUpdate) { inUpdate = false; Give(); } })";
+
+// A script keeps a handle on a text of "F", through the story, bare, or on a Set of it, and gives
+// it words while F fades out that fit only if F's fade ends (the text asking is inside F), or not
+// even then. The text is refused with a line, nothing of F goes while its code runs, its fade goes
+// on, and the story plays on.
+TEST_F(TextBoundTest, WordsGivenThroughAKeptHandleToAFadingScreenNeverFreeIt) {
+    const struct {
+        const char* what;
+        const char* keep;
+        std::string give; // sets what Give does
+        bool inUpdate;
+        const char* refused; // the text the line names
+    } rows[] = {
+        {"a text of the story", "@kept = Scene.GetObject('Note');", "giveBytes = 4096;", false, "Note"},
+        {"a bare text", "@kept = Scene.GetObject('Panel').GetChild(0);", "giveBytes = 4096;", false, "Inner"},
+        {"a Set's state", "@kept = Scene.GetObject('Board');", "giveState = 'long';", false, "Face"},
+        {"from the story's update", "@kept = Scene.GetObject('Note');", "giveBytes = 4096; inUpdate = true;",
+         true, "Note"},
+        {"words that fit in no case", "@kept = Scene.GetObject('Note');", "giveBytes = 16384;", false,
+         "Note"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        bound.reset();
+        PlayStory(FadingTextsStory(Words(kLong)), std::string(kWordsOf) + "\n" + kKeeper,
+                  {.beforeStory = [this] { Lower(Layout(kLong) * 3 / 2); }});
+        Step("Novel.OpenScreen('F');");
+        ASSERT_NE(Story().GetCurrentScreen(), nullptr);
+        Step(row.keep);
+        Step("Novel.CloseScreen();");
+        ASSERT_EQ(Story().GetScreenContainer()->GetChildCount(), 1u);
+        const qrWeakRef<qrObject> fading(Story().GetScreenContainer()->GetChild(0));
+        const std::string refusal = std::string("Text: \"") + row.refused + "\" is not given a text of";
+        const int stops = Logged("stops fading out at once"), refusals = Logged(refusal);
+        Step(row.give + (row.inUpdate ? "" : " Give();"));
+        EXPECT_TRUE(fading);
+        EXPECT_EQ(Logged("stops fading out at once"), stops) << LogText();
+        EXPECT_EQ(Logged(refusal), refusals + 1) << LogText();
+        EXPECT_LE(qrLaidOutText::Total(), qrLaidOutText::Limit());
+        Frames(130);
+        EXPECT_FALSE(fading);
+        EXPECT_TRUE(Playing());
+    }
+}
+
+// The page's "Board" is given words while "F" fades out with a text of a quarter of a long one:
+// when ending F's fade would free less than the words lack, they are refused, with a line, and
+// F fades on; when it frees enough, F stops fading out, with a line, and the words are taken.
+// Either way what the texts lay out stays within the bound.
+TEST_F(TextBoundTest, FadesEndForATextOnlyWhenThatMakesItsRoom) {
+    const struct {
+        const char* what;
+        std::size_t bytes;
+        bool taken;
+    } rows[] = {
+        {"more than the fade frees", kLong + kLong / 8, false},
+        {"what the fade frees", kLong * 7 / 8, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Play(StageOfTexts("", TextElement("Board", "Short"), TextElement("Note", Words(kLong / 4))),
+             Layout(kLong));
+        Step("Novel.OpenScreen('F');");
+        Step("Novel.CloseScreen();");
+        ASSERT_EQ(Story().GetScreenContainer()->GetChildCount(), 1u);
+        const qrWeakRef<qrObject> fading(Story().GetScreenContainer()->GetChild(0));
+        const int stops = Logged("Scene: the screen \"F\" stops fading out at once: the text \"Board\"");
+        const int refusals = Logged("Text: \"Board\" is not given a text");
+        Step("cast<Text>(Scene.GetObject('Board')).SetText(words(" + std::to_string(row.bytes) + "));");
+        EXPECT_EQ(Shown("Board").size(), row.taken ? row.bytes : 5);
+        EXPECT_EQ(static_cast<bool>(fading), !row.taken);
+        EXPECT_EQ(Logged("Scene: the screen \"F\" stops fading out at once: the text \"Board\""),
+                  stops + (row.taken ? 1 : 0))
+            << LogText();
+        EXPECT_EQ(Logged("Text: \"Board\" is not given a text"), refusals + (row.taken ? 0 : 1)) << LogText();
+        EXPECT_LE(qrLaidOutText::Total(), qrLaidOutText::Limit());
+        Frames(2);
+        EXPECT_TRUE(Playing());
+    }
 }
 
 // Under the player's own bound, forty screens over a shared text and a page's ordinary texts are
