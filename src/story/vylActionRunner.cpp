@@ -9,6 +9,7 @@
 #include "story/vylActLabel.h"
 #include "story/vylAction.h"
 #include "story/vylGraveyard.h"
+#include "story/vylSavedContexts.h"
 
 vylActionRunner::vylActionRunner() = default;
 
@@ -187,7 +188,7 @@ bool vylActionRunner::GotoLabel(const std::string& name) {
     return false;
 }
 
-void vylActionRunner::Save(qrXML* cursor) const {
+void vylActionRunner::Save(qrXML* cursor, const vylPageLists& lists) const {
     if (!cursor) return;
     for (auto context = contexts_.rbegin(); context != contexts_.rend(); ++context) {
         // A game loads with its screens closed: an open screen's actions would run without it,
@@ -198,6 +199,7 @@ void vylActionRunner::Save(qrXML* cursor) const {
         // The page's own list when the page is a screen: it holds the story at its end as the
         // screen's list would, loaded or not.
         cursor->WriteBoolIfTrue("stop-at-end", context->list->StopsAtEnd());
+        lists.WriteName(*context->list, *cursor);
         if (context->current) {
             cursor->AddChild("CurrentAction");
             context->current->SaveState(cursor);
@@ -215,40 +217,37 @@ vylActionList* vylActionRunner::CreateOwnedList() {
     return ownedLists_.back().get();
 }
 
-void vylActionRunner::PushRestored(vylActionList* list, int index) {
+void vylActionRunner::PushRestored(vylActionList* list, int index, int owner) {
     const int count = list->GetCount();
     // A list that stops at its end was saved waiting there: its last action is over.
     if (index >= count) index = list->StopsAtEnd() ? count : std::max(count - 1, 0);
-    contexts_.push_front(vylActionContext{list, index, nullptr, 0, false});
+    contexts_.push_front(vylActionContext{list, index, nullptr, owner, false});
     list->AddObserver(this);
 }
 
-std::size_t vylActionRunner::CountSaved(qrXML* cursor) {
-    std::size_t count = 0;
-    if (!cursor || !cursor->EnterChild("Context")) return count;
-    do {
-        if (cursor->EnterChild("List") && cursor->LeaveChild()) ++count;
-    } while (cursor->NextSibling("Context"));
-    cursor->LeaveChild();
-    return count;
-}
-
-void vylActionRunner::Load(qrXML* cursor) {
+void vylActionRunner::Load(qrXML* cursor, const vylPageLists& lists) {
     Clear();
     if (!cursor) return;
+    const vylSavedContexts saved(*cursor, lists);
+    auto restored = saved.GetContexts().begin();
     // Whether the top context had started its action when it was saved.
     bool topStarted = false;
     if (cursor->EnterChild("Context")) {
         do {
+            const vylSavedContexts::Context& context = *restored++;
+            if (context.kind == vylSavedContexts::Kind::kNone) continue;
             const int index = std::max(cursor->ReadInt("index", 0), 0);
             const bool stops = cursor->ReadBool("stop-at-end", false);
             const bool started = cursor->EnterChild("CurrentAction") && cursor->LeaveChild();
-            if (!cursor->EnterChild("List")) continue;
-            vylActionList* list = CreateOwnedList();
-            list->Load(cursor);
-            list->SetStopAtEnd(stops);
-            cursor->LeaveChild();
-            PushRestored(list, index);
+            vylActionList* list = context.story.list;
+            if (!list) {
+                list = CreateOwnedList();
+                cursor->EnterChild("List");
+                list->Load(cursor);
+                cursor->LeaveChild();
+                list->SetStopAtEnd(stops);
+            }
+            PushRestored(list, index, context.story.owner);
             topStarted = started;
         } while (cursor->NextSibling("Context"));
         cursor->LeaveChild();

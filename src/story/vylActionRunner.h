@@ -3,8 +3,10 @@
 // block run back to back until a blocking one starts, a list ends or an action changes the
 // stack; a blocking action is ticked until done. The runner also jumps to labels, forwards the
 // reader's skip, and writes and restores its whole state inside a saved game ("Context"
-// elements, bottom first, each with "index", "stop-at-end" when its list stops there, an
-// optional "CurrentAction" and its "List").
+// elements, bottom first, each with "index", "stop-at-end" when its list stops there, the name
+// of the page's list it runs (vylPageLists), an optional "CurrentAction" and its "List"). A load
+// runs the page's own lists again, so that playing one while its restored context runs does
+// what it does without a load.
 //
 // Actions may clear, push, pop, jump, advance or restore the runner from inside any call. Each
 // such change bumps a generation counter, and after every call into an action the update stops
@@ -19,6 +21,7 @@
 
 #include "story/vylActionContext.h"
 #include "story/vylActionList.h"
+#include "story/vylPageLists.h"
 
 class qrXML;
 class vylAction;
@@ -57,16 +60,15 @@ public:
     // The first "label" of that exact name, from the top context down; the contexts above the
     // one holding it are removed and the label runs next. False, changing nothing, when none.
     bool GotoLabel(const std::string& name);
-    // Open screens' contexts are left out.
-    void Save(qrXML* cursor) const;
+    // Open screens' contexts are left out; each of the page's lists is named as `lists` names it.
+    void Save(qrXML* cursor, const vylPageLists& lists = vylPageLists(nullptr)) const;
     // Rebuilds the stack from what Save wrote; the top action is made current and resumed,
-    // not executed. Unknown actions and contexts without "List" are skipped. A list saved as
+    // not executed. Each context runs the page's list it stands for (vylSavedContexts), else a
+    // copy of what it saved, which the runner owns; contexts without "List", and those whose
+    // list runs above them, are skipped, and so are unknown actions of a copy. A list saved as
     // stopping at its end (the page's, when the page is a screen) stops there again, and one
     // saved there stays there.
-    void Load(qrXML* cursor);
-    // How many contexts Load would restore from what Save wrote under the cursor: one for each
-    // "Context" with a "List". The cursor ends where it started.
-    static std::size_t CountSaved(qrXML* cursor);
+    void Load(qrXML* cursor, const vylPageLists& lists = vylPageLists(nullptr));
     // A new empty list that the runner owns until Clear.
     vylActionList* CreateOwnedList();
 
@@ -84,7 +86,7 @@ private:
     // Removes the context and stops watching its list.
     void RemoveContext(std::list<vylActionContext>::iterator context);
     void Push(vylActionList* list, int owner, bool screen);
-    void PushRestored(vylActionList* list, int index);
+    void PushRestored(vylActionList* list, int index, int owner);
     // Advance without counting as a change; true when the top context's list is over (it left
     // the stack or stops at its end).
     bool AdvanceTop();

@@ -34,7 +34,9 @@
 #include "story/vylMemoryScope.h"
 #include "story/vylObject.h"
 #include "story/vylPage.h"
+#include "story/vylPageLists.h"
 #include "story/vylProjectManager.h"
+#include "story/vylSavedContexts.h"
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
 #include "story/vylStoryHost.h"
@@ -163,7 +165,7 @@ void WriteIndex(qrXML& index, int slot, int uid, const std::string& title, vylSt
     index.LeaveChild();
 
     index.AddChild("Actions");
-    player.GetActionRunner()->Save(&index);
+    player.GetActionRunner()->Save(&index, vylPageLists(&page));
     index.LeaveChild();
 
     if (qrObject* camera = application.GetCamera()) WriteCamera(index, *camera);
@@ -281,17 +283,19 @@ bool CheckActors(qrXML& index, const vylCastManager& cast, std::string& why) {
     return ok;
 }
 
-// The runner runs each of the story's action lists in one context at most, so a stack past what
-// the story holds is refused whole. Only copies that a load brought back can stack more (a thread
-// played again while its copy runs): the player writes no save it would refuse.
-bool CheckActions(qrXML& index, const vylStoryManager& story, std::string& why) {
+// A load runs each of the page's lists in one context at most, and makes a copy only of a list
+// whose actions the page no longer holds, one for each such list: a stack of more copies than the
+// story holds action lists is no game any player wrote, and is refused whole. The copies a load
+// makes can only leave the stack, so the player writes no save it would refuse.
+bool CheckActions(qrXML& index, const vylStoryManager& story, vylPage& page, std::string& why) {
     if (!index.EnterChild("Actions")) return true;
-    const std::size_t saved = vylActionRunner::CountSaved(&index);
+    const std::size_t copies = vylSavedContexts(index, vylPageLists(&page)).CountCopies();
     index.LeaveChild();
     const std::size_t lists = story.CountActionLists();
-    if (saved <= lists) return true;
-    why = win32::Format("its actions run %zu lists at once, more than the %zu action lists the story holds",
-                        saved, lists);
+    if (copies <= lists) return true;
+    why = win32::Format("its actions run %zu lists that the page does not hold, more than the %zu action "
+                        "lists the story holds",
+                        copies, lists);
     return false;
 }
 
@@ -492,7 +496,7 @@ bool vylWxGameStateProvider::Save(int slot, const std::string& title) {
     qrXML index("VyloriaState");
     WriteIndex(index, slot, uid, written, application, *page);
     std::string why;
-    if (!CheckActions(index, application.GetStoryManager(), why)) {
+    if (!CheckActions(index, application.GetStoryManager(), *page, why)) {
         qrDebug::Instance()->Error("Unable to save game %s: %s", file.c_str(), why.c_str());
         application.ShowMessage("Unable to save game", "Error");
         return false;
@@ -555,7 +559,7 @@ std::unique_ptr<qrXML> vylWxGameStateProvider::Restorable(int slot, vylPage*& pa
     else if (!page->GetScene().CheckState(index.get()))
         why = "its scene holds an object of a type that cannot be built";
     else if (index->LeaveChild() && CheckActors(*index, manager.GetCast(), why) &&
-             CheckActions(*index, manager, why))
+             CheckActions(*index, manager, *page, why))
         return index;
     qrDebug::Instance()->Warning("Cannot load the saved game %s: %s", info->filePath.c_str(), why.c_str());
     return nullptr;
@@ -615,7 +619,8 @@ bool vylWxGameStateProvider::Load(int slot) {
     }
     if (qrObject* camera = application.GetCamera()) RestoreCamera(index, *camera);
     vylActionRunner& runner = *application.GetStoryPlayer().GetActionRunner();
-    WithChild(index, "Actions", [&runner](qrXML* actions) { runner.Load(actions); });
+    WithChild(index, "Actions",
+              [&runner, page](qrXML* actions) { runner.Load(actions, vylPageLists(page)); });
     RestorePageList(*page, runner, file);
     vylStoryLog& log = application.GetStoryPlayer().GetStoryLog();
     log.Clear();

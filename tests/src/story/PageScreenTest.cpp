@@ -2,9 +2,9 @@
 // application with scripts: the orders that open and close screens over it, from scripts, action
 // events, a thread it started and its own handler, with and without a fade, keep its actions
 // running to where they stop; a screen that shares a page's uid leaves that page's actions alone;
-// a game saved while the page is a screen, wherever its actions stood, loads into it playing on
-// from there; and one that an older player saved there, which says nothing of where its actions
-// stood, loads playing them from their start.
+// a game saved while the page is a screen, wherever its actions stood, loads into it with the
+// contexts it saved, its own lists, playing on from there; and one that an older player saved
+// there, which says nothing of where its actions stood, loads playing them from their start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +22,7 @@
 #include "story/vylGameStateManager.h"
 #include "story/vylObject.h"
 #include "story/vylPage.h"
+#include "story/vylPageThread.h"
 #include "story/vylProjectManager.h"
 #include "story/vylScene.h"
 #include "story/vylScreenPage.h"
@@ -109,6 +110,41 @@ protected:
             ++at;
         }
         return true;
+    }
+    // The list each context the runner would save runs, bottom first, and where it stands: the
+    // page's own ("A at 1"), a thread of the page's, by name, or a copy.
+    Lines Contexts() const {
+        Lines contexts;
+        const vylPage* page = Story().GetCurrentPage();
+        const auto& running = app->GetStoryPlayer().GetActionRunner()->GetContexts();
+        for (auto context = running.rbegin(); context != running.rend(); ++context) {
+            if (context->screen) continue;
+            std::string list = context->list == &page->GetActionList() ? page->GetName() : "a copy";
+            for (const auto& thread : page->GetThreads())
+                if (context->list == static_cast<const vylActionList*>(thread.get()))
+                    list = thread->GetName();
+            contexts.push_back(list + " at " + std::to_string(context->index));
+        }
+        return contexts;
+    }
+    // The same of the contexts a saved game holds, as it names their lists.
+    Lines ContextsSaved(int slot) const {
+        Lines contexts;
+        qrXML index = *app->GetGameStateManager().GetProvider()->GetStateInfo(slot)->GetDocument();
+        const vylPage* page = Story().ResolveDestination(index.ReadInt("page-uid", 0));
+        if (!page || !index.EnterChild("Actions") || !index.EnterChild("Context")) return contexts;
+        do {
+            const std::string kind = index.ReadString("list", "");
+            std::string list = kind == "page" ? page->GetName() : "a copy";
+            auto thread = page->GetThreads().begin();
+            if (kind == "thread" && index.ReadInt("thread", -1) >= 0) {
+                std::advance(thread,
+                             std::min<std::size_t>(index.ReadInt("thread", 0), page->GetThreads().size()));
+                if (thread != page->GetThreads().end()) list = (*thread)->GetName();
+            }
+            contexts.push_back(list + " at " + std::to_string(index.ReadInt("index", 0)));
+        } while (index.NextSibling("Context"));
+        return contexts;
     }
     static std::string Joined(const Lines& lines) {
         std::string joined;
@@ -209,8 +245,9 @@ TEST_F(PageScreenTest, OrdersOverAPageThatIsAScreenKeepItsActions) {
 }
 
 // A game saved while "A" is the page, wherever its actions stand, loads into "A" playing on from
-// there, with the screens closed: the action saved runs again from its start and the ones after
-// it follow, to where the list stops, which the story then waits at as it did before the save.
+// there, with the screens closed: the runner runs the page's lists it saved, where they stood and
+// nothing else, the action saved runs again from its start and the ones after it follow, to where
+// the list stops, which the story then waits at as it did before the save.
 TEST_F(PageScreenTest, AGameSavedWhileThePageIsAScreenLoadsIntoItPlayingOn) {
     struct Case {
         const char* what;
@@ -241,9 +278,13 @@ TEST_F(PageScreenTest, AGameSavedWhileThePageIsAScreenLoadsIntoItPlayingOn) {
         Frames(c.framesBeforeSave);
         Take("Novel.SaveGameState(" + std::to_string(slot) + ");");
         ASSERT_TRUE(app->GetGameStateManager().GetProvider()->HasState(slot));
+        const Lines saved = ContextsSaved(slot);
+        EXPECT_FALSE(saved.empty());
         Frames(2);
         TakeJournal();
         Take("Novel.LoadGameState(" + std::to_string(slot) + ");");
+        // The page's own lists as they stood, and nothing under them.
+        EXPECT_EQ(Contexts(), saved) << Joined(Contexts()) << " for " << Joined(saved);
         Lines journal;
         if (!PlaysOn(journal)) continue;
         EXPECT_EQ(Page(), "A");
@@ -267,9 +308,10 @@ TEST_F(PageScreenTest, AGameSavedWhileThePageIsAScreenLoadsIntoItPlayingOn) {
     }
 }
 
-// What a player before this one saved from what the current one saves: the contexts of lists
-// that stop at their end, which it left out (a page's own list, when the page is a screen), or
-// every context, as a game saved once its page's list was over holds none. As slot `to`.
+// What a player before this one saved from what the current one saves: no names of the page's
+// lists, and the contexts of lists that stop at their end, which it left out (a page's own list,
+// when the page is a screen), or every context, as a game saved once its page's list was over
+// holds none. As slot `to`.
 void WriteAsAnOlderPlayer(vylWxGameStateProvider& provider, int from, int to, bool keepsNone) {
     qrXML index = *provider.GetStateInfo(from)->GetDocument();
     index.WriteInt("slot", to);
@@ -281,7 +323,7 @@ void WriteAsAnOlderPlayer(vylWxGameStateProvider& provider, int from, int to, bo
         } while (index.NextSibling("Context"));
         index.LeaveChild();
     }
-    index.ReplaceWith(storytest::Parse("<Actions>" + kept + "</Actions>"));
+    index.ReplaceWith(storytest::Parse("<Actions>" + storytest::WithoutListNames(kept) + "</Actions>"));
     std::string why;
     ASSERT_TRUE(vylSaveFile::Write("Save/Older" + std::to_string(to) + ".sav", index, "", "", why)) << why;
     provider.Scan("Save/", vylProjectManager::Instance()->GetProjectId());

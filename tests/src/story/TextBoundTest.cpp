@@ -419,6 +419,10 @@ void Give() {
   else cast<Text>(kept).SetText(words(giveBytes)); }
 event Novel.OnUpdate { if (inUpdate) { inUpdate = false; Give(); } })";
 
+// Where a script's words for a kept handle come from: a statement, the story's update, or a
+// script action the page runs.
+enum class From { kStatement, kUpdate, kAction };
+
 // A script keeps a handle on a text of "F", through the story, bare, or on a Set of it, and gives
 // it words while F fades out that fit only if F's fade ends (the text asking is inside F), or not
 // even then. The text is refused with a line, nothing of F goes while its code runs, its fade goes
@@ -427,17 +431,22 @@ TEST_F(TextBoundTest, WordsGivenThroughAKeptHandleToAFadingScreenNeverFreeIt) {
     const struct {
         const char* what;
         const char* keep;
-        std::string give; // sets what Give does
-        bool inUpdate;
+        const char* give; // sets what Give does
+        From from;
         const char* refused; // the text the line names
     } rows[] = {
-        {"a text of the story", "@kept = Scene.GetObject('Note');", "giveBytes = 4096;", false, "Note"},
-        {"a bare text", "@kept = Scene.GetObject('Panel').GetChild(0);", "giveBytes = 4096;", false, "Inner"},
-        {"a Set's state", "@kept = Scene.GetObject('Board');", "giveState = 'long';", false, "Face"},
-        {"from the story's update", "@kept = Scene.GetObject('Note');", "giveBytes = 4096; inUpdate = true;",
-         true, "Note"},
-        {"words that fit in no case", "@kept = Scene.GetObject('Note');", "giveBytes = 16384;", false,
+        {"a text of the story", "@kept = Scene.GetObject('Note');", "giveBytes = 4096;", From::kStatement,
          "Note"},
+        {"a bare text", "@kept = Scene.GetObject('Panel').GetChild(0);", "giveBytes = 4096;",
+         From::kStatement, "Inner"},
+        {"a Set's state", "@kept = Scene.GetObject('Board');", "giveState = 'long';", From::kStatement,
+         "Face"},
+        {"from the story's update", "@kept = Scene.GetObject('Note');", "giveBytes = 4096; inUpdate = true;",
+         From::kUpdate, "Note"},
+        {"from a script action", "@kept = Scene.GetObject('Panel').GetChild(0);", "giveBytes = 4096;",
+         From::kAction, "Inner"},
+        {"words that fit in no case", "@kept = Scene.GetObject('Note');", "giveBytes = 16384;",
+         From::kStatement, "Note"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -452,7 +461,11 @@ TEST_F(TextBoundTest, WordsGivenThroughAKeptHandleToAFadingScreenNeverFreeIt) {
         const qrWeakRef<qrObject> fading(Story().GetScreenContainer()->GetChild(0));
         const std::string refusal = std::string("Text: \"") + row.refused + "\" is not given a text of";
         const int stops = Logged("stops fading out at once"), refusals = Logged(refusal);
-        Step(row.give + (row.inUpdate ? "" : " Give();"));
+        Step(std::string(row.give) + (row.from == From::kStatement ? " Give();" : ""));
+        if (row.from == From::kAction) {
+            Execute(R"(<Action type="script" string="Give();"/>)");
+            Frame();
+        }
         EXPECT_TRUE(fading);
         EXPECT_EQ(Logged("stops fading out at once"), stops) << LogText();
         EXPECT_EQ(Logged(refusal), refusals + 1) << LogText();

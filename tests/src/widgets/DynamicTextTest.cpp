@@ -1,8 +1,10 @@
 // Story texts that show game variables: the reference scan (values, created variables, the
-// highlight outside play, references that stop the scan), the refresh in the frame after a
-// change, and variables that go while a text shows them.
+// highlight outside play, references that stop the scan), one subscriber for each variable
+// through refreshes and re-sets, the refresh in the frame after a change, and variables that go
+// while a text shows them.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -74,6 +76,35 @@ TEST_F(DynamicTextTest, ReferencesAreReplacedAsTheScanFindsThem) {
     Set("gold", "[$gold]");
     text->SetText("=[$gold]=", true);
     EXPECT_EQ(text->GetDisplayText(), "=[$gold]=");
+}
+
+// A text of two variables has one subscriber for each, however often it refreshes or is set
+// again, whatever order it names them in.
+TEST_F(DynamicTextTest, ATextOfTwoVariablesKeepsOneSubscriberForEach) {
+    Set("a", "1");
+    Set("b", "2");
+    const auto each = [this] {
+        std::map<const ASVariant*, int> subscribers;
+        for (const auto& modifier : text->GetModifiers())
+            if (modifier->GetTypeKey() == "varsub")
+                ++subscribers[static_cast<const vylVariableSubscriber*>(modifier.get())->GetVariable()];
+        return subscribers;
+    };
+    const std::map<const ASVariant*, int> once{{Variable("a"), 1}, {Variable("b"), 1}};
+    text->SetText("[$a] and [$b]", true);
+    EXPECT_EQ(each(), once);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Set("a", std::to_string(10 + i));
+        text->Update(0.0f);
+        EXPECT_EQ(each(), once);
+        Set("b", std::to_string(20 + i));
+        text->Update(0.0f);
+        EXPECT_EQ(each(), once);
+        text->SetText(i % 2 == 0 ? "[$b] then [$a]" : "[$a] and [$b]", true);
+        EXPECT_EQ(each(), once);
+    }
+    EXPECT_EQ(text->GetDisplayText(), "22 then 12");
 }
 
 TEST_F(DynamicTextTest, OutsidePlayReferencesAreHighlightedAndNothingIsWatched) {

@@ -1,12 +1,13 @@
 // Helpers of the story-structure tests: a story player stand-in that says whether a story
 // plays, elements parsed from text, the engine's scene-object types registered once, the texts
-// of a length under an object, and game memory's, a scene's and the texts' layouts' bounds
-// lowered for a test.
+// of a length under an object, saved contexts as older players wrote them, and game memory's, a
+// scene's and the texts' layouts' bounds lowered for a test.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <regex>
 #include <string>
 
 #include "app/qrEngineObjectTypes.h"
@@ -48,6 +49,12 @@ inline int TextsOf(const qrObject& object, std::size_t bytes) {
     for (const qrObject* child : object.GetChildren())
         count += TextsOf(*child, bytes);
     return count;
+}
+
+// Saved contexts as players before this one wrote them: without the names of the page's lists.
+inline std::string WithoutListNames(const std::string& contexts) {
+    static const std::regex names(R"re( list="(page|thread)"( thread="[0-9]+")?)re");
+    return std::regex_replace(contexts, names, "");
 }
 
 inline void RegisterObjectTypes() {

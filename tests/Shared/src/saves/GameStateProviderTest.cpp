@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -1104,15 +1105,17 @@ TEST_F(GameStateProviderTest, ALoadThatCannotBeCarriedOutChangesNothing) {
     EXPECT_TRUE(provider->Load(1));
 }
 
-// "Hall" (uid 61) waits twice, with the threads given; "Yard" (uid 62) follows it. The story
-// holds one action list for each page and each thread.
-std::string HallAndYard(const std::string& threads) {
+// "Hall" (uid 61) waits twice, with the threads given; "Yard" (uid 62) follows it; the screen
+// "Notes" (uid 71) has the threads given it. The story holds one action list for each page, each
+// screen and each thread.
+std::string HallAndYard(const std::string& threads, const std::string& screenThreads = "") {
     return R"(<Story><Chapter name="Visit">
       <Page name="Hall" uid="61"><Action type="t-block" id="hall" ticks="100000"/>
         <Action type="t-block" id="hall2" ticks="100000"/>)" +
            threads + R"(</Page>
       <Page name="Yard" uid="62"><Action type="t-block" id="yard" ticks="100000"/></Page>
-    </Chapter></Story>)";
+    </Chapter><Screens><Screen name="Notes" uid="71">)" +
+           screenThreads + R"(<Action type="t-block" id="notes" ticks="100000"/></Screen></Screens></Story>)";
 }
 
 // A copy of the save in slot 1 as slot `slot`, its actions replaced by `actions`, written to
@@ -1127,36 +1130,44 @@ void WriteWithActions(vylWxGameStateProvider& provider, int slot, const std::str
     ASSERT_TRUE(vylSaveFile::Write(path, index, "", "", why)) << why;
 }
 
+// `count` contexts, each made of `context` with "#" standing for its number.
 std::string Contexts(int count, const std::string& context) {
+    static const std::regex number("#");
     std::string contexts;
     for (int i = 0; i < count; ++i)
-        contexts += context;
+        contexts += std::regex_replace(context, number, std::to_string(i));
     return contexts;
 }
 
-const char* const kWaitingContext =
+// A context of a list no page holds: one of its own, or (with "#") the same for all.
+const char* const kCopyOf =
+    R"(<Context index="0"><List><Action type="t-block" id="saved#" ticks="100000"/></List></Context>)";
+const char* const kSameCopy =
     R"(<Context index="0"><List><Action type="t-block" id="saved" ticks="100000"/></List></Context>)";
 
-// A story's runner runs each of its action lists in one context at most, so a save whose actions
-// stack more than the story holds is refused whole (a context without a list restores nothing and
-// counts for nothing), and the game goes on as it was; one at the bound loads.
-TEST_F(GameStateProviderTest, ASaveStackedPastTheListsOfItsStoryIsRefused) {
-    qrXML story =
-        storytest::Parse(HallAndYard(R"(<Thread name="T"><Action type="t-block" id="t"/></Thread>)"));
+// A load runs each of the page's lists once, and copies of lists the page does not hold, one for
+// each: a save of more such lists than the story holds action lists (its pages', its screens' and
+// all their threads') is refused whole, and the game goes on as it was; one at the bound loads, a
+// context without a list restores nothing, and copies of one list stack no more than that list.
+TEST_F(GameStateProviderTest, ASaveOfMoreCopiesThanTheStoryHoldsListsIsRefused) {
+    const std::string thread = R"(<Thread name="T#"><Action type="t-block" id="t"/></Thread>)";
+    qrXML story = storytest::Parse(HallAndYard("", Contexts(3, thread)));
     Story().ReadStructure(&story);
-    ASSERT_EQ(Story().CountActionLists(), 3u);
+    EXPECT_EQ(Story().CountActionLists(), 6u); // three of them the screen's threads
     Story().SetCurrentPage(Story().ResolveDestination(62), 0);
     Play();
     ASSERT_TRUE(provider->Save(1, "good"));
     const struct {
         const char* what;
         std::string actions;
-        const char* refused; // the lists the log line counts; null when it loads
+        std::size_t restored;
+        const char* refused; // the copies the log line counts; null when it loads
     } cases[] = {
-        {"as many as the story's lists", Contexts(3, kWaitingContext), nullptr},
-        {"one more without a list", Contexts(3, kWaitingContext) + R"(<Context index="0"/>)", nullptr},
-        {"one more than the story's lists", Contexts(4, kWaitingContext), "4"},
-        {"a thousand", Contexts(1000, kWaitingContext), "1000"},
+        {"as many copies as the story's lists", Contexts(6, kCopyOf), 6, nullptr},
+        {"one more without a list", Contexts(6, kCopyOf) + R"(<Context index="0"/>)", 6, nullptr},
+        {"a thousand copies of one list", Contexts(1000, kSameCopy), 1, nullptr},
+        {"one more copy than the story's lists", Contexts(7, kCopyOf), 0, "7"},
+        {"a thousand copies", Contexts(1000, kCopyOf), 0, "1000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1168,6 +1179,7 @@ TEST_F(GameStateProviderTest, ASaveStackedPastTheListsOfItsStoryIsRefused) {
         EXPECT_EQ(app->GetGameStateManager().LoadState(2), !c.refused);
         if (!c.refused) {
             EXPECT_EQ(Story().GetCurrentPage(), Story().ResolveDestination(62));
+            EXPECT_EQ(Player().GetActionRunner()->GetContexts().size(), c.restored);
             continue;
         }
         EXPECT_EQ(Story().GetCurrentPage(), Story().ResolveDestination(61));
@@ -1175,69 +1187,52 @@ TEST_F(GameStateProviderTest, ASaveStackedPastTheListsOfItsStoryIsRefused) {
         EXPECT_EQ(Player().GetActionRunner()->GetContexts().size(), 1u);
         EXPECT_NE(test::ReadFile("log.txt").find(
                       std::string("Cannot load the saved game Save/Stacked.sav: its actions run ") +
-                      c.refused + " lists at once, more than the 3 action lists the story holds"),
+                      c.refused +
+                      " lists that the page does not hold, more than the 6 action lists the story holds"),
                   std::string::npos);
         Frames(2);
         EXPECT_EQ(Story().GetCurrentPage(), Story().ResolveDestination(61));
     }
 }
 
-// A story of 50,000 threads may stack as many lists: a save of them loads, and the page change
-// after it clears them all.
+// A page of 50,000 threads may run them all: a save naming each loads them all, each the page's
+// own, and the page change after it clears them all; a save naming one of them 50,000 times
+// loads it once.
 TEST_F(GameStateProviderTest, ASaveOfManyListsLoadsAndItsPageChanges) {
     constexpr int kThreads = 50000;
-    qrXML story = storytest::Parse(HallAndYard(Contexts(kThreads, R"(<Thread name="t"/>)")));
+    const char* const thread =
+        R"(<Thread name="t"><Action type="t-block" id="saved" ticks="100000"/></Thread>)";
+    qrXML story = storytest::Parse(HallAndYard(Contexts(kThreads, thread)));
     Story().ReadStructure(&story);
     Story().SetCurrentPage(Story().ResolveDestination(61), 0);
     Play();
     ASSERT_TRUE(provider->Save(1, "good"));
-    WriteWithActions(*provider, 2, Contexts(kThreads, kWaitingContext), "Save/Many.sav");
-    provider->Scan("Save/", kSampleUid);
-    ASSERT_TRUE(provider->Load(2));
-    Frames(2);
-    ASSERT_EQ(Player().GetActionRunner()->GetContexts().size(), static_cast<std::size_t>(kThreads));
-    test::Journal().clear();
-    Player().GotoPage(Story().ResolveDestination(62), true);
-    Frames(2);
-    EXPECT_EQ(Story().GetCurrentPage(), Story().ResolveDestination(62));
-    EXPECT_EQ(Player().GetActionRunner()->GetContexts().size(), 1u);
-    EXPECT_EQ(test::Journal(), (std::vector<std::string>{"start yard", "tick yard"}));
-}
-
-// A load brings back copies of the saved lists, which a thread played again beside its copy
-// stacks past what the story holds, one more at each load: the game whose save would be refused
-// is not saved, the reader hears it, and the save before it stays.
-TEST_F(GameStateProviderTest, AGameStackedPastTheListsOfItsStoryIsNotSaved) {
-    qrXML story =
-        storytest::Parse(HallAndYard(R"(<Thread name="T"><Action type="t-block" id="t1" ticks="1000"/>)"
-                                     R"(<Action type="t-block" id="t2" ticks="1000"/></Thread>)"));
-    Story().ReadStructure(&story);
-    Story().SetCurrentPage(Story().ResolveDestination(61), 0);
-    Play();
-    // A load reads the page anew, threads and all.
-    const auto thread = [this] { return Story().ResolveDestination(61)->FindThread("T"); };
-    ASSERT_TRUE(Player().PlayThread(thread()));
-    Frames(2);
-    ASSERT_TRUE(provider->Save(1, "first"));
-    for (const std::size_t stacked : {3u, 4u}) {
-        SCOPED_TRACE(stacked);
+    const char* const named = R"(<Context index="0" list="thread" thread="#"><List>)"
+                              R"(<Action type="t-block" id="saved" ticks="100000"/></List></Context>)";
+    const char* const once = R"(<Context index="0" list="thread" thread="7"><List>)"
+                             R"(<Action type="t-block" id="saved" ticks="100000"/></List></Context>)";
+    const struct {
+        std::string actions;
+        std::size_t restored;
+        int top; // the thread on top
+    } saves[] = {{Contexts(kThreads, named), kThreads, kThreads - 1}, {Contexts(kThreads, once), 1, 7}};
+    for (const auto& save : saves) {
+        WriteWithActions(*provider, 2, save.actions, "Save/Many.sav");
         provider->Scan("Save/", kSampleUid);
-        ASSERT_TRUE(provider->Load(1));
+        ASSERT_TRUE(provider->Load(2));
+        const auto& contexts = Player().GetActionRunner()->GetContexts();
+        ASSERT_EQ(contexts.size(), save.restored);
+        const vylPage* hall = Story().ResolveDestination(61);
+        EXPECT_EQ(contexts.front().list,
+                  static_cast<const vylActionList*>(std::next(hall->GetThreads().begin(), save.top)->get()));
+        test::Journal().clear();
+        Player().GotoPage(Story().ResolveDestination(62), true);
         Frames(2);
-        ASSERT_TRUE(Player().PlayThread(thread()));
-        Frames(2);
-        ASSERT_EQ(Player().GetActionRunner()->GetContexts().size(), stacked);
-        app->messages.clear();
-        EXPECT_EQ(provider->Save(1, "again"), stacked <= 3);
+        EXPECT_EQ(Story().GetCurrentPage(), Story().ResolveDestination(62));
+        EXPECT_EQ(Player().GetActionRunner()->GetContexts().size(), 1u);
+        EXPECT_EQ(test::Journal(), (std::vector<std::string>{"start yard", "tick yard"}));
+        Player().GotoPage(Story().ResolveDestination(61), true);
     }
-    EXPECT_EQ(app->messages, (std::vector<std::string>{"Error: Unable to save game"}));
-    EXPECT_NE(
-        test::ReadFile("log.txt").find("Unable to save game Save/Save1.sav: its actions run 4 lists at once, "
-                                       "more than the 3 action lists the story holds"),
-        std::string::npos);
-    provider->Scan("Save/", kSampleUid);
-    EXPECT_EQ(provider->GetStateInfo(1)->title, "again");
-    EXPECT_TRUE(provider->CanLoad(1));
 }
 
 // The actors a save restores are members of the cast, each listed once, on objects no other
