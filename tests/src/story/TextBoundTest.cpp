@@ -3,9 +3,10 @@
 // many screens, a page of long texts of its own, a saved game's long text, texts given words
 // while they stand (by a script, by markup, by a game variable) and one whose game variables
 // would make it far longer; a saved game's texts restored in the room of those they replace, a
-// screen's text opened again beside its copy fading out, and a refused text that changes nothing
-// else; and, under the player's own bound, an ordinary story's texts laid out as they always
-// were.
+// screen's text opened again beside its copy fading out, a refused text that changes nothing
+// else, fades ended for a text only when that makes its room, and words given through a kept
+// handle to a text of a screen fading out, which never free it; and, under the player's own
+// bound, an ordinary story's texts laid out as they always were.
 #include <gtest/gtest.h>
 
 #include <cstddef>

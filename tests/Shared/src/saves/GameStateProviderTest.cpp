@@ -2,9 +2,9 @@
 // offscreen device: a save and a load give back the page, the scene by uid, game memory, the
 // action runner, the story log, the music, the camera, the actors with their names and the
 // page background; the index's form; slot rules and titles; a failed write leaves the previous
-// save; a load that cannot be carried out changes nothing, a save stacking more action lists than
-// its story holds among them, and the player writes no such save, while a save of as many as a
-// story of many threads holds loads and its page changes; the scan of the save folder keeps
+// save; a load that cannot be carried out changes nothing, a save stacking more copies of lists
+// than its story holds action lists among them, while a save naming each of a page's many
+// threads loads them all and its page changes; the scan of the save folder keeps
 // one file a slot by date, then name, and skips damaged and foreign files; the list's picture
 // is the texture's, reduced, and both come at their sizes on any canvas.
 #include <gtest/gtest.h>
