@@ -69,8 +69,7 @@ T* Live(const ASObject* self, const char* type) {
 
 // The pattern of the typed setters: the live object when it passes the test (then the value
 // is recorded too, unless the object refused it: an `apply` that answers false), nothing at
-// all when it fails, the definition alone without one. Whether the value was set. The live
-// object runs while it takes the value: room made for it never deletes it or what holds it.
+// all when it fails, the definition alone without one. Whether the value was set.
 template <class T, class Apply>
 bool Set(ASObject* self, const char* type, const std::string& attribute, const std::string& text,
          Apply apply) {
@@ -78,7 +77,6 @@ bool Set(ASObject* self, const char* type, const std::string& attribute, const s
     if (live) {
         T* typed = live->IsA(type) ? dynamic_cast<T*>(live) : nullptr;
         if (!typed) return false;
-        const qrObject::RunningScope running(live);
         if constexpr (std::is_same_v<std::invoke_result_t<Apply, T&>, bool>) {
             // Refused, the story object must not keep it either: what is built from it next
             // (a screen's copy of a shared layer, a page entered again) would show it.
@@ -527,11 +525,7 @@ void SetEnumerateStates(CScriptArray* array, ASObject* self) {
 
 void SetChangeState(const std::string& name, ASObject* self) {
     if (!ASNameFits(name)) return;
-    qrStateObject* states = StatesOf(self);
-    if (!states) return;
-    // Room made for the state's texts never deletes the set, or what holds it, under this call.
-    const qrObject::RunningScope running(self->GetSceneObject());
-    states->SetState(name, true);
+    if (qrStateObject* states = StatesOf(self)) states->SetState(name, true);
 }
 
 std::uint32_t SetStateCount(const ASObject* self) {

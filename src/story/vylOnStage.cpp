@@ -398,7 +398,7 @@ bool vylOnStage::EndFadingForText(const std::string& text, std::size_t needed) {
     std::size_t laidOut = 0;
     for (const Fading& closed : fading_)
         if (freesNow(closed)) laidOut += LaidOutUnder(*closed.root.Get());
-    if (laidOut == 0 || laidOut < needed) return false;
+    if (laidOut < needed) return false;
     End(freesNow, "the text \"" + text + "\" would take what the texts lay out together past " +
                       std::to_string(qrLaidOutText::Limit() >> 20) + " MB");
     return true;

@@ -286,7 +286,7 @@ bool CheckActors(qrXML& index, const vylCastManager& cast, std::string& why) {
 // A load runs each of the page's lists in one context at most, and makes a copy only of a list
 // whose actions the page no longer holds, one for each such list: a stack of more copies than the
 // story holds action lists is no game any player wrote, and is refused whole. The copies a load
-// makes can only leave the stack, so the player writes no save it would refuse.
+// makes can only leave the stack, so no save the player writes meets this.
 bool CheckActions(qrXML& index, const vylStoryManager& story, vylPage& page, std::string& why) {
     if (!index.EnterChild("Actions")) return true;
     const std::size_t copies = vylSavedContexts(index, vylPageLists(&page)).CountCopies();
@@ -495,12 +495,6 @@ bool vylWxGameStateProvider::Save(int slot, const std::string& title) {
     const std::string written = title.empty() ? DefaultTitle(slot) : title;
     qrXML index("VyloriaState");
     WriteIndex(index, slot, uid, written, application, *page);
-    std::string why;
-    if (!CheckActions(index, application.GetStoryManager(), *page, why)) {
-        qrDebug::Instance()->Error("Unable to save game %s: %s", file.c_str(), why.c_str());
-        application.ShowMessage("Unable to save game", "Error");
-        return false;
-    }
 
     // The stage's pictures, without the screens open over it.
     qrObject* screens = application.GetStoryManager().GetScreenContainer();
@@ -516,6 +510,7 @@ bool vylWxGameStateProvider::Save(int slot, const std::string& title) {
     if (texture->GetDeviceTexture())
         pictures->EncodeWithReduced(*texture, kListWidth, kListHeight, texturePng, listPng);
 
+    std::string why;
     if (!vylSaveFile::Write(file, index, texturePng, listPng, why)) {
         qrDebug::Instance()->Error("Unable to save game %s: %s", file.c_str(), why.c_str());
         application.ShowMessage("Unable to save game", "Error");
