@@ -4,9 +4,10 @@
 // while they stand (by a script, by markup, by a game variable) and one whose game variables
 // would make it far longer; a saved game's texts restored in the room of those they replace, a
 // screen's text opened again beside its copy fading out, a refused text that changes nothing
-// else, fades ended for a text only when that makes its room, and words given through a kept
-// handle to a text of a screen fading out, which never free it; and, under the player's own
-// bound, an ordinary story's texts laid out as they always were.
+// else, fades ended for a text only when that makes its room (a fading button's caption makes
+// room too), and only those that make it, never the one the text stands in; words given through
+// a kept handle to a text of a screen fading out, which never free it; and, under the player's
+// own bound, an ordinary story's texts laid out as they always were.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -477,23 +478,28 @@ TEST_F(TextBoundTest, WordsGivenThroughAKeptHandleToAFadingScreenNeverFreeIt) {
     }
 }
 
-// The page's "Board" is given words while "F" fades out with a text of a quarter of a long one:
-// when ending F's fade would free less than the words lack, they are refused, with a line, and
-// F fades on; when it frees enough, F stops fading out, with a line, and the words are taken.
-// Either way what the texts lay out stays within the bound.
+// The page's "Board" is given words while "F" fades out with a quarter of a long text, in a
+// text or in a button's caption (which its look lays out): when ending F's fade would free less
+// than the words lack, they are refused, with a line, and F fades on; when it frees enough, F
+// stops fading out, with a line, and the words are taken. Either way what the texts lay out stays
+// within the bound.
 TEST_F(TextBoundTest, FadesEndForATextOnlyWhenThatMakesItsRoom) {
+    const std::string note = TextElement("Note", Words(kLong / 4));
+    const std::string button = R"(<Button name="Go" size="100,40" caption=")" + Words(kLong / 4) +
+                               R"("><Default><Text name="label" text="Go"/></Default></Button>)";
     const struct {
         const char* what;
+        const std::string& screen; // what F holds
         std::size_t bytes;
         bool taken;
     } rows[] = {
-        {"more than the fade frees", kLong + kLong / 8, false},
-        {"what the fade frees", kLong * 7 / 8, true},
+        {"more than the fade frees", note, kLong + kLong / 8, false},
+        {"what the fade frees", note, kLong * 7 / 8, true},
+        {"what a button's caption frees", button, kLong * 7 / 8, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        Play(StageOfTexts("", TextElement("Board", "Short"), TextElement("Note", Words(kLong / 4))),
-             Layout(kLong));
+        Play(StageOfTexts("", TextElement("Board", "Short"), row.screen), Layout(kLong));
         Step("Novel.OpenScreen('F');");
         Step("Novel.CloseScreen();");
         ASSERT_EQ(Story().GetScreenContainer()->GetChildCount(), 1u);
@@ -509,6 +515,50 @@ TEST_F(TextBoundTest, FadesEndForATextOnlyWhenThatMakesItsRoom) {
         EXPECT_EQ(Logged("Text: \"Board\" is not given a text"), refusals + (row.taken ? 0 : 1)) << LogText();
         EXPECT_LE(qrLaidOutText::Total(), qrLaidOutText::Limit());
         Frames(2);
+        EXPECT_TRUE(Playing());
+    }
+}
+
+// "F" and "G" fade out together: F holds "Note", on which a script keeps a handle, and G a long
+// text. Note is given words, by a statement or by a script action, that fit once G's fade ends:
+// it takes them, G stops fading out, with a line, and F, the screen the asking text stands in,
+// fades on to its end; the story plays on.
+TEST_F(TextBoundTest, OnlyTheFadesThatMakeATextsRoomEnd) {
+    std::string story = StageOfTexts("", TextElement("Caption", "Hall"), TextElement("Note", "A note"));
+    story.insert(story.find("</Screens>"),
+                 R"(<Screen name="G" uid="51" transition="5" transition-time="2"><Scene><Layer name="Own">)" +
+                     TextElement("Big", Words(kLong)) + "</Layer></Scene></Screen>");
+    for (const From from : {From::kStatement, From::kAction}) {
+        SCOPED_TRACE(from == From::kStatement ? "from a statement" : "from a script action");
+        bound.reset();
+        PlayStory(story, std::string(kWordsOf) + "\n" + kKeeper,
+                  {.beforeStory = [this] { Lower(Layout(kLong) * 3 / 2); }});
+        Step("Novel.OpenScreen('F');");
+        Step("@kept = Scene.GetObject('Note');");
+        Step("Novel.OpenScreen('G');");
+        Step("Novel.CloseScreen(); Novel.CloseScreen();");
+        ASSERT_EQ(Story().GetScreenContainer()->GetChildCount(), 2u);
+        const qrWeakRef<qrObject> f(Story().GetScreenContainer()->GetChild(0));
+        const qrWeakRef<qrObject> g(Story().GetScreenContainer()->GetChild(1));
+        const int fStops = Logged("Scene: the screen \"F\" stops fading out at once");
+        const int gStops = Logged("Scene: the screen \"G\" stops fading out at once: the text \"Note\"");
+        Step(std::string("giveBytes = 4096;") + (from == From::kStatement ? " Give();" : ""));
+        if (from == From::kAction) {
+            Execute(R"(<Action type="script" string="Give();"/>)");
+            Frame();
+        }
+        EXPECT_FALSE(g);
+        EXPECT_EQ(Logged("Scene: the screen \"G\" stops fading out at once: the text \"Note\""), gStops + 1)
+            << LogText();
+        EXPECT_EQ(Logged("Scene: the screen \"F\" stops fading out at once"), fStops) << LogText();
+        EXPECT_TRUE(f);
+        if (f) EXPECT_EQ(storytest::TextsOf(*f.Get(), kLong), 1);
+        EXPECT_EQ(Logged("Text: \"Note\" is not given a text"), 0) << LogText();
+        EXPECT_LE(qrLaidOutText::Total(), qrLaidOutText::Limit());
+        Frames(60);
+        EXPECT_TRUE(f);
+        Frames(70);
+        EXPECT_FALSE(f);
         EXPECT_TRUE(Playing());
     }
 }
