@@ -226,31 +226,41 @@ void vylActionRunner::PushRestored(vylActionList* list, int index, int owner) {
 }
 
 void vylActionRunner::Load(qrXML* cursor, const vylPageLists& lists) {
-    Clear();
-    if (!cursor) return;
+    if (!cursor) {
+        Clear();
+        return;
+    }
     const vylSavedContexts saved(*cursor, lists);
+    Load(*cursor, lists, saved);
+}
+
+void vylActionRunner::Load(qrXML& actions, const vylPageLists& lists, const vylSavedContexts& saved) {
+    Clear();
+    QR_ASSERT(saved.CountPageLists() == lists.All().size(), "the saved contexts were matched to these lists");
     auto restored = saved.GetContexts().begin();
     // Whether the top context had started its action when it was saved.
     bool topStarted = false;
-    if (cursor->EnterChild("Context")) {
+    if (actions.EnterChild("Context")) {
         do {
+            QR_ASSERT(restored != saved.GetContexts().end(), "a context was matched for each element");
             const vylSavedContexts::Context& context = *restored++;
             if (context.kind == vylSavedContexts::Kind::kNone) continue;
-            const int index = std::max(cursor->ReadInt("index", 0), 0);
-            const bool stops = cursor->ReadBool("stop-at-end", false);
-            const bool started = cursor->EnterChild("CurrentAction") && cursor->LeaveChild();
-            vylActionList* list = context.story.list;
-            if (!list) {
-                list = CreateOwnedList();
-                cursor->EnterChild("List");
-                list->Load(cursor);
-                cursor->LeaveChild();
+            const int index = std::max(actions.ReadInt("index", 0), 0);
+            const bool stops = actions.ReadBool("stop-at-end", false);
+            const bool started = actions.EnterChild("CurrentAction") && actions.LeaveChild();
+            const bool story = context.kind == vylSavedContexts::Kind::kStory;
+            const vylPageLists::List own = story ? lists.All()[context.place] : vylPageLists::List{};
+            vylActionList* list = story ? own.list : CreateOwnedList();
+            if (!story) {
+                actions.EnterChild("List");
+                list->Load(&actions);
+                actions.LeaveChild();
                 list->SetStopAtEnd(stops);
             }
-            PushRestored(list, index, context.story.owner);
+            PushRestored(list, index, own.owner);
             topStarted = started;
-        } while (cursor->NextSibling("Context"));
-        cursor->LeaveChild();
+        } while (actions.NextSibling("Context"));
+        actions.LeaveChild();
     }
     Changed();
     // An action saved before it started (the runner had just jumped or been pushed) is started

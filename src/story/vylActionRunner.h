@@ -25,6 +25,7 @@
 
 class qrXML;
 class vylAction;
+class vylSavedContexts;
 
 class vylActionRunner : private qrObserver<vylActionList> {
 public:
@@ -69,6 +70,8 @@ public:
     // stopping at its end (the page's, when the page is a screen) stops there again, and one
     // saved there stays there.
     void Load(qrXML* cursor, const vylPageLists& lists = vylPageLists(nullptr));
+    // The same, with the contexts already matched to these lists on the cursor's "Actions".
+    void Load(qrXML& actions, const vylPageLists& lists, const vylSavedContexts& saved);
     // A new empty list that the runner owns until Clear.
     vylActionList* CreateOwnedList();
 

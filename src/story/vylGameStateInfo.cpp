@@ -28,10 +28,13 @@ void vylGameStateInfo::Assign(const vylGameStateInfo& other) {
     slot = other.slot;
     stamp = other.stamp;
     document_ = other.document_;
+    serial_ = other.serial_;
 }
 
 void vylGameStateInfo::SetDocument(const qrXML* document) {
+    static std::uint64_t documents = 0;
     document_ = document ? document->ElementToString() : std::string();
+    serial_ = ++documents;
 }
 
 std::unique_ptr<qrXML> vylGameStateInfo::GetDocument() const {

@@ -5,6 +5,7 @@
 // objects takes some five times its text.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,9 @@ public:
     bool HasDocument() const { return !document_.empty(); }
     // A cursor on a copy of the document; null without one.
     std::unique_ptr<qrXML> GetDocument() const;
+    // A number of the process's own for each document set: what was read from one stays true of
+    // the summary while its serial does.
+    std::uint64_t GetDocumentSerial() const { return serial_; }
 
     std::string title;
     // Left empty by the player's provider.
@@ -42,4 +46,5 @@ public:
 
 private:
     std::string document_; // the element's text, "" for none
+    std::uint64_t serial_ = 0;
 };

@@ -37,11 +37,11 @@ void vylPageLists::WriteName(const vylActionList& list, qrXML& cursor) const {
     cursor.WriteInt(kThread, static_cast<int>(place->second - 1));
 }
 
-vylPageLists::List vylPageLists::Named(const qrXML& cursor) const {
+std::optional<std::size_t> vylPageLists::Named(const qrXML& cursor) const {
     const std::string kind = cursor.ReadString(kList, "");
-    if (kind == kPageList) return lists_.empty() ? List{} : lists_.front();
-    if (kind != kThread) return {};
+    if (kind == kPageList) return lists_.empty() ? std::nullopt : std::optional<std::size_t>(0);
+    if (kind != kThread) return std::nullopt;
     const int thread = cursor.ReadInt(kThread, -1);
-    if (thread < 0 || static_cast<std::size_t>(thread) + 1 >= lists_.size()) return {};
-    return lists_[static_cast<std::size_t>(thread) + 1];
+    if (thread < 0 || static_cast<std::size_t>(thread) + 1 >= lists_.size()) return std::nullopt;
+    return static_cast<std::size_t>(thread) + 1;
 }

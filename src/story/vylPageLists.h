@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -26,8 +27,9 @@ public:
 
     // The list's name on the cursor's element; nothing for a list that is not the page's.
     void WriteName(const vylActionList& list, qrXML& cursor) const;
-    // The list the cursor's element names; {} when it names none of the page's.
-    List Named(const qrXML& cursor) const;
+    // The place in All() of the list the cursor's element names; none when it names none of the
+    // page's.
+    std::optional<std::size_t> Named(const qrXML& cursor) const;
     // The page's own list first, then its threads in order; empty without a page.
     const std::vector<List>& All() const { return lists_; }
 

@@ -1,6 +1,7 @@
 // Matching a saved game's contexts to the page's action lists, from the top of the stack down.
 #include "story/vylSavedContexts.h"
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -10,12 +11,10 @@
 
 namespace {
 
-using List = vylPageLists::List;
-
-// One "Context" element as saved: the list it names and the text of its "List", which is what
-// the list wrote of its actions (none without a "List").
+// One "Context" element as saved: the place of the list it names and the text of its "List",
+// which is what the list wrote of its actions (none without a "List").
 struct Saved {
-    List named;
+    std::optional<std::size_t> named;
     bool hasList = false;
     std::string actions;
 };
@@ -37,61 +36,80 @@ std::vector<Saved> ReadSaved(qrXML& actions, const vylPageLists& lists) {
     return saved;
 }
 
-// What a live list writes of its actions in a save, as ReadSaved reads it; each list's once.
+// What each of the page's lists writes of its actions in a save, as ReadSaved reads it, and which
+// of them hold the same actions. Each list is written once, and only when a context asks.
 class ListTexts {
 public:
-    explicit ListTexts(const vylPageLists& lists) : lists_(lists) {}
+    explicit ListTexts(const vylPageLists& lists) : lists_(lists.All()) {}
 
-    const std::string& Of(const vylActionList& list) {
-        const auto known = texts_.find(&list);
+    const std::string& Of(std::size_t place) {
+        const auto known = texts_.find(place);
         if (known != texts_.end()) return known->second;
         written_.ClearRoot();
-        list.Save(&written_);
-        return texts_.emplace(&list, written_.ElementToString()).first->second;
+        lists_[place].list->Save(&written_);
+        return texts_.emplace(place, written_.ElementToString()).first->second;
     }
-    // The page's lists that hold exactly these actions, in the page's order.
-    const std::vector<List>* Holding(const std::string& actions) {
-        if (!indexed_) {
-            indexed_ = true;
-            for (const List& list : lists_.All())
-                byActions_[Of(*list.list)].push_back(list);
-        }
-        const auto found = byActions_.find(actions);
-        return found == byActions_.end() ? nullptr : &found->second;
+    // The first of the page's lists holding exactly these actions that is not running; none when
+    // every one is, or none holds them. Lists only ever start running, so each text's search goes
+    // on from where its last one stopped: all searches together pass each list once.
+    std::optional<std::size_t> FirstFree(const std::string& actions,
+                                         const std::unordered_set<std::size_t>& running) {
+        IndexHolders();
+        const auto found = holders_.find(actions);
+        if (found == holders_.end()) return std::nullopt;
+        Holders& holders = found->second;
+        while (holders.next < holders.places.size() && running.count(holders.places[holders.next]))
+            ++holders.next;
+        if (holders.next == holders.places.size()) return std::nullopt;
+        return holders.places[holders.next];
+    }
+    bool AnyHolds(const std::string& actions) {
+        IndexHolders();
+        return holders_.count(actions) != 0;
     }
 
 private:
-    const vylPageLists& lists_;
+    struct Holders {
+        std::vector<std::size_t> places; // in the page's order
+        std::size_t next = 0;            // none before it is free
+    };
+
+    void IndexHolders() {
+        if (indexed_) return;
+        indexed_ = true;
+        for (std::size_t place = 0; place < lists_.size(); ++place)
+            holders_[Of(place)].places.push_back(place);
+    }
+
+    const std::vector<vylPageLists::List>& lists_;
     // One document for every list written: a page may hold tens of thousands.
     qrXML written_{"List"};
-    std::unordered_map<const vylActionList*, std::string> texts_;
+    std::unordered_map<std::size_t, std::string> texts_;
     bool indexed_ = false;
-    std::unordered_map<std::string, std::vector<List>> byActions_;
+    std::unordered_map<std::string, Holders> holders_;
 };
 
 } // namespace
 
-vylSavedContexts::vylSavedContexts(qrXML& actions, const vylPageLists& lists) {
+vylSavedContexts::vylSavedContexts(qrXML& actions, const vylPageLists& lists) : lists_(lists.All().size()) {
     const std::vector<Saved> saved = ReadSaved(actions, lists);
     contexts_.resize(saved.size());
     ListTexts texts(lists);
-    std::unordered_set<const vylActionList*> running;
+    std::unordered_set<std::size_t> running;
     std::unordered_set<std::string> copied;
     for (std::size_t i = saved.size(); i-- > 0;) {
         const Saved& context = saved[i];
         if (!context.hasList) continue;
-        const bool asNamed = context.named.list && texts.Of(*context.named.list) == context.actions;
-        const std::vector<List>* holding = asNamed ? nullptr : texts.Holding(context.actions);
-        if (asNamed || holding) {
-            List story = asNamed ? context.named : List{};
-            for (std::size_t h = 0; holding && !story.list && h < holding->size(); ++h)
-                if (!running.count((*holding)[h].list)) story = (*holding)[h];
-            if (!story.list || !running.insert(story.list).second) continue;
-            contexts_[i] = Context{Kind::kStory, story};
+        const bool asNamed = context.named && texts.Of(*context.named) == context.actions;
+        if (asNamed || texts.AnyHolds(context.actions)) {
+            const std::optional<std::size_t> place =
+                asNamed ? context.named : texts.FirstFree(context.actions, running);
+            if (!place || !running.insert(*place).second) continue;
+            contexts_[i] = Context{Kind::kStory, *place};
             continue;
         }
         if (!copied.insert(context.actions).second) continue;
-        contexts_[i] = Context{Kind::kCopy, {}};
+        contexts_[i] = Context{Kind::kCopy, 0};
         ++copies_;
     }
 }

@@ -131,6 +131,9 @@ public:
 
     // vylStoryPlayerLink
     bool IsRunning() const override { return running_; }
+    // Moves with every page change, start and end of the story: what was worked out of the
+    // current pages before stays true while it stands.
+    std::uint64_t GetPageChanges() const { return pageChanges_; }
     vylPage* GetPreviousPage() const override { return previousPage_; }
     vylActionRunner* GetActionRunner() override { return &runner_; }
 

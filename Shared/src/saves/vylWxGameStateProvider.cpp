@@ -286,11 +286,14 @@ bool CheckActors(qrXML& index, const vylCastManager& cast, std::string& why) {
 // A load runs each of the page's lists in one context at most, and makes a copy only of a list
 // whose actions the page no longer holds, one for each such list: a stack of more copies than the
 // story holds action lists is no game any player wrote, and is refused whole. The copies a load
-// makes can only leave the stack, so no save the player writes meets this.
-bool CheckActions(qrXML& index, const vylStoryManager& story, vylPage& page, std::string& why) {
+// makes can only leave the stack, so no save the player writes meets this. What the contexts
+// restore is worked out here once, for this check and for the runner.
+bool MatchActions(qrXML& index, const vylStoryManager& story, vylPage& page, vylSavedContexts& contexts,
+                  std::string& why) {
     if (!index.EnterChild("Actions")) return true;
-    const std::size_t copies = vylSavedContexts(index, vylPageLists(&page)).CountCopies();
+    contexts = vylSavedContexts(index, vylPageLists(&page));
     index.LeaveChild();
+    const std::size_t copies = contexts.CountCopies();
     const std::size_t lists = story.CountActionLists();
     if (copies <= lists) return true;
     why = win32::Format("its actions run %zu lists that the page does not hold, more than the %zu action "
@@ -533,44 +536,75 @@ bool vylWxGameStateProvider::Save(int slot, const std::string& title) {
 
 // ------------------------------------------------------------ loading
 
-std::unique_ptr<qrXML> vylWxGameStateProvider::Restorable(int slot, vylPage*& page) {
+std::unique_ptr<vylWxGameStateProvider::Restoration> vylWxGameStateProvider::Restorable(int slot) {
     vylStoryHost* application = PlayingStory();
     if (!application) return nullptr;
     const vylGameStateInfo* info = GetStateInfo(slot);
     if (!info || !info->HasDocument() || info->storyUid != vylProjectManager::Instance()->GetProjectId())
         return nullptr;
     vylStoryManager& manager = application->GetStoryManager();
-    std::unique_ptr<qrXML> index = info->GetDocument();
+    auto restoration = std::make_unique<Restoration>();
+    restoration->index = info->GetDocument();
+    qrXML* index = restoration->index.get();
+    vylPage*& page = restoration->page;
     std::string why;
     page = index ? manager.ResolveDestination(index->ReadInt("page-uid", 0)) : nullptr;
     if (!index)
         why = "its index cannot be read";
     else if (!page)
         why = win32::Format("the page %d is not in the story", index->ReadInt("page-uid", 0));
-    else if (manager.OnStage().IsOpen(*page))
-        why = win32::Format("its page, the screen \"%s\", is open", page->GetName().c_str());
+    else if (!StillRestorable(*restoration, info->filePath))
+        return nullptr;
     else if (!index->EnterChild("Scene"))
         why = "it holds no scene";
-    else if (!page->GetScene().CheckState(index.get()))
+    else if (!page->GetScene().CheckState(index))
         why = "its scene holds an object of a type that cannot be built";
     else if (index->LeaveChild() && CheckActors(*index, manager.GetCast(), why) &&
-             CheckActions(*index, manager, *page, why))
-        return index;
+             MatchActions(*index, manager, *page, restoration->contexts, why))
+        return restoration;
     qrDebug::Instance()->Warning("Cannot load the saved game %s: %s", info->filePath.c_str(), why.c_str());
     return nullptr;
 }
 
+bool vylWxGameStateProvider::StillRestorable(const Restoration& restoration, const std::string& file) const {
+    vylStoryHost* application = PlayingStory();
+    if (!application) return false;
+    if (!application->GetStoryManager().OnStage().IsOpen(*restoration.page)) return true;
+    qrDebug::Instance()->Warning("Cannot load the saved game %s: its page, the screen \"%s\", is open",
+                                 file.c_str(), restoration.page->GetName().c_str());
+    return false;
+}
+
+std::unique_ptr<vylWxGameStateProvider::Restoration> vylWxGameStateProvider::TakeChecked(int slot) {
+    Checked checked = std::move(checked_);
+    checked_ = Checked{};
+    vylStoryHost* application = PlayingStory();
+    const vylGameStateInfo* info = GetStateInfo(slot);
+    if (!checked.restoration || checked.slot != slot || !application || !info ||
+        checked.document != info->GetDocumentSerial() || checked.story != application ||
+        checked.pageChanges != application->GetStoryPlayer().GetPageChanges())
+        return nullptr;
+    return std::move(checked.restoration);
+}
+
 bool vylWxGameStateProvider::CanLoad(int slot) {
-    vylPage* page = nullptr;
-    return Restorable(slot, page) != nullptr;
+    checked_ = Checked{};
+    std::unique_ptr<Restoration> restoration = Restorable(slot);
+    if (!restoration) return false;
+    vylStoryHost* application = PlayingStory();
+    checked_ = Checked{slot, GetStateInfo(slot)->GetDocumentSerial(), application,
+                       application->GetStoryPlayer().GetPageChanges(), std::move(restoration)};
+    return true;
 }
 
 bool vylWxGameStateProvider::Load(int slot) {
     // Everything that can refuse the load is checked before anything changes.
-    vylPage* page = nullptr;
-    const std::unique_ptr<qrXML> restorable = Restorable(slot, page);
+    std::unique_ptr<Restoration> restorable = TakeChecked(slot);
+    if (restorable && !StillRestorable(*restorable, GetStateInfo(slot)->filePath)) return false;
+    if (!restorable) restorable = Restorable(slot);
     if (!restorable) return false;
-    qrXML& index = *restorable;
+    vylPage* page = restorable->page;
+    qrXML& index = *restorable->index;
     const std::string file = GetStateInfo(slot)->filePath;
     vylStoryHost& application = *PlayingStory();
     vylStoryManager& manager = application.GetStoryManager();
@@ -614,8 +648,10 @@ bool vylWxGameStateProvider::Load(int slot) {
     }
     if (qrObject* camera = application.GetCamera()) RestoreCamera(index, *camera);
     vylActionRunner& runner = *application.GetStoryPlayer().GetActionRunner();
-    WithChild(index, "Actions",
-              [&runner, page](qrXML* actions) { runner.Load(actions, vylPageLists(page)); });
+    const vylSavedContexts& contexts = restorable->contexts;
+    WithChild(index, "Actions", [&runner, page, &contexts](qrXML* actions) {
+        runner.Load(*actions, vylPageLists(page), contexts);
+    });
     RestorePageList(*page, runner, file);
     vylStoryLog& log = application.GetStoryPlayer().GetStoryLog();
     log.Clear();

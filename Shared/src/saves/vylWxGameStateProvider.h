@@ -11,6 +11,7 @@
 // file format and the asset manager. Window thread only.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -18,6 +19,7 @@
 
 #include "story/vylGameStateInfo.h"
 #include "story/vylGameStateProvider.h"
+#include "story/vylSavedContexts.h"
 
 class qrTexture;
 class qrXML;
@@ -68,7 +70,9 @@ public:
     // or when its actors are not members of the cast on objects of the saved scene, one object
     // each.
     bool Load(int slot) override;
-    // Whether Load would restore the slot: every check it makes before it changes anything.
+    // Whether Load would restore the slot: every check it makes before it changes anything. What
+    // it read and matched of the save serves the load that follows, while the slot's save and the
+    // story's pages stay as they were (a script asks, and its load comes at the end of the frame).
     bool CanLoad(int slot) override;
 
     const std::map<int, vylGameStateInfo>& GetStates() const { return states_; }
@@ -78,9 +82,29 @@ public:
 private:
     // As LoadThumbnail, from the save file already open.
     qrTexture* LoadThumbnail(const std::shared_ptr<const vylZipReader>& zip, const std::string& path);
-    // The slot's index when it can be restored into the playing story as it stands, and the
-    // page it names; null (the reason logged) when it cannot. Changes nothing.
-    std::unique_ptr<qrXML> Restorable(int slot, vylPage*& page);
+    // What a load of a slot restores: its index, the page it names and what its "Actions" run on
+    // that page's lists.
+    struct Restoration {
+        std::unique_ptr<qrXML> index;
+        vylPage* page = nullptr;
+        vylSavedContexts contexts;
+    };
+    // What CanLoad found of a slot, and what it stays true for.
+    struct Checked {
+        int slot = -1;
+        std::uint64_t document = 0;
+        const void* story = nullptr;
+        std::uint64_t pageChanges = 0;
+        std::unique_ptr<Restoration> restoration;
+    };
+
+    // The slot's restoration when it can be restored into the playing story as it stands; null
+    // (the reason logged) when it cannot. Changes nothing.
+    std::unique_ptr<Restoration> Restorable(int slot);
+    // What CanLoad found of the slot, when it is still true; taken.
+    std::unique_ptr<Restoration> TakeChecked(int slot);
+    // The checks of a restoration that the story's state decides from one moment to the next.
+    bool StillRestorable(const Restoration& restoration, const std::string& file) const;
     // The summary replaces the slot's unless that one is of another file that wins the slot.
     bool Keeps(const vylGameStateInfo& held, const vylGameStateInfo& candidate) const;
 
@@ -89,4 +113,5 @@ private:
     std::set<int> foreignSlots_;
     std::string folder_ = kDefaultFolder;
     int projectId_ = -1;
+    Checked checked_;
 };

@@ -32,8 +32,9 @@ enum class Again { kUpdate, kItself, kButton };
 
 // "Hall" plays "Blink", four waits of a fifth of a second, and waits long itself; `pages` - 1 pages
 // follow it. The story's update plays it again every fifth frame, or the thread plays itself
-// after its first wait, or the button "Hint" over the middle of the stage plays it.
-std::string ThreadStory(Again again, int pages) {
+// after its first wait, or the button "Hint" over the middle of the stage plays it. `before` are
+// threads of Hall's before Blink.
+std::string ThreadStory(Again again, int pages, const std::string& before = "") {
     const std::string wait = R"(<Action type="wait" mode="time" time="0.2"/>)";
     const std::string itself = again == Again::kItself ? R"(<Action type="thread" thread="Blink"/>)" : "";
     const std::string hint =
@@ -42,7 +43,7 @@ std::string ThreadStory(Again again, int pages) {
             : "";
     std::string story =
         R"(<Story><Chapter name="One"><Page name="Hall" uid="11"><Scene><Layer name="Main">)" + hint +
-        R"(</Layer></Scene><Thread name="Blink">)" + wait + itself + wait + wait + wait +
+        R"(</Layer></Scene>)" + before + R"(<Thread name="Blink">)" + wait + itself + wait + wait + wait +
         R"(</Thread><Action type="thread" thread="Blink"/>
         <Action type="wait" mode="time" time="1000"/><Action type="wait" mode="time" time="1000"/></Page>)";
     for (int page = 2; page <= pages; ++page)
@@ -167,6 +168,33 @@ TEST_F(SavedContextsTest, AGameAnOlderPlayerStackedLoadsWithinThePagesLists) {
         Frames(60);
         EXPECT_TRUE(Playing());
     }
+}
+
+// The story changed between the save and the load: a thread "Knock" now stands before "Blink",
+// where the save, which names Blink by its place among the page's threads, found it. The load
+// restores Blink's context onto Blink, which still holds the actions it saved, where it stood;
+// never onto Knock, which plays nothing until it is played.
+TEST_F(SavedContextsTest, AThreadAChangedStoryMovedIsFoundByWhatItHolds) {
+    const std::string knock = R"(<Thread name="Knock"><Action type="wait" mode="time" time="0.5"/></Thread>)";
+    Play(Again::kButton, 1);
+    Frames(20);
+    ASSERT_TRUE(app->GetGameStateManager().SaveState(1, ""));
+    ASSERT_EQ(Running().size(), 2u);
+    const int at = Running().front().index;
+    ASSERT_GT(at, 0);
+    qrXML index = *Provider().GetStateInfo(1)->GetDocument();
+    ASSERT_TRUE(index.EnterChild("Actions"));
+    ASSERT_NE(index.ElementToString().find(R"(list="thread" thread="0")"), std::string::npos);
+
+    PlayStory(ThreadStory(Again::kButton, 1, knock), "", {.saves = true});
+    ASSERT_TRUE(app->GetGameStateManager().LoadState(1));
+    const vylPage* hall = Story().GetCurrentPage();
+    ASSERT_EQ(Running().size(), 2u);
+    EXPECT_EQ(Running().front().list, hall->FindThread("Blink"));
+    EXPECT_EQ(Running().front().index, at);
+    EXPECT_EQ(Running().back().list, &hall->GetActionList());
+    Frames(60);
+    EXPECT_TRUE(Playing());
 }
 
 } // namespace

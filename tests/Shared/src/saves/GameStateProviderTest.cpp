@@ -1139,6 +1139,40 @@ std::string Contexts(int count, const std::string& context) {
     return contexts;
 }
 
+// What CanLoad found of a slot serves the load that follows it only while it still holds: a save
+// written over the slot since is the one loaded, and a load whose page, a screen, was opened over
+// the page since is refused and changes nothing.
+TEST_F(GameStateProviderTest, WhatCanLoadFoundIsLoadedOnlyWhileItStillHolds) {
+    qrXML story = storytest::Parse(HallAndYard(""));
+    Story().ReadStructure(&story);
+    vylPage* hall = Story().ResolveDestination(61);
+    auto* notes = dynamic_cast<vylScreenPage*>(Story().ResolveDestination(71));
+    ASSERT_NE(notes, nullptr);
+    Story().SetCurrentPage(hall, 0);
+    Play();
+
+    Variable("gold")->SetString("1");
+    ASSERT_TRUE(provider->Save(2, "first"));
+    EXPECT_TRUE(provider->CanLoad(2));
+    Variable("gold")->SetString("2");
+    ASSERT_TRUE(provider->Save(2, "written over"));
+    Variable("gold")->SetString("3");
+    ASSERT_TRUE(provider->Load(2));
+    EXPECT_EQ(Variable("gold")->AsString(), "2");
+
+    Player().GotoPage(notes, true);
+    ASSERT_TRUE(provider->Save(3, "on Notes"));
+    Player().GotoPage(hall, true);
+    EXPECT_TRUE(provider->CanLoad(3));
+    Story().OpenScreen(notes);
+    EXPECT_FALSE(provider->Load(3));
+    EXPECT_EQ(Story().GetCurrentPage(), hall);
+    EXPECT_NE(
+        test::ReadFile("log.txt").find("Cannot load the saved game Save/Save3.sav: its page, the screen "
+                                       "\"Notes\", is open"),
+        std::string::npos);
+}
+
 // A context of a list no page holds: one of its own, or (with "#") the same for all.
 const char* const kCopyOf =
     R"(<Context index="0"><List><Action type="t-block" id="saved#" ticks="100000"/></List></Context>)";
@@ -1147,8 +1181,9 @@ const char* const kSameCopy =
 
 // A load runs each of the page's lists once, and copies of lists the page does not hold, one for
 // each: a save of more such lists than the story holds action lists (its pages', its screens' and
-// all their threads') is refused whole, and the game goes on as it was; one at the bound loads, a
-// context without a list restores nothing, and copies of one list stack no more than that list.
+// all their threads') is refused whole, and the game goes on as it was; one at the bound loads,
+// with the page's own lists beside its copies too, a context without a list restores nothing, and
+// copies of one list stack no more than that list.
 TEST_F(GameStateProviderTest, ASaveOfMoreCopiesThanTheStoryHoldsListsIsRefused) {
     const std::string thread = R"(<Thread name="T#"><Action type="t-block" id="t"/></Thread>)";
     qrXML story = storytest::Parse(HallAndYard("", Contexts(3, thread)));
@@ -1164,6 +1199,10 @@ TEST_F(GameStateProviderTest, ASaveOfMoreCopiesThanTheStoryHoldsListsIsRefused) 
         const char* refused; // the copies the log line counts; null when it loads
     } cases[] = {
         {"as many copies as the story's lists", Contexts(6, kCopyOf), 6, nullptr},
+        {"as many copies beside the page's own list, named",
+         R"(<Context index="0" list="page"><List><Action type="t-block" id="yard" ticks="100000"/></List></Context>)" +
+             Contexts(6, kCopyOf),
+         7, nullptr},
         {"one more without a list", Contexts(6, kCopyOf) + R"(<Context index="0"/>)", 6, nullptr},
         {"a thousand copies of one list", Contexts(1000, kSameCopy), 1, nullptr},
         {"one more copy than the story's lists", Contexts(7, kCopyOf), 0, "7"},
