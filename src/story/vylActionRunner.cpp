@@ -234,6 +234,10 @@ void vylActionRunner::Load(qrXML* cursor, const vylPageLists& lists) {
     Load(*cursor, lists, saved);
 }
 
+// A list's actions start from what the save holds of them, made anew like a copy's, never from
+// what an earlier run of the story's own list left in them (a screen's list, run over another
+// page since, is not read back when the screen closes): the load plays on as it would in a
+// player just started. The saved text is what the list writes, so the actions are the story's.
 void vylActionRunner::Load(qrXML& actions, const vylPageLists& lists, const vylSavedContexts& saved) {
     Clear();
     QR_ASSERT(saved.CountPageLists() == lists.All().size(), "the saved contexts were matched to these lists");
@@ -251,12 +255,10 @@ void vylActionRunner::Load(qrXML& actions, const vylPageLists& lists, const vylS
             const bool story = context.kind == vylSavedContexts::Kind::kStory;
             const vylPageLists::List own = story ? lists.All()[context.place] : vylPageLists::List{};
             vylActionList* list = story ? own.list : CreateOwnedList();
-            if (!story) {
-                actions.EnterChild("List");
-                list->Load(&actions);
-                actions.LeaveChild();
-                list->SetStopAtEnd(stops);
-            }
+            actions.EnterChild("List");
+            list->Load(&actions);
+            actions.LeaveChild();
+            if (!story) list->SetStopAtEnd(stops);
             PushRestored(list, index, own.owner);
             topStarted = started;
         } while (actions.NextSibling("Context"));

@@ -65,10 +65,10 @@ public:
     void Save(qrXML* cursor, const vylPageLists& lists = vylPageLists(nullptr)) const;
     // Rebuilds the stack from what Save wrote; the top action is made current and resumed,
     // not executed. Each context runs the page's list it stands for (vylSavedContexts), else a
-    // copy of what it saved, which the runner owns; contexts without "List", and those whose
-    // list runs above them, are skipped, and so are unknown actions of a copy. A list saved as
-    // stopping at its end (the page's, when the page is a screen) stops there again, and one
-    // saved there stays there.
+    // copy of what it saved, which the runner owns; either way its actions are made anew from
+    // what the save holds. Contexts without "List", and those whose list runs above them, are
+    // skipped, and so are unknown actions. A list saved as stopping at its end (the page's, when
+    // the page is a screen) stops there again, and one saved there stays there.
     void Load(qrXML* cursor, const vylPageLists& lists = vylPageLists(nullptr));
     // The same, with the contexts already matched to these lists on the cursor's "Actions".
     void Load(qrXML& actions, const vylPageLists& lists, const vylSavedContexts& saved);
