@@ -70,17 +70,37 @@ vylStoryHost* PlayingStory() {
 
 // ------------------------------------------------------------ writing the index
 
-void WriteCamera(qrXML& index, qrObject& camera) {
-    index.AddChild("Camera");
-    index.WriteVector2("pan", camera.GetPosition());
-    index.WriteFloat("zoom", camera.GetScale());
-    index.WriteFloat("rotation", camera.GetRotation());
-    for (const auto& modifier : camera.GetModifiers()) {
+// A camera's container as it stands, into the element the cursor is in: where it is, its zoom
+// and turn, and the moves still running on it. The story's camera and each layer's are kept so.
+void WriteView(qrXML& index, const qrObject& view) {
+    index.WriteVector2("pan", view.GetPosition());
+    index.WriteFloat("zoom", view.GetScale());
+    index.WriteFloat("rotation", view.GetRotation());
+    for (const auto& modifier : view.GetModifiers()) {
         index.AddChild(modifier->GetTypeKey());
         modifier->Save(&index, qrObject::kSaveGame);
         index.LeaveChild();
     }
+}
+
+void WriteCamera(qrXML& index, const qrObject& camera) {
+    index.AddChild("Camera");
+    WriteView(index, camera);
     index.LeaveChild();
+}
+
+// Each staged layer's camera in an element of its own, beside "Camera": a reader that knows no
+// layer's camera takes every child of "Camera" for one of its moves.
+void WriteLayerCameras(qrXML& index, const vylScene& scene) {
+    for (unsigned i = 0; const vylSceneLayer* layer = scene.GetLayerByIndex(i); ++i) {
+        const qrObject* root = layer->GetRoot();
+        if (!root) continue;
+        index.AddChild("LayerCamera");
+        index.WriteString("name", layer->GetName());
+        index.WriteInt("uid", layer->GetUID());
+        WriteView(index, *root);
+        index.LeaveChild();
+    }
 }
 
 void WriteBackground(qrXML& index, const vylPageBackground& background) {
@@ -169,6 +189,7 @@ void WriteIndex(qrXML& index, int slot, int uid, const std::string& title, vylSt
     index.LeaveChild();
 
     if (qrObject* camera = application.GetCamera()) WriteCamera(index, *camera);
+    WriteLayerCameras(index, page.GetScene());
 
     // Game memory is bounded so that even full it leaves much of what a reader takes to the rest
     // of the game: a variable is an element and one text, at most half of the nodes in all, and
@@ -215,21 +236,39 @@ std::unique_ptr<qrContainerImage> SnapshotStage(vylStoryHost& application) {
     return snapshot;
 }
 
+// A camera's container from the element the cursor is in, as WriteView wrote it. A move of a
+// type nobody makes is passed over.
+void RestoreView(qrXML& index, qrObject& view) {
+    view.SetPosition(index.ReadVector2("pan", qrVector2{0.0f, 0.0f}));
+    view.SetScale(index.ReadFloat("zoom", 0.0f));
+    view.SetRotation(index.ReadFloat("rotation", 0.0f));
+    if (!index.EnterFirstChild()) return;
+    do {
+        std::unique_ptr<qrObjectModifier> modifier(
+            qrObjectModifierFactory::Instance()->CreateTyped(index.GetName()));
+        if (!modifier) continue;
+        modifier->Load(&index);
+        view.AddModifier(modifier.release(), true, true);
+    } while (index.NextElement());
+    index.LeaveChild();
+}
+
 void RestoreCamera(qrXML& index, qrObject& camera) {
     if (!index.EnterChild("Camera")) return;
-    camera.SetPosition(index.ReadVector2("pan", qrVector2{0.0f, 0.0f}));
-    camera.SetScale(index.ReadFloat("zoom", 0.0f));
-    camera.SetRotation(index.ReadFloat("rotation", 0.0f));
-    if (index.EnterFirstChild()) {
-        do {
-            std::unique_ptr<qrObjectModifier> modifier(
-                qrObjectModifierFactory::Instance()->CreateTyped(index.GetName()));
-            if (!modifier) continue;
-            modifier->Load(&index);
-            camera.AddModifier(modifier.release(), true, true);
-        } while (index.NextElement());
-        index.LeaveChild();
-    }
+    RestoreView(index, camera);
+    index.LeaveChild();
+}
+
+// Onto the staged scene's layers, found as the scene's state finds them: by uid, then by name.
+// A layer the page no longer holds is passed over; a save without layers' cameras leaves every
+// layer at rest.
+void RestoreLayerCameras(qrXML& index, const vylScene& scene) {
+    if (!index.EnterChild("LayerCamera")) return;
+    do {
+        const vylSceneLayer* layer = scene.GetLayerByUID(index.ReadInt("uid", 0));
+        if (!layer) layer = scene.GetLayer(index.ReadString("name", ""));
+        if (layer && layer->GetRoot()) RestoreView(index, *layer->GetRoot());
+    } while (index.NextSibling("LayerCamera"));
     index.LeaveChild();
 }
 
@@ -647,6 +686,7 @@ bool vylWxGameStateProvider::Load(int slot) {
         scene.BroadcastObjectEvent(0, 0.0f);
     }
     if (qrObject* camera = application.GetCamera()) RestoreCamera(index, *camera);
+    RestoreLayerCameras(index, scene);
     vylActionRunner& runner = *application.GetStoryPlayer().GetActionRunner();
     const vylSavedContexts& contexts = restorable->contexts;
     WithChild(index, "Actions", [&runner, page, &contexts](qrXML* actions) {

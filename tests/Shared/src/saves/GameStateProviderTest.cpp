@@ -1,10 +1,10 @@
 // The saved-game provider on the sample story, played by the story application on the
 // offscreen device: a save and a load give back the page, the scene by uid, game memory, the
-// action runner, the story log, the music, the camera, the actors with their names and the
-// page background; the index's form; slot rules and titles; a failed write leaves the previous
-// save; a load that cannot be carried out changes nothing, a save stacking more copies of lists
-// than its story holds action lists among them, while a save naming each of a page's many
-// threads loads them all and its page changes; the scan of the save folder keeps
+// action runner, the story log, the music, the camera and each layer's, the actors with their
+// names and the page background; the index's form; slot rules and titles; a failed write leaves
+// the previous save; a load that cannot be carried out changes nothing, a save stacking more
+// copies of lists than its story holds action lists among them, while a save naming each of a
+// page's many threads loads them all and its page changes; the scan of the save folder keeps
 // one file a slot by date, then name, and skips damaged and foreign files; the list's picture
 // is the texture's, reduced, and both come at their sizes on any canvas.
 #include <gtest/gtest.h>
@@ -333,6 +333,130 @@ TEST_F(GameStateProviderTest, ASaveGivesBackTheWholeGameWhenLoaded) {
     EXPECT_TRUE(music->loop);
 }
 
+// Where a camera's container stands.
+struct View {
+    qrVector2 position;
+    float scale;
+    float rotation;
+};
+
+View ViewOf(const qrObject& container) {
+    return {container.GetPosition(), container.GetScale(), container.GetRotation()};
+}
+
+void ExpectView(const qrObject& container, const View& expected, const std::string& what) {
+    SCOPED_TRACE(what);
+    // The index writes numbers to six digits.
+    EXPECT_NEAR(container.GetPosition().x, expected.position.x, 0.01f);
+    EXPECT_NEAR(container.GetPosition().y, expected.position.y, 0.01f);
+    EXPECT_NEAR(container.GetScale(), expected.scale, 1e-5f);
+    EXPECT_NEAR(container.GetRotation(), expected.rotation, 1e-5f);
+}
+
+// "Arrival" closes in on Mira with a 1.5 s move of its two layers' cameras, then puts them back
+// at rest. A load shows each layer's camera as the save found it, and a move still running goes
+// on to its end; the story's camera stays as it was. A save of an older player, which holds no
+// layer's camera, leaves the layers at rest. An older player reading a new save finds nothing
+// but moves of its camera under "Camera".
+TEST_F(GameStateProviderTest, EachLayersCameraComesBackAsSavedAndItsMoveGoesOn) {
+    Play();
+    const auto line = [this] {
+        vylObject* box = Story().GetCurrentScene()->FindObject("line");
+        const auto* text = box ? dynamic_cast<const qrTextBase*>(box->GetInstance()) : nullptr;
+        return text ? text->GetText() : std::string("<none>");
+    };
+    // Clicks through the paragraphs until `phrase` is shown whole.
+    const auto readTo = [&](const std::string& phrase) {
+        for (int i = 0; i < 400; ++i) {
+            Frames(5);
+            if (!Player().IsWaiting()) continue;
+            if (line() == phrase) return;
+            Click();
+        }
+        FAIL() << "never shown: " << phrase << " (shown: " << line() << ")";
+    };
+    const auto layer = [this](const char* name) -> qrObject& {
+        return *Story().GetCurrentScene()->GetLayer(name)->GetRoot();
+    };
+    const char* const kLayers[] = {"Landscape", "Characters"};
+    const View rest{{400.0f, 300.0f}, 1.0f, 0.0f};
+    // Zoomed 1.6 times on the pan 140,-80 about the canvas centre.
+    const View onMira{{400.0f - 1.6f * 140.0f, 300.0f + 1.6f * 80.0f}, 1.6f, 0.0f};
+
+    const auto pointAt = [](int x, int y) {
+        qrInputManager::Instance()->DispatchEvent(qrInputManager::kMouseMove, x, y);
+    };
+    Frames(40); // the title screen opens
+    pointAt(400, 288);
+    Click();           // "Start"
+    pointAt(400, 520); // the dialogue box
+    ASSERT_NO_FATAL_FAILURE(
+        readTo("There it is, at the top of the path. Shall we go up before it gets dark?"));
+    Click();
+    Frames(25); // half a second of the move
+    ASSERT_NE(layer("Landscape").FindModifier("scale"), nullptr);
+    std::map<std::string, View> midMove;
+    for (const char* name : kLayers)
+        midMove[name] = ViewOf(layer(name));
+    ASSERT_GT(midMove["Characters"].scale, 1.05f);
+    ASSERT_LT(midMove["Characters"].scale, 1.55f);
+    const View camera = ViewOf(*app->GetCamera());
+    ASSERT_TRUE(app->GetGameStateManager().SaveState(1, ""));
+
+    ASSERT_NO_FATAL_FAILURE(readTo("I carry the matches; you carry the courage."));
+    std::map<std::string, View> zoomed;
+    for (const char* name : kLayers) {
+        ExpectView(layer(name), onMira, name);
+        zoomed[name] = ViewOf(layer(name));
+    }
+    ASSERT_TRUE(app->GetGameStateManager().SaveState(2, ""));
+    // The same save as an older player writes it.
+    qrXML older = *provider->GetStateInfo(2)->GetDocument();
+    older.WriteInt("slot", 3);
+    static const std::regex layerCamera(R"(<LayerCamera[^>]*/>|<LayerCamera[\s\S]*?</LayerCamera>)");
+    const std::string stripped = std::regex_replace(older.ToString(), layerCamera, "");
+    ASSERT_EQ(stripped.find("LayerCamera"), std::string::npos);
+    ASSERT_TRUE(older.Parse(stripped));
+    std::string why;
+    ASSERT_TRUE(vylSaveFile::Write("Save/Older.sav", older, "", "", why)) << why;
+    provider->Scan("Save/", kSampleUid);
+
+    Click(); // the layers go back to rest
+    Frames(100);
+    for (const char* name : kLayers)
+        ExpectView(layer(name), rest, std::string("played on: ") + name);
+
+    // Saved while the layers moved, the story's camera standing still: "Camera" holds no move.
+    qrXML saved = *provider->GetStateInfo(1)->GetDocument();
+    ASSERT_TRUE(saved.EnterChild("Camera"));
+    EXPECT_FALSE(saved.EnterFirstChild());
+
+    const struct {
+        const char* name;
+        int slot;
+        std::map<std::string, View> loaded; // as the load shows them
+        View end;                           // once any move is over
+    } cases[] = {
+        {"saved once the move was over", 2, zoomed, onMira},
+        {"saved while the move ran", 1, midMove, onMira},
+        {"saved by an older player", 3, {{"Landscape", rest}, {"Characters", rest}}, rest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player().GotoPage(Story().ResolveDestination(16), true); // "The fork"
+        Frames(2);
+        ASSERT_TRUE(app->GetGameStateManager().LoadState(c.slot));
+        ASSERT_EQ(Story().GetCurrentPage()->GetName(), "Arrival");
+        for (const char* name : kLayers)
+            ExpectView(layer(name), c.loaded.at(name), std::string("loaded: ") + name);
+        ExpectView(*app->GetCamera(), camera, "loaded: the story's camera");
+        Frames(100);
+        for (const char* name : kLayers)
+            ExpectView(layer(name), c.end, std::string("later: ") + name);
+        ExpectView(*app->GetCamera(), camera, "later: the story's camera");
+    }
+}
+
 // A member renamed by an action keeps the name in a player started afresh on the save, and
 // the actor it brought on stage can still leave by its id.
 TEST_F(GameStateProviderTest, ARenamedActorKeepsItsNameInANewPlayerAndStillLeaves) {
@@ -607,8 +731,9 @@ TEST_F(GameStateProviderTest, TheIndexHoldsItsPartsInOrderAndTheFileItsEntries) 
     qrXML index;
     ASSERT_TRUE(vylSaveFile::ReadIndex(*zip, index, why));
     // No music plays and nobody was renamed: no "BGM" and no "CastNames".
-    EXPECT_EQ(ChildNames(index), (std::vector<std::string>{"Title", "Scene", "ActorObjects", "Actions",
-                                                           "Camera", "Memory", "Log", "Background"}));
+    EXPECT_EQ(ChildNames(index),
+              (std::vector<std::string>{"Title", "Scene", "ActorObjects", "Actions", "Camera", "LayerCamera",
+                                        "LayerCamera", "LayerCamera", "Memory", "Log", "Background"}));
     ASSERT_TRUE(index.EnterChild("Title"));
     EXPECT_EQ(index.GetText(), "Saved game #2");
 }
