@@ -15,8 +15,8 @@
 #include "core/qrXML.h"
 #include "saves/vylSaveFile.h"
 #include "saves/vylWxGameStateProvider.h"
+#include "story/gamestate/vylGameStateManager.h"
 #include "story/vylActionRunner.h"
-#include "story/vylGameStateManager.h"
 #include "story/vylProjectManager.h"
 
 namespace {

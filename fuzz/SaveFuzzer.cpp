@@ -19,7 +19,7 @@
 #include "core/qrDebug.h"
 #include "saves/vylSaveFile.h"
 #include "saves/vylWxGameStateProvider.h"
-#include "story/vylGameStateManager.h"
+#include "story/gamestate/vylGameStateManager.h"
 #include "story/vylProjectManager.h"
 
 namespace {

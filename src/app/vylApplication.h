@@ -18,7 +18,7 @@
 #include "app/vylApplicationBase.h"
 #include "render/qrPrimitiveBatch.h"
 #include "script/vylAngelScriptEvent.h"
-#include "story/vylGameStateManager.h"
+#include "story/gamestate/vylGameStateManager.h"
 #include "story/vylSceneNotifier.h"
 #include "story/vylStoryHost.h"
 #include "story/vylStoryManager.h"

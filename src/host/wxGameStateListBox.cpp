@@ -15,8 +15,8 @@
 #include "platform/d3d9/PictureDecoder.h"
 #include "saves/vylSaveFile.h"
 #include "saves/vylWxGameStateProvider.h"
-#include "story/vylGameStateInfo.h"
-#include "story/vylGameStateProvider.h"
+#include "story/gamestate/vylGameStateInfo.h"
+#include "story/gamestate/vylGameStateProvider.h"
 
 wxDEFINE_EVENT(wxEVT_GAMESTATE_ACTIVATED, wxCommandEvent);
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "host/WrappedText.h"
-#include "story/vylDateTime.h"
+#include "story/gamestate/vylDateTime.h"
 
 class vylGameStateProvider;
 

@@ -6,10 +6,10 @@
 
 #include "core/qrAssert.h"
 #include "core/qrXML.h"
+#include "story/gamestate/vylSavedContexts.h"
 #include "story/vylActLabel.h"
 #include "story/vylAction.h"
 #include "story/vylGraveyard.h"
-#include "story/vylSavedContexts.h"
 
 vylActionRunner::vylActionRunner() = default;
 

@@ -19,9 +19,9 @@
 #include <memory>
 #include <string>
 
+#include "story/gamestate/vylPageLists.h"
 #include "story/vylActionContext.h"
 #include "story/vylActionList.h"
-#include "story/vylPageLists.h"
 
 class qrXML;
 class vylAction;

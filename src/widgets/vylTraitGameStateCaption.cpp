@@ -4,7 +4,7 @@
 #include "core/qrXML.h"
 #include "scene/properties/qrPropEnum.h"
 #include "scene/properties/qrPropertySheet.h"
-#include "story/vylGameStateInfo.h"
+#include "story/gamestate/vylGameStateInfo.h"
 #include "story/vylStoryHost.h"
 #include "text/qrTextBase.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "story/vylGameStateManager.h"
+#include "story/gamestate/vylGameStateManager.h"
 #include "widgets/vylObjectTrait.h"
 
 class qrProperty;

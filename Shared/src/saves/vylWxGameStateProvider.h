@@ -17,9 +17,9 @@
 #include <set>
 #include <string>
 
-#include "story/vylGameStateInfo.h"
-#include "story/vylGameStateProvider.h"
-#include "story/vylSavedContexts.h"
+#include "story/gamestate/vylGameStateInfo.h"
+#include "story/gamestate/vylGameStateProvider.h"
+#include "story/gamestate/vylSavedContexts.h"
 
 class qrTexture;
 class qrXML;

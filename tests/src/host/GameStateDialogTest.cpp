@@ -26,8 +26,8 @@
 #include "host/WrappedText.h"
 #include "host/wxGameStateListBox.h"
 #include "saves/vylSaveFile.h"
-#include "story/vylGameStateInfo.h"
-#include "story/vylGameStateProvider.h"
+#include "story/gamestate/vylGameStateInfo.h"
+#include "story/gamestate/vylGameStateProvider.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "saves/vylSaveFile.h"
 #include "saves/vylWxGameStateProvider.h"
 #include "scene/qrObject.h"
-#include "story/vylGameStateManager.h"
+#include "story/gamestate/vylGameStateManager.h"
 #include "story/vylObject.h"
 #include "story/vylPage.h"
 #include "story/vylPageThread.h"

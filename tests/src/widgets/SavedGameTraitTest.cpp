@@ -18,7 +18,7 @@
 #include "core/qrDebug.h"
 #include "scene/modifiers/qrObjectModifierFactory.h"
 #include "scene/objects/qrImage.h"
-#include "story/vylGameStateInfo.h"
+#include "story/gamestate/vylGameStateInfo.h"
 #include "story/vylPlayMode.h"
 #include "story/vylProjectManager.h"
 #include "story/vylScreenPage.h"

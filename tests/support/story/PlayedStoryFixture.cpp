@@ -6,10 +6,10 @@
 #include "core/qrXML.h"
 #include "platform/win32/TickCount.h"
 #include "saves/vylWxGameStateProvider.h"
+#include "story/gamestate/vylGameStateManager.h"
 #include "story/vylAction.h"
 #include "story/vylActionRegistry.h"
 #include "story/vylChapter.h"
-#include "story/vylGameStateManager.h"
 #include "story/vylProjectManager.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "story/vylDateTime.h"
+#include "story/gamestate/vylDateTime.h"
 
 class qrTexture;
 class qrXML;

@@ -1,5 +1,5 @@
 // Saving and loading through the installed provider.
-#include "story/vylGameStateManager.h"
+#include "story/gamestate/vylGameStateManager.h"
 
 vylGameStateManager::vylGameStateManager() = default;
 

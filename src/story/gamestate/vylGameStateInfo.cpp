@@ -1,5 +1,5 @@
 // Saved-game summaries.
-#include "story/vylGameStateInfo.h"
+#include "story/gamestate/vylGameStateInfo.h"
 
 #include "core/qrXML.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/qrObservable.h"
-#include "story/vylGameStateProvider.h"
+#include "story/gamestate/vylGameStateProvider.h"
 
 class vylGameStateManager;
 

@@ -6,9 +6,9 @@
 
 #include "core/qrXML.h"
 #include "platform/win32/LocalTime.h"
-#include "story/vylDateTime.h"
-#include "story/vylGameStateInfo.h"
-#include "story/vylGameStateManager.h"
+#include "story/gamestate/vylDateTime.h"
+#include "story/gamestate/vylGameStateInfo.h"
+#include "story/gamestate/vylGameStateManager.h"
 
 namespace {
 

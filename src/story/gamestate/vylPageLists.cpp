@@ -1,5 +1,5 @@
 // Naming a page's action lists in a saved game, and finding them by name.
-#include "story/vylPageLists.h"
+#include "story/gamestate/vylPageLists.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // Matching a saved game's contexts to the page's action lists, from the top of the stack down.
-#include "story/vylSavedContexts.h"
+#include "story/gamestate/vylSavedContexts.h"
 
 #include <optional>
 #include <string>

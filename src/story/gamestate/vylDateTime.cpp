@@ -1,5 +1,5 @@
 // Date stamps: the local clock, ordering, formatting and parsing in the C locale.
-#include "story/vylDateTime.h"
+#include "story/gamestate/vylDateTime.h"
 
 #include "platform/win32/CRuntime.h"
 #include "platform/win32/LocalTime.h"

@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "story/vylPageLists.h"
+#include "story/gamestate/vylPageLists.h"
 
 class qrXML;
 
