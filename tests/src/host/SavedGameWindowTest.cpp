@@ -1,7 +1,8 @@
 // Saving and loading in the player window, under a virtual X server, as a reader does it: Alt+S
 // and the new-save line write a save file with its three entries in order; on the next page
 // Alt+L lists that save with its picture, and loading it brings the first page back (checked
-// on a screenshot of the window).
+// on a screenshot of the window); and the sample story's close-up on Mira, saved and loaded back
+// after the view went back to rest, shows again.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -11,6 +12,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -31,7 +33,11 @@
 #include "host/SaveGameDialog.h"
 #include "host/wxGameStateListBox.h"
 #include "saves/vylSaveFile.h"
+#include "scene/qrObject.h"
 #include "story/vylPage.h"
+#include "story/vylScene.h"
+#include "story/vylSceneLayer.h"
+#include "story/vylStoryManager.h"
 
 namespace {
 
@@ -64,32 +70,75 @@ std::string StoryArchive() {
         .Bytes();
 }
 
+// The player window as the host starts it on an archive, under the virtual display; closed, and
+// the toolkit let go, when it goes. Message boxes are recorded, not shown.
+class PlayerWindow {
+public:
+    explicit PlayerWindow(const std::string& archive) {
+        test::WriteFile("Config.xml", "<?xml version=\"1.0\"?>\n<Config VSync=\"0\"/>\n");
+        ModalMessage::SetAnswerer([this](const ModalMessage::Box& box) {
+            boxes.push_back(box.caption + ": " + box.message);
+            return wxID_OK;
+        });
+        wxSetAssertHandler(windowtest::RecordAssertion);
+        app = new MainApp();
+        wxApp::SetInstance(app);
+        static char name[] = "vyloria";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        entered_ = wxEntryStart(argc, argv);
+        if (!entered_) return;
+        wxSetAssertHandler(windowtest::RecordAssertion);
+        archive_ = archive;
+        arguments_ = {"vyloria", archive_.c_str()};
+        host::CommandLine::Set(static_cast<int>(arguments_.size()), arguments_.data());
+        test::RegisterTestActions();
+        started = app->CallOnInit() && app->Frame();
+        if (!started) return;
+        frame = app->Frame();
+        canvas = frame->Canvas();
+        window = canvas->GetXWindow();
+        started = PumpUntil([&] { return canvas->IsShownOnScreen(); });
+    }
+    ~PlayerWindow() {
+        if (frame) {
+            frame->Close();
+            PumpUntil([&] { return app->Frame() == nullptr; });
+            app->OnExit();
+        }
+        if (entered_) wxEntryCleanup();
+        ModalMessage::SetAnswerer(nullptr);
+        host::CommandLine::Set(0, nullptr);
+        EXPECT_TRUE(windowtest::Assertions().empty()) << windowtest::Assertions().front();
+    }
+    PlayerWindow(const PlayerWindow&) = delete;
+    PlayerWindow& operator=(const PlayerWindow&) = delete;
+
+    // A point of the canvas, where the reader's pointer goes.
+    wxPoint OnCanvas(int x, int y) const { return canvas->ClientToScreen(wxPoint(x, y)); }
+
+    MainApp* app = nullptr;
+    MainFrame* frame = nullptr;
+    PlayerCanvas* canvas = nullptr;
+    unsigned long window = 0;
+    bool started = false;
+    std::vector<std::string> boxes;
+
+private:
+    bool entered_ = false;
+    std::string archive_;
+    std::vector<const char*> arguments_;
+};
+
 TEST(SavedGameWindow, AltSWritesANewSaveAndAltLLoadsItBack) {
     test::ScopedWorkDir dir;
     test::WriteFile("story.vyp", StoryArchive());
-    test::WriteFile("Config.xml", "<?xml version=\"1.0\"?>\n<Config VSync=\"0\"/>\n");
-    std::vector<std::string> boxes;
-    ModalMessage::SetAnswerer([&boxes](const ModalMessage::Box& box) {
-        boxes.push_back(box.caption + ": " + box.message);
-        return wxID_OK;
-    });
-    wxSetAssertHandler(windowtest::RecordAssertion);
-    auto* app = new MainApp();
-    wxApp::SetInstance(app);
-    static char name[] = "vyloria";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    wxSetAssertHandler(windowtest::RecordAssertion);
-    const std::vector<const char*> arguments = {"vyloria", "story.vyp"};
-    host::CommandLine::Set(static_cast<int>(arguments.size()), arguments.data());
-    test::RegisterTestActions();
-    ASSERT_TRUE(app->CallOnInit());
-    MainFrame* frame = app->Frame();
-    ASSERT_NE(frame, nullptr);
-    PlayerCanvas* canvas = frame->Canvas();
-    const unsigned long window = canvas->GetXWindow();
-    ASSERT_TRUE(PumpUntil([&] { return canvas->IsShownOnScreen(); }));
+    PlayerWindow player("story.vyp");
+    ASSERT_TRUE(player.started);
+    MainFrame* frame = player.frame;
+    PlayerCanvas* canvas = player.canvas;
+    const unsigned long window = player.window;
+    std::vector<std::string>& boxes = player.boxes;
     EXPECT_TRUE(PumpUntil([&] { return test::ColorNear(PixelOf(window, 160, 120), kRed, 3); }));
     // Keys go to the window under the pointer (a virtual display has no window manager).
     wxUIActionSimulator simulator;
@@ -134,14 +183,91 @@ TEST(SavedGameWindow, AltSWritesANewSaveAndAltLLoadsItBack) {
     EXPECT_TRUE(PumpUntil([&] { return test::ColorNear(PixelOf(window, 160, 120), kRed, 3); }));
     EXPECT_EQ(frame->Application().GetStoryManager().GetCurrentPage()->GetUID(), 11);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
 
-    frame->Close();
-    PumpUntil([&] { return app->Frame() == nullptr; });
-    app->OnExit();
-    wxEntryCleanup();
-    ModalMessage::SetAnswerer(nullptr);
-    host::CommandLine::Set(0, nullptr);
-    EXPECT_TRUE(windowtest::Assertions().empty()) << windowtest::Assertions().front();
+// What the sample story's stage shows where Mira stands, above the dialogue box, zoomed or not:
+// a grid of the window's pixels.
+std::vector<std::uint32_t> Stage(unsigned long window) {
+    std::vector<std::uint32_t> pixels;
+    for (int y = 180; y <= 430; y += 50)
+        for (int x = 350; x <= 700; x += 50)
+            pixels.push_back(PixelOf(window, x, y));
+    return pixels;
+}
+
+// How many of the points show the same colour in both.
+int Alike(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    int alike = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        alike += test::ColorNear(a[i], b[i], 8) ? 1 : 0;
+    return alike;
+}
+
+// The sample story's "Arrival" closes in on Mira: its "Landscape" and "Characters" layers zoom
+// 1.6 times before "I carry the matches; you carry the courage." A reader saves there with Alt+S,
+// reads on until the view is back at rest, and loads the save with Alt+L: the stage shows Mira
+// framed as she was when the game was saved, both layers zoomed as then.
+TEST(SavedGameWindow, TheSampleStorysCloseUpComesBackWithItsSave) {
+    test::ScopedWorkDir dir;
+    PlayerWindow player(std::filesystem::absolute(VYL_SAMPLE_ARCHIVE).string());
+    ASSERT_TRUE(player.started);
+    vylStoryManager& story = player.frame->Application().GetStoryManager();
+    // The scale of a layer's camera on the page, 0 when the page has no such layer on stage.
+    const auto zoom = [&story](const char* layer) {
+        const vylScene* scene = story.GetCurrentScene();
+        const vylSceneLayer* found = scene ? scene->GetLayer(layer) : nullptr;
+        return found && found->GetRoot() ? found->GetRoot()->GetScale() : 0.0f;
+    };
+    const auto closeUp = [&] {
+        return std::abs(zoom("Landscape") - 1.6f) < 1e-3f && std::abs(zoom("Characters") - 1.6f) < 1e-3f;
+    };
+    const auto atRest = [&] {
+        return std::abs(zoom("Landscape") - 1.0f) < 1e-3f && std::abs(zoom("Characters") - 1.0f) < 1e-3f;
+    };
+    wxUIActionSimulator simulator;
+    // "Start" on the title screen, until it has closed.
+    ASSERT_TRUE(PumpUntil([&] { return story.GetCurrentScreen() != nullptr; }));
+    for (int tries = 0; story.GetCurrentScreen() && tries < 60; ++tries) {
+        simulator.MouseMove(player.OnCanvas(400, 288));
+        simulator.MouseClick();
+        PumpUntil([&] { return story.GetCurrentScreen() == nullptr; }, 1);
+    }
+    ASSERT_EQ(story.GetCurrentScreen(), nullptr);
+    // Clicks in the dialogue box, a second apart, until `reached`.
+    simulator.MouseMove(player.OnCanvas(400, 520));
+    const auto readUntil = [&](const std::function<bool()>& reached) {
+        for (int clicks = 0; !reached() && clicks < 60; ++clicks) {
+            simulator.MouseClick();
+            PumpUntil(reached, 1);
+        }
+        return reached();
+    };
+    ASSERT_TRUE(readUntil(closeUp));
+    // The close-up has come to rest, and Mira speaks under it.
+    PumpUntil([] { return false; }, 2);
+    const std::vector<std::uint32_t> saved = Stage(player.window);
+
+    DialogWatch<SaveGameDialog> save(
+        [](SaveGameDialog& dialog) { Press(dialog, GameStateDialog::kActionButton); });
+    simulator.Char('s', wxMOD_ALT);
+    ASSERT_TRUE(PumpUntil([&] { return save.done && std::filesystem::exists("Save/Save1.sav"); }));
+    ASSERT_TRUE(readUntil(atRest));
+    PumpUntil([] { return false; }, 2);
+    const std::vector<std::uint32_t> rest = Stage(player.window);
+    const int points = static_cast<int>(saved.size());
+    ASSERT_LE(Alike(saved, rest), points * 3 / 4) << "the close-up and the view at rest look alike";
+
+    DialogWatch<LoadGameDialog> load(
+        [](LoadGameDialog& dialog) { Press(dialog, GameStateDialog::kActionButton); });
+    simulator.Char('l', wxMOD_ALT);
+    ASSERT_TRUE(PumpUntil([&] { return load.done; }));
+    EXPECT_TRUE(PumpUntil(closeUp, 10));
+    // The picture of the stage before the load fades out over a second.
+    PumpUntil([] { return false; }, 2);
+    const std::vector<std::uint32_t> loaded = Stage(player.window);
+    EXPECT_GE(Alike(loaded, saved), points * 9 / 10);
+    EXPECT_LE(Alike(loaded, rest), points * 3 / 4);
+    EXPECT_TRUE(player.boxes.empty()) << player.boxes.front();
 }
 
 } // namespace
