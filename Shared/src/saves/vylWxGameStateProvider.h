@@ -24,6 +24,7 @@
 class qrTexture;
 class qrXML;
 class vylPage;
+class vylStoryHost;
 class vylZipReader;
 
 class vylWxGameStateProvider : public vylGameStateProvider {
@@ -93,7 +94,7 @@ private:
     struct Checked {
         int slot = -1;
         std::uint64_t document = 0;
-        const void* story = nullptr;
+        const vylStoryHost* story = nullptr;
         std::uint64_t pageChanges = 0;
         std::unique_ptr<Restoration> restoration;
     };

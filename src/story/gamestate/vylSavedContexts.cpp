@@ -40,6 +40,12 @@ std::vector<Saved> ReadSaved(qrXML& actions, const vylPageLists& lists) {
 // of them hold the same actions. Each list is written once, and only when a context asks.
 class ListTexts {
 public:
+    // The places of the page's lists that hold one text of actions.
+    struct Holders {
+        std::vector<std::size_t> places; // in the page's order
+        std::size_t next = 0;            // none before it is free
+    };
+
     explicit ListTexts(const vylPageLists& lists) : lists_(lists.All()) {}
 
     const std::string& Of(std::size_t place) {
@@ -49,31 +55,24 @@ public:
         lists_[place].list->Save(&written_);
         return texts_.emplace(place, written_.ElementToString()).first->second;
     }
-    // The first of the page's lists holding exactly these actions that is not running; none when
-    // every one is, or none holds them. Lists only ever start running, so each text's search goes
-    // on from where its last one stopped: all searches together pass each list once.
-    std::optional<std::size_t> FirstFree(const std::string& actions,
-                                         const std::unordered_set<std::size_t>& running) {
+    // The page's lists that hold exactly these actions; null when none does.
+    Holders* Holding(const std::string& actions) {
         IndexHolders();
         const auto found = holders_.find(actions);
-        if (found == holders_.end()) return std::nullopt;
-        Holders& holders = found->second;
+        return found == holders_.end() ? nullptr : &found->second;
+    }
+    // The first of them that is not running; none when every one is. Lists only ever start
+    // running, so each text's search goes on from where its last one stopped: all searches
+    // together pass each list once.
+    static std::optional<std::size_t> FirstFree(Holders& holders,
+                                                const std::unordered_set<std::size_t>& running) {
         while (holders.next < holders.places.size() && running.count(holders.places[holders.next]))
             ++holders.next;
         if (holders.next == holders.places.size()) return std::nullopt;
         return holders.places[holders.next];
     }
-    bool AnyHolds(const std::string& actions) {
-        IndexHolders();
-        return holders_.count(actions) != 0;
-    }
 
 private:
-    struct Holders {
-        std::vector<std::size_t> places; // in the page's order
-        std::size_t next = 0;            // none before it is free
-    };
-
     void IndexHolders() {
         if (indexed_) return;
         indexed_ = true;
@@ -101,9 +100,10 @@ vylSavedContexts::vylSavedContexts(qrXML& actions, const vylPageLists& lists) : 
         const Saved& context = saved[i];
         if (!context.hasList) continue;
         const bool asNamed = context.named && texts.Of(*context.named) == context.actions;
-        if (asNamed || texts.AnyHolds(context.actions)) {
+        ListTexts::Holders* holders = asNamed ? nullptr : texts.Holding(context.actions);
+        if (asNamed || holders) {
             const std::optional<std::size_t> place =
-                asNamed ? context.named : texts.FirstFree(context.actions, running);
+                asNamed ? context.named : ListTexts::FirstFree(*holders, running);
             if (!place || !running.insert(*place).second) continue;
             contexts_[i] = Context{Kind::kStory, *place};
             continue;
