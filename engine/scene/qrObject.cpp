@@ -11,6 +11,7 @@
 #include "assets/qrShape.h"
 #include "assets/qrTexture.h"
 #include "core/qrAssert.h"
+#include "core/qrDebug.h"
 #include "platform/d3d9/d3dx9.h"
 #include "render/qrDirectXDevice.h"
 #include "scene/modifiers/qrObjectModifier.h"
@@ -48,6 +49,15 @@ std::unique_ptr<T> Release(std::vector<std::unique_ptr<T>>& list, const T* item)
     std::unique_ptr<T> owned = std::move(list[at]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
     return owned;
+}
+
+// Whether `object` is pinned, and so kept from being `done` (deleted, replaced): the holder that
+// keeps it by pointer takes it away itself. Each refusal is one line of the log.
+bool RefusedAsHeld(const qrObject& object, const char* done) {
+    if (!object.IsPinned()) return false;
+    qrDebug::Instance()->Warning("The %s \"%s\" is held where it stands by the player: it is not %s",
+                                 object.GetTypeName(), object.GetName().c_str(), done);
+    return true;
 }
 
 // What the frame is inside, innermost last: each object running and those holding it. Only
@@ -142,9 +152,13 @@ void qrObject::ForgetChild(const qrObject* child) {
 
 bool qrObject::RemoveChild(qrObject* child, bool destroy) {
     if (!child) return false;
-    EraseAll(behindChildren_, child);
     const auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return false;
+    if (it == children_.end()) {
+        EraseAll(behindChildren_, child);
+        return false;
+    }
+    if (destroy && !IsLinkedChild(child) && RefusedAsHeld(*child, "deleted")) return false;
+    EraseAll(behindChildren_, child);
     children_.erase(it);
     // A queued entry would outlive the child and could later match another object at its address.
     EraseAll(pendingRemovals_, child);
@@ -174,7 +188,17 @@ std::unique_ptr<qrObject> qrObject::LendChild(qrObject* child) {
 }
 
 void qrObject::QueueChildRemoval(qrObject* child) {
-    if (child) pendingRemovals_.push_back(child);
+    if (!child || RefusedAsHeld(*child, "deleted")) return;
+    pendingRemovals_.push_back(child);
+}
+
+void qrObject::DeleteHeld(qrObject* object) {
+    if (!object) return;
+    object->SetPinned(false);
+    if (qrObject* parent = object->GetParent())
+        parent->RemoveChild(object, true);
+    else
+        delete object;
 }
 
 void qrObject::RemoveAllChildren(bool destroy) {
@@ -208,7 +232,7 @@ void qrObject::RemoveAllChildren(bool destroy) {
 qrObject* qrObject::ReplaceChild(qrObject* old, qrObject* replacement) {
     if (!old || !replacement) return nullptr;
     const auto it = std::find(children_.begin(), children_.end(), old);
-    if (it == children_.end()) return nullptr;
+    if (it == children_.end() || RefusedAsHeld(*old, "replaced")) return nullptr;
     // The old child belongs to the caller now: no list of this object may keep it, or it
     // would be drawn or removed after the caller freed it.
     const std::size_t behindSlot = IndexOf(behindChildren_, old);

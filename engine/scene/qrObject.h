@@ -94,7 +94,8 @@ public:
     virtual void RemoveAllChildren(bool destroy);
     // `replacement` takes `old`'s place (parent and layout set; a behind-parent one is drawn
     // behind) and is adopted; `old` leaves every list of this object with a null parent and
-    // belongs to the caller. Null, and nothing changed, when either is null or `old` is not a child.
+    // belongs to the caller. Null, and nothing changed, when either is null, `old` is not a
+    // child, or `old` is pinned (refused with a warning; the replacement stays the caller's).
     virtual qrObject* ReplaceChild(qrObject* old, qrObject* replacement);
     // The child queries answer from GetChildren, which a canvas or a set points at the objects
     // it shows.
@@ -177,7 +178,8 @@ public:
     qrObject* InsertChild(qrObject* child, unsigned index);
     // Unlinked from every list (children, behind-parent, queued removals); deleted with
     // `destroy`, else released to the caller with a null parent. A borrowed child is only let
-    // go (never deleted; its parent stays). False when it is not a child.
+    // go (never deleted; its parent stays). False when it is not a child, and for a pinned one
+    // with `destroy` (refused with a warning, nothing changed).
     bool RemoveChild(qrObject* child, bool destroy);
     // Lists `child` last for drawing without making it this object's: it goes into the list of
     // borrowed children, which owns nothing; its parent pointer and layout stay as they are,
@@ -186,7 +188,8 @@ public:
     void LinkChild(qrObject* child);
     bool IsLinkedChild(const qrObject* object) const;
     // Removed and deleted at the end of this object's next UpdateChildren (the object need not
-    // be a child then; an entry that is not a child by then is dropped untouched). Null ignored.
+    // be a child then; an entry that is not a child by then is dropped untouched). Null ignored;
+    // a pinned object is refused with a warning.
     void QueueChildRemoval(qrObject* child);
     // The parent pointer and the layout against it; no children list changes.
     void SetParent(qrObject* parent);
@@ -201,10 +204,15 @@ public:
     // root holds the canvas's objects this way). Only CheckTree reads it.
     void SetHeldFor(const qrObject* owner) { heldFor_ = owner; }
     // Pinned: besides its parent, something keeps the object by pointer where it stands (the
-    // stage its containers, a widget a part of its own) and takes it away itself: nothing asked
-    // from outside it (a script) removes it.
+    // stage its containers, a widget a part of its own) and takes it away itself. No path of the
+    // tree deletes it: RemoveChild with destroy, a queued removal (a "destroy" modifier's) and
+    // ReplaceChild refuse it with a warning and leave it where it stands. Its holder deletes it
+    // with DeleteHeld, or takes it back on purpose (RemoveChild without destroy).
     void SetPinned(bool pinned) { pinned_ = pinned; }
     bool IsPinned() const { return pinned_; }
+    // The holder's way to take away what it keeps: unpinned, then removed from its parent and
+    // deleted, or deleted when it has no parent. Null ignored.
+    static void DeleteHeld(qrObject* object);
     // QR_ASSERTs the invariants of this object's lists: the children list holds exactly the
     // owned and the borrowed children; each owned child names this object (or the one it is
     // held for) as its parent; the behind-parent list lies within the children. Update runs it

@@ -75,10 +75,7 @@ bool vylChoiceMenuManager::Show() {
     qrObject* camera = Camera();
     if (!camera) return false;
     if (openMenu_) {
-        if (qrObject* parent = openMenu_->GetParent())
-            parent->RemoveChild(openMenu_, true);
-        else
-            delete openMenu_;
+        qrObject::DeleteHeld(openMenu_);
         openMenu_ = nullptr;
         buttons_.clear();
     }

@@ -45,15 +45,6 @@ void ForEachSharedObject(const vylScene& scene, Function function) {
     }
 }
 
-// Out of the stage tree and deleted.
-void DeleteLive(qrObject* live) {
-    if (!live) return;
-    if (qrObject* parent = live->GetParent())
-        parent->RemoveChild(live, true);
-    else
-        delete live;
-}
-
 // The objects standing in the container, itself left out.
 std::size_t CountUnder(const qrObject& container) {
     std::size_t count = 0;
@@ -218,14 +209,14 @@ vylScreenPage* vylOnStage::CloseTopScreen() {
     LowerDrawingsOf(*top.screen, leaving);
     CollectOwnActors(*top.screen, leaving);
     if (top.screen->HasAnimation()) {
-        // It stands on stage until it has faded out: what it holds counts till then.
+        // It stands on stage until it has faded out: what it holds counts till then. The stage
+        // no longer keeps it where it stands: its fade takes it away.
+        top.root->SetPinned(false);
         top.screen->PlayLeaveTransition(top.root);
         std::erase_if(fading_, [](const Fading& closed) { return !closed.root; });
         fading_.push_back(Fading{top.root, top.screen->GetName(), CountUnder(*top.root)});
-    } else if (qrObject* parent = top.root->GetParent()) {
-        parent->RemoveChild(top.root, true);
     } else {
-        delete top.root;
+        qrObject::DeleteHeld(top.root);
     }
     ForgetWhatCameWith(leaving);
     if (openScreens_.empty()) seats_.clear();
@@ -266,10 +257,7 @@ void vylOnStage::CloseAllScreens() {
             CollectOwnActors(*open.screen, leaving);
     }
     if (screenContainer_) {
-        if (qrObject* parent = screenContainer_->GetParent())
-            parent->RemoveChild(screenContainer_, true);
-        else
-            delete screenContainer_;
+        qrObject::DeleteHeld(screenContainer_);
         screenContainer_ = nullptr;
     }
     fading_.clear();
@@ -285,7 +273,7 @@ void vylOnStage::LetGoOf(const vylObject& object) {
     // The one it draws with is the caller's: destroyed, or fading out as an actor leaves.
     const Drawing* top = Top(seat);
     for (const Drawing& drawing : seat.drawings)
-        if (&drawing != top) DeleteLive(drawing.live.Get());
+        if (&drawing != top) qrObject::DeleteHeld(drawing.live.Get());
 }
 
 const vylOpenScreen* vylOnStage::GetTopScreen() const {
@@ -373,7 +361,7 @@ std::size_t vylOnStage::End(const std::function<bool(const Fading&)>& ends, cons
         // for the room may run inside it (an update of its own, a handler of its objects): then
         // it only leaves the stage, and is deleted once the frame is out of it.
         if (!root->IsRunning()) {
-            DeleteLive(root);
+            qrObject::DeleteHeld(root);
             continue;
         }
         if (qrObject* parent = root->GetParent()) parent->RemoveChild(root, false);
@@ -568,7 +556,7 @@ void vylOnStage::ForgetWhatCameWith(std::vector<Leaving>& leaving) {
             const std::vector<Drawing> drawings = std::move(seat->drawings);
             seats_.erase(object);
             for (const Drawing& drawing : drawings)
-                DeleteLive(drawing.live.Get());
+                qrObject::DeleteHeld(drawing.live.Get());
         }
         cast_.ForgetActorObject(object);
         if (!gone.scene->RemoveObject(object, false)) continue;

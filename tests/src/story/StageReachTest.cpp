@@ -2,11 +2,14 @@
 // keeps by pointer where it stands (each layer's container, each open screen's, the open
 // screens', the camera, the stage root, an open choice menu, a hotspot's caption), reached by
 // every path a script has to it, stays when a script destroys it, with a line in the log, and
-// the story goes on with it; what the story made inside them scripts still destroy.
+// the story goes on with it; what the story made inside them scripts still destroy. No path of
+// the object tree deletes any of them either (a "destroy" modifier, a queued removal, a removal
+// with delete, a replacement), whoever asks: a menu the archive gives a "destroy" among them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +20,8 @@
 #include "core/qrWeakRef.h"
 #include "core/qrXML.h"
 #include "platform/win32/TickCount.h"
+#include "scene/modifiers/qrObjectModDestroy.h"
+#include "scene/objects/qrContainer.h"
 #include "scene/qrObject.h"
 #include "story/vylChoiceMenuManager.h"
 #include "story/vylObject.h"
@@ -65,9 +70,9 @@ const char* const kStays = " is the player's own (a container of the stage or a 
 
 class StageReachTest : public PlayedStoryFixture {
 protected:
-    void Play() {
-        PlayStory(kStory, "Object@ reached;", {.beforeStory = [] {
-                      qrXML catalog = Parse(kCatalog);
+    void Play(const char* catalogText = kCatalog) {
+        PlayStory(kStory, "Object@ reached;", {.beforeStory = [catalogText] {
+                      qrXML catalog = Parse(catalogText);
                       ASSERT_TRUE(qrAssetManager::Instance()->LoadCatalog(catalog, "", true, 0, 0));
                   }});
     }
@@ -202,6 +207,101 @@ TEST_F(StageReachTest, WhatThePlayerKeepsByPointerStaysWhenAScriptDestroysItAndT
             EXPECT_TRUE(app->GetStoryPlayer().IsRunning());
         }
     }
+}
+
+const char* const kHeld = "is held where it stands by the player: it is not ";
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// Every path of the object tree that deletes an object, asked of what the player keeps by pointer
+// (with the page, with a screen open, with a choice menu open): each is refused with one line,
+// everything stays where it stood, and the story goes on with it, the screen closing and the
+// menu going with its page as they would.
+TEST_F(StageReachTest, NoPathOfTheTreeDeletesWhatThePlayerKeepsByPointer) {
+    struct Ask {
+        const char* what;
+        std::function<void(qrObject&)> ask;
+    };
+    const Ask asks[] = {
+        {"a destroy modifier at once",
+         [](qrObject& o) { o.AddModifier(new qrObjectModDestroy(0.0f), false, true); }},
+        {"a destroy modifier after a time",
+         [](qrObject& o) { o.AddModifier(new qrObjectModDestroy(0.5f), false, true); }},
+        {"a queued removal",
+         [](qrObject& o) {
+             if (qrObject* parent = o.GetParent()) parent->QueueChildRemoval(&o);
+         }},
+        {"a removal with delete",
+         [](qrObject& o) {
+             if (qrObject* parent = o.GetParent()) EXPECT_FALSE(parent->RemoveChild(&o, true));
+         }},
+        {"a replacement",
+         [](qrObject& o) {
+             qrObject* parent = o.GetParent();
+             if (!parent) return;
+             const auto replacement = std::make_unique<qrContainer>();
+             EXPECT_EQ(parent->ReplaceChild(&o, replacement.get()), nullptr);
+             EXPECT_EQ(replacement->GetParent(), nullptr);
+         }},
+    };
+    const struct {
+        const char* what;
+        const char* before;
+        const char* after;
+    } stages[] = {
+        {"the page", "", "Scene.CreateObjectByType('Group', Scene.GetLayer('Main'));"},
+        {"a screen open", "Novel.OpenScreen('A');", "Novel.CloseScreen();"},
+        {"a choice menu open", "Novel.NextPage();", "Novel.NextPage();"},
+    };
+    for (const auto& stage : stages) {
+        for (const Ask& ask : asks) {
+            SCOPED_TRACE(std::string(stage.what) + ": " + ask.what);
+            Play();
+            if (*stage.before) Step(stage.before);
+            const std::vector<Kept> kept = KeptByPointer();
+            const std::vector<std::string> standing = Standing();
+            const std::size_t logged = LogText().size();
+            std::size_t refusals = 0;
+            for (const Kept& held : kept) {
+                ask.ask(*held.object.Get());
+                if (held.parent) ++refusals; // the stage root stands under nothing that could take it
+            }
+            Frames(40);
+            for (const Kept& held : kept) {
+                ASSERT_NE(held.object.Get(), nullptr);
+                EXPECT_EQ(held.object.Get()->GetParent(), held.parent);
+            }
+            EXPECT_EQ(Standing(), standing);
+            EXPECT_EQ(CountOf(LogText().substr(logged), kHeld), refusals) << LogText().substr(logged);
+            Step(stage.after);
+            Frames(80);
+            EXPECT_TRUE(app->GetStoryPlayer().IsRunning());
+        }
+    }
+}
+
+// A choice menu the archive gives a "destroy" stays open until its page goes, with a line, and
+// the story goes on.
+TEST_F(StageReachTest, AMenuTheArchiveGivesADestroyStaysOpenUntilItsPageGoes) {
+    std::string catalog = kCatalog;
+    const std::string menu = R"(<Menu name="Choices">)";
+    catalog.replace(catalog.find(menu), menu.size(), menu + R"(<Traits><destroy time="0"/></Traits>)");
+    Play(catalog.c_str());
+    Step("Novel.NextPage();");
+    Frames(40);
+    const qrObject* open = vylChoiceMenuManager::Instance()->GetOpenMenu();
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->GetParent(), app->GetCamera());
+    EXPECT_EQ(CountOf(LogText(), kHeld), 1u) << LogText();
+    Step("Novel.NextPage();");
+    Frames(10);
+    EXPECT_EQ(vylChoiceMenuManager::Instance()->GetOpenMenu(), nullptr);
+    EXPECT_TRUE(app->GetStoryPlayer().IsRunning());
 }
 
 } // namespace
