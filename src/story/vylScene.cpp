@@ -188,6 +188,7 @@ bool vylScene::SaveState(qrXML* cursor, const PageDrawing& pageDrawing) {
         cursor->AddChild("Layer");
         cursor->WriteString("name", slot.layer->GetName());
         cursor->WriteInt("uid", slot.layer->GetUID());
+        cursor->WriteInt("place", GetPlaceAmongNamesakes(slot.layer));
         const bool shared = slot.layer->IsShared() && pageDrawing;
         for (const auto& object : slot.layer->GetObjects()) {
             qrObject* live = object->GetInstance();
@@ -227,9 +228,8 @@ bool vylScene::LoadState(qrXML* cursor) {
     std::size_t used = CountedObjects();
     std::size_t leftOut = 0;
     do {
-        const std::string name = cursor->ReadString("name", "");
-        vylSceneLayer* target = GetLayerByUID(cursor->ReadInt("uid", 0));
-        if (!target) target = GetLayer(name);
+        vylSceneLayer* target = FindSavedLayer(cursor->ReadInt("uid", 0), cursor->ReadString("name", ""),
+                                               cursor->ReadInt("place", 0));
         unsigned position = 0;
         if (!cursor->EnterFirstChild()) continue;
         do {
@@ -285,6 +285,25 @@ vylSceneLayer* vylScene::GetLayerByUID(std::int32_t uid) const {
     for (const LayerSlot& slot : layers_)
         if (slot.layer->GetUID() == uid) return slot.layer;
     return nullptr;
+}
+
+vylSceneLayer* vylScene::FindSavedLayer(std::int32_t uid, const std::string& name, int place) const {
+    if (vylSceneLayer* layer = GetLayerByUID(uid)) return layer;
+    int namesakes = 0;
+    for (const LayerSlot& slot : layers_) {
+        if (slot.layer->GetName() != name) continue;
+        if (namesakes++ == place) return slot.layer;
+    }
+    return nullptr;
+}
+
+int vylScene::GetPlaceAmongNamesakes(const vylSceneLayer* layer) const {
+    int place = 0;
+    for (const LayerSlot& slot : layers_) {
+        if (slot.layer == layer) return place;
+        if (layer && slot.layer->GetName() == layer->GetName()) ++place;
+    }
+    return -1;
 }
 
 int vylScene::GetLayerOrder(const vylSceneLayer* layer) const {

@@ -78,6 +78,12 @@ public:
     vylSceneLayer* GetLayerByIndex(unsigned index) const;
     vylSceneLayer* GetLayer(const std::string& name) const;
     vylSceneLayer* GetLayerByUID(std::int32_t uid) const;
+    // The layer a saved game names: the one of that uid, else the `place`-th (0 the first) of the
+    // layers of that name, since layers a story gives no uid draw new ones each run. Null when
+    // there is none (a negative place names none).
+    vylSceneLayer* FindSavedLayer(std::int32_t uid, const std::string& name, int place) const;
+    // The layer's place among the scene's layers of its name, as FindSavedLayer takes it.
+    int GetPlaceAmongNamesakes(const vylSceneLayer* layer) const;
     int GetLayerOrder(const vylSceneLayer* layer) const;
     int GetLayerOrderByName(const std::string& name) const;
     void OrderLayer(vylSceneLayer* layer, unsigned index);

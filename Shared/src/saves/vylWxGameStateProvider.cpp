@@ -17,11 +17,10 @@
 #include "core/qrXML.h"
 #include "platform/win32/CRuntime.h"
 #include "saves/vylSaveFile.h"
+#include "saves/vylSavedView.h"
 #include "saves/vylThumbnailCache.h"
 #include "scene/modifiers/qrObjectModAlpha.h"
 #include "scene/modifiers/qrObjectModDestroy.h"
-#include "scene/modifiers/qrObjectModifier.h"
-#include "scene/modifiers/qrObjectModifierFactory.h"
 #include "scene/objects/qrContainerImage.h"
 #include "script/qrScriptEngine.h"
 #include "script/vylScriptEngineHolder.h"
@@ -70,36 +69,26 @@ vylStoryHost* PlayingStory() {
 
 // ------------------------------------------------------------ writing the index
 
-// A camera's container as it stands, into the element the cursor is in: where it is, its zoom
-// and turn, and the moves still running on it. The story's camera and each layer's are kept so.
-void WriteView(qrXML& index, const qrObject& view) {
-    index.WriteVector2("pan", view.GetPosition());
-    index.WriteFloat("zoom", view.GetScale());
-    index.WriteFloat("rotation", view.GetRotation());
-    for (const auto& modifier : view.GetModifiers()) {
-        index.AddChild(modifier->GetTypeKey());
-        modifier->Save(&index, qrObject::kSaveGame);
-        index.LeaveChild();
+// The story's camera and each staged layer's, each in an element of its own. A layer's stands
+// beside "Camera": a reader that knows no layer's camera takes every child of "Camera" for one of
+// its moves. One that a load would refuse (a script gave it a number that is none) is left out,
+// so the load puts it at rest.
+void WriteCameras(qrXML& index, const qrObject* camera, const vylScene& scene) {
+    if (camera) {
+        qrXML element("Camera");
+        if (vylSavedView::Write(element, *camera, vylSavedView::Kind::kCamera, "The camera"))
+            index.InsertCopy(element, false);
     }
-}
-
-void WriteCamera(qrXML& index, const qrObject& camera) {
-    index.AddChild("Camera");
-    WriteView(index, camera);
-    index.LeaveChild();
-}
-
-// Each staged layer's camera in an element of its own, beside "Camera": a reader that knows no
-// layer's camera takes every child of "Camera" for one of its moves.
-void WriteLayerCameras(qrXML& index, const vylScene& scene) {
     for (unsigned i = 0; const vylSceneLayer* layer = scene.GetLayerByIndex(i); ++i) {
         const qrObject* root = layer->GetRoot();
         if (!root) continue;
-        index.AddChild("LayerCamera");
-        index.WriteString("name", layer->GetName());
-        index.WriteInt("uid", layer->GetUID());
-        WriteView(index, *root);
-        index.LeaveChild();
+        qrXML element("LayerCamera");
+        element.WriteString("name", layer->GetName());
+        element.WriteInt("uid", layer->GetUID());
+        element.WriteInt("place", scene.GetPlaceAmongNamesakes(layer));
+        if (vylSavedView::Write(element, *root, vylSavedView::Kind::kLayer,
+                                "The camera of the layer \"" + layer->GetName() + "\""))
+            index.InsertCopy(element, false);
     }
 }
 
@@ -188,8 +177,7 @@ void WriteIndex(qrXML& index, int slot, int uid, const std::string& title, vylSt
     player.GetActionRunner()->Save(&index, vylPageLists(&page));
     index.LeaveChild();
 
-    if (qrObject* camera = application.GetCamera()) WriteCamera(index, *camera);
-    WriteLayerCameras(index, page.GetScene());
+    WriteCameras(index, application.GetCamera(), page.GetScene());
 
     // Game memory is bounded so that even full it leaves much of what a reader takes to the rest
     // of the game: a variable is an element and one text, at most half of the nodes in all, and
@@ -236,38 +224,23 @@ std::unique_ptr<qrContainerImage> SnapshotStage(vylStoryHost& application) {
     return snapshot;
 }
 
-// A camera's container from the element the cursor is in, as WriteView wrote it. A move of a
-// type nobody makes is passed over.
-void RestoreView(qrXML& index, qrObject& view) {
-    view.SetPosition(index.ReadVector2("pan", qrVector2{0.0f, 0.0f}));
-    view.SetScale(index.ReadFloat("zoom", 0.0f));
-    view.SetRotation(index.ReadFloat("rotation", 0.0f));
-    if (!index.EnterFirstChild()) return;
-    do {
-        std::unique_ptr<qrObjectModifier> modifier(
-            qrObjectModifierFactory::Instance()->CreateTyped(index.GetName()));
-        if (!modifier) continue;
-        modifier->Load(&index);
-        view.AddModifier(modifier.release(), true, true);
-    } while (index.NextElement());
-    index.LeaveChild();
-}
-
-void RestoreCamera(qrXML& index, qrObject& camera) {
-    if (!index.EnterChild("Camera")) return;
-    RestoreView(index, camera);
-    index.LeaveChild();
-}
-
-// Onto the staged scene's layers, found as the scene's state finds them: by uid, then by name.
-// A layer the page no longer holds is passed over; a save without layers' cameras leaves every
-// layer at rest.
-void RestoreLayerCameras(qrXML& index, const vylScene& scene) {
+// Onto the story's camera, and onto the staged scene's layers found as the scene's state finds
+// them. A layer the page no longer holds is passed over; a save without layers' cameras leaves
+// every layer at rest, and so does one whose numbers are refused.
+void RestoreCameras(qrXML& index, qrObject* camera, const vylScene& scene, const std::string& file) {
+    const std::string game = "The saved game " + file;
+    if (camera && index.EnterChild("Camera")) {
+        vylSavedView::Restore(index, *camera, vylSavedView::Kind::kCamera, game + ": its camera");
+        index.LeaveChild();
+    }
     if (!index.EnterChild("LayerCamera")) return;
     do {
-        const vylSceneLayer* layer = scene.GetLayerByUID(index.ReadInt("uid", 0));
-        if (!layer) layer = scene.GetLayer(index.ReadString("name", ""));
-        if (layer && layer->GetRoot()) RestoreView(index, *layer->GetRoot());
+        const std::string name = index.ReadString("name", "");
+        const vylSceneLayer* layer =
+            scene.FindSavedLayer(index.ReadInt("uid", 0), name, index.ReadInt("place", 0));
+        if (layer && layer->GetRoot())
+            vylSavedView::Restore(index, *layer->GetRoot(), vylSavedView::Kind::kLayer,
+                                  game + ": the camera of its layer \"" + name + "\"");
     } while (index.NextSibling("LayerCamera"));
     index.LeaveChild();
 }
@@ -685,8 +658,7 @@ bool vylWxGameStateProvider::Load(int slot) {
         page->FireEvent(1);
         scene.BroadcastObjectEvent(0, 0.0f);
     }
-    if (qrObject* camera = application.GetCamera()) RestoreCamera(index, *camera);
-    RestoreLayerCameras(index, scene);
+    RestoreCameras(index, application.GetCamera(), scene, file);
     vylActionRunner& runner = *application.GetStoryPlayer().GetActionRunner();
     const vylSavedContexts& contexts = restorable->contexts;
     WithChild(index, "Actions", [&runner, page, &contexts](qrXML* actions) {

@@ -1,0 +1,201 @@
+// A camera's container in a saved game: its numbers checked, its moves made by key from a table.
+#include "saves/vylSavedView.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <span>
+
+#include "core/qrDebug.h"
+#include "core/qrXML.h"
+#include "scene/modifiers/qrObjectModAlpha.h"
+#include "scene/modifiers/qrObjectModPointToPoint.h"
+#include "scene/modifiers/qrObjectModRotate.h"
+#include "scene/modifiers/qrObjectModScale.h"
+#include "scene/modifiers/qrObjectModShake.h"
+#include "scene/qrObject.h"
+
+namespace {
+
+using Kind = vylSavedView::Kind;
+
+// A number of an element: read with the reader its owner reads it with (a vector's components
+// each), with the value a missing attribute takes.
+struct Number {
+    enum Range {
+        kFinite,
+        kAboveZero, // a zoom, and what a scale move gives one
+        kOpacity,   // 0..1
+    };
+    const char* name;
+    int components;
+    Range range;
+    float missing;
+};
+
+bool InRange(float value, Number::Range range) {
+    if (!std::isfinite(value)) return false;
+    if (range == Number::kAboveZero) return value > 0.0f;
+    if (range == Number::kOpacity) return value >= 0.0f && value <= 1.0f;
+    return true;
+}
+
+const char* RangeText(Number::Range range) {
+    switch (range) {
+    case Number::kAboveZero:
+        return "a number above 0";
+    case Number::kOpacity:
+        return "a number from 0 to 1";
+    case Number::kFinite:
+        break;
+    }
+    return "a finite number";
+}
+
+// Every number of the element in its range; else false, `why` naming the first that is not.
+bool CheckNumbers(const qrXML& element, std::span<const Number> numbers, std::string& why) {
+    for (const Number& number : numbers) {
+        const qrVector4 value =
+            number.components == 1
+                ? qrVector4{element.ReadFloat(number.name, number.missing), 0.0f, 0.0f, 0.0f}
+                : element.ReadVector4(number.name, {number.missing, number.missing, 0.0f, 0.0f});
+        const float components[] = {value.x, value.y};
+        for (int i = 0; i < number.components; ++i) {
+            if (InRange(components[i], number.range)) continue;
+            why = std::string("its \"") + number.name + "\" is not " + RangeText(number.range);
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr Number kTween[] = {{"start", 1, Number::kFinite, 0.0f},
+                             {"end", 1, Number::kFinite, 0.0f},
+                             {"time", 1, Number::kFinite, 0.0f},
+                             {"counter", 1, Number::kFinite, 0.0f}};
+constexpr Number kPathTween[] = {{"start", 2, Number::kFinite, 0.0f},
+                                 {"end", 2, Number::kFinite, 0.0f},
+                                 {"time", 1, Number::kFinite, 0.0f},
+                                 {"counter", 1, Number::kFinite, 0.0f}};
+constexpr Number kZoomTween[] = {{"start", 1, Number::kAboveZero, 0.0f},
+                                 {"end", 1, Number::kAboveZero, 0.0f},
+                                 {"time", 1, Number::kFinite, 0.0f},
+                                 {"counter", 1, Number::kFinite, 0.0f}};
+constexpr Number kShake[] = {{"magnitude", 1, Number::kFinite, 0.0f},
+                             {"time", 1, Number::kFinite, 0.0f},
+                             {"counter", 1, Number::kFinite, 0.0f},
+                             {"origpos", 2, Number::kFinite, 0.0f}};
+
+// The moves the player makes on a view: the camera actions and a script's camera ("point-point",
+// "scale", "rotate") on both, a shaken scene on the story's camera, a layer shown or hidden with
+// a fade on a layer's.
+struct Move {
+    const std::string& key;
+    bool camera;
+    bool layer;
+    std::unique_ptr<qrObjectModifier> (*make)();
+    std::span<const Number> numbers;
+};
+
+template <class T>
+std::unique_ptr<qrObjectModifier> Make() {
+    return std::make_unique<T>();
+}
+
+const std::array<Move, 5>& Moves() {
+    static const std::array<Move, 5> moves{{
+        {qrObjectModPointToPoint::kKey, true, true, Make<qrObjectModPointToPoint>, kPathTween},
+        {qrObjectModScale::kKey, true, true, Make<qrObjectModScale>, kZoomTween},
+        {qrObjectModRotate::kKey, true, true, Make<qrObjectModRotate>, kTween},
+        {qrObjectModShake::kKey, true, false, Make<qrObjectModShake>, kShake},
+        {qrObjectModAlpha::kKey, false, true, Make<qrObjectModAlpha>, kTween},
+    }};
+    return moves;
+}
+
+const Move* FindMove(const std::string& key, Kind kind) {
+    for (const Move& move : Moves())
+        if (move.key == key && (kind == Kind::kCamera ? move.camera : move.layer)) return &move;
+    return nullptr;
+}
+
+constexpr Number kCameraView[] = {{"pan", 2, Number::kFinite, 0.0f},
+                                  {"zoom", 1, Number::kAboveZero, 1.0f},
+                                  {"rotation", 1, Number::kFinite, 0.0f}};
+constexpr Number kLayerView[] = {{"pan", 2, Number::kFinite, 0.0f},
+                                 {"zoom", 1, Number::kAboveZero, 1.0f},
+                                 {"rotation", 1, Number::kFinite, 0.0f},
+                                 {"opacity", 1, Number::kOpacity, 1.0f}};
+
+std::span<const Number> ViewNumbers(Kind kind) {
+    if (kind == Kind::kCamera) return kCameraView;
+    return kLayerView;
+}
+
+// Every number of the view and of each of its moves in range; else false and `why`. Children
+// that are no move of the view are not looked at: they are never restored.
+bool Admits(qrXML& element, Kind kind, std::string& why) {
+    if (!CheckNumbers(element, ViewNumbers(kind), why)) return false;
+    if (!element.EnterFirstChild()) return true;
+    bool ok = true;
+    do {
+        const Move* move = FindMove(element.GetName(), kind);
+        if (!move || CheckNumbers(element, move->numbers, why)) continue;
+        why = "its move \"" + move->key + "\": " + why;
+        ok = false;
+    } while (ok && element.NextElement());
+    element.LeaveChild();
+    return ok;
+}
+
+} // namespace
+
+bool vylSavedView::Write(qrXML& element, const qrObject& view, Kind kind, const std::string& what) {
+    element.WriteVector2("pan", view.GetPosition());
+    element.WriteFloat("zoom", view.GetScale());
+    element.WriteFloat("rotation", view.GetRotation());
+    if (kind == Kind::kLayer) {
+        element.WriteBool("visible", view.IsVisible());
+        element.WriteFloat("opacity", view.GetOpacity());
+    }
+    for (const auto& modifier : view.GetModifiers()) {
+        if (!FindMove(modifier->GetTypeKey(), kind)) continue;
+        element.AddChild(modifier->GetTypeKey());
+        modifier->Save(&element, qrObject::kSaveGame);
+        element.LeaveChild();
+    }
+    std::string why;
+    if (Admits(element, kind, why)) return true;
+    qrDebug::Instance()->Warning("%s is not saved: %s; a load puts it at rest", what.c_str(), why.c_str());
+    return false;
+}
+
+bool vylSavedView::Restore(qrXML& element, qrObject& view, Kind kind, const std::string& what) {
+    std::string why;
+    if (!Admits(element, kind, why)) {
+        qrDebug::Instance()->Warning("%s is passed over: %s", what.c_str(), why.c_str());
+        return false;
+    }
+    view.SetPosition(element.ReadVector2("pan", qrVector2{0.0f, 0.0f}));
+    view.SetScale(element.ReadFloat("zoom", 1.0f));
+    view.SetRotation(element.ReadFloat("rotation", 0.0f));
+    if (kind == Kind::kLayer) {
+        if (element.HasAttribute("visible")) view.SetVisible(element.ReadBool("visible", true));
+        if (element.HasAttribute("opacity")) view.SetOpacity(element.ReadFloat("opacity", 1.0f));
+    }
+    if (!element.EnterFirstChild()) return true;
+    do {
+        const std::string key = element.GetName();
+        const Move* move = FindMove(key, kind);
+        if (!move) {
+            qrDebug::Instance()->Warning("%s: \"%s\" is no move the player makes there: it is passed over",
+                                         what.c_str(), key.c_str());
+            continue;
+        }
+        std::unique_ptr<qrObjectModifier> modifier = move->make();
+        modifier->Load(&element);
+        view.AddModifier(modifier.release(), true, true);
+    } while (element.NextElement());
+    element.LeaveChild();
+    return true;
+}
