@@ -1,8 +1,9 @@
 // Saving and loading in the player window, under a virtual X server, as a reader does it: Alt+S
 // and the new-save line write a save file with its three entries in order; on the next page
 // Alt+L lists that save with its picture, and loading it brings the first page back (checked
-// on a screenshot of the window); and the sample story's close-up on Mira, saved and loaded back
-// after the view went back to rest, shows again.
+// on a screenshot of the window); the sample story's close-up on Mira, saved and loaded back
+// after the view went back to rest, shows again; and its purse, hidden when the game was saved,
+// stays hidden when it is loaded after the purse was shown.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -34,6 +35,7 @@
 #include "host/wxGameStateListBox.h"
 #include "saves/vylSaveFile.h"
 #include "scene/qrObject.h"
+#include "story/vylChoiceMenuManager.h"
 #include "story/vylPage.h"
 #include "story/vylScene.h"
 #include "story/vylSceneLayer.h"
@@ -267,6 +269,81 @@ TEST(SavedGameWindow, TheSampleStorysCloseUpComesBackWithItsSave) {
     const std::vector<std::uint32_t> loaded = Stage(player.window);
     EXPECT_GE(Alike(loaded, saved), points * 9 / 10);
     EXPECT_LE(Alike(loaded, rest), points * 3 / 4);
+    EXPECT_TRUE(player.boxes.empty()) << player.boxes.front();
+}
+
+// Where the sample story's purse stands on "The lantern", over the hills: a grid of the window's
+// pixels.
+std::vector<std::uint32_t> PursePanel(unsigned long window) {
+    std::vector<std::uint32_t> pixels;
+    for (int y = 20; y <= 56; y += 12)
+        for (int x = 30; x <= 210; x += 30)
+            pixels.push_back(PixelOf(window, x, y));
+    return pixels;
+}
+
+// "The lantern" hides its "Purse" layer as it starts and shows it once Mira finds the coins. A
+// reader saves with Alt+S before that, while she speaks by the lantern, reads on until the purse
+// shows, and loads the save with Alt+L: the purse is hidden again, and the stage looks as when
+// the game was saved.
+TEST(SavedGameWindow, TheSampleStorysPurseHiddenWhenSavedStaysHiddenWhenLoaded) {
+    test::ScopedWorkDir dir;
+    PlayerWindow player(std::filesystem::absolute(VYL_SAMPLE_ARCHIVE).string());
+    ASSERT_TRUE(player.started);
+    vylStoryManager& story = player.frame->Application().GetStoryManager();
+    // The purse's layer on stage, null off "The lantern".
+    const auto purse = [&story]() -> const qrObject* {
+        vylPage* page = story.GetCurrentPage();
+        const vylSceneLayer* layer =
+            page && page->GetUID() == 12 ? page->GetScene().GetLayer("Purse") : nullptr;
+        return layer ? layer->GetRoot() : nullptr;
+    };
+    const auto hidden = [&] { return purse() && !purse()->IsVisible(); };
+    const auto shown = [&] { return purse() && purse()->IsVisible() && purse()->GetOpacity() >= 1.0f; };
+    wxUIActionSimulator simulator;
+    ASSERT_TRUE(PumpUntil([&] { return story.GetCurrentScreen() != nullptr; }));
+    for (int tries = 0; story.GetCurrentScreen() && tries < 60; ++tries) {
+        simulator.MouseMove(player.OnCanvas(400, 288));
+        simulator.MouseClick();
+        PumpUntil([&] { return story.GetCurrentScreen() == nullptr; }, 1);
+    }
+    ASSERT_EQ(story.GetCurrentScreen(), nullptr);
+    // Clicks a second apart in the dialogue box, or on the fork's first choice, until `reached`.
+    const auto readUntil = [&](const std::function<bool()>& reached) {
+        for (int clicks = 0; !reached() && clicks < 80; ++clicks) {
+            const bool choosing = vylChoiceMenuManager::Instance()->GetOpenMenu() != nullptr;
+            simulator.MouseMove(player.OnCanvas(400, choosing ? 267 : 520));
+            simulator.MouseClick();
+            PumpUntil(reached, 1);
+        }
+        return reached();
+    };
+    ASSERT_TRUE(readUntil(hidden));
+    // Mira has walked up and speaks; the hills have darkened.
+    PumpUntil([] { return false; }, 4);
+    ASSERT_TRUE(hidden());
+    const std::vector<std::uint32_t> saved = PursePanel(player.window);
+
+    DialogWatch<SaveGameDialog> save(
+        [](SaveGameDialog& dialog) { Press(dialog, GameStateDialog::kActionButton); });
+    simulator.Char('s', wxMOD_ALT);
+    ASSERT_TRUE(PumpUntil([&] { return save.done && std::filesystem::exists("Save/Save1.sav"); }));
+    ASSERT_TRUE(readUntil(shown));
+    PumpUntil([] { return false; }, 1);
+    const std::vector<std::uint32_t> withPurse = PursePanel(player.window);
+    const int points = static_cast<int>(saved.size());
+    ASSERT_LE(Alike(saved, withPurse), points / 2) << "the purse does not show";
+
+    DialogWatch<LoadGameDialog> load(
+        [](LoadGameDialog& dialog) { Press(dialog, GameStateDialog::kActionButton); });
+    simulator.Char('l', wxMOD_ALT);
+    ASSERT_TRUE(PumpUntil([&] { return load.done; }));
+    // The picture of the stage before the load fades out over a second.
+    PumpUntil([] { return false; }, 2);
+    EXPECT_TRUE(hidden());
+    const std::vector<std::uint32_t> loaded = PursePanel(player.window);
+    EXPECT_GE(Alike(loaded, saved), points * 9 / 10);
+    EXPECT_LE(Alike(loaded, withPurse), points / 2);
     EXPECT_TRUE(player.boxes.empty()) << player.boxes.front();
 }
 

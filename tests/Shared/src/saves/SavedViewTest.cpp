@@ -18,6 +18,7 @@
 
 #include "PlayedStoryFixture.h"
 #include "StoryTestSupport.h"
+#include "TestSupport.h"
 #include "core/qrWeakRef.h"
 #include "core/qrXML.h"
 #include "saves/vylSaveFile.h"
@@ -25,6 +26,7 @@
 #include "scene/modifiers/qrObjectModifier.h"
 #include "scene/modifiers/qrObjectModifierFactory.h"
 #include "scene/qrObject.h"
+#include "scene/qrObjectTypeRegistry.h"
 #include "story/gamestate/vylGameStateManager.h"
 #include "story/vylObject.h"
 #include "story/vylProjectManager.h"
@@ -275,6 +277,27 @@ TEST_F(SavedViewTest, NoSaveWritesACameraALoadWouldRefuse) {
     ExpectView(Front(), kRest);
     ExpectView(Layer(0), kRest);
     EXPECT_FLOAT_EQ(Layer(1).GetScale(), 1.5f);
+}
+
+// The fuzzers of saves and of scenes reach every reader that makes something by name: their
+// dictionaries hold, as an element, every key the modifier factory (traits among them) and the
+// object type registry know, and the moves the player writes that the factory does not make.
+TEST_F(SavedViewTest, TheFuzzersKnowEveryNameAReaderMakesSomethingOf) {
+    Play();
+    std::vector<std::string> names = qrObjectModifierFactory::Instance()->GetKeys();
+    const std::vector<std::string>& types = qrObjectTypeRegistry::Instance().GetKeys();
+    names.insert(names.end(), types.begin(), types.end());
+    for (const char* written : {"color", "shake", "varsub"})
+        names.push_back(written);
+    ASSERT_NE(std::find(names.begin(), names.end(), "Portrait"), names.end());
+    ASSERT_NE(std::find(names.begin(), names.end(), "Hotspot"), names.end());
+    for (const char* dictionary : {"saves.dict", "scene.dict"}) {
+        SCOPED_TRACE(dictionary);
+        const std::string text = test::ReadFile(std::string(VYL_FUZZ_DIR) + "/" + dictionary);
+        ASSERT_FALSE(text.empty());
+        for (const std::string& name : names)
+            EXPECT_NE(text.find("\"<" + name + "\"\n"), std::string::npos) << name;
+    }
 }
 
 // Two layers the story left without names or uids, the second zoomed and turned, under a turned
