@@ -69,18 +69,16 @@ bool CheckNumbers(const qrXML& element, std::span<const Number> numbers, std::st
     return true;
 }
 
-constexpr Number kTween[] = {{"start", 1, Number::kFinite, 0.0f},
-                             {"end", 1, Number::kFinite, 0.0f},
-                             {"time", 1, Number::kFinite, 0.0f},
-                             {"counter", 1, Number::kFinite, 0.0f}};
-constexpr Number kPathTween[] = {{"start", 2, Number::kFinite, 0.0f},
-                                 {"end", 2, Number::kFinite, 0.0f},
-                                 {"time", 1, Number::kFinite, 0.0f},
-                                 {"counter", 1, Number::kFinite, 0.0f}};
-constexpr Number kZoomTween[] = {{"start", 1, Number::kAboveZero, 0.0f},
-                                 {"end", 1, Number::kAboveZero, 0.0f},
-                                 {"time", 1, Number::kFinite, 0.0f},
-                                 {"counter", 1, Number::kFinite, 0.0f}};
+// A move from a start to an end over a time.
+constexpr std::array<Number, 4> Tween(int components, Number::Range ends) {
+    return {{{"start", components, ends, 0.0f},
+             {"end", components, ends, 0.0f},
+             {"time", 1, Number::kFinite, 0.0f},
+             {"counter", 1, Number::kFinite, 0.0f}}};
+}
+constexpr std::array<Number, 4> kTween = Tween(1, Number::kFinite);
+constexpr std::array<Number, 4> kPathTween = Tween(2, Number::kFinite);
+constexpr std::array<Number, 4> kZoomTween = Tween(1, Number::kAboveZero);
 constexpr Number kShake[] = {{"magnitude", 1, Number::kFinite, 0.0f},
                              {"time", 1, Number::kFinite, 0.0f},
                              {"counter", 1, Number::kFinite, 0.0f},
@@ -119,17 +117,15 @@ const Move* FindMove(const std::string& key, Kind kind) {
     return nullptr;
 }
 
-constexpr Number kCameraView[] = {{"pan", 2, Number::kFinite, 0.0f},
-                                  {"zoom", 1, Number::kAboveZero, 1.0f},
-                                  {"rotation", 1, Number::kFinite, 0.0f}};
-constexpr Number kLayerView[] = {{"pan", 2, Number::kFinite, 0.0f},
-                                 {"zoom", 1, Number::kAboveZero, 1.0f},
-                                 {"rotation", 1, Number::kFinite, 0.0f},
-                                 {"opacity", 1, Number::kOpacity, 1.0f}};
+// A layer's view; the story's camera's is its first three.
+constexpr Number kView[] = {{"pan", 2, Number::kFinite, 0.0f},
+                            {"zoom", 1, Number::kAboveZero, 1.0f},
+                            {"rotation", 1, Number::kFinite, 0.0f},
+                            {"opacity", 1, Number::kOpacity, 1.0f}};
 
 std::span<const Number> ViewNumbers(Kind kind) {
-    if (kind == Kind::kCamera) return kCameraView;
-    return kLayerView;
+    const std::span<const Number> numbers(kView);
+    return kind == Kind::kCamera ? numbers.first(3) : numbers;
 }
 
 // Every number of the view and of each of its moves in range; else false and `why`. Children

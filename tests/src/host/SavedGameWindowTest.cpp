@@ -187,14 +187,65 @@ TEST(SavedGameWindow, AltSWritesANewSaveAndAltLLoadsItBack) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
-// What the sample story's stage shows where Mira stands, above the dialogue box, zoomed or not:
-// a grid of the window's pixels.
-std::vector<std::uint32_t> Stage(unsigned long window) {
+// The reader of the sample story in the window: "Start" on the title screen, then clicks a
+// second apart in the dialogue box, or on the first choice of a menu that is open.
+class SampleReader {
+public:
+    explicit SampleReader(PlayerWindow& player) : player_(player) {}
+    // Until the title screen has closed.
+    bool Start() {
+        vylStoryManager& story = player_.frame->Application().GetStoryManager();
+        if (!PumpUntil([&] { return story.GetCurrentScreen() != nullptr; })) return false;
+        for (int tries = 0; story.GetCurrentScreen() && tries < 60; ++tries) {
+            simulator.MouseMove(player_.OnCanvas(400, 288));
+            simulator.MouseClick();
+            PumpUntil([&] { return story.GetCurrentScreen() == nullptr; }, 1);
+        }
+        return story.GetCurrentScreen() == nullptr;
+    }
+    // Reads on until `reached`; the pointer is left in the dialogue box.
+    bool ReadUntil(const std::function<bool()>& reached) {
+        for (int clicks = 0; !reached() && clicks < 80; ++clicks) {
+            const bool choosing = vylChoiceMenuManager::Instance()->GetOpenMenu() != nullptr;
+            simulator.MouseMove(player_.OnCanvas(400, choosing ? 267 : 520));
+            simulator.MouseClick();
+            PumpUntil(reached, 1);
+        }
+        simulator.MouseMove(player_.OnCanvas(400, 520));
+        return reached();
+    }
+    // Alt+S, then " Save " on the new-save line: true once the first slot's file is written.
+    bool SaveGame() {
+        DialogWatch<SaveGameDialog> save(
+            [](SaveGameDialog& dialog) { Press(dialog, GameStateDialog::kActionButton); });
+        simulator.Char('s', wxMOD_ALT);
+        return PumpUntil([&] { return save.done && std::filesystem::exists("Save/Save1.sav"); });
+    }
+    // Alt+L, then " Load " on the save listed first.
+    bool LoadGame() {
+        DialogWatch<LoadGameDialog> load(
+            [](LoadGameDialog& dialog) { Press(dialog, GameStateDialog::kActionButton); });
+        simulator.Char('l', wxMOD_ALT);
+        return PumpUntil([&] { return load.done; });
+    }
+
+private:
+    PlayerWindow& player_;
+    wxUIActionSimulator simulator;
+};
+
+// The window's pixels on a grid from (left, top) to (right, bottom), `step` apart.
+std::vector<std::uint32_t> Grid(unsigned long window, int left, int top, int right, int bottom, wxSize step) {
     std::vector<std::uint32_t> pixels;
-    for (int y = 180; y <= 430; y += 50)
-        for (int x = 350; x <= 700; x += 50)
+    for (int y = top; y <= bottom; y += step.y)
+        for (int x = left; x <= right; x += step.x)
             pixels.push_back(PixelOf(window, x, y));
     return pixels;
+}
+
+// What the sample story's stage shows where Mira stands, above the dialogue box, zoomed or not.
+std::vector<std::uint32_t> Stage(unsigned long window) {
+    return Grid(window, 350, 180, 700, 430, wxSize(50, 50));
 }
 
 // How many of the points show the same colour in both.
@@ -226,43 +277,21 @@ TEST(SavedGameWindow, TheSampleStorysCloseUpComesBackWithItsSave) {
     const auto atRest = [&] {
         return std::abs(zoom("Landscape") - 1.0f) < 1e-3f && std::abs(zoom("Characters") - 1.0f) < 1e-3f;
     };
-    wxUIActionSimulator simulator;
-    // "Start" on the title screen, until it has closed.
-    ASSERT_TRUE(PumpUntil([&] { return story.GetCurrentScreen() != nullptr; }));
-    for (int tries = 0; story.GetCurrentScreen() && tries < 60; ++tries) {
-        simulator.MouseMove(player.OnCanvas(400, 288));
-        simulator.MouseClick();
-        PumpUntil([&] { return story.GetCurrentScreen() == nullptr; }, 1);
-    }
-    ASSERT_EQ(story.GetCurrentScreen(), nullptr);
-    // Clicks in the dialogue box, a second apart, until `reached`.
-    simulator.MouseMove(player.OnCanvas(400, 520));
-    const auto readUntil = [&](const std::function<bool()>& reached) {
-        for (int clicks = 0; !reached() && clicks < 60; ++clicks) {
-            simulator.MouseClick();
-            PumpUntil(reached, 1);
-        }
-        return reached();
-    };
-    ASSERT_TRUE(readUntil(closeUp));
+    SampleReader reader(player);
+    ASSERT_TRUE(reader.Start());
+    ASSERT_TRUE(reader.ReadUntil(closeUp));
     // The close-up has come to rest, and Mira speaks under it.
     PumpUntil([] { return false; }, 2);
     const std::vector<std::uint32_t> saved = Stage(player.window);
 
-    DialogWatch<SaveGameDialog> save(
-        [](SaveGameDialog& dialog) { Press(dialog, GameStateDialog::kActionButton); });
-    simulator.Char('s', wxMOD_ALT);
-    ASSERT_TRUE(PumpUntil([&] { return save.done && std::filesystem::exists("Save/Save1.sav"); }));
-    ASSERT_TRUE(readUntil(atRest));
+    ASSERT_TRUE(reader.SaveGame());
+    ASSERT_TRUE(reader.ReadUntil(atRest));
     PumpUntil([] { return false; }, 2);
     const std::vector<std::uint32_t> rest = Stage(player.window);
     const int points = static_cast<int>(saved.size());
     ASSERT_LE(Alike(saved, rest), points * 3 / 4) << "the close-up and the view at rest look alike";
 
-    DialogWatch<LoadGameDialog> load(
-        [](LoadGameDialog& dialog) { Press(dialog, GameStateDialog::kActionButton); });
-    simulator.Char('l', wxMOD_ALT);
-    ASSERT_TRUE(PumpUntil([&] { return load.done; }));
+    ASSERT_TRUE(reader.LoadGame());
     EXPECT_TRUE(PumpUntil(closeUp, 10));
     // The picture of the stage before the load fades out over a second.
     PumpUntil([] { return false; }, 2);
@@ -272,14 +301,9 @@ TEST(SavedGameWindow, TheSampleStorysCloseUpComesBackWithItsSave) {
     EXPECT_TRUE(player.boxes.empty()) << player.boxes.front();
 }
 
-// Where the sample story's purse stands on "The lantern", over the hills: a grid of the window's
-// pixels.
+// Where the sample story's purse stands on "The lantern", over the hills.
 std::vector<std::uint32_t> PursePanel(unsigned long window) {
-    std::vector<std::uint32_t> pixels;
-    for (int y = 20; y <= 56; y += 12)
-        for (int x = 30; x <= 210; x += 30)
-            pixels.push_back(PixelOf(window, x, y));
-    return pixels;
+    return Grid(window, 30, 20, 210, 56, wxSize(30, 12));
 }
 
 // "The lantern" hides its "Purse" layer as it starts and shows it once Mira finds the coins. A
@@ -300,44 +324,22 @@ TEST(SavedGameWindow, TheSampleStorysPurseHiddenWhenSavedStaysHiddenWhenLoaded) 
     };
     const auto hidden = [&] { return purse() && !purse()->IsVisible(); };
     const auto shown = [&] { return purse() && purse()->IsVisible() && purse()->GetOpacity() >= 1.0f; };
-    wxUIActionSimulator simulator;
-    ASSERT_TRUE(PumpUntil([&] { return story.GetCurrentScreen() != nullptr; }));
-    for (int tries = 0; story.GetCurrentScreen() && tries < 60; ++tries) {
-        simulator.MouseMove(player.OnCanvas(400, 288));
-        simulator.MouseClick();
-        PumpUntil([&] { return story.GetCurrentScreen() == nullptr; }, 1);
-    }
-    ASSERT_EQ(story.GetCurrentScreen(), nullptr);
-    // Clicks a second apart in the dialogue box, or on the fork's first choice, until `reached`.
-    const auto readUntil = [&](const std::function<bool()>& reached) {
-        for (int clicks = 0; !reached() && clicks < 80; ++clicks) {
-            const bool choosing = vylChoiceMenuManager::Instance()->GetOpenMenu() != nullptr;
-            simulator.MouseMove(player.OnCanvas(400, choosing ? 267 : 520));
-            simulator.MouseClick();
-            PumpUntil(reached, 1);
-        }
-        return reached();
-    };
-    ASSERT_TRUE(readUntil(hidden));
+    SampleReader reader(player);
+    ASSERT_TRUE(reader.Start());
+    ASSERT_TRUE(reader.ReadUntil(hidden));
     // Mira has walked up and speaks; the hills have darkened.
     PumpUntil([] { return false; }, 4);
     ASSERT_TRUE(hidden());
     const std::vector<std::uint32_t> saved = PursePanel(player.window);
 
-    DialogWatch<SaveGameDialog> save(
-        [](SaveGameDialog& dialog) { Press(dialog, GameStateDialog::kActionButton); });
-    simulator.Char('s', wxMOD_ALT);
-    ASSERT_TRUE(PumpUntil([&] { return save.done && std::filesystem::exists("Save/Save1.sav"); }));
-    ASSERT_TRUE(readUntil(shown));
+    ASSERT_TRUE(reader.SaveGame());
+    ASSERT_TRUE(reader.ReadUntil(shown));
     PumpUntil([] { return false; }, 1);
     const std::vector<std::uint32_t> withPurse = PursePanel(player.window);
     const int points = static_cast<int>(saved.size());
     ASSERT_LE(Alike(saved, withPurse), points / 2) << "the purse does not show";
 
-    DialogWatch<LoadGameDialog> load(
-        [](LoadGameDialog& dialog) { Press(dialog, GameStateDialog::kActionButton); });
-    simulator.Char('l', wxMOD_ALT);
-    ASSERT_TRUE(PumpUntil([&] { return load.done; }));
+    ASSERT_TRUE(reader.LoadGame());
     // The picture of the stage before the load fades out over a second.
     PumpUntil([] { return false; }, 2);
     EXPECT_TRUE(hidden());
