@@ -279,7 +279,7 @@ TEST_F(SavedViewTest, NoSaveWritesACameraALoadWouldRefuse) {
     EXPECT_FLOAT_EQ(Layer(1).GetScale(), 1.5f);
 }
 
-// The fuzzers of saves and of scenes reach every reader that makes something by name: their
+// The fuzzers of saves, scenes and stories reach every reader that makes something by name: their
 // dictionaries hold, as an element, every key the modifier factory (traits among them) and the
 // object type registry know, and the moves the player writes that the factory does not make.
 TEST_F(SavedViewTest, TheFuzzersKnowEveryNameAReaderMakesSomethingOf) {
@@ -291,7 +291,7 @@ TEST_F(SavedViewTest, TheFuzzersKnowEveryNameAReaderMakesSomethingOf) {
         names.push_back(written);
     ASSERT_NE(std::find(names.begin(), names.end(), "Portrait"), names.end());
     ASSERT_NE(std::find(names.begin(), names.end(), "Hotspot"), names.end());
-    for (const char* dictionary : {"saves.dict", "scene.dict"}) {
+    for (const char* dictionary : {"saves.dict", "scene.dict", "story.dict"}) {
         SCOPED_TRACE(dictionary);
         const std::string text = test::ReadFile(std::string(VYL_FUZZ_DIR) + "/" + dictionary);
         ASSERT_FALSE(text.empty());
