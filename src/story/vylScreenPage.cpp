@@ -7,7 +7,6 @@
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModAlpha.h"
-#include "scene/modifiers/qrObjectModDestroy.h"
 #include "scene/modifiers/qrObjectModPointToPoint.h"
 #include "scene/modifiers/qrObjectModScale.h"
 #include "scene/properties/qrPropEnum.h"
@@ -15,6 +14,7 @@
 #include "scene/qrObject.h"
 #include "script/vylScriptEventId.h"
 #include "story/vylProjectManager.h"
+#include "story/vylScreenFadeEnd.h"
 
 namespace {
 
@@ -156,7 +156,7 @@ void vylScreenPage::PlayLeaveTransition(qrObject* root) {
     float scale = 1.0f;
     if (ZoomScale(transition_, scale))
         root->AddModifier(new qrObjectModScale(1.0f, scale, time, false), false, true);
-    root->AddModifier(new qrObjectModDestroy(time), false, true);
+    root->AddModifier(new vylScreenFadeEnd(time), false, true);
 }
 
 void vylScreenPage::BuildPropertySheet(qrPropertySheet* sheet) {

@@ -304,4 +304,31 @@ TEST_F(StageReachTest, AMenuTheArchiveGivesADestroyStaysOpenUntilItsPageGoes) {
     EXPECT_TRUE(app->GetStoryPlayer().IsRunning());
 }
 
+// A closed screen's container that a script kept, given a Destroy while the screen fades out: it
+// goes by the end of the fade (a second) whatever the time asked, sooner when the script asks
+// sooner, and what stood in it with it.
+TEST_F(StageReachTest, AClosedScreenGoesByTheEndOfItsFadeWhateverDestroyAScriptGivesIt) {
+    const struct {
+        const char* time;
+        int standing; // frames after the Destroy that it still stands
+        int gone;     // frames after the Destroy by which it is gone
+    } cases[] = {{"100", 50, 60}, {"1", 50, 60}, {"0.3", 12, 22}, {"0", 0, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("Destroy(") + c.time + ")");
+        Play();
+        Step("Novel.OpenScreen('F');");
+        Step("@reached = Scene.GetObject('f0').parent;");
+        const qrWeakRef<qrObject> container(Story().OnStage().GetTopScreen()->root);
+        Step("Novel.CloseScreen();");
+        ASSERT_TRUE(Stands("f0"));
+        Step(std::string("reached.Destroy(") + c.time + ");");
+        Frames(c.standing);
+        EXPECT_EQ(container.Get() != nullptr, c.standing > 0);
+        Frames(c.gone - c.standing);
+        EXPECT_EQ(container.Get(), nullptr);
+        EXPECT_FALSE(Stands("f0"));
+        EXPECT_TRUE(app->GetStoryPlayer().IsRunning());
+    }
+}
+
 } // namespace
