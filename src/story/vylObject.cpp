@@ -176,12 +176,7 @@ qrObject* vylObject::CreateInstance(bool replace) {
         return nullptr;
     }
     if (!replace) return object;
-    if (live_) {
-        if (qrObject* parent = live_->GetParent())
-            parent->RemoveChild(live_.Get(), true);
-        else
-            delete live_.Get();
-    }
+    DeleteLive();
     live_ = object;
     mouse_.SetTarget(object);
     ReleaseHandle();
@@ -227,15 +222,22 @@ ASObject* vylObject::AttachInstance(qrObject* object, bool destroyOld) {
     return handle_;
 }
 
+// A live object its holder keeps where it stands (pinned) is refused by its parent, with a line:
+// it stays there, its holder's to take away, and the story object only lets go of it.
+void vylObject::DeleteLive() {
+    qrObject* const live = live_.Get();
+    live_ = nullptr;
+    if (!live) return;
+    if (qrObject* parent = live->GetParent()) {
+        parent->RemoveChild(live, true);
+        return;
+    }
+    if (!live->IsPinned()) delete live;
+}
+
 void vylObject::DestroyInstance() {
     links_.clear();
-    if (live_) {
-        if (qrObject* parent = live_->GetParent())
-            parent->RemoveChild(live_.Get(), true);
-        else
-            delete live_.Get();
-        live_ = nullptr;
-    }
+    DeleteLive();
     name_.clear();
     ReleaseHandle();
     mouse_.SetTarget(nullptr);
@@ -255,20 +257,26 @@ bool vylObject::RestoreFromElement(qrXML* element) {
     }
     // The old live object goes before its replacement is built, which takes the room it held
     // (what its texts laid out) instead of being weighed beside it; a stand-in keeps its place.
-    auto* place = new qrObject();
+    auto place = std::make_unique<qrObject>();
     place->SetBehindParent(live_->IsBehindParent());
-    delete parent->ReplaceChild(live_.Get(), place);
+    // Refused, with a line, for one its holder keeps where it stands: it stays, and stays ours.
+    qrObject* const old = parent->ReplaceChild(live_.Get(), place.get());
+    if (!old) return false;
+    delete old;
+    qrObject* const standIn = place.release();
     live_ = nullptr;
     mouse_.SetTarget(nullptr);
-    qrObject* replacement = CreateInstance(false);
+    std::unique_ptr<qrObject> replacement(CreateInstance(false));
     if (!replacement) {
-        parent->RemoveChild(place, true);
+        parent->RemoveChild(standIn, true);
         // Left out for its texts, it is restored without a live object.
         return leftOut_;
     }
-    delete parent->ReplaceChild(place, replacement);
-    live_ = replacement;
-    mouse_.SetTarget(replacement);
+    // Nobody pins the stand-in: only a stand-in gone from the parent meanwhile is not replaced.
+    const std::unique_ptr<qrObject> replaced(parent->ReplaceChild(standIn, replacement.get()));
+    if (!replaced) return false;
+    live_ = replacement.release();
+    mouse_.SetTarget(live_.Get());
     BindScripts();
     return true;
 }

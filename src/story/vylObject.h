@@ -109,7 +109,8 @@ public:
     // The saved-game restore of an object that exists: its definition, name and uid from the
     // element, and a new live object in the old one's place in the tree, built once the old one
     // is gone (it takes the room the old one held). False when the element's type builds no
-    // object or the old one stands in no tree (the old one then stays, forgotten here). One left
+    // object or the old one stands in no tree (the old one then stays, forgotten here), and when
+    // its holder keeps the old one where it stands (it stays, still the live object). One left
     // out for its texts is restored without a live object.
     bool RestoreFromElement(qrXML* element);
 
@@ -205,6 +206,8 @@ public:
     std::size_t GetVariableLinkCount() const { return links_.size(); }
 
 private:
+    // The live object out of its parent and deleted, and forgotten.
+    void DeleteLive();
     // The handlers and the events bound by them, or by the object's name. Most objects of a page
     // have neither: an object makes these only when a handler is set or an event binds.
     struct Scripts {

@@ -354,6 +354,33 @@ TEST_F(ObjectTest, RestoringReplacesTheLiveObjectInItsPlace) {
     EXPECT_FALSE(door->RestoreFromElement(nullptr));
 }
 
+// A live object its holder keeps where it stands (pinned), which no story object's live object is
+// in play: a restore is refused and leaves it there, still the story object's, with no stand-in
+// left over (run alone, the leak check finds none); a new live object and the object's
+// destruction let go of it, standing where it stood.
+TEST_F(ObjectTest, ALiveObjectItsHolderKeepsStaysWhereItStands) {
+    auto door = Make(R"(<Group name="Door" uid="5" size="1,1"/>)");
+    qrObject parent;
+    qrObject* held = parent.AddChild(door->CreateInstance(true));
+    held->SetPinned(true);
+
+    qrXML saved = Parse(R"(<Group name="Door" uid="5" size="30,40"/>)");
+    EXPECT_FALSE(door->RestoreFromElement(&saved));
+    EXPECT_EQ(door->GetInstance(), held);
+    ASSERT_EQ(parent.GetChildCount(), 1u);
+    EXPECT_EQ(parent.GetChild(0), held);
+    EXPECT_EQ(held->GetParent(), &parent);
+
+    qrObject* built = parent.AddChild(door->CreateInstance(true));
+    EXPECT_EQ(door->GetInstance(), built);
+    EXPECT_EQ(held->GetParent(), &parent);
+    built->SetPinned(true);
+    door->DestroyInstance();
+    EXPECT_EQ(door->GetInstance(), nullptr);
+    EXPECT_EQ(parent.GetChildCount(), 2u);
+    EXPECT_EQ(built->GetParent(), &parent);
+}
+
 TEST_F(ObjectTest, TheFactoryBuildsRegisteredTypesOnly) {
     vylObjectFactory* factory = vylObjectFactory::Instance();
     qrXML unknown = Parse(R"(<Nothing name="x"/>)");
