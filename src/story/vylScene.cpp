@@ -112,7 +112,7 @@ void vylScene::Clear() {
 
 void vylScene::AppendLayer(vylSceneLayer* layer) {
     if (!layer) return;
-    LayerSlot slot{layer, nullptr};
+    LayerSlot slot{layer, nullptr, layers_.size()};
     if (!layer->IsShared()) slot.owned.reset(layer);
     layers_.push_back(std::move(slot));
 }
@@ -227,9 +227,12 @@ bool vylScene::LoadState(qrXML* cursor) {
     bool restored = true;
     std::size_t used = CountedObjects();
     std::size_t leftOut = 0;
+    // The order the layers were drawn in when the game was saved: a script may have changed it.
+    std::vector<vylSceneLayer*> saved;
     do {
         vylSceneLayer* target = FindSavedLayer(cursor->ReadInt("uid", 0), cursor->ReadString("name", ""),
                                                cursor->ReadInt("place", 0));
+        if (target && std::find(saved.begin(), saved.end(), target) == saved.end()) saved.push_back(target);
         unsigned position = 0;
         if (!cursor->EnterFirstChild()) continue;
         do {
@@ -261,6 +264,7 @@ bool vylScene::LoadState(qrXML* cursor) {
         cursor->LeaveChild();
     } while (cursor->NextSibling("Layer"));
     cursor->LeaveChild();
+    ArrangeLayers(saved);
     if (leftOut > 0)
         qrDebug::Instance()->Warning(
             "Scene: the saved game holds more objects than a scene may (%zu): %zu of its "
@@ -288,22 +292,31 @@ vylSceneLayer* vylScene::GetLayerByUID(std::int32_t uid) const {
 }
 
 vylSceneLayer* vylScene::FindSavedLayer(std::int32_t uid, const std::string& name, int place) const {
-    if (vylSceneLayer* layer = GetLayerByUID(uid)) return layer;
-    int namesakes = 0;
+    vylSceneLayer* byUid = nullptr;
+    int sharing = 0;
     for (const LayerSlot& slot : layers_) {
-        if (slot.layer->GetName() != name) continue;
-        if (namesakes++ == place) return slot.layer;
+        if (slot.layer->GetUID() != uid) continue;
+        if (!byUid) byUid = slot.layer;
+        ++sharing;
     }
-    return nullptr;
+    if (sharing == 1) return byUid;
+    vylSceneLayer* namesake = nullptr;
+    for (const LayerSlot& slot : layers_) {
+        if (slot.layer->GetName() != name || GetPlaceAmongNamesakes(slot.layer) != place) continue;
+        namesake = slot.layer;
+        break;
+    }
+    if (sharing == 0 || (namesake && namesake->GetUID() == uid)) return namesake;
+    return byUid;
 }
 
 int vylScene::GetPlaceAmongNamesakes(const vylSceneLayer* layer) const {
-    int place = 0;
-    for (const LayerSlot& slot : layers_) {
-        if (slot.layer == layer) return place;
-        if (layer && slot.layer->GetName() == layer->GetName()) ++place;
-    }
-    return -1;
+    const auto found = std::find_if(layers_.begin(), layers_.end(),
+                                    [layer](const LayerSlot& slot) { return slot.layer == layer; });
+    if (found == layers_.end()) return -1;
+    return static_cast<int>(std::count_if(layers_.begin(), layers_.end(), [&found](const LayerSlot& slot) {
+        return slot.read < found->read && slot.layer->GetName() == found->layer->GetName();
+    }));
 }
 
 int vylScene::GetLayerOrder(const vylSceneLayer* layer) const {
@@ -324,6 +337,43 @@ void vylScene::OrderLayer(vylSceneLayer* layer, unsigned index) {
     layers_.erase(layers_.begin() + current);
     const std::size_t position = std::min<std::size_t>(index, layers_.size());
     layers_.insert(layers_.begin() + static_cast<std::ptrdiff_t>(position), std::move(slot));
+    PlaceLayerRoots();
+}
+
+void vylScene::ArrangeLayers(const std::vector<vylSceneLayer*>& order) {
+    std::vector<std::size_t> now;
+    for (const vylSceneLayer* layer : order)
+        now.push_back(static_cast<std::size_t>(GetLayerOrder(layer)));
+    std::vector<std::size_t> places = now;
+    std::sort(places.begin(), places.end());
+    if (places == now) return;
+    std::vector<LayerSlot> taken;
+    for (const std::size_t at : now)
+        taken.push_back(std::move(layers_[at]));
+    for (std::size_t i = 0; i < places.size(); ++i)
+        layers_[places[i]] = std::move(taken[i]);
+    PlaceLayerRoots();
+}
+
+// Taken out and put back one at a time, from the place the first of them holds: the stage puts
+// them there together, the screens' container after them.
+void vylScene::PlaceLayerRoots() {
+    if (!root_) return;
+    std::vector<qrObject*> roots;
+    for (const LayerSlot& slot : layers_)
+        if (qrObject* container = slot.layer->GetRoot(); container && container->GetParent() == root_)
+            roots.push_back(container);
+    const std::vector<qrObject*>& children = root_->GetChildren();
+    std::size_t first = children.size();
+    for (const qrObject* container : roots)
+        first = std::min<std::size_t>(first, std::find(children.begin(), children.end(), container) -
+                                                 children.begin());
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        const std::size_t at = first + i;
+        if (at < children.size() && children[at] == roots[i]) continue;
+        root_->RemoveChild(roots[i], false);
+        root_->InsertChild(roots[i], static_cast<unsigned>(at));
+    }
 }
 
 vylSceneLayer* vylScene::GetDefaultLayer() {

@@ -58,7 +58,8 @@ public:
     // bound are left out, the log naming the page. False only for null (after clearing).
     bool Load(qrXML* cursor, std::uint32_t uidSeed = 0, const std::string& pageName = {});
     bool Save(qrXML* cursor) const;
-    // The saved-game form: every layer with its live objects' state; and its restore, false
+    // The saved-game form: every layer with its live objects' state, in drawing order; and its
+    // restore (the layers it finds take the order they were saved in), false
     // when an object could not be rebuilt from its saved state (it is left without a live
     // object). An object whose saved state would take the scene past the bound is not
     // restored: one the scene holds stays as it is, a new one is not made. CheckState says
@@ -78,14 +79,18 @@ public:
     vylSceneLayer* GetLayerByIndex(unsigned index) const;
     vylSceneLayer* GetLayer(const std::string& name) const;
     vylSceneLayer* GetLayerByUID(std::int32_t uid) const;
-    // The layer a saved game names: the one of that uid, else the `place`-th (0 the first) of the
-    // layers of that name, since layers a story gives no uid draw new ones each run. Null when
-    // there is none (a negative place names none).
+    // The layer a saved game names: the one layer of that uid; else the `place`-th (0 the first)
+    // of the layers of that name, since layers a story gives no uid draw new ones each run, and
+    // layers the story gave one uid (a layer copied whole) share it. Where several share the uid
+    // and that layer holds another, the first of the uid. Null when there is none (a negative
+    // place names none).
     vylSceneLayer* FindSavedLayer(std::int32_t uid, const std::string& name, int place) const;
-    // The layer's place among the scene's layers of its name, as FindSavedLayer takes it.
+    // The layer's place among the scene's layers of its name, counted in the order the page
+    // reads them, which a script's reordering leaves as it was; -1 for a layer not in the scene.
     int GetPlaceAmongNamesakes(const vylSceneLayer* layer) const;
     int GetLayerOrder(const vylSceneLayer* layer) const;
     int GetLayerOrderByName(const std::string& name) const;
+    // In drawing order: on stage, the layers' containers move with it.
     void OrderLayer(vylSceneLayer* layer, unsigned index);
     // The cached default layer when unlocked, else the topmost unlocked layer; null when none.
     vylSceneLayer* GetDefaultLayer();
@@ -158,9 +163,15 @@ private:
     struct LayerSlot {
         vylSceneLayer* layer;
         std::unique_ptr<vylSceneLayer> owned; // empty for a shared layer
+        std::size_t read;                     // the layers before it when the page read it
     };
     template <class Visit>
     void ForEachObject(Visit visit) const;
+    // The layers given, each of the scene once, take the places in drawing order that they hold
+    // together, in the order given; the others stay where they are.
+    void ArrangeLayers(const std::vector<vylSceneLayer*>& order);
+    // On stage, the layers' containers follow the layers' order from where the first stands.
+    void PlaceLayerRoots();
     // Whether a live object added to the layer is shown: the scene was built into one
     // container, or the layer has its container on the stage.
     bool Shows(const vylSceneLayer& layer) const;

@@ -24,8 +24,7 @@ using Kind = vylSavedView::Kind;
 struct Number {
     enum Range {
         kFinite,
-        kAboveZero, // a zoom, and what a scale move gives one
-        kOpacity,   // 0..1
+        kNotZero, // a zoom: the engine holds no zoom of 0
     };
     const char* name;
     int components;
@@ -35,17 +34,14 @@ struct Number {
 
 bool InRange(float value, Number::Range range) {
     if (!std::isfinite(value)) return false;
-    if (range == Number::kAboveZero) return value > 0.0f;
-    if (range == Number::kOpacity) return value >= 0.0f && value <= 1.0f;
+    if (range == Number::kNotZero) return value != 0.0f;
     return true;
 }
 
 const char* RangeText(Number::Range range) {
     switch (range) {
-    case Number::kAboveZero:
-        return "a number above 0";
-    case Number::kOpacity:
-        return "a number from 0 to 1";
+    case Number::kNotZero:
+        return "a finite number other than 0";
     case Number::kFinite:
         break;
     }
@@ -69,16 +65,16 @@ bool CheckNumbers(const qrXML& element, std::span<const Number> numbers, std::st
     return true;
 }
 
-// A move from a start to an end over a time.
-constexpr std::array<Number, 4> Tween(int components, Number::Range ends) {
-    return {{{"start", components, ends, 0.0f},
-             {"end", components, ends, 0.0f},
+// A move from a start to an end over a time. A scale move's ends may be 0 or below: the engine
+// gives a zoom of 0 a stand-in, and a zoom below 0 turns the view half round.
+constexpr std::array<Number, 4> Tween(int components) {
+    return {{{"start", components, Number::kFinite, 0.0f},
+             {"end", components, Number::kFinite, 0.0f},
              {"time", 1, Number::kFinite, 0.0f},
              {"counter", 1, Number::kFinite, 0.0f}}};
 }
-constexpr std::array<Number, 4> kTween = Tween(1, Number::kFinite);
-constexpr std::array<Number, 4> kPathTween = Tween(2, Number::kFinite);
-constexpr std::array<Number, 4> kZoomTween = Tween(1, Number::kAboveZero);
+constexpr std::array<Number, 4> kTween = Tween(1);
+constexpr std::array<Number, 4> kPathTween = Tween(2);
 constexpr Number kShake[] = {{"magnitude", 1, Number::kFinite, 0.0f},
                              {"time", 1, Number::kFinite, 0.0f},
                              {"counter", 1, Number::kFinite, 0.0f},
@@ -103,7 +99,7 @@ std::unique_ptr<qrObjectModifier> Make() {
 const std::array<Move, 5>& Moves() {
     static const std::array<Move, 5> moves{{
         {qrObjectModPointToPoint::kKey, true, true, Make<qrObjectModPointToPoint>, kPathTween},
-        {qrObjectModScale::kKey, true, true, Make<qrObjectModScale>, kZoomTween},
+        {qrObjectModScale::kKey, true, true, Make<qrObjectModScale>, kTween},
         {qrObjectModRotate::kKey, true, true, Make<qrObjectModRotate>, kTween},
         {qrObjectModShake::kKey, true, false, Make<qrObjectModShake>, kShake},
         {qrObjectModAlpha::kKey, false, true, Make<qrObjectModAlpha>, kTween},
@@ -118,10 +114,21 @@ const Move* FindMove(const std::string& key, Kind kind) {
 }
 
 // A layer's view; the story's camera's is its first three.
-constexpr Number kView[] = {{"pan", 2, Number::kFinite, 0.0f},
-                            {"zoom", 1, Number::kAboveZero, 1.0f},
-                            {"rotation", 1, Number::kFinite, 0.0f},
-                            {"opacity", 1, Number::kOpacity, 1.0f}};
+constexpr Number kPan{"pan", 2, Number::kFinite, 0.0f};
+constexpr Number kZoom{"zoom", 1, Number::kNotZero, 1.0f};
+constexpr Number kTurn{"rotation", 1, Number::kFinite, 0.0f};
+// An opacity as a script leaves it, below 0 or past 1 too: the colour is packed as it stands, so
+// that is how the view draws.
+constexpr Number kOpacity{"opacity", 1, Number::kFinite, 1.0f};
+constexpr Number kView[] = {kPan, kZoom, kTurn, kOpacity};
+
+// Where the stage puts the view when it builds it: the camera and each layer's container stand at
+// the middle of what holds them.
+qrVector2 RestingPan(const qrObject& view) {
+    const qrObject* parent = view.GetParent();
+    if (!parent) return {0.0f, 0.0f};
+    return {parent->GetSize().x / 2.0f, parent->GetSize().y / 2.0f};
+}
 
 std::span<const Number> ViewNumbers(Kind kind) {
     const std::span<const Number> numbers(kView);
@@ -146,24 +153,39 @@ bool Admits(qrXML& element, Kind kind, std::string& why) {
 
 } // namespace
 
-bool vylSavedView::Write(qrXML& element, const qrObject& view, Kind kind, const std::string& what) {
-    element.WriteVector2("pan", view.GetPosition());
-    element.WriteFloat("zoom", view.GetScale());
-    element.WriteFloat("rotation", view.GetRotation());
+void vylSavedView::Write(qrXML& element, const qrObject& view, Kind kind, const std::string& what) {
+    std::string atRest;
+    const auto settle = [&atRest](float value, const Number& number, float rest) {
+        if (InRange(value, number.range)) return value;
+        if (atRest.find(number.name) == std::string::npos)
+            atRest += std::string(atRest.empty() ? "\"" : ", \"") + number.name + "\"";
+        return rest;
+    };
+    const qrVector2 pan = view.GetPosition();
+    const qrVector2 rest = RestingPan(view);
+    element.WriteVector2("pan", {settle(pan.x, kPan, rest.x), settle(pan.y, kPan, rest.y)});
+    element.WriteFloat("zoom", settle(view.GetScale(), kZoom, 1.0f));
+    element.WriteFloat("rotation", settle(view.GetRotation(), kTurn, 0.0f));
     if (kind == Kind::kLayer) {
         element.WriteBool("visible", view.IsVisible());
-        element.WriteFloat("opacity", view.GetOpacity());
+        element.WriteFloat("opacity", settle(view.GetOpacity(), kOpacity, 1.0f));
     }
+    if (!atRest.empty())
+        qrDebug::Instance()->Warning("%s is saved with its %s at rest: not a number a load takes back",
+                                     what.c_str(), atRest.c_str());
     for (const auto& modifier : view.GetModifiers()) {
-        if (!FindMove(modifier->GetTypeKey(), kind)) continue;
-        element.AddChild(modifier->GetTypeKey());
-        modifier->Save(&element, qrObject::kSaveGame);
-        element.LeaveChild();
+        const Move* move = FindMove(modifier->GetTypeKey(), kind);
+        if (!move) continue;
+        qrXML written(move->key);
+        modifier->Save(&written, qrObject::kSaveGame);
+        std::string why;
+        if (CheckNumbers(written, move->numbers, why)) {
+            element.InsertCopy(written, false);
+            continue;
+        }
+        qrDebug::Instance()->Warning("%s is saved without its move \"%s\": %s", what.c_str(),
+                                     move->key.c_str(), why.c_str());
     }
-    std::string why;
-    if (Admits(element, kind, why)) return true;
-    qrDebug::Instance()->Warning("%s is not saved: %s; a load puts it at rest", what.c_str(), why.c_str());
-    return false;
 }
 
 bool vylSavedView::Restore(qrXML& element, qrObject& view, Kind kind, const std::string& what) {
@@ -177,7 +199,11 @@ bool vylSavedView::Restore(qrXML& element, qrObject& view, Kind kind, const std:
     view.SetRotation(element.ReadFloat("rotation", 0.0f));
     if (kind == Kind::kLayer) {
         if (element.HasAttribute("visible")) view.SetVisible(element.ReadBool("visible", true));
-        if (element.HasAttribute("opacity")) view.SetOpacity(element.ReadFloat("opacity", 1.0f));
+        if (element.HasAttribute("opacity")) {
+            qrColor color = view.GetColor();
+            color.a = element.ReadFloat("opacity", 1.0f);
+            view.SetColor(color);
+        }
     }
     if (!element.EnterFirstChild()) return true;
     do {

@@ -71,13 +71,12 @@ vylStoryHost* PlayingStory() {
 
 // The story's camera and each staged layer's, each in an element of its own. A layer's stands
 // beside "Camera": a reader that knows no layer's camera takes every child of "Camera" for one of
-// its moves. One that a load would refuse (a script gave it a number that is none) is left out,
-// so the load puts it at rest.
+// its moves.
 void WriteCameras(qrXML& index, const qrObject* camera, const vylScene& scene) {
     if (camera) {
         qrXML element("Camera");
-        if (vylSavedView::Write(element, *camera, vylSavedView::Kind::kCamera, "The camera"))
-            index.InsertCopy(element, false);
+        vylSavedView::Write(element, *camera, vylSavedView::Kind::kCamera, "The camera");
+        index.InsertCopy(element, false);
     }
     for (unsigned i = 0; const vylSceneLayer* layer = scene.GetLayerByIndex(i); ++i) {
         const qrObject* root = layer->GetRoot();
@@ -86,9 +85,9 @@ void WriteCameras(qrXML& index, const qrObject* camera, const vylScene& scene) {
         element.WriteString("name", layer->GetName());
         element.WriteInt("uid", layer->GetUID());
         element.WriteInt("place", scene.GetPlaceAmongNamesakes(layer));
-        if (vylSavedView::Write(element, *root, vylSavedView::Kind::kLayer,
-                                "The camera of the layer \"" + layer->GetName() + "\""))
-            index.InsertCopy(element, false);
+        vylSavedView::Write(element, *root, vylSavedView::Kind::kLayer,
+                            "The camera of the layer \"" + layer->GetName() + "\"");
+        index.InsertCopy(element, false);
     }
 }
 

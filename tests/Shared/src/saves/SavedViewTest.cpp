@@ -16,13 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "GraphicsFixture.h"
 #include "PlayedStoryFixture.h"
 #include "StoryTestSupport.h"
 #include "TestSupport.h"
 #include "core/qrWeakRef.h"
 #include "core/qrXML.h"
+#include "platform/win32/CRuntime.h"
+#include "render/qrDirectXDevice.h"
 #include "saves/vylSaveFile.h"
 #include "saves/vylWxGameStateProvider.h"
+#include "scene/modifiers/qrObjectModRotate.h"
+#include "scene/modifiers/qrObjectModScale.h"
 #include "scene/modifiers/qrObjectModifier.h"
 #include "scene/modifiers/qrObjectModifierFactory.h"
 #include "scene/qrObject.h"
@@ -84,9 +89,21 @@ std::size_t CountOf(const std::string& text, const std::string& part) {
     return count;
 }
 
+// A seed for the player's random numbers other than the one a player started in the same second
+// draws with: the layers the story gave no uid draw other uids, as in a new session.
+constexpr unsigned kNewSession = 4242;
+
 class SavedViewTest : public PlayedStoryFixture {
 protected:
-    void Play() { PlayStory(kStory, "", {.saves = true}); }
+    // The story played anew; with a seed, as in a new session.
+    void Play(const char* story = kStory, unsigned seed = 0) {
+        PlayStory(story, "",
+                  {.beforeStory =
+                       [seed] {
+                           if (seed) win32::srand(seed);
+                       },
+                   .saves = true});
+    }
     vylWxGameStateProvider& Provider() {
         return static_cast<vylWxGameStateProvider&>(*app->GetGameStateManager().GetProvider());
     }
@@ -191,9 +208,10 @@ TEST_F(SavedViewTest, AViewTakesBackOnlyTheMovesThePlayerMakesThere) {
 }
 
 // Hand-edited numbers of the story's camera, a layer's and their moves: a view with one that is
-// not finite, a zoom not above 0 (a scale move's too) or an opacity outside 0..1 is passed over
-// whole, at rest, with one line, while the rest of the save loads (another layer's camera); a
-// finite zoom however large loads. No later save writes what was refused.
+// not finite (in any of its moves) or a zoom of 0 is passed over whole, at rest, with one line,
+// while the rest of the save loads (another layer's camera); a finite zoom however large or below
+// 0 loads, so does an opacity past 1 (as a script leaves one) and a scale move to any finite zoom
+// (the engine gives 0 a stand-in). No later save writes what was refused.
 TEST_F(SavedViewTest, AViewWithANumberOutOfRangeIsPassedOverWholeAtRest) {
     Play();
     Layer(0).SetScale(1.25f);
@@ -206,18 +224,19 @@ TEST_F(SavedViewTest, AViewWithANumberOutOfRangeIsPassedOverWholeAtRest) {
         const char* content;
         bool refused;
         float zoom = 2.0f; // when loaded
+        float opacity = 1.0f;
     } cases[] = {
         {"a zoom not a number", "Camera", R"(pan="300,200" zoom="nan" rotation="0.5")", "", true},
         {"an infinite zoom", "Camera", R"(pan="300,200" zoom="inf" rotation="0.5")", "", true},
         {"a zoom of minus infinity", "LayerCamera", R"(pan="300,200" zoom="-inf" rotation="0.5")", "", true},
         {"a zoom past a float", "LayerCamera", R"(pan="300,200" zoom="1e39" rotation="0.5")", "", true},
         {"a zoom of 0", "Camera", R"(pan="300,200" zoom="0" rotation="0.5")", "", true},
-        {"a negative zoom", "LayerCamera", R"(pan="300,200" zoom="-1" rotation="0.5")", "", true},
+        {"a negative zoom", "LayerCamera", R"(pan="300,200" zoom="-1" rotation="0.5")", "", false, -1.0f},
         {"a pan not a number", "Camera", R"(pan="nan,200" zoom="2" rotation="0.5")", "", true},
         {"an infinite pan", "LayerCamera", R"(pan="300,inf" zoom="2" rotation="0.5")", "", true},
         {"an infinite turn", "Camera", R"(pan="300,200" zoom="2" rotation="-inf")", "", true},
         {"an opacity past 1", "LayerCamera", R"(pan="300,200" zoom="2" rotation="0.5" opacity="2")", "",
-         true},
+         false, 2.0f, 2.0f},
         {"an opacity not a number", "LayerCamera", R"(pan="300,200" zoom="2" rotation="0.5" opacity="nan")",
          "", true},
         {"a move's end not a number", "Camera", kGood, R"(<scale start="2" end="nan" time="5"/>)", true},
@@ -227,9 +246,12 @@ TEST_F(SavedViewTest, AViewWithANumberOutOfRangeIsPassedOverWholeAtRest) {
         {"a move's infinite counter", "LayerCamera", kGood,
          R"(<alpha start="1" end="0" time="5" counter="inf"/>)", true},
         {"a shake's infinite magnitude", "Camera", kGood, R"(<shake magnitude="inf" time="5"/>)", true},
-        {"a scale move to 0", "LayerCamera", kGood, R"(<scale start="2" end="0" time="5"/>)", true},
-        {"a scale move to a negative zoom", "Camera", kGood, R"(<scale start="2" end="-2" time="5"/>)", true},
-        {"a scale move with no ends", "Camera", kGood, R"(<scale time="5"/>)", true},
+        {"a second move's end not a number", "LayerCamera", kGood,
+         R"(<rotate start="0" end="1" time="5"/><scale start="2" end="nan" time="5"/>)", true},
+        {"a scale move to 0", "LayerCamera", kGood, R"(<scale start="2" end="0" time="5"/>)", false},
+        {"a scale move to a negative zoom", "Camera", kGood, R"(<scale start="2" end="-2" time="5"/>)",
+         false},
+        {"a scale move with no ends", "Camera", kGood, R"(<scale time="5"/>)", false},
         {"numbers out of range in a move passed over", "Camera", kGood,
          R"(<resize start="nan,nan" end="inf,0"/>)", false},
         {"no zoom", "Camera", R"(pan="300,200" rotation="0.5")", "", false, 1.0f},
@@ -245,7 +267,7 @@ TEST_F(SavedViewTest, AViewWithANumberOutOfRangeIsPassedOverWholeAtRest) {
         const std::size_t logged = LogText().size();
         ASSERT_TRUE(Load(slot));
         qrObject& container = layer.empty() ? Camera() : Front();
-        ExpectView(container, c.refused ? kRest : View{300.0f, 200.0f, c.zoom, 0.5f});
+        ExpectView(container, c.refused ? kRest : View{300.0f, 200.0f, c.zoom, 0.5f, true, c.opacity});
         EXPECT_EQ(CountOf(LogSince(logged), " is passed over: its "), c.refused ? 1u : 0u)
             << LogSince(logged);
         EXPECT_FLOAT_EQ(Layer(0).GetScale(), 1.25f);
@@ -259,24 +281,279 @@ TEST_F(SavedViewTest, AViewWithANumberOutOfRangeIsPassedOverWholeAtRest) {
     }
 }
 
-// Numbers a script gave the cameras that a load would refuse are never written: the save leaves
-// that camera out, with a line, and a load puts it at rest; the others are saved as they stand.
-TEST_F(SavedViewTest, NoSaveWritesACameraALoadWouldRefuse) {
-    Play();
-    Camera().SetScale(std::numeric_limits<float>::quiet_NaN());
-    Front().SetRotation(std::numeric_limits<float>::infinity());
-    Layer(0).SetScale(-1.0f);
-    Layer(1).SetScale(1.5f);
-    const std::size_t logged = LogText().size();
+// Numbers a script gave the cameras, written as the reader sees them: an opacity as it draws (a
+// fade stepped a little below 0, one past 1: packed as they stand), a zoom below 0 as it is; one
+// that is not finite as the
+// view at rest has it, with a line, the rest of the view kept; a move holding one left out with a
+// line, the view's other moves kept. A load in a new session shows each so, and no save holds a
+// number a load refuses.
+TEST_F(SavedViewTest, TheWriterKeepsWhatTheReaderSees) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const auto alpha = [](float a) { return qrColor(1.0f, 1.0f, 1.0f, a); };
+    const std::string front = "The camera of the layer \"Front\" is saved with";
+    const struct {
+        const char* what;
+        bool camera; // else the layer "Front"
+        std::function<void(qrObject&)> give;
+        View end;
+        std::string line; // the writer's, once; empty: none
+        std::vector<std::string> moves{};
+    } cases[] = {
+        {"a fade stepped below 0",
+         false,
+         [&](qrObject& view) {
+             view.SetScale(1.2f);
+             view.SetColor(alpha(-7.45058e-08f));
+         },
+         {400.0f, 300.0f, 1.2f, 0.0f, true, -7.45058e-08f},
+         ""},
+        {"an opacity past 1",
+         false,
+         [&](qrObject& view) {
+             view.SetScale(1.2f);
+             view.SetColor(alpha(1.2f));
+         },
+         {400.0f, 300.0f, 1.2f, 0.0f, true, 1.2f},
+         ""},
+        {"a layer's zoom below 0",
+         false,
+         [](qrObject& view) { view.SetScale(-1.2f); },
+         {400.0f, 300.0f, -1.2f, 0.0f},
+         ""},
+        {"the camera's zoom below 0",
+         true,
+         [](qrObject& view) { view.SetScale(-1.2f); },
+         {400.0f, 300.0f, -1.2f, 0.0f},
+         ""},
+        {"a zoom not a number",
+         true,
+         [&](qrObject& view) {
+             view.SetPosition({300.0f, 200.0f});
+             view.SetScale(nan);
+             view.SetRotation(0.5f);
+         },
+         {300.0f, 200.0f, 1.0f, 0.5f},
+         "The camera is saved with its \"zoom\" at rest"},
+        {"an infinite turn",
+         false,
+         [&](qrObject& view) {
+             view.SetScale(1.5f);
+             view.SetRotation(inf);
+         },
+         {400.0f, 300.0f, 1.5f, 0.0f},
+         front + " its \"rotation\" at rest"},
+        {"a pan not a number",
+         false,
+         [&](qrObject& view) {
+             view.SetPosition({nan, 250.0f});
+             view.SetScale(1.5f);
+         },
+         {400.0f, 250.0f, 1.5f, 0.0f},
+         front + " its \"pan\" at rest"},
+        {"an opacity not a number",
+         false,
+         [&](qrObject& view) {
+             view.SetScale(1.5f);
+             view.SetColor(alpha(nan));
+         },
+         {400.0f, 300.0f, 1.5f, 0.0f},
+         front + " its \"opacity\" at rest"},
+        {"a second move not finite",
+         true,
+         [&](qrObject& view) {
+             view.SetScale(1.5f);
+             view.AddModifier(new qrObjectModRotate(0.0f, 1.0f, 100.0f, false));
+             view.AddModifier(new qrObjectModScale(1.5f, nan, 100.0f, false));
+         },
+         {400.0f, 300.0f, 1.5f, 0.0f},
+         "The camera is saved without its move \"scale\": its \"end\"",
+         {"rotate"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Play();
+        c.give(c.camera ? Camera() : Front());
+        const std::size_t logged = LogText().size();
+        ASSERT_TRUE(Save(1));
+        const std::string lines = LogSince(logged);
+        EXPECT_EQ(CountOf(lines, " is saved with its "), c.line.empty() || !c.moves.empty() ? 0u : 1u)
+            << lines;
+        EXPECT_EQ(CountOf(lines, " is saved without its "), c.moves.empty() ? 0u : 1u) << lines;
+        if (!c.line.empty()) EXPECT_EQ(CountOf(lines, c.line), 1u) << lines;
+        const std::string saved = SavedView(1, c.camera ? "Camera" : "LayerCamera", c.camera ? "" : "Front");
+        EXPECT_EQ(saved.find("nan"), std::string::npos) << saved;
+        EXPECT_EQ(saved.find("inf"), std::string::npos) << saved;
+        Play(kStory, kNewSession);
+        ASSERT_TRUE(Load(1));
+        ExpectView(c.camera ? Camera() : Front(), c.end);
+        EXPECT_EQ(MoveKeys(c.camera ? Camera() : Front()), c.moves);
+    }
+}
+
+// The layers' names by the first object each holds: in the scene's order, and in the order the
+// stage draws their containers.
+std::vector<std::string> LayerNames(const vylScene& scene) {
+    std::vector<std::string> names;
+    for (unsigned i = 0; const vylSceneLayer* layer = scene.GetLayerByIndex(i); ++i)
+        names.push_back(layer->GetObjects().front()->GetName());
+    return names;
+}
+std::vector<std::string> DrawnNames(const vylScene& scene, const qrObject& camera) {
+    std::vector<std::string> names;
+    for (const qrObject* container : camera.GetChildren())
+        for (unsigned i = 0; const vylSceneLayer* layer = scene.GetLayerByIndex(i); ++i)
+            if (layer->GetRoot() == container) names.push_back(layer->GetObjects().front()->GetName());
+    return names;
+}
+
+// "Hall" shows two layers "L" of one uid (one copied whole), neither the first of the scene.
+const char* const kOneUid = R"(<Story><Chapter name="One">
+  <Page name="Hall" uid="11"><Scene>
+    <Layer name="Back"><Group name="k" size="10,10"/></Layer>
+    <Layer name="L" uid="110"><Group name="a" size="10,10"/></Layer>
+    <Layer name="Mid"><Group name="m" size="10,10"/></Layer>
+    <Layer name="L" uid="110"><Group name="b" size="10,10"/></Layer></Scene>
+    <Action type="t-block" id="hall" ticks="100000"/></Page>
+  <Page name="Yard" uid="12"><Action type="t-block" id="yard" ticks="100000"/></Page>
+</Chapter></Story>)";
+
+// Two layers of one name and one uid, each zoomed its own way: each gets its own camera back by
+// its place among the layers of that name, over two loads in one session and in a new one.
+TEST_F(SavedViewTest, LayersOfOneUidGetTheirOwnCamerasBack) {
+    Play(kOneUid);
+    Layer(1).SetScale(1.3f);
+    Layer(3).SetScale(1.6f);
+    const auto expect = [this] {
+        EXPECT_EQ(LayerNames(Scene()), (std::vector<std::string>{"k", "a", "m", "b"}));
+        EXPECT_FLOAT_EQ(Layer(0).GetScale(), 1.0f);
+        EXPECT_FLOAT_EQ(Layer(1).GetScale(), 1.3f);
+        EXPECT_FLOAT_EQ(Layer(2).GetScale(), 1.0f);
+        EXPECT_FLOAT_EQ(Layer(3).GetScale(), 1.6f);
+    };
     ASSERT_TRUE(Save(1));
-    EXPECT_EQ(CountOf(LogSince(logged), " is not saved: its "), 3u) << LogSince(logged);
-    EXPECT_EQ(SavedView(1, "Camera", ""), "");
-    EXPECT_EQ(SavedView(1, "LayerCamera", "Front"), "");
+    // Counted among the layers of the name, as the player's earlier saves count them.
+    qrXML index = *Provider().GetStateInfo(1)->GetDocument();
+    std::vector<int> places;
+    ASSERT_TRUE(index.EnterChild("LayerCamera"));
+    do {
+        if (index.ReadString("name", "") == "L") places.push_back(index.ReadInt("place", -1));
+    } while (index.NextSibling("LayerCamera"));
+    EXPECT_EQ(places, (std::vector<int>{0, 1}));
     ASSERT_TRUE(Load(1));
-    ExpectView(Camera(), kRest);
-    ExpectView(Front(), kRest);
-    ExpectView(Layer(0), kRest);
-    EXPECT_FLOAT_EQ(Layer(1).GetScale(), 1.5f);
+    expect();
+    ASSERT_TRUE(Save(2));
+    ASSERT_TRUE(Load(2));
+    expect();
+    Play(kOneUid, kNewSession);
+    ASSERT_TRUE(Load(2));
+    expect();
+}
+
+// Two layers of one name that a script drew the other way round, each zoomed its own way: play
+// draws them so at once; a load in a new session, where they draw new uids, gives each its own
+// camera back (by its place among the layers of its name as the page reads them) and draws them
+// in the script's order, as play did.
+TEST_F(SavedViewTest, LayersOfOneNameAScriptReorderedKeepTheirCamerasAndTheirOrder) {
+    Play();
+    const std::int32_t uid = Scene().GetLayerByIndex(0)->GetUID();
+    Step("Scene.OrderLayer(Scene.GetLayer(1), 0);");
+    const std::vector<std::string> reordered{"b", "a", "c"};
+    ASSERT_EQ(LayerNames(Scene()), reordered);
+    EXPECT_EQ(DrawnNames(Scene(), Camera()), reordered);
+    Layer(0).SetScale(1.3f);
+    Layer(1).SetScale(1.6f);
+    ASSERT_TRUE(Save(1));
+    Play(kStory, kNewSession);
+    ASSERT_NE(Scene().GetLayerByIndex(1)->GetUID(), uid) << "the layers draw new uids";
+    ASSERT_EQ(LayerNames(Scene()), (std::vector<std::string>{"a", "b", "c"}));
+    ASSERT_TRUE(Load(1));
+    EXPECT_EQ(LayerNames(Scene()), reordered);
+    EXPECT_EQ(DrawnNames(Scene(), Camera()), reordered);
+    EXPECT_FLOAT_EQ(Layer(0).GetScale(), 1.3f);
+    EXPECT_FLOAT_EQ(Layer(1).GetScale(), 1.6f);
+    EXPECT_FLOAT_EQ(Layer(2).GetScale(), 1.0f);
+}
+
+// "Hall" draws a sky in "Back" and a door in "Front".
+const char* const kDrawn = R"(<Story><Chapter name="One">
+  <Page name="Hall" uid="11"><Scene>
+    <Layer name="Back"><Gradient name="sky" size="800,600" from="#203060" to="#206030"/></Layer>
+    <Layer name="Front"><Gradient name="door" position="250,150" size="200,250" from="#FF8000" to="#FFFF40"/></Layer>
+    </Scene><Action type="t-block" id="hall" ticks="100000"/></Page>
+  <Page name="Yard" uid="12"><Action type="t-block" id="yard" ticks="100000"/></Page>
+</Chapter></Story>)";
+
+// What a script or the story gave the cameras, saved during play and loaded in a player just
+// started: once both played on as long, the stage draws what play drew, and each view stands as
+// in play. The plainest fade-out a script writes ends a little below 0, an opacity past 1 draws
+// as its colour packs (wrapped), a zoom below 0 turns the view half round, and a shake an author
+// typed past any float shakes by an infinite magnitude.
+TEST_F(SavedViewTest, ASaveLoadedInAPlayerJustStartedShowsWhatPlayShowed) {
+    const char* const kFront = "Scene.GetLayer('Front').GetRootObject()";
+    const std::string fade =
+        std::string("{ Object@ r = ") + kFront + "; if (r.opacity > 0) r.opacity = r.opacity - 0.1; }";
+    const struct {
+        const char* what;
+        std::string once;       // a script, when the game starts
+        const char* action;     // an action of the story's, then
+        std::string everyFrame; // a script, before each frame on "Hall"
+    } cases[] = {
+        {"a fade-out a script steps each frame", std::string(kFront) + ".scale = 1.2;", "", fade},
+        {"a layer's opacity past 1",
+         std::string("{ Object@ r = ") + kFront + "; r.opacity = 1.2; r.scale = 1.2; }", "", ""},
+        {"a layer's zoom below 0", std::string(kFront) + ".scale = -1.2;", "", ""},
+        {"the camera's zoom below 0", std::string(kFront) + ".parent.scale = -1.2;", "", ""},
+        {"a shake typed past any float", std::string(kFront) + ".parent.scale = 1.3;",
+         R"(<Action type="shake-scene" magnitude="1e39" time="2"/>)", ""},
+    };
+    // Drawn now and then, as the window draws every frame: a translucent layer draws through a
+    // canvas made at the scale of its first draw, which must not be the save's thumbnail.
+    const auto playOn = [this](int frames, const std::string& statement) {
+        for (int i = 0; i < frames; ++i) {
+            if (!statement.empty()) ASSERT_TRUE(engine->ExecuteString(statement)) << statement;
+            Frame();
+            if (i % 20 == 0) app->Render();
+        }
+    };
+    // The views as drawn, and the stage.
+    const auto shown = [this] {
+        std::vector<View> views{ViewOf(Camera())};
+        for (unsigned i = 0; i < Scene().GetLayerCount(); ++i)
+            views.push_back(ViewOf(Layer(i)));
+        app->Render();
+        return std::make_pair(views, test::ReadRenderTarget(qrDirectXDevice::Instance()->GetDevice()));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Play(kDrawn);
+        ASSERT_TRUE(engine->ExecuteString(c.once)) << c.once;
+        if (*c.action) Execute(c.action);
+        playOn(20, c.everyFrame);
+        ASSERT_TRUE(Save(1));
+        playOn(200, c.everyFrame);
+        const auto [played, playedStage] = shown();
+
+        Play(kDrawn, kNewSession);
+        ASSERT_TRUE(Load(1));
+        playOn(200, c.everyFrame);
+        const auto [loaded, loadedStage] = shown();
+        ASSERT_EQ(loaded.size(), played.size());
+        for (std::size_t i = 0; i < played.size(); ++i) {
+            SCOPED_TRACE(i == 0 ? "the camera" : "the layer " + std::to_string(i - 1));
+            EXPECT_NEAR(loaded[i].x, played[i].x, 0.01f);
+            EXPECT_NEAR(loaded[i].y, played[i].y, 0.01f);
+            EXPECT_NEAR(loaded[i].zoom, played[i].zoom, 1e-5f);
+            EXPECT_NEAR(loaded[i].rotation, played[i].rotation, 1e-5f);
+            EXPECT_EQ(loaded[i].visible, played[i].visible);
+            EXPECT_NEAR(loaded[i].opacity, played[i].opacity, 1e-5f);
+        }
+        ASSERT_EQ(loadedStage.argb.size(), playedStage.argb.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < playedStage.argb.size(); ++i)
+            differing += test::ColorNear(loadedStage.argb[i], playedStage.argb[i]) ? 0 : 1;
+        EXPECT_EQ(differing, 0u);
+    }
 }
 
 // The fuzzers of saves, scenes and stories reach every reader that makes something by name: their
@@ -316,6 +593,7 @@ TEST_F(SavedViewTest, LayersOfOneNameGetTheirOwnCamerasBackByUidThenByPlace) {
     };
     place(Layer(1), second);
     place(Camera(), camera);
+    const std::int32_t uid = Scene().GetLayerByIndex(1)->GetUID();
     ASSERT_TRUE(Save(1));
     // Each of the two layers' cameras claiming the other one's place.
     ASSERT_NO_FATAL_FAILURE(Edit(1, 2, [](qrXML& index) {
@@ -349,7 +627,10 @@ TEST_F(SavedViewTest, LayersOfOneNameGetTheirOwnCamerasBackByUidThenByPlace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.newSession) Play();
+        if (c.newSession) {
+            Play(kStory, kNewSession);
+            ASSERT_NE(Scene().GetLayerByIndex(1)->GetUID(), uid) << "the layers draw new uids";
+        }
         ASSERT_TRUE(Load(c.slot));
         ExpectView(Layer(0), kRest);
         ExpectView(Layer(1), second);
