@@ -3,6 +3,8 @@
 #include "story/vylScene.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/qrDebug.h"
 #include "core/qrXML.h"
@@ -229,10 +231,11 @@ bool vylScene::LoadState(qrXML* cursor) {
     std::size_t leftOut = 0;
     // The order the layers were drawn in when the game was saved: a script may have changed it.
     std::vector<vylSceneLayer*> saved;
+    std::unordered_set<const vylSceneLayer*> met;
     do {
         vylSceneLayer* target = FindSavedLayer(cursor->ReadInt("uid", 0), cursor->ReadString("name", ""),
                                                cursor->ReadInt("place", 0));
-        if (target && std::find(saved.begin(), saved.end(), target) == saved.end()) saved.push_back(target);
+        if (target && met.insert(target).second) saved.push_back(target);
         unsigned position = 0;
         if (!cursor->EnterFirstChild()) continue;
         do {
@@ -300,11 +303,15 @@ vylSceneLayer* vylScene::FindSavedLayer(std::int32_t uid, const std::string& nam
         ++sharing;
     }
     if (sharing == 1) return byUid;
+    std::vector<const LayerSlot*> namesakes;
+    for (const LayerSlot& slot : layers_)
+        if (slot.layer->GetName() == name) namesakes.push_back(&slot);
     vylSceneLayer* namesake = nullptr;
-    for (const LayerSlot& slot : layers_) {
-        if (slot.layer->GetName() != name || GetPlaceAmongNamesakes(slot.layer) != place) continue;
-        namesake = slot.layer;
-        break;
+    if (place >= 0 && static_cast<std::size_t>(place) < namesakes.size()) {
+        const auto at = namesakes.begin() + place;
+        std::nth_element(namesakes.begin(), at, namesakes.end(),
+                         [](const LayerSlot* a, const LayerSlot* b) { return a->read < b->read; });
+        namesake = (*at)->layer;
     }
     if (sharing == 0 || (namesake && namesake->GetUID() == uid)) return namesake;
     return byUid;
@@ -341,9 +348,12 @@ void vylScene::OrderLayer(vylSceneLayer* layer, unsigned index) {
 }
 
 void vylScene::ArrangeLayers(const std::vector<vylSceneLayer*>& order) {
+    std::unordered_map<const vylSceneLayer*, std::size_t> position;
+    for (std::size_t i = 0; i < layers_.size(); ++i)
+        position.emplace(layers_[i].layer, i);
     std::vector<std::size_t> now;
     for (const vylSceneLayer* layer : order)
-        now.push_back(static_cast<std::size_t>(GetLayerOrder(layer)));
+        now.push_back(position.at(layer));
     std::vector<std::size_t> places = now;
     std::sort(places.begin(), places.end());
     if (places == now) return;
@@ -360,14 +370,18 @@ void vylScene::ArrangeLayers(const std::vector<vylSceneLayer*>& order) {
 void vylScene::PlaceLayerRoots() {
     if (!root_) return;
     std::vector<qrObject*> roots;
-    for (const LayerSlot& slot : layers_)
-        if (qrObject* container = slot.layer->GetRoot(); container && container->GetParent() == root_)
-            roots.push_back(container);
+    std::unordered_set<const qrObject*> isRoot;
+    for (const LayerSlot& slot : layers_) {
+        qrObject* container = slot.layer->GetRoot();
+        if (!container || container->GetParent() != root_) continue;
+        roots.push_back(container);
+        isRoot.insert(container);
+    }
     const std::vector<qrObject*>& children = root_->GetChildren();
-    std::size_t first = children.size();
-    for (const qrObject* container : roots)
-        first = std::min<std::size_t>(first, std::find(children.begin(), children.end(), container) -
-                                                 children.begin());
+    const std::size_t first = static_cast<std::size_t>(
+        std::find_if(children.begin(), children.end(),
+                     [&isRoot](const qrObject* child) { return isRoot.count(child) != 0; }) -
+        children.begin());
     for (std::size_t i = 0; i < roots.size(); ++i) {
         const std::size_t at = first + i;
         if (at < children.size() && children[at] == roots[i]) continue;
