@@ -2,8 +2,9 @@
 // and the new-save line write a save file with its three entries in order; on the next page
 // Alt+L lists that save with its picture, and loading it brings the first page back (checked
 // on a screenshot of the window); the sample story's close-up on Mira, saved and loaded back
-// after the view went back to rest, shows again; and its purse, hidden when the game was saved,
-// stays hidden when it is loaded after the purse was shown.
+// after the view went back to rest, shows again; its purse, hidden when the game was saved,
+// stays hidden when it is loaded after the purse was shown; and Mira, whose layer a script put
+// behind the hills, stays behind them when the save is loaded by a player started anew.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -13,6 +14,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -32,6 +34,7 @@
 #include "host/ModalMessage.h"
 #include "host/PlayerCanvas.h"
 #include "host/SaveGameDialog.h"
+#include "host/UserInputDlg.h"
 #include "host/wxGameStateListBox.h"
 #include "saves/vylSaveFile.h"
 #include "scene/qrObject.h"
@@ -346,6 +349,60 @@ TEST(SavedGameWindow, TheSampleStorysPurseHiddenWhenSavedStaysHiddenWhenLoaded) 
     const std::vector<std::uint32_t> loaded = PursePanel(player.window);
     EXPECT_GE(Alike(loaded, saved), points * 9 / 10);
     EXPECT_LE(Alike(loaded, withPurse), points / 2);
+    EXPECT_TRUE(player.boxes.empty()) << player.boxes.front();
+}
+
+// Where Mira stands on "The path" once she has gone on ahead: the shoulders that the nearer hill
+// hides while her layer is drawn behind the hills'.
+std::vector<std::uint32_t> Shoulders(unsigned long window) {
+    return Grid(window, 600, 418, 720, 442, wxSize(10, 6));
+}
+
+// On "The path", Mira's layer drawn behind the hills'.
+bool MiraBehindTheHill(PlayerWindow& player) {
+    vylPage* page = player.frame->Application().GetStoryManager().GetCurrentPage();
+    if (!page || page->GetUID() != 13) return false;
+    const vylScene& scene = page->GetScene();
+    const qrObject* hills = scene.GetLayer("Landscape")->GetRoot();
+    const qrObject* mira = scene.GetLayer("Characters")->GetRoot();
+    if (!hills || !mira || hills->GetParent() != mira->GetParent()) return false;
+    const std::vector<qrObject*>& drawn = hills->GetParent()->GetChildren();
+    return std::find(drawn.begin(), drawn.end(), mira) < std::find(drawn.begin(), drawn.end(), hills);
+}
+
+// "The path" sends Mira on ahead over the hill: a script puts her layer behind the hills'. A
+// reader saves there with Alt+S, quits, starts the player anew and loads the save with Alt+L: the
+// hill hides her as when the game was saved, not as the page first draws her layer.
+TEST(SavedGameWindow, TheSampleStorysMiraBehindTheHillStaysBehindInANewSession) {
+    test::ScopedWorkDir dir;
+    const std::string archive = std::filesystem::absolute(VYL_SAMPLE_ARCHIVE).string();
+    std::vector<std::uint32_t> saved;
+    {
+        PlayerWindow player(archive);
+        ASSERT_TRUE(player.started);
+        SampleReader reader(player);
+        ASSERT_TRUE(reader.Start());
+        // On the way the story asks the reader's name: the reader keeps the one it offers.
+        DialogWatch<UserInputDlg> name([](UserInputDlg& dialog) { Press(dialog, wxID_OK); });
+        ASSERT_TRUE(reader.ReadUntil([&] { return MiraBehindTheHill(player); }));
+        EXPECT_TRUE(name.done);
+        // She has walked on, and the narrator speaks.
+        PumpUntil([] { return false; }, 2);
+        saved = Shoulders(player.window);
+        ASSERT_TRUE(reader.SaveGame());
+        EXPECT_TRUE(player.boxes.empty()) << player.boxes.front();
+    }
+    PlayerWindow player(archive);
+    ASSERT_TRUE(player.started);
+    SampleReader reader(player);
+    ASSERT_TRUE(reader.Start());
+    ASSERT_FALSE(MiraBehindTheHill(player));
+    ASSERT_TRUE(reader.LoadGame());
+    EXPECT_TRUE(PumpUntil([&] { return MiraBehindTheHill(player); }, 10));
+    // The picture of the stage before the load fades out over a second.
+    PumpUntil([] { return false; }, 2);
+    const std::vector<std::uint32_t> loaded = Shoulders(player.window);
+    EXPECT_GE(Alike(loaded, saved), static_cast<int>(saved.size()) * 9 / 10);
     EXPECT_TRUE(player.boxes.empty()) << player.boxes.front();
 }
 
