@@ -3,8 +3,8 @@
 // opacity, and the moves still running on it. One rule serves the writer and the reader: a view
 // takes back only the moves the player itself makes on such a view and only finite numbers (a
 // zoom other than 0), and the writer settles what the engine holds into that rule, so that a
-// load shows what play showed. A save file is outside input: whatever else
-// an element holds, the container the stage keeps stays the stage's.
+// load shows what play showed. A save file is outside input: whatever else an element holds, the
+// container the stage keeps stays the stage's.
 // Leans on the XML cursor, the log and the engine's timed modifiers.
 #pragma once
 
@@ -32,7 +32,7 @@ public:
     // The view from the element the cursor is in, as Write writes it; the cursor stays there. A
     // child that names no move of its kind is passed over with a line naming it. False, with a
     // line and the view unchanged, when a number is not finite (its moves' included) or the
-    // zoom is 0. A missing zoom is 1; a layer without "visible" or
-    // "opacity" (a save of an older player) keeps them as they stand.
+    // zoom is 0. A missing zoom is 1; a layer without "visible" or "opacity" (a save of an older
+    // player) keeps them as they stand.
     static bool Restore(qrXML& element, qrObject& view, Kind kind, const std::string& what);
 };

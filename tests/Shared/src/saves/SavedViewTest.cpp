@@ -64,8 +64,7 @@ View ViewOf(const qrObject& container) {
             container.GetRotation(),   container.IsVisible(),     container.GetOpacity()};
 }
 
-void ExpectView(const qrObject& container, const View& expected) {
-    const View view = ViewOf(container);
+void ExpectView(const View& view, const View& expected) {
     // The index writes numbers to six digits.
     EXPECT_NEAR(view.x, expected.x, 0.01f);
     EXPECT_NEAR(view.y, expected.y, 0.01f);
@@ -73,6 +72,10 @@ void ExpectView(const qrObject& container, const View& expected) {
     EXPECT_NEAR(view.rotation, expected.rotation, 1e-5f);
     EXPECT_EQ(view.visible, expected.visible);
     EXPECT_NEAR(view.opacity, expected.opacity, 1e-5f);
+}
+
+void ExpectView(const qrObject& container, const View& expected) {
+    ExpectView(ViewOf(container), expected);
 }
 
 std::vector<std::string> MoveKeys(const qrObject& container) {
@@ -541,12 +544,7 @@ TEST_F(SavedViewTest, ASaveLoadedInAPlayerJustStartedShowsWhatPlayShowed) {
         ASSERT_EQ(loaded.size(), played.size());
         for (std::size_t i = 0; i < played.size(); ++i) {
             SCOPED_TRACE(i == 0 ? "the camera" : "the layer " + std::to_string(i - 1));
-            EXPECT_NEAR(loaded[i].x, played[i].x, 0.01f);
-            EXPECT_NEAR(loaded[i].y, played[i].y, 0.01f);
-            EXPECT_NEAR(loaded[i].zoom, played[i].zoom, 1e-5f);
-            EXPECT_NEAR(loaded[i].rotation, played[i].rotation, 1e-5f);
-            EXPECT_EQ(loaded[i].visible, played[i].visible);
-            EXPECT_NEAR(loaded[i].opacity, played[i].opacity, 1e-5f);
+            ExpectView(loaded[i], played[i]);
         }
         ASSERT_EQ(loadedStage.argb.size(), playedStage.argb.size());
         std::size_t differing = 0;
