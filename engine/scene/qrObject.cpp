@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_set>
 
 #include "assets/qrAssetDependencies.h"
 #include "assets/qrAssetManager.h"
@@ -39,6 +40,25 @@ std::size_t IndexOf(const std::vector<std::unique_ptr<T>>& list, const T* item) 
     const auto found = std::find_if(list.begin(), list.end(),
                                     [item](const std::unique_ptr<T>& owned) { return owned.get() == item; });
     return static_cast<std::size_t>(found - list.begin());
+}
+
+// The items of `order` that `list` holds take the places they hold there together, in the order
+// given; the others stay. An item given twice counts once, where it is first given.
+template <class T>
+void Arrange(std::vector<T*>& list, const std::vector<T*>& order) {
+    std::unordered_set<const T*> held;
+    for (const T* item : order)
+        held.insert(item);
+    std::vector<std::size_t> places;
+    std::unordered_set<const T*> listed;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!held.count(list[i])) continue;
+        places.push_back(i);
+        listed.insert(list[i]);
+    }
+    std::size_t next = 0;
+    for (T* item : order)
+        if (listed.erase(item)) list[places[next++]] = item;
 }
 
 // Takes `item` out of the owning list and hands it over; null when the list does not hold it.
@@ -148,6 +168,11 @@ qrObject* qrObject::InsertChild(qrObject* child, unsigned index) {
 void qrObject::ForgetChild(const qrObject* child) {
     EraseAll(behindChildren_, child);
     EraseAll(pendingRemovals_, child);
+}
+
+void qrObject::ArrangeChildren(const std::vector<qrObject*>& order) {
+    Arrange(children_, order);
+    Arrange(behindChildren_, order);
 }
 
 bool qrObject::RemoveChild(qrObject* child, bool destroy) {

@@ -176,6 +176,10 @@ public:
     qrObject* AddChild(qrObject* child, bool atFront = false);
     // Before the child at `index` (at the end past the last).
     qrObject* InsertChild(qrObject* child, unsigned index);
+    // The children given (each once) take the places among the children that they hold
+    // together, in the order given; every other child keeps its place. Nobody is adopted or let
+    // go, so parents and layouts stay as they are. One pass, however many children move.
+    void ArrangeChildren(const std::vector<qrObject*>& order);
     // Unlinked from every list (children, behind-parent, queued removals); deleted with
     // `destroy`, else released to the caller with a null parent. A borrowed child is only let
     // go (never deleted; its parent stays). False when it is not a child, and for a pinned one

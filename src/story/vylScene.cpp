@@ -13,6 +13,7 @@
 #include "scene/qrObjectTypeRegistry.h"
 #include "script/ASKeptText.h"
 #include "script/ASMemory.h"
+#include "story/gamestate/vylSavedLayers.h"
 #include "story/vylGraveyard.h"
 #include "story/vylObject.h"
 #include "story/vylObjectDefinition.h"
@@ -55,16 +56,27 @@ qrObject* BuildLive(vylObject& object, bool replace) {
 
 std::size_t gMaxSceneObjects = vylScene::kMaxSceneObjects;
 
-// The objects of the shared layers the "Scene" element shows.
-std::size_t ImportedSceneObjects(qrXML& cursor) {
+// The name a "Layer" element gives its layer.
+std::string LayerName(const qrXML& cursor) {
+    std::string name = cursor.ReadString("name", "");
+    return name.empty() ? kUntitledLayer : name;
+}
+
+// The shared layer an importing "Layer" element names, when the story holds one.
+vylSceneLayer* ImportedLayer(const qrXML& cursor) {
     vylStoryManager* story = vylStoryManager::Current();
-    if (!story || !cursor.EnterChild("Layer")) return 0;
+    return story ? story->FindGlobalLayer(LayerName(cursor)) : nullptr;
+}
+
+// The objects of the shared layers the "Scene" element shows, each layer once.
+std::size_t ImportedSceneObjects(qrXML& cursor) {
+    if (!cursor.EnterChild("Layer")) return 0;
+    std::unordered_set<const vylSceneLayer*> shown;
     std::size_t count = 0;
     do {
         if (!cursor.ReadBool("import", false)) continue;
-        std::string name = cursor.ReadString("name", "");
-        if (name.empty()) name = kUntitledLayer;
-        if (const vylSceneLayer* layer = story->FindGlobalLayer(name)) count += layer->GetSceneObjectCount();
+        const vylSceneLayer* layer = ImportedLayer(cursor);
+        if (layer && shown.insert(layer).second) count += layer->GetSceneObjectCount();
     } while (cursor.NextSibling("Layer"));
     cursor.LeaveChild();
     return count;
@@ -138,18 +150,32 @@ bool vylScene::Load(qrXML* cursor, std::uint32_t uidSeed, const std::string& pag
     // The shared layers shown count first: they are read already, and whole.
     std::size_t used = ImportedSceneObjects(*cursor);
     std::size_t leftOut = 0;
+    // A shared layer stands once on a stage: named again (an import copied by hand, or two
+    // shared layers of one name, which all find the first), it would be listed twice.
+    std::unordered_set<const vylSceneLayer*> imported, repeated;
+    const auto firstImport = [&](const vylSceneLayer* layer, const std::string& name) {
+        if (imported.insert(layer).second) return true;
+        if (repeated.insert(layer).second)
+            qrDebug::Instance()->Warning("Scene: the page \"%s\" shows the shared layer \"%s\" more than "
+                                         "once: it is shown once, where the page first names it",
+                                         pageName.c_str(), name.c_str());
+        return false;
+    };
+    // The layers listed before, a shared layer named again among them: what the uids of objects
+    // the story gave none derive from, as earlier players derived them for the saves they wrote.
+    std::uint32_t listed = 0;
     if (cursor->EnterChild("Layer")) {
         do {
-            std::string name = cursor->ReadString("name", "");
-            if (name.empty()) name = kUntitledLayer;
+            const std::string name = LayerName(*cursor);
             vylSceneLayer* layer = nullptr;
             if (cursor->ReadBool("import", false)) {
-                vylStoryManager* story = vylStoryManager::Current();
-                layer = story ? story->FindGlobalLayer(name) : nullptr;
+                layer = ImportedLayer(*cursor);
                 if (!layer) continue;
+                ++listed;
+                if (!firstImport(layer, name)) continue;
             } else {
                 layer = new vylSceneLayer();
-                const auto index = static_cast<std::uint32_t>(layers_.size());
+                const std::uint32_t index = listed++;
                 leftOut += layer->Load(cursor, true,
                                        static_cast<std::uint32_t>(vylSceneLayer::DerivedUID(uidSeed, index)),
                                        RoomAfter(used));
@@ -186,11 +212,10 @@ bool vylScene::Save(qrXML* cursor) const {
 
 bool vylScene::SaveState(qrXML* cursor, const PageDrawing& pageDrawing) {
     if (!cursor) return false;
+    const vylSavedLayers names(*this);
     for (const LayerSlot& slot : layers_) {
         cursor->AddChild("Layer");
-        cursor->WriteString("name", slot.layer->GetName());
-        cursor->WriteInt("uid", slot.layer->GetUID());
-        cursor->WriteInt("place", GetPlaceAmongNamesakes(slot.layer));
+        names.WriteName(*slot.layer, *cursor);
         const bool shared = slot.layer->IsShared() && pageDrawing;
         for (const auto& object : slot.layer->GetObjects()) {
             qrObject* live = object->GetInstance();
@@ -229,17 +254,25 @@ bool vylScene::LoadState(qrXML* cursor) {
     bool restored = true;
     std::size_t used = CountedObjects();
     std::size_t leftOut = 0;
-    // The order the layers were drawn in when the game was saved: a script may have changed it.
-    std::vector<vylSceneLayer*> saved;
-    std::unordered_set<const vylSceneLayer*> met;
+    const vylSavedLayers names(*this);
+    // The scene's objects by uid, found once rather than a walk over every layer for each saved
+    // object: the first in drawing order, as FindObjectByUID finds it. One taken away meanwhile
+    // is looked up again.
+    std::unordered_map<std::int32_t, qrWeakRef<vylObject>> objects;
+    ForEachObject([&objects](vylObject* object) { objects.emplace(object->GetUID(), object); });
+    const auto find = [this, &objects](std::int32_t uid) -> vylObject* {
+        const auto known = objects.find(uid);
+        if (known == objects.end()) return nullptr;
+        vylObject* object = known->second.Get();
+        if (object && object->GetUID() == uid && object->GetLayer()) return object;
+        return FindObjectByUID(uid);
+    };
     do {
-        vylSceneLayer* target = FindSavedLayer(cursor->ReadInt("uid", 0), cursor->ReadString("name", ""),
-                                               cursor->ReadInt("place", 0));
-        if (target && met.insert(target).second) saved.push_back(target);
+        vylSceneLayer* target = names.Named(*cursor);
         unsigned position = 0;
         if (!cursor->EnterFirstChild()) continue;
         do {
-            vylObject* found = FindObjectByUID(cursor->ReadInt("uid", 0));
+            vylObject* found = find(cursor->ReadInt("uid", 0));
             if (!found && !target) continue;
             // Counted before anything is made of it.
             const std::size_t count = vylObjectDefinition::CountSceneObjects(*cursor);
@@ -262,18 +295,31 @@ bool vylScene::LoadState(qrXML* cursor) {
             object->CreateInstance(true);
             vylObject* added = object.release();
             target->InsertObjectAt(added, position++);
+            objects.emplace(added->GetUID(), added);
             added->BindScripts();
         } while (cursor->NextElement());
         cursor->LeaveChild();
     } while (cursor->NextSibling("Layer"));
     cursor->LeaveChild();
-    ArrangeLayers(saved);
     if (leftOut > 0)
         qrDebug::Instance()->Warning(
             "Scene: the saved game holds more objects than a scene may (%zu): %zu of its "
             "objects are not restored",
             gMaxSceneObjects, leftOut);
     return restored;
+}
+
+void vylScene::RestoreLayerOrder(qrXML* cursor) {
+    if (!cursor || !cursor->EnterChild("Layer")) return;
+    const vylSavedLayers names(*this);
+    std::vector<vylSceneLayer*> saved;
+    std::unordered_set<const vylSceneLayer*> met;
+    do {
+        vylSceneLayer* layer = names.Named(*cursor);
+        if (layer && met.insert(layer).second) saved.push_back(layer);
+    } while (cursor->NextSibling("Layer"));
+    cursor->LeaveChild();
+    ArrangeLayers(saved);
 }
 
 // ---------------------------------------------------------------- layers
@@ -294,36 +340,16 @@ vylSceneLayer* vylScene::GetLayerByUID(std::int32_t uid) const {
     return nullptr;
 }
 
-vylSceneLayer* vylScene::FindSavedLayer(std::int32_t uid, const std::string& name, int place) const {
-    vylSceneLayer* byUid = nullptr;
-    int sharing = 0;
-    for (const LayerSlot& slot : layers_) {
-        if (slot.layer->GetUID() != uid) continue;
-        if (!byUid) byUid = slot.layer;
-        ++sharing;
-    }
-    if (sharing == 1) return byUid;
-    std::vector<const LayerSlot*> namesakes;
+std::vector<vylSceneLayer*> vylScene::GetLayersAsRead() const {
+    std::vector<const LayerSlot*> read;
     for (const LayerSlot& slot : layers_)
-        if (slot.layer->GetName() == name) namesakes.push_back(&slot);
-    vylSceneLayer* namesake = nullptr;
-    if (place >= 0 && static_cast<std::size_t>(place) < namesakes.size()) {
-        const auto at = namesakes.begin() + place;
-        std::nth_element(namesakes.begin(), at, namesakes.end(),
-                         [](const LayerSlot* a, const LayerSlot* b) { return a->read < b->read; });
-        namesake = (*at)->layer;
-    }
-    if (sharing == 0 || (namesake && namesake->GetUID() == uid)) return namesake;
-    return byUid;
-}
-
-int vylScene::GetPlaceAmongNamesakes(const vylSceneLayer* layer) const {
-    const auto found = std::find_if(layers_.begin(), layers_.end(),
-                                    [layer](const LayerSlot& slot) { return slot.layer == layer; });
-    if (found == layers_.end()) return -1;
-    return static_cast<int>(std::count_if(layers_.begin(), layers_.end(), [&found](const LayerSlot& slot) {
-        return slot.read < found->read && slot.layer->GetName() == found->layer->GetName();
-    }));
+        read.push_back(&slot);
+    std::sort(read.begin(), read.end(),
+              [](const LayerSlot* a, const LayerSlot* b) { return a->read < b->read; });
+    std::vector<vylSceneLayer*> layers;
+    for (const LayerSlot* slot : read)
+        layers.push_back(slot->layer);
+    return layers;
 }
 
 int vylScene::GetLayerOrder(const vylSceneLayer* layer) const {
@@ -344,7 +370,7 @@ void vylScene::OrderLayer(vylSceneLayer* layer, unsigned index) {
     layers_.erase(layers_.begin() + current);
     const std::size_t position = std::min<std::size_t>(index, layers_.size());
     layers_.insert(layers_.begin() + static_cast<std::ptrdiff_t>(position), std::move(slot));
-    PlaceLayerRoots();
+    PlaceDrawings();
 }
 
 void vylScene::ArrangeLayers(const std::vector<vylSceneLayer*>& order) {
@@ -362,31 +388,25 @@ void vylScene::ArrangeLayers(const std::vector<vylSceneLayer*>& order) {
         taken.push_back(std::move(layers_[at]));
     for (std::size_t i = 0; i < places.size(); ++i)
         layers_[places[i]] = std::move(taken[i]);
-    PlaceLayerRoots();
+    PlaceDrawings();
 }
 
-// Taken out and put back one at a time, from the place the first of them holds: the stage puts
-// them there together, the screens' container after them.
-void vylScene::PlaceLayerRoots() {
-    if (!root_) return;
-    std::vector<qrObject*> roots;
-    std::unordered_set<const qrObject*> isRoot;
-    for (const LayerSlot& slot : layers_) {
-        qrObject* container = slot.layer->GetRoot();
-        if (!container || container->GetParent() != root_) continue;
-        roots.push_back(container);
-        isRoot.insert(container);
+void vylScene::PlaceDrawings() {
+    if (root_) {
+        std::vector<qrObject*> containers;
+        for (const LayerSlot& slot : layers_) {
+            qrObject* container = slot.layer->GetRoot();
+            if (container && container->GetParent() == root_) containers.push_back(container);
+        }
+        root_->ArrangeChildren(containers);
     }
-    const std::vector<qrObject*>& children = root_->GetChildren();
-    const std::size_t first = static_cast<std::size_t>(
-        std::find_if(children.begin(), children.end(),
-                     [&isRoot](const qrObject* child) { return isRoot.count(child) != 0; }) -
-        children.begin());
-    for (std::size_t i = 0; i < roots.size(); ++i) {
-        const std::size_t at = first + i;
-        if (at < children.size() && children[at] == roots[i]) continue;
-        root_->RemoveChild(roots[i], false);
-        root_->InsertChild(roots[i], static_cast<unsigned>(at));
+    if (qrObject* container = container_.Get()) {
+        std::vector<qrObject*> drawn;
+        ForEachObject([container, &drawn](const vylObject* object) {
+            qrObject* live = object->GetInstance();
+            if (live && live->GetParent() == container) drawn.push_back(live);
+        });
+        container->ArrangeChildren(drawn);
     }
 }
 

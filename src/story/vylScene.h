@@ -74,20 +74,17 @@ public:
     bool SaveState(qrXML* cursor, const PageDrawing& pageDrawing = {});
     bool CheckState(qrXML* cursor) const;
     bool LoadState(qrXML* cursor);
+    // The layers the saved state lists take the order it lists them in, the drawing order when
+    // the game was saved; the others stay where they are. A load gives it back once the page's
+    // events have run again: play drew what they did, then what a script did after them.
+    void RestoreLayerOrder(qrXML* cursor);
 
     // ---- layers
     vylSceneLayer* GetLayerByIndex(unsigned index) const;
     vylSceneLayer* GetLayer(const std::string& name) const;
     vylSceneLayer* GetLayerByUID(std::int32_t uid) const;
-    // The layer a saved game names: the one layer of that uid; else the `place`-th (0 the first)
-    // of the layers of that name, since layers a story gives no uid draw new ones each run, and
-    // layers the story gave one uid (a layer copied whole) share it. Where several share the uid
-    // and that layer holds another, the first of the uid. Null when there is none (a negative
-    // place names none).
-    vylSceneLayer* FindSavedLayer(std::int32_t uid, const std::string& name, int place) const;
-    // The layer's place among the scene's layers of its name, counted in the order the page
-    // reads them, which a script's reordering leaves as it was; -1 for a layer not in the scene.
-    int GetPlaceAmongNamesakes(const vylSceneLayer* layer) const;
+    // The layers in the order the page read them, which a script's reordering leaves as it was.
+    std::vector<vylSceneLayer*> GetLayersAsRead() const;
     int GetLayerOrder(const vylSceneLayer* layer) const;
     int GetLayerOrderByName(const std::string& name) const;
     // In drawing order: on stage, the layers' containers move with it.
@@ -170,8 +167,11 @@ private:
     // The layers given, each of the scene once, take the places in drawing order that they hold
     // together, in the order given; the others stay where they are.
     void ArrangeLayers(const std::vector<vylSceneLayer*>& order);
-    // On stage, the layers' containers follow the layers' order from where the first stands.
-    void PlaceLayerRoots();
+    // What the stage draws follows the layers' order: the layers' containers, each in the places
+    // they hold among the stage's children, and the live objects of a scene built into one
+    // container in the places they hold there. Nothing else among the children moves: the
+    // screens and a choice menu stay over the page.
+    void PlaceDrawings();
     // Whether a live object added to the layer is shown: the scene was built into one
     // container, or the layer has its container on the stage.
     bool Shows(const vylSceneLayer& layer) const;

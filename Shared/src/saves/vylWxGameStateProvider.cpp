@@ -26,6 +26,7 @@
 #include "script/vylScriptEngineHolder.h"
 #include "story/gamestate/vylPageLists.h"
 #include "story/gamestate/vylSavedContexts.h"
+#include "story/gamestate/vylSavedLayers.h"
 #include "story/vylActionRunner.h"
 #include "story/vylActor.h"
 #include "story/vylAudio.h"
@@ -78,13 +79,12 @@ void WriteCameras(qrXML& index, const qrObject* camera, const vylScene& scene) {
         vylSavedView::Write(element, *camera, vylSavedView::Kind::kCamera, "The camera");
         index.InsertCopy(element, false);
     }
+    const vylSavedLayers names(scene);
     for (unsigned i = 0; const vylSceneLayer* layer = scene.GetLayerByIndex(i); ++i) {
         const qrObject* root = layer->GetRoot();
         if (!root) continue;
         qrXML element("LayerCamera");
-        element.WriteString("name", layer->GetName());
-        element.WriteInt("uid", layer->GetUID());
-        element.WriteInt("place", scene.GetPlaceAmongNamesakes(layer));
+        names.WriteName(*layer, element);
         vylSavedView::Write(element, *root, vylSavedView::Kind::kLayer,
                             "The camera of the layer \"" + layer->GetName() + "\"");
         index.InsertCopy(element, false);
@@ -233,10 +233,10 @@ void RestoreCameras(qrXML& index, qrObject* camera, const vylScene& scene, const
         index.LeaveChild();
     }
     if (!index.EnterChild("LayerCamera")) return;
+    const vylSavedLayers names(scene);
     do {
         const std::string name = index.ReadString("name", "");
-        const vylSceneLayer* layer =
-            scene.FindSavedLayer(index.ReadInt("uid", 0), name, index.ReadInt("place", 0));
+        const vylSceneLayer* layer = names.Named(index);
         if (layer && layer->GetRoot())
             vylSavedView::Restore(index, *layer->GetRoot(), vylSavedView::Kind::kLayer,
                                   game + ": the camera of its layer \"" + name + "\"");
@@ -657,6 +657,8 @@ bool vylWxGameStateProvider::Load(int slot) {
         page->FireEvent(1);
         scene.BroadcastObjectEvent(0, 0.0f);
     }
+    // What the page's events did play drew too, and then what followed them.
+    WithChild(index, "Scene", [&scene](qrXML* saved) { scene.RestoreLayerOrder(saved); });
     RestoreCameras(index, application.GetCamera(), scene, file);
     vylActionRunner& runner = *application.GetStoryPlayer().GetActionRunner();
     const vylSavedContexts& contexts = restorable->contexts;

@@ -36,6 +36,8 @@
 
 namespace {
 
+using storytest::CountOf;
+
 using storytest::Parse;
 
 const char* const kCatalog = R"(<Resources><Menu name="Choices"><Buttons size="200,40" button="Pill"/></Menu>
@@ -210,13 +212,6 @@ TEST_F(StageReachTest, WhatThePlayerKeepsByPointerStaysWhenAScriptDestroysItAndT
 }
 
 const char* const kHeld = "is held where it stands by the player: it is not ";
-
-std::size_t CountOf(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 
 // Every path of the object tree that deletes an object, asked of what the player keeps by pointer
 // (with the page, with a screen open, with a choice menu open): each is refused with one line,

@@ -42,6 +42,14 @@ inline qrXML Parse(const std::string& text) {
     return xml;
 }
 
+// How often `part` stands in the text (overlapping finds counted).
+inline std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 // The texts of `bytes` bytes in the tree under the object.
 inline int TextsOf(const qrObject& object, std::size_t bytes) {
     const auto* text = dynamic_cast<const qrTextBase*>(&object);
