@@ -616,8 +616,17 @@ bool qrXML::WriteInt(const std::string& name, int value) {
     return WriteString(name, win32::Format("%d", value));
 }
 
+std::string qrXML::FormatNumbers(std::initializer_list<float> values) const {
+    std::string text;
+    for (const float value : values) {
+        if (!text.empty()) text += ',';
+        text += win32::Format(exactNumbers_ ? "%.9g" : "%g", static_cast<double>(value));
+    }
+    return text;
+}
+
 bool qrXML::WriteFloat(const std::string& name, float value) {
-    return WriteString(name, win32::Format("%g", static_cast<double>(value)));
+    return WriteString(name, FormatNumbers({value}));
 }
 
 bool qrXML::WriteBool(const std::string& name, bool value) {
@@ -635,16 +644,15 @@ bool qrXML::WriteBoolIfFalse(const std::string& name, bool value) {
 }
 
 bool qrXML::WriteVector2(const std::string& name, const qrVector2& v) {
-    return WriteString(name, Vector2ToString(v));
+    return WriteString(name, FormatNumbers({v.x, v.y}));
 }
 
 bool qrXML::WriteVector3(const std::string& name, const qrVector3& v) {
-    return WriteString(name, win32::Format("%g,%g,%g", static_cast<double>(v.x), static_cast<double>(v.y),
-                                           static_cast<double>(v.z)));
+    return WriteString(name, FormatNumbers({v.x, v.y, v.z}));
 }
 
 bool qrXML::WriteVector4(const std::string& name, const qrVector4& v) {
-    return WriteString(name, Vector4ToString(v));
+    return WriteString(name, FormatNumbers({v.x, v.y, v.z, v.w}));
 }
 
 bool qrXML::WriteColor(const std::string& name, const qrColor& value) {

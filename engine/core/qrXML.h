@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -124,6 +125,10 @@ public:
     bool WriteColor(const std::string& name, const qrColor& value);
     bool WriteDimension(const std::string& name, const qrDimension& value);
     bool WriteDimensionPair(const std::string& name, const qrDimension& value);
+    // Floats and vectors written through this cursor from now on carry nine significant digits,
+    // which read back as the very float written ("%g" keeps six): for numbers a reader goes on
+    // from as play would have (a view a script keeps stepping). Off for a new cursor.
+    void SetExactNumbers(bool exact) { exactNumbers_ = exact; }
 
     // Value-format helpers shared with code that parses attribute-like text itself.
     static float ParseFloatText(const std::string& text);
@@ -134,6 +139,8 @@ private:
     tinyxml2::XMLElement* Element() const;
     void Reset();
     bool AfterParse(int result);
+    // The components joined by commas, each as the cursor writes a float.
+    std::string FormatNumbers(std::initializer_list<float> values) const;
     // The value of the current element's attribute of that name, or null.
     const char* FindValue(const std::string& name) const;
     // Every change of the document's structure or attributes; the index below is kept only
@@ -155,4 +162,5 @@ private:
     mutable const tinyxml2::XMLElement* indexed_ = nullptr;
     mutable unsigned indexedGeneration_ = 0;
     unsigned generation_ = 0;
+    bool exactNumbers_ = false;
 };

@@ -55,7 +55,7 @@ bool CheckNumbers(const qrXML& element, std::span<const Number> numbers, std::st
             number.components == 1
                 ? qrVector4{element.ReadFloat(number.name, number.missing), 0.0f, 0.0f, 0.0f}
                 : element.ReadVector4(number.name, {number.missing, number.missing, 0.0f, 0.0f});
-        const float components[] = {value.x, value.y};
+        const float components[] = {value.x, value.y, value.z, value.w};
         for (int i = 0; i < number.components; ++i) {
             if (InRange(components[i], number.range)) continue;
             why = std::string("its \"") + number.name + "\" is not " + RangeText(number.range);
@@ -113,14 +113,16 @@ const Move* FindMove(const std::string& key, Kind kind) {
     return nullptr;
 }
 
-// A layer's view; the story's camera's is its first three.
+// A view: where it stands, its zoom and turn, and its colour (a tint, a fade) as a script leaves
+// it, below 0 or past 1 too: a script reads back what it wrote and goes on from it, and the
+// colour draws saturated. A layer's view also has the opacity of the saves of earlier players,
+// which held no colour.
 constexpr Number kPan{"pan", 2, Number::kFinite, 0.0f};
 constexpr Number kZoom{"zoom", 1, Number::kNotZero, 1.0f};
 constexpr Number kTurn{"rotation", 1, Number::kFinite, 0.0f};
-// An opacity as a script leaves it, below 0 or past 1 too: the colour is packed as it stands, so
-// that is how the view draws.
+constexpr Number kColor{"color", 4, Number::kFinite, 1.0f};
 constexpr Number kOpacity{"opacity", 1, Number::kFinite, 1.0f};
-constexpr Number kView[] = {kPan, kZoom, kTurn, kOpacity};
+constexpr Number kView[] = {kPan, kZoom, kTurn, kColor, kOpacity};
 
 // Where the stage puts the view when it builds it: the camera and each layer's container stand at
 // the middle of what holds them.
@@ -132,7 +134,7 @@ qrVector2 RestingPan(const qrObject& view) {
 
 std::span<const Number> ViewNumbers(Kind kind) {
     const std::span<const Number> numbers(kView);
-    return kind == Kind::kCamera ? numbers.first(3) : numbers;
+    return kind == Kind::kCamera ? numbers.first(4) : numbers;
 }
 
 // Every number of the view and of each of its moves in range; else false and `why`. Children
@@ -154,6 +156,7 @@ bool Admits(qrXML& element, Kind kind, std::string& why) {
 } // namespace
 
 void vylSavedView::Write(qrXML& element, const qrObject& view, Kind kind, const std::string& what) {
+    element.SetExactNumbers(true);
     std::string atRest;
     const auto settle = [&atRest](float value, const Number& number, float rest) {
         if (InRange(value, number.range)) return value;
@@ -166,10 +169,10 @@ void vylSavedView::Write(qrXML& element, const qrObject& view, Kind kind, const 
     element.WriteVector2("pan", {settle(pan.x, kPan, rest.x), settle(pan.y, kPan, rest.y)});
     element.WriteFloat("zoom", settle(view.GetScale(), kZoom, 1.0f));
     element.WriteFloat("rotation", settle(view.GetRotation(), kTurn, 0.0f));
-    if (kind == Kind::kLayer) {
-        element.WriteBool("visible", view.IsVisible());
-        element.WriteFloat("opacity", settle(view.GetOpacity(), kOpacity, 1.0f));
-    }
+    const qrColor color = view.GetColor();
+    element.WriteVector4("color", {settle(color.r, kColor, 1.0f), settle(color.g, kColor, 1.0f),
+                                   settle(color.b, kColor, 1.0f), settle(color.a, kColor, 1.0f)});
+    if (kind == Kind::kLayer) element.WriteBool("visible", view.IsVisible());
     if (!atRest.empty())
         qrDebug::Instance()->Warning("%s is saved with its %s at rest: not a number a load takes back",
                                      what.c_str(), atRest.c_str());
@@ -177,6 +180,7 @@ void vylSavedView::Write(qrXML& element, const qrObject& view, Kind kind, const 
         const Move* move = FindMove(modifier->GetTypeKey(), kind);
         if (!move) continue;
         qrXML written(move->key);
+        written.SetExactNumbers(true);
         modifier->Save(&written, qrObject::kSaveGame);
         std::string why;
         if (CheckNumbers(written, move->numbers, why)) {
@@ -197,9 +201,10 @@ bool vylSavedView::Restore(qrXML& element, qrObject& view, Kind kind, const std:
     view.SetPosition(element.ReadVector2("pan", qrVector2{0.0f, 0.0f}));
     view.SetScale(element.ReadFloat("zoom", 1.0f));
     view.SetRotation(element.ReadFloat("rotation", 0.0f));
+    if (element.HasAttribute("color")) view.SetColor(element.ReadColor("color", view.GetColor()));
     if (kind == Kind::kLayer) {
         if (element.HasAttribute("visible")) view.SetVisible(element.ReadBool("visible", true));
-        if (element.HasAttribute("opacity")) {
+        if (!element.HasAttribute("color") && element.HasAttribute("opacity")) {
             qrColor color = view.GetColor();
             color.a = element.ReadFloat("opacity", 1.0f);
             view.SetColor(color);

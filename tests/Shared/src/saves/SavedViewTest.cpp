@@ -40,6 +40,8 @@
 
 namespace {
 
+using storytest::CountOf;
+
 // "Hall" shows two layers the story left without a name or a uid and "Front"; "Yard" is where a
 // test goes before it loads.
 const char* const kStory = R"(<Story><Chapter name="One">
@@ -56,22 +58,47 @@ struct View {
     float x = 400.0f, y = 300.0f, zoom = 1.0f, rotation = 0.0f;
     bool visible = true;
     float opacity = 1.0f;
+    float red = 1.0f, green = 1.0f, blue = 1.0f;
 };
 const View kRest;
 
 View ViewOf(const qrObject& container) {
-    return {container.GetPosition().x, container.GetPosition().y, container.GetScale(),
-            container.GetRotation(),   container.IsVisible(),     container.GetOpacity()};
+    const qrColor color = container.GetColor();
+    return {container.GetPosition().x,
+            container.GetPosition().y,
+            container.GetScale(),
+            container.GetRotation(),
+            container.IsVisible(),
+            color.a,
+            color.r,
+            color.g,
+            color.b};
 }
 
+// Near: the rows give their numbers as decimal text.
 void ExpectView(const View& view, const View& expected) {
-    // The index writes numbers to six digits.
     EXPECT_NEAR(view.x, expected.x, 0.01f);
     EXPECT_NEAR(view.y, expected.y, 0.01f);
     EXPECT_NEAR(view.zoom, expected.zoom, 1e-5f);
     EXPECT_NEAR(view.rotation, expected.rotation, 1e-5f);
     EXPECT_EQ(view.visible, expected.visible);
     EXPECT_NEAR(view.opacity, expected.opacity, 1e-5f);
+    EXPECT_NEAR(view.red, expected.red, 1e-5f);
+    EXPECT_NEAR(view.green, expected.green, 1e-5f);
+    EXPECT_NEAR(view.blue, expected.blue, 1e-5f);
+}
+
+// The very numbers: a save holds them bit for bit.
+void ExpectSameView(const View& view, const View& expected) {
+    EXPECT_EQ(view.x, expected.x);
+    EXPECT_EQ(view.y, expected.y);
+    EXPECT_EQ(view.zoom, expected.zoom);
+    EXPECT_EQ(view.rotation, expected.rotation);
+    EXPECT_EQ(view.visible, expected.visible);
+    EXPECT_EQ(view.opacity, expected.opacity);
+    EXPECT_EQ(view.red, expected.red);
+    EXPECT_EQ(view.green, expected.green);
+    EXPECT_EQ(view.blue, expected.blue);
 }
 
 void ExpectView(const qrObject& container, const View& expected) {
@@ -85,13 +112,6 @@ std::vector<std::string> MoveKeys(const qrObject& container) {
     return keys;
 }
 
-std::size_t CountOf(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 // A seed for the player's random numbers other than the one a player started in the same second
 // draws with: the layers the story gave no uid draw other uids, as in a new session.
 constexpr unsigned kNewSession = 4242;
@@ -99,8 +119,8 @@ constexpr unsigned kNewSession = 4242;
 class SavedViewTest : public PlayedStoryFixture {
 protected:
     // The story played anew; with a seed, as in a new session.
-    void Play(const char* story = kStory, unsigned seed = 0) {
-        PlayStory(story, "",
+    void Play(const char* story = kStory, unsigned seed = 0, const std::string& scripts = "") {
+        PlayStory(story, scripts,
                   {.beforeStory =
                        [seed] {
                            if (seed) win32::srand(seed);
@@ -242,6 +262,10 @@ TEST_F(SavedViewTest, AViewWithANumberOutOfRangeIsPassedOverWholeAtRest) {
          false, 2.0f, 2.0f},
         {"an opacity not a number", "LayerCamera", R"(pan="300,200" zoom="2" rotation="0.5" opacity="nan")",
          "", true},
+        {"a colour not a number", "Camera", R"(pan="300,200" zoom="2" rotation="0.5" color="1,nan,1,1")", "",
+         true},
+        {"an infinite colour", "LayerCamera", R"(pan="300,200" zoom="2" rotation="0.5" color="1,1,1,inf")",
+         "", true},
         {"a move's end not a number", "Camera", kGood, R"(<scale start="2" end="nan" time="5"/>)", true},
         {"a move's infinite end", "LayerCamera", kGood, R"(<point-point start="0,0" end="inf,0" time="5"/>)",
          true},
@@ -361,7 +385,25 @@ TEST_F(SavedViewTest, TheWriterKeepsWhatTheReaderSees) {
              view.SetColor(alpha(nan));
          },
          {400.0f, 300.0f, 1.5f, 0.0f},
-         front + " its \"opacity\" at rest"},
+         front + " its \"color\" at rest"},
+        {"a tint",
+         false,
+         [&](qrObject& view) { view.SetColor(qrColor(0.3f, -0.2f, 1.5f, 0.8f)); },
+         {400.0f, 300.0f, 1.0f, 0.0f, true, 0.8f, 0.3f, -0.2f, 1.5f},
+         ""},
+        {"the stage tinted",
+         true,
+         [&](qrObject& view) { view.SetColor(qrColor(0.2f, 1.0f, 1.0f, 1.0f)); },
+         {400.0f, 300.0f, 1.0f, 0.0f, true, 1.0f, 0.2f},
+         ""},
+        {"a tint not a number",
+         true,
+         [&](qrObject& view) {
+             view.SetColor(qrColor(0.2f, nan, 0.5f, 1.0f));
+             view.SetScale(1.5f);
+         },
+         {400.0f, 300.0f, 1.5f, 0.0f, true, 1.0f, 0.2f, 1.0f, 0.5f},
+         "The camera is saved with its \"color\" at rest"},
         {"a second move not finite",
          true,
          [&](qrObject& view) {
@@ -487,24 +529,51 @@ const char* const kDrawn = R"(<Story><Chapter name="One">
   <Page name="Yard" uid="12"><Action type="t-block" id="yard" ticks="100000"/></Page>
 </Chapter></Story>)";
 
-// What a script or the story gave the cameras, saved during play and loaded in a player just
-// started: once both played on as long, the stage draws what play drew, and each view stands as
-// in play. The plainest fade-out a script writes ends a little below 0, an opacity past 1 draws
-// as its colour packs (wrapped), a zoom below 0 turns the view half round, and a shake an author
-// typed past any float shakes by an infinite magnitude.
+// What a script or the story gave the cameras, saved during play (in the middle of a fade or a
+// move) and loaded in a player just started: once both played on as long, the stage draws what
+// play drew, the layers in the order play drew them, and each view stands as in play, to the
+// bit. The plainest fade-out a script writes ends a little below 0 and draws nothing, a fade-in
+// past 1 draws opaque, a tint stays, a page's OnEnter that reorders its layers leaves the order
+// play drew after it, a zoom below 0 turns the view half round, and a shake an author typed past
+// any float shakes by an infinite magnitude.
 TEST_F(SavedViewTest, ASaveLoadedInAPlayerJustStartedShowsWhatPlayShowed) {
     const char* const kFront = "Scene.GetLayer('Front').GetRootObject()";
-    const std::string fade =
-        std::string("{ Object@ r = ") + kFront + "; if (r.opacity > 0) r.opacity = r.opacity - 0.1; }";
+    const auto step = [kFront](const char* condition, const char* by) {
+        return std::string("{ Object@ r = ") + kFront + "; if (r.opacity " + condition +
+               ") r.opacity = r.opacity " + by + "; }";
+    };
+    // What a stage played on must draw as well: the door's layer as a reader expects it.
+    const auto frontShown = [this](bool shown) {
+        return [this, shown] {
+            qrColor color = Front().GetColor();
+            color.a = 1.0f;
+            Front().SetColor(color);
+            Front().SetVisible(shown);
+        };
+    };
     const struct {
         const char* what;
         std::string once;       // a script, when the game starts
         const char* action;     // an action of the story's, then
         std::string everyFrame; // a script, before each frame on "Hall"
+        int beforeSave = 20;    // the frames played before the save
+        std::string scripts{};  // the story's own
+        std::function<void()> drawnAs{};
     } cases[] = {
-        {"a fade-out a script steps each frame", std::string(kFront) + ".scale = 1.2;", "", fade},
+        {"a fade-out a script steps each frame", std::string(kFront) + ".scale = 1.2;", "",
+         step("> 0", "- 0.1"), 20, "", frontShown(false)},
+        {"a fade-out by 0.15 saved midway", "", "", step("> 0", "- 0.15"), 4, "", frontShown(false)},
+        {"a fade-out by 0.1 saved at 0.4", "", "", step("> 0", "- 0.1"), 6, "", frontShown(false)},
+        {"a fade-in by 0.3 past 1", std::string(kFront) + ".opacity = 0;", "", step("< 1", "+ 0.3"), 2, "",
+         frontShown(true)},
         {"a layer's opacity past 1",
          std::string("{ Object@ r = ") + kFront + "; r.opacity = 1.2; r.scale = 1.2; }", "", ""},
+        {"a night tint on a layer", "Scene.GetLayer('Back').GetRootObject().SetColor(0.3, 0.3, 0.5);", "",
+         ""},
+        {"a tint on the stage", std::string(kFront) + ".parent.red = 0.2;", "", ""},
+        {"a page's OnEnter that reorders its layers", "", "", "", 20,
+         "event Hall.OnEnter { Scene.OrderLayer(Scene.GetLayer(1), 0); }"},
+        {"the camera's zoom in motion", "Camera.Zoom(1.6, 2);", "", ""},
         {"a layer's zoom below 0", std::string(kFront) + ".scale = -1.2;", "", ""},
         {"the camera's zoom below 0", std::string(kFront) + ".parent.scale = -1.2;", "", ""},
         {"a shake typed past any float", std::string(kFront) + ".parent.scale = 1.3;",
@@ -519,38 +588,52 @@ TEST_F(SavedViewTest, ASaveLoadedInAPlayerJustStartedShowsWhatPlayShowed) {
             if (i % 20 == 0) app->Render();
         }
     };
-    // The views as drawn, and the stage.
-    const auto shown = [this] {
+    const auto stage = [this] {
+        app->Render();
+        return test::ReadRenderTarget(qrDirectXDevice::Instance()->GetDevice());
+    };
+    const auto expectSameStage = [](const test::Pixels& stage, const test::Pixels& expected) {
+        ASSERT_EQ(stage.argb.size(), expected.argb.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < expected.argb.size(); ++i)
+            differing += test::ColorNear(stage.argb[i], expected.argb[i]) ? 0 : 1;
+        EXPECT_EQ(differing, 0u);
+    };
+    // The views as drawn, and the layers in the order the stage draws them.
+    const auto views = [this] {
         std::vector<View> views{ViewOf(Camera())};
         for (unsigned i = 0; i < Scene().GetLayerCount(); ++i)
             views.push_back(ViewOf(Layer(i)));
-        app->Render();
-        return std::make_pair(views, test::ReadRenderTarget(qrDirectXDevice::Instance()->GetDevice()));
+        return views;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Play(kDrawn);
+        Play(kDrawn, 0, c.scripts);
         ASSERT_TRUE(engine->ExecuteString(c.once)) << c.once;
         if (*c.action) Execute(c.action);
-        playOn(20, c.everyFrame);
+        playOn(c.beforeSave, c.everyFrame);
         ASSERT_TRUE(Save(1));
         playOn(200, c.everyFrame);
-        const auto [played, playedStage] = shown();
+        const std::vector<View> played = views();
+        const std::vector<std::string> playedOrder = DrawnNames(Scene(), Camera());
+        const auto playedStage = stage();
+        if (c.drawnAs) {
+            c.drawnAs();
+            SCOPED_TRACE("as a reader expects it");
+            expectSameStage(playedStage, stage());
+        }
 
-        Play(kDrawn, kNewSession);
+        Play(kDrawn, kNewSession, c.scripts);
         ASSERT_TRUE(Load(1));
         playOn(200, c.everyFrame);
-        const auto [loaded, loadedStage] = shown();
+        const std::vector<View> loaded = views();
         ASSERT_EQ(loaded.size(), played.size());
         for (std::size_t i = 0; i < played.size(); ++i) {
             SCOPED_TRACE(i == 0 ? "the camera" : "the layer " + std::to_string(i - 1));
-            ExpectView(loaded[i], played[i]);
+            ExpectSameView(loaded[i], played[i]);
         }
-        ASSERT_EQ(loadedStage.argb.size(), playedStage.argb.size());
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < playedStage.argb.size(); ++i)
-            differing += test::ColorNear(loadedStage.argb[i], playedStage.argb[i]) ? 0 : 1;
-        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(DrawnNames(Scene(), Camera()), playedOrder);
+        expectSameStage(stage(), playedStage);
     }
 }
 
