@@ -18,6 +18,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -402,6 +403,62 @@ TEST(SavedGameWindow, TheSampleStorysMiraBehindTheHillStaysBehindInANewSession) 
     // The picture of the stage before the load fades out over a second.
     PumpUntil([] { return false; }, 2);
     const std::vector<std::uint32_t> loaded = Shoulders(player.window);
+    EXPECT_GE(Alike(loaded, saved), static_cast<int>(saved.size()) * 9 / 10);
+    EXPECT_TRUE(player.boxes.empty()) << player.boxes.front();
+}
+
+// The land on "Nightfall", beside the lantern and Mira, above the dialogue box.
+std::vector<std::uint32_t> Land(unsigned long window) {
+    return Grid(window, 30, 100, 330, 420, wxSize(50, 40));
+}
+
+// The colour of the land's layer while "Nightfall" stands; none off it.
+std::optional<qrColor> LandTint(PlayerWindow& player) {
+    vylPage* page = player.frame->Application().GetStoryManager().GetCurrentPage();
+    if (!page || page->GetUID() != 22) return std::nullopt;
+    const qrObject* land = page->GetScene().GetLayer("Landscape")->GetRoot();
+    if (!land) return std::nullopt;
+    return land->GetColor();
+}
+
+// "Nightfall" puts the land under night once the narrator has spoken: a script tints its whole
+// layer. A reader saves there with Alt+S while Mira speaks in the dark, starts the player anew
+// and loads the save with Alt+L: the land is as dark as when the game was saved, not in the
+// colours the page builds it in.
+TEST(SavedGameWindow, TheSampleStorysNightStaysWithItsSaveInANewSession) {
+    test::ScopedWorkDir dir;
+    const std::string archive = std::filesystem::absolute(VYL_SAMPLE_ARCHIVE).string();
+    const auto night = [](PlayerWindow& player) {
+        const std::optional<qrColor> tint = LandTint(player);
+        return tint && tint->r < 0.5f;
+    };
+    std::vector<std::uint32_t> saved;
+    {
+        PlayerWindow player(archive);
+        ASSERT_TRUE(player.started);
+        SampleReader reader(player);
+        ASSERT_TRUE(reader.Start());
+        DialogWatch<UserInputDlg> name([](UserInputDlg& dialog) { Press(dialog, wxID_OK); });
+        ASSERT_TRUE(reader.ReadUntil([&] { return LandTint(player).has_value(); }));
+        // The page has come in, and the narrator speaks at dusk.
+        PumpUntil([] { return false; }, 2);
+        const std::vector<std::uint32_t> dusk = Land(player.window);
+        ASSERT_TRUE(reader.ReadUntil([&] { return night(player); }));
+        PumpUntil([] { return false; }, 1);
+        saved = Land(player.window);
+        ASSERT_LE(Alike(saved, dusk), static_cast<int>(saved.size()) / 2) << "night does not fall";
+        ASSERT_TRUE(reader.SaveGame());
+        EXPECT_TRUE(player.boxes.empty()) << player.boxes.front();
+    }
+    PlayerWindow player(archive);
+    ASSERT_TRUE(player.started);
+    SampleReader reader(player);
+    ASSERT_TRUE(reader.Start());
+    ASSERT_TRUE(reader.LoadGame());
+    EXPECT_TRUE(PumpUntil([&] { return night(player); }, 10));
+    // The picture of the stage before the load fades out over a second.
+    PumpUntil([] { return false; }, 2);
+    const std::vector<std::uint32_t> loaded = Land(player.window);
     EXPECT_GE(Alike(loaded, saved), static_cast<int>(saved.size()) * 9 / 10);
     EXPECT_TRUE(player.boxes.empty()) << player.boxes.front();
 }
