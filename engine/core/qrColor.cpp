@@ -9,17 +9,6 @@
 
 namespace {
 
-std::uint32_t PackComponent(float value) {
-    // The usual case, 0..1, cannot wrap; going around fmod for it made packing the vertices of a
-    // batch cost more than uploading them.
-    if (value >= 0.0f && value <= 1.0f) return static_cast<std::uint32_t>(static_cast<double>(value) * 255.0);
-    // Truncated toward zero, low eight bits kept: 1.2 packs as 0x32, -0.1 as 0xE7.
-    const double scaled = std::trunc(static_cast<double>(value) * 255.0);
-    if (!std::isfinite(scaled)) return 0;
-    const double wrapped = std::fmod(scaled, 256.0);
-    return static_cast<std::uint32_t>(static_cast<std::int32_t>(wrapped)) & 0xFFu;
-}
-
 std::map<std::string, qrColor>& NamedColors() {
     static std::map<std::string, qrColor> table;
     return table;
@@ -168,15 +157,25 @@ void qrColor::ParseComponents(const std::string& text) {
     a = static_cast<float>(win32::atof(text.c_str() + comma + 1));
 }
 
+std::uint32_t qrColor::SaturatedByte(double scaled) {
+    if (!(scaled > 0.0)) return 0; // also NaN
+    if (scaled >= 255.0) return 255;
+    return static_cast<std::uint32_t>(scaled);
+}
+
+std::uint32_t qrColor::ComponentByte(float value) {
+    return SaturatedByte(static_cast<double>(value) * 255.0);
+}
+
 std::uint32_t qrColor::ToARGB() const {
-    return (PackComponent(a) << 24) | (PackComponent(r) << 16) | (PackComponent(g) << 8) | PackComponent(b);
+    return (ComponentByte(a) << 24) | (ComponentByte(r) << 16) | (ComponentByte(g) << 8) | ComponentByte(b);
 }
 
 std::string qrColor::AsString() const {
     if (a == 1.0f)
-        return win32::Format("#%02X%02X%02X", PackComponent(r), PackComponent(g), PackComponent(b));
-    return win32::Format("#%02X%02X%02X%02X", PackComponent(a), PackComponent(r), PackComponent(g),
-                         PackComponent(b));
+        return win32::Format("#%02X%02X%02X", ComponentByte(r), ComponentByte(g), ComponentByte(b));
+    return win32::Format("#%02X%02X%02X%02X", ComponentByte(a), ComponentByte(r), ComponentByte(g),
+                         ComponentByte(b));
 }
 
 void qrColor::Lerp(qrColor& out, const qrColor& from, const qrColor& to, float t) {

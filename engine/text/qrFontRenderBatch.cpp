@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "core/StringUtils.h"
 #include "render/qrDXVertexBuffer.h"
 #include "render/qrDirectXDevice.h"
 
@@ -65,9 +64,8 @@ void qrFontRenderBatch::FillVertices(const qrColor& color) {
         D3DCOLOR argb = plain;
         if (!glyph->usesDefaultColor || glyph->color.a < 1.0f) {
             const std::uint32_t own = glyph->color.ToARGB();
-            // The tint's alpha comes from content and may lie anywhere: saturated, low byte kept.
-            const auto alpha =
-                static_cast<std::uint32_t>(TruncateToInt(static_cast<float>(own >> 24) * color.a)) & 0xFFu;
+            // The tint's alpha comes from content and may lie anywhere: packed as ToARGB packs.
+            const std::uint32_t alpha = qrColor::SaturatedByte(static_cast<float>(own >> 24) * color.a);
             argb = (own & 0x00FFFFFFu) | (alpha << 24);
         }
         const auto corner = [&](float x, float y, float u, float v) {

@@ -178,9 +178,7 @@ void qrSmartText::OnTextAppended(bool update) {
 
 void qrSmartText::HideAllGlyphs() {
     for (qrGlyph& glyph : GetRenderer().GetGlyphs()) {
-        const auto eight = [](float c) {
-            return static_cast<float>(TruncateToInt(c * 255.0f) & 0xFF) / 255.0f;
-        };
+        const auto eight = [](float c) { return static_cast<float>(qrColor::ComponentByte(c)) / 255.0f; };
         glyph.color = qrColor(eight(glyph.color.r), eight(glyph.color.g), eight(glyph.color.b), 0.0f);
     }
     Invalidate();

@@ -310,10 +310,9 @@ constexpr DWORD D3DFVFCAPS_TEXCOORDCOUNTMASK = 0x0000ffff;
 constexpr DWORD D3DVTXPCAPS_TEXGEN = 0x00000001;
 constexpr DWORD D3DVTXPCAPS_DIRECTIONALLIGHTS = 0x00000008;
 
+// 0xAARRGGBB. A colour is packed by qrColor::ToARGB alone (each byte saturated, never wrapped):
+// the layer keeps no macro of its own that would keep the low eight bits of a component.
 using D3DCOLOR = DWORD;
-constexpr D3DCOLOR D3DCOLOR_ARGB(DWORD a, DWORD r, DWORD g, DWORD b) {
-    return ((a & 0xff) << 24) | ((r & 0xff) << 16) | ((g & 0xff) << 8) | (b & 0xff);
-}
 
 // ---- records
 struct D3DMATRIX {

@@ -4,13 +4,15 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/qrColor.h"
+
 namespace {
 
 constexpr D3DCOLOR kWhite = 0xFFFFFFFFu;
 
-// An opaque grey of brightness b (0..255).
-D3DCOLOR Grey(int b) {
-    return 0xFF000000u + static_cast<D3DCOLOR>(b) * 0x010101u;
+// An opaque grey of brightness `level` (0..1), each byte packed as qrColor packs a component.
+D3DCOLOR Grey(float level) {
+    return 0xFF000000u + qrColor::ComponentByte(level) * 0x010101u;
 }
 
 } // namespace
@@ -32,7 +34,7 @@ void vylPTTurnPageBase::BuildMesh() {
     const float h = GetPageHeight();
     const float s = GetTurn();
     const float curl = 0.05f * h * std::sin(s * std::numbers::pi_v<float>);
-    const int spineShade = static_cast<int>((1.0f - s) * 255.0f);
+    const float spineShade = 1.0f - s;
     const float fold = liftsRightHalf_ ? w * (1.0f - s) : s * w;
     const float stillEdge = liftsRightHalf_ ? 0.0f : w;
     const float spine = w / 2.0f;
@@ -55,8 +57,8 @@ void vylPTTurnPageBase::BuildMesh() {
     v[6].u = edgeU;
     v[7].u = edgeU;
     if (pastUpright) {
-        v[4].color = Grey(static_cast<int>(s * 255.0f));
-        v[5].color = Grey(static_cast<int>(s * 255.0f));
+        v[4].color = Grey(s);
+        v[5].color = Grey(s);
     }
     WriteVertices(v, kVertexCount);
 }

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <ostream>
+#include <string>
 
 #include "core/qrColor.h"
 #include "core/qrDimension.h"
@@ -40,15 +45,95 @@ INSTANTIATE_TEST_SUITE_P(
         ColorCase{"gold", true, qrColor(0xFFCC7F32u)}, ColorCase{"transparent", true, {1, 1, 1, 0}},
         ColorCase{"null", true, {0, 0, 0, 0}}));
 
-TEST(Color, PackingTruncatesAndWraps) {
+// Each component packs as itself times 255, truncated toward zero and saturated to 0..255: a
+// value stepped past either end (an opacity faded by 0.15 from 1 ends at -0.05, one raised by 0.3
+// from 0 at 1.2) packs as the end it passed, never as its low eight bits (0xF4 and 0x32 before).
+struct PackCase {
+    const char* name;
+    float value;
+    std::uint32_t byte;
+};
+std::ostream& operator<<(std::ostream& os, const PackCase& c) {
+    return os << c.name;
+}
+
+class ColorPackTest : public ::testing::TestWithParam<PackCase> {};
+
+TEST_P(ColorPackTest, EveryComponentPacksAndIsWrittenAsOneSaturatedByte) {
+    const float v = GetParam().value;
+    const std::uint32_t byte = GetParam().byte;
+    EXPECT_EQ(qrColor::ComponentByte(v), byte);
+    // In each place of the packed word, the others keeping their own bytes.
+    EXPECT_EQ(qrColor(v, 0, 1, 0.5f).ToARGB(), 0x7F0000FFu | byte << 16);
+    EXPECT_EQ(qrColor(0, v, 1, 0.5f).ToARGB(), 0x7F0000FFu | byte << 8);
+    EXPECT_EQ(qrColor(1, 0, v, 0.5f).ToARGB(), 0x7FFF0000u | byte);
+    EXPECT_EQ(qrColor(1, 0, 1, v).ToARGB(), 0x00FF00FFu | byte << 24);
+    // The text form writes the same bytes, two hex digits each.
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", byte);
+    EXPECT_EQ(qrColor(v, 0, 1, 0.5f).AsString(), std::string("#7F") + hex + "00FF");
+    if (!(v == 1.0f)) {
+        EXPECT_EQ(qrColor(1, 0, 1, v).AsString(), std::string("#") + hex + "FF00FF");
+    }
+    // The float itself stays as it was set.
+    const qrColor kept(v, v, v, v);
+    (void)kept.ToARGB();
+    (void)kept.AsString();
+    if (std::isnan(v)) {
+        EXPECT_TRUE(std::isnan(kept.a));
+    } else {
+        EXPECT_EQ(kept.a, v);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ColorPackTest,
+    ::testing::Values(PackCase{"zero", 0.0f, 0x00}, PackCase{"half truncates", 0.5f, 0x7F},
+                      PackCase{"one", 1.0f, 0xFF}, PackCase{"byte 128", 128.0f / 255, 0x80},
+                      PackCase{"just under one", 0.999f, 0xFE}, PackCase{"faded in by 0.3", 1.2f, 0xFF},
+                      PackCase{"faded out by 0.15", -0.05f, 0x00}, PackCase{"minus a tenth", -0.1f, 0x00},
+                      PackCase{"two", 2.0f, 0xFF}, PackCase{"a comma-list 128", 128.0f, 0xFF},
+                      PackCase{"huge", 1e30f, 0xFF}, PackCase{"tiny negative", -1e-30f, 0x00},
+                      PackCase{"NaN", std::numeric_limits<float>::quiet_NaN(), 0x00},
+                      PackCase{"plus infinity", std::numeric_limits<float>::infinity(), 0xFF},
+                      PackCase{"minus infinity", -std::numeric_limits<float>::infinity(), 0x00}));
+
+TEST(Color, PackingTruncatesAndSaturates) {
     EXPECT_EQ(qrColor(1, 0, 0, 1).ToARGB(), 0xFFFF0000u);
-    EXPECT_EQ(qrColor(1.2f, 0, 0, 1).ToARGB() >> 16 & 0xFF, 0x32u);
-    EXPECT_EQ(qrColor(-0.1f, 0, 0, 1).ToARGB() >> 16 & 0xFF, 0xE7u);
-    EXPECT_EQ(qrColor(1e30f, 0, 0, 1).ToARGB() >> 24, 0xFFu); // no trap on huge values
+    // The stepped ends of a fade: 1.2 and -0.05 (built by the same float steps a script takes).
+    float in = 0.0f;
+    while (in < 1.0f)
+        in += 0.3f;
+    float out = 1.0f;
+    while (out > 0.0f)
+        out -= 0.15f;
+    EXPECT_NEAR(in, 1.2f, 1e-5f);
+    EXPECT_NEAR(out, -0.05f, 1e-5f);
+    EXPECT_EQ(qrColor(1, 1, 1, in).ToARGB(), 0xFFFFFFFFu);
+    EXPECT_EQ(qrColor(1, 1, 1, out).ToARGB(), 0x00FFFFFFu);
+    EXPECT_EQ(qrColor(1.2f, 0, 0, 1).ToARGB(), 0xFFFF0000u);  // was 0x32 in red
+    EXPECT_EQ(qrColor(-0.1f, 0, 0, 1).ToARGB(), 0xFF000000u); // was 0xE7 in red
+    // A scaled value (a byte times a factor, as a glyph's alpha is faded) by the same rule.
+    EXPECT_EQ(qrColor::SaturatedByte(255.0f * 1.2f), 0xFFu);
+    EXPECT_EQ(qrColor::SaturatedByte(255.0f * -0.05f), 0x00u);
+    EXPECT_EQ(qrColor::SaturatedByte(127.5), 0x7Fu);
+    EXPECT_EQ(qrColor::SaturatedByte(std::numeric_limits<double>::quiet_NaN()), 0x00u);
+
     EXPECT_EQ(qrColor(1, 0, 0, 1).AsString(), "#FF0000");
     EXPECT_EQ(qrColor(1, 0, 0, 0.5f).AsString(), "#7FFF0000");
     EXPECT_EQ(qrColor(0x80112233u).AsString(), "#80112233");
     EXPECT_EQ(qrColor().AsString(), "#000000");
+    EXPECT_EQ(qrColor(1.2f, -0.1f, 0.5f, 1.0f).AsString(), "#FF007F");
+    // Only an alpha of exactly 1 gives six digits: 1.2 is written with its byte, saturated.
+    EXPECT_EQ(qrColor(1, 0, 0, 1.2f).AsString(), "#FFFF0000");
+    EXPECT_EQ(qrColor(1, 0, 0, -0.05f).AsString(), "#00FF0000");
+    EXPECT_EQ(qrColor(300, -300, 0.5f, 7).AsString(), "#FFFF007F");
+
+    // Reading is unchanged: a comma list keeps its numbers, and a read colour packs saturated.
+    qrColor read("128,0,0");
+    EXPECT_FLOAT_EQ(read.r, 128);
+    EXPECT_EQ(read.ToARGB(), 0xFFFF0000u);
+    EXPECT_EQ(qrColor(read.AsString()), qrColor(1, 0, 0, 1));
 }
 
 TEST(Color, LerpWrapsTheFactor) {

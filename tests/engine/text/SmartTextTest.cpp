@@ -121,6 +121,45 @@ TEST_F(SmartText, MarkupColoursAndSizesAreDrawn) {
     EXPECT_TRUE(test::ColorNear(half, 0xFF808080, 3)) << test::ColorText(half);
 }
 
+TEST_F(SmartText, AnOpacitySteppedPastItsEndDrawsAsTheEndItPassed) {
+    // A script's fade, a step a frame: down by 0.15 from 1 while above 0 ends at -0.05, up by 0.3
+    // from 0 while below 1 ends at 1.2. The markup's glyph takes its byte of alpha times the
+    // opacity, the tint's glyph its packed colour: both saturate as a packed colour does.
+    struct Case {
+        const char* name;
+        float start, step, ends;
+        std::uint32_t red, white;
+    };
+    const Case cases[] = {
+        {"faded out by 0.15", 1.0f, -0.15f, -0.05f, 0xFF000000u, 0xFF000000u},
+        {"faded in by 0.3", 0.0f, 0.3f, 1.2f, 0xFFFF0000u, 0xFFFFFFFFu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto text = SystemText("[#ff0000]\u2588[/]\u2588");
+        text->SetPositionXY(10, 10);
+        qrColor colour = text->GetColor();
+        colour.a = c.start;
+        text->SetColor(colour);
+        for (int frame = 0; c.step < 0.0f ? colour.a > 0.0f : colour.a < 1.0f; ++frame) {
+            ASSERT_LT(frame, 20);
+            colour.a += c.step;
+            text->SetColor(colour);
+            text->Update(1.0f / 30);
+            Render(*text);
+        }
+        EXPECT_NEAR(text->GetOpacity(), c.ends, 1e-5f);
+        const test::Pixels pixels = Render(*text);
+        const std::vector<qrGlyph>& glyphs = text->GetRenderer().GetGlyphs();
+        ASSERT_EQ(glyphs.size(), 2u);
+        const auto middle = [&](const qrGlyph& g) {
+            return pixels.At(10 + int(g.left + g.right) / 2, 10 + int(g.top + g.bottom) / 2);
+        };
+        EXPECT_TRUE(test::ColorNear(middle(glyphs[0]), c.red)) << test::ColorText(middle(glyphs[0]));
+        EXPECT_TRUE(test::ColorNear(middle(glyphs[1]), c.white)) << test::ColorText(middle(glyphs[1]));
+    }
+}
+
 TEST_F(SmartText, LaysOutIntoItsRectangleOrTakesTheTextsSize) {
     auto sized = Load(R"(<Text font="DejaVu Sans" font-size="12" size="100,40" wrap="false" trim="true"
                           position="20,10" text="one two three four five six seven eight"/>)");

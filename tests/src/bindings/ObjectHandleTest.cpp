@@ -105,6 +105,26 @@ TEST_F(ObjectHandleTest, WithALiveObjectTheLiveObjectChanges) {
     EXPECT_EQ(Logged(), "true child4 Door true");
 }
 
+TEST_F(ObjectHandleTest, AnOpacitySteppedPastItsEndIsReadBackAsWrittenAndPackedAsTheEndItPassed) {
+    qrObject stage;
+    vylObject* door = Add(R"(<Image name="Door"/>)");
+    qrObject* live = stage.AddChild(door->CreateInstance(true));
+    SetHeld(new ASObject(door));
+    // The plainest fade-out: its last step passes 0.
+    ASSERT_TRUE(Run("while (held().opacity > 0) held().opacity = held().opacity - 0.15; "
+                    "log('' + held().opacity);"));
+    EXPECT_EQ(Logged(), "-0.05");
+    EXPECT_NEAR(live->GetColor().a, -0.05f, 1e-5f);
+    EXPECT_EQ(live->GetColor().ToARGB(), 0x00FFFFFFu); // was 0xF4: drawn at 96 %
+    EXPECT_EQ(Attribute(door, "color"), "#00FFFFFF");
+    // A fade-in by 0.3 from 0 passes 1.
+    ASSERT_TRUE(Run("held().opacity = 0; while (held().opacity < 1) held().opacity = held().opacity + 0.3; "
+                    "log('' + held().opacity);"));
+    EXPECT_EQ(Logged(), "1.2");
+    EXPECT_EQ(live->GetColor().ToARGB(), 0xFFFFFFFFu); // was 0x32: drawn at a fifth
+    EXPECT_EQ(Attribute(door, "color"), "#FFFFFFFF");  // alpha not exactly 1: eight digits
+}
+
 TEST_F(ObjectHandleTest, AHandleOnAnObjectThatIsGoneRefersToNothing) {
     qrObject stage;
     vylObject* door = Add(R"(<Group name="Door" uid="9"/>)");
