@@ -2,7 +2,6 @@
 // canvas, the canvas's upkeep, and their XML.
 #include "scene/objects/qrActiveContainer.h"
 
-#include "core/StringUtils.h"
 #include "core/qrXML.h"
 #include "platform/d3d9/d3dx9.h"
 #include "render/qrStencilMaskStack.h"
@@ -71,12 +70,8 @@ void qrActiveContainer::ReleaseCanvas(bool deleteCanvas) {
 }
 
 void qrActiveContainer::FitCanvas() {
-    const float scale = GetWorldScale();
     canvas_->SetSizeXY(size_.x, size_.y);
-    const int surface[2] = {TruncateToInt(scale * size_.x), TruncateToInt(scale * size_.y)};
-    canvas_->CreateRenderSurface(surface);
-    canvas_->GetRoot()->SetScale(scale);
-    canvas_->GetRoot()->SetSizeXY(size_.x, size_.y);
+    canvas_->FitToScale(GetWorldScale());
 }
 
 void qrActiveContainer::OnResized(const qrVector2& size) {

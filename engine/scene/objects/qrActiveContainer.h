@@ -1,7 +1,8 @@
 // The smart canvas ("SmartCanvas"): a group clipped to its own rectangle through the stencil
 // clip stack, whose mirror and flip act on its children. When it is dynamic and tinted,
 // translucent or blended it draws its children into an internal canvas instead and draws that
-// with its own colour, opacity and blending, so the group fades or tints as one picture.
+// with its own colour, opacity and blending, so the group fades or tints as one picture. The
+// internal canvas follows the scale the smart canvas is shown at (qrContainerImage::FitToScale).
 //
 // The children stay the smart canvas's own (it updates, saves and finds them, and they keep it
 // as their parent); the internal canvas's root only lists them while it draws them. Button
@@ -59,8 +60,9 @@ public:
     qrContainerImage* GetCanvas() const { return canvas_; }
 
 protected:
-    // The canvas takes this container's size and a surface of the world-scaled size; its root
-    // takes the world scale and the unscaled size, so the content fills the surface.
+    // The canvas takes this container's size and follows the scale it is shown at, from the
+    // world scale now: a surface of the size times that scale, its root scaled by it, so the
+    // content fills the surface (see qrContainerImage::FitToScale).
     void FitCanvas();
 
     bool dynamic_ = true;

@@ -2,6 +2,7 @@
 #include "scene/objects/qrContainerImage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "assets/qrAssetDependencies.h"
@@ -76,6 +77,9 @@ void qrContainerImage::SetRootContainer(qrObject* root) {
     delete root_;
     root_ = root;
     root_->SetParent(this);
+    if (!followsScale_) return;
+    root_->SetScale(contentScale_);
+    root_->SetSizeXY(size_.x, size_.y);
 }
 
 // ---------------------------------------------------------------- surface
@@ -83,7 +87,10 @@ void qrContainerImage::SetRootContainer(qrObject* root) {
 void qrContainerImage::CreateRenderSurface(const int size[2]) {
     DeleteSurface();
     if (size[0] <= 0 || size[1] <= 0) return;
-    if (root_) root_->SetSizeXY(static_cast<float>(size[0]), static_cast<float>(size[1]));
+    if (root_ && followsScale_)
+        root_->SetSizeXY(size_.x, size_.y);
+    else if (root_)
+        root_->SetSizeXY(static_cast<float>(size[0]), static_cast<float>(size[1]));
     surface_ = qrDirectXDevice::Instance()->CreateRenderSurface(static_cast<unsigned>(size[0]),
                                                                 static_cast<unsigned>(size[1]), 0);
     canvasSize_[0] = size[0];
@@ -101,6 +108,48 @@ void qrContainerImage::SetCanvasSize(const int size[2]) {
     canvasSize_[0] = size[0];
     canvasSize_[1] = size[1];
     if (sizeUnset_) SetSizeXY(static_cast<float>(size[0]), static_cast<float>(size[1]));
+}
+
+// ---------------------------------------------------------------- the scale shown
+
+namespace {
+// A followed canvas whose content would be magnified past this is made again at once: a window
+// grown or put to full screen, a zoom going in (once every quarter of growth while it moves).
+constexpr float kMagnifiedLimit = 1.25f;
+// Reduced past this by a zoom moving out in steps under the limit above, it is made again too
+// (once a halving), before a reduction that far shows its texels' aliasing.
+constexpr float kReducedLimit = 0.5f;
+} // namespace
+
+bool qrContainerImage::ScaleRefits(float madeFor, float lastDrawn, float shown) {
+    if (!(shown > 0.0f) || !std::isfinite(shown) || shown == madeFor) return false;
+    // Drawn twice running at this scale: it holds there (a resize, a zoom that stopped).
+    if (shown == lastDrawn) return true;
+    // Magnified, the content would show soft.
+    if (shown > madeFor * kMagnifiedLimit) return true;
+    // Reduced, it stays sharp: a jump down (the stage drawn once small, for a save's picture)
+    // keeps the surface; only a zoom moving out by small steps is followed on its way.
+    const bool smallStep = shown * kMagnifiedLimit >= lastDrawn && shown <= lastDrawn * kMagnifiedLimit;
+    return smallStep && shown < madeFor * kReducedLimit;
+}
+
+void qrContainerImage::FitToScale(float scale, bool remake) {
+    followsScale_ = true;
+    scale = std::fabs(scale);
+    const int size[2] = {TruncateToInt(scale * size_.x), TruncateToInt(scale * size_.y)};
+    if (remake || size[0] != fittedSize_[0] || size[1] != fittedSize_[1]) CreateRenderSurface(size);
+    fittedSize_[0] = size[0];
+    fittedSize_[1] = size[1];
+    contentScale_ = scale;
+    if (!root_) return;
+    root_->SetScale(scale);
+    root_->SetSizeXY(size_.x, size_.y);
+}
+
+void qrContainerImage::FollowShownScale() {
+    const float shown = std::fabs(GetWorldScale());
+    if (ScaleRefits(contentScale_, lastDrawnScale_, shown)) FitToScale(shown, false);
+    lastDrawnScale_ = shown;
 }
 
 void qrContainerImage::OnResourceDestroyed(qrHardwareResource* resource) {
@@ -152,6 +201,7 @@ void qrContainerImage::GetUVRect(qrRectF& out) const {
 
 void qrContainerImage::Render() {
     if (!visible_) return;
+    if (followsScale_ && !frozen) FollowShownScale();
     if (!frozen && surface_ && device_ && root_) {
         DWORD stencil = FALSE;
         device_->GetRenderState(D3DRS_STENCILENABLE, &stencil);

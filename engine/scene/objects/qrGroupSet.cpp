@@ -1,7 +1,6 @@
 // Sets: state switching with the cross-fade copy, drawing, upkeep and XML.
 #include "scene/objects/qrGroupSet.h"
 
-#include "core/StringUtils.h"
 #include "core/qrXML.h"
 #include "scene/modifiers/qrObjectModAlpha.h"
 #include "scene/modifiers/qrObjectModDestroy.h"
@@ -39,15 +38,12 @@ void qrGroupSet::ApplyState(qrXML* state, bool animate) {
     ReleaseCanvas(false);
     const qrStateTransition transition = GetTransition();
     if (animate && transition != kStateTransitionDefault && transition != kStateTransitionNone) {
-        const float scale = GetWorldScale();
+        // The copy follows the scale it is shown at, as the set's own canvas does.
         auto* copy = new qrContainerImage(this, "Copy");
         copy->SetSizeXY(size_.x, size_.y);
-        const int surface[2] = {TruncateToInt(scale * size_.x), TruncateToInt(scale * size_.y)};
-        copy->CreateRenderSurface(surface);
+        copy->FitToScale(GetWorldScale());
         copy->Invalidate();
         copy->SetRootContainer(currentState_);
-        currentState_->SetSizeXY(size_.x, size_.y);
-        currentState_->SetScale(scale);
         copy->SetColor(color_);
         currentState_ = NewStateContainer();
         AddChild(copy);

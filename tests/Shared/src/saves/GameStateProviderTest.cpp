@@ -6,7 +6,8 @@
 // copies of lists than its story holds action lists among them, while a save naming each of a
 // page's many threads loads them all and its page changes; the scan of the save folder keeps
 // one file a slot by date, then name, and skips damaged and foreign files; the list's picture
-// is the texture's, reduced, and both come at their sizes on any canvas.
+// is the texture's, reduced, and both come at their sizes on any canvas; a translucent layer is
+// drawn at the stage's scale after a save drew it first, across saves and after a resize.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -39,10 +40,13 @@
 #include "fmod/SetUpAudio.h"
 #include "input/qrInputManager.h"
 #include "platform/win32/CRuntime.h"
+#include "render/qrDXRenderSurface.h"
 #include "render/qrDirectXDevice.h"
 #include "saves/vylSaveFile.h"
 #include "saves/vylWxGameStateProvider.h"
 #include "scene/modifiers/qrObjectModRotate.h"
+#include "scene/objects/qrActiveContainer.h"
+#include "scene/objects/qrContainerImage.h"
 #include "script/ASVariant.h"
 #include "script/qrScriptEngine.h"
 #include "script/vylScriptEngineHolder.h"
@@ -825,6 +829,75 @@ TEST_F(GameStateProviderTest, ASaveOnACanvasSmallerThanItsPicturesCarriesBothAtT
         EXPECT_EQ(info->thumbnail->GetHeight(), 256);
         expectStage(test::ReadTexture(info->thumbnail->GetD3DTexture()));
     }
+}
+
+// A layer at half opacity draws through its canvas at the scale the stage is shown at. A save
+// made before the first frame (an autosave at the page's start) draws the canvas first, at the
+// picture's scale; the first frame then makes it at the stage's. A later save leaves the
+// surface alone, and a window half as large has it made for that from the frame after. Each
+// frame shows the red picture's right edge sharp: half red over the page's blue, then blue, with
+// no pixel between.
+TEST_F(GameStateProviderTest, ATranslucentLayerIsDrawnAtTheScaleTheStageIsShownAt) {
+    constexpr std::uint32_t kRed = 0xFFCC3333u;
+    constexpr std::uint32_t kBlue = 0xFF2040C0u;
+    constexpr std::uint32_t kHalf = 0xFF763A7Au;
+    const std::string index = R"(<Project type="Vyloria Visual Novel" version="1.8" name="Fog" uid="78">
+          <Settings canvas-size="200,150"/><Story><Chapter name="One">
+          <Page name="Only" uid="11" color="#2040C0"><Scene><Layer name="L" uid="101">
+            <Image name="left" texture="red" size="50%,100%" uid="102"/></Layer></Scene>
+          <Action type="wait" mode="user"/></Page></Chapter></Story>
+          <Resources><Texture name="red" source="red.png"/></Resources></Project>)";
+    test::WriteFile("fog.vyp",
+                    test::ZipBuilder()
+                        .Add("index.xml", index)
+                        .Add("red.png", test::EncodePng(4, 4, std::vector<std::uint32_t>(16, kRed)))
+                        .Bytes());
+    app.reset();
+    StartPlayer("fog.vyp", 800, 600);
+    Play();
+    Frames(1);
+    qrObject* root = app->GetSceneRoot();
+    ASSERT_FLOAT_EQ(root->GetScale(), 4.0f);
+    auto* layer = dynamic_cast<qrActiveContainer*>(app->GetCamera()->FindChild("L"));
+    ASSERT_NE(layer, nullptr);
+    layer->SetOpacity(0.5f);
+
+    // The edge is at 400 on the 800 x 600 window at either scale (the stage is centred).
+    const auto frame = [this](const char* when) {
+        SCOPED_TRACE(when);
+        app->Render();
+        const test::Pixels drawn = test::ReadRenderTarget(qrDirectXDevice::Instance()->GetDevice());
+        int edge = -1;
+        for (unsigned x = 380; x < 420; ++x) {
+            const std::uint32_t colour = drawn.At(x, 300);
+            if (edge < 0 && test::ColorNear(colour, kBlue, 3)) edge = static_cast<int>(x);
+            const bool expected =
+                edge < 0 ? test::ColorNear(colour, kHalf, 3) : test::ColorNear(colour, kBlue, 3);
+            EXPECT_TRUE(expected) << "at " << x << ": " << test::ColorText(colour);
+        }
+        EXPECT_NEAR(edge, 400, 1);
+    };
+
+    ASSERT_TRUE(provider->Save(1, ""));
+    ASSERT_NE(layer->GetCanvas(), nullptr);
+    EXPECT_FLOAT_EQ(layer->GetCanvas()->GetContentScale(), 256.0f / 200.0f);
+    frame("the first frame, after the save");
+    EXPECT_FLOAT_EQ(layer->GetCanvas()->GetContentScale(), 4.0f);
+    EXPECT_EQ(layer->GetCanvas()->GetCanvasWidth(), 800);
+    const qrDXRenderSurface* surface = layer->GetCanvas()->GetRenderSurface();
+    ASSERT_NE(surface, nullptr);
+
+    ASSERT_TRUE(provider->Save(2, ""));
+    EXPECT_EQ(layer->GetCanvas()->GetRenderSurface(), surface);
+    frame("a frame after a later save");
+    EXPECT_EQ(layer->GetCanvas()->GetRenderSurface(), surface);
+
+    // The window made half as large: the stage's fit halves.
+    root->SetScale(2.0f);
+    frame("the first frame at half the size");
+    frame("the second");
+    EXPECT_FLOAT_EQ(layer->GetCanvas()->GetContentScale(), 2.0f);
+    EXPECT_EQ(layer->GetCanvas()->GetCanvasWidth(), 400);
 }
 
 TEST_F(GameStateProviderTest, SlotsTitlesAndTheFirstFreeSlot) {
