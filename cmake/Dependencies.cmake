@@ -12,17 +12,12 @@ pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 find_package(ZLIB REQUIRED)
 
-# AngelScript 2.35 (Debian): no pkg-config or CMake file, and the library is compiled inside
-# namespace AngelScript, so every user needs AS_USE_NAMESPACE. Of the add-on library only the
-# string, array and math add-ons are used; the file add-ons and the builder's includes would
-# let a story's script reach the disk.
-find_path(ANGELSCRIPT_INCLUDE_DIR angelscript.h REQUIRED)
-find_library(ANGELSCRIPT_LIBRARY angelscript REQUIRED)
-find_library(ANGELSCRIPT_ADDON_LIBRARY angelscript-addon REQUIRED)
-add_library(angelscript_deps INTERFACE)
-target_include_directories(angelscript_deps SYSTEM INTERFACE ${ANGELSCRIPT_INCLUDE_DIR})
-target_compile_definitions(angelscript_deps INTERFACE AS_USE_NAMESPACE)
-target_link_libraries(angelscript_deps INTERFACE ${ANGELSCRIPT_ADDON_LIBRARY} ${ANGELSCRIPT_LIBRARY} Threads::Threads)
+# AngelScript 2.35.1 from Debian's source package, built with the player (AngelScript.cmake):
+# the interface target angelscript_deps. The library is compiled inside namespace AngelScript, so
+# every user needs AS_USE_NAMESPACE. Of the add-on library only the string, array and math
+# add-ons are used; the file add-ons and the builder's includes would let a story's script reach
+# the disk.
+include(${CMAKE_CURRENT_LIST_DIR}/AngelScript.cmake)
 
 if(VYL_BUILD_TESTS)
   find_package(GTest REQUIRED)

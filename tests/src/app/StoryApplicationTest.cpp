@@ -1,12 +1,12 @@
 // The story application on an offscreen device: the story's registrations, the stage fitted to
 // several window sizes, scripts reading the mouse (and the story's, pages' and objects' mouse
-// events told it) at the scene point on a scaled or shifted stage, the frame drawn
-// with the black frame around the stage, play started from the project's game memory, the page
-// and story script events in order with their arguments (a handler that cannot be prepared is
-// reported and the page change goes on; a paragraph handler that deletes the texts the
-// paragraph goes into; the paragraph a handler writes leaving the scripts, bounded), screens
-// opened and closed by commands, and a choice menu made from a template whose chosen option
-// runs its event.
+// events told it) at the scene point on a scaled or shifted stage, a story whose scripts do not
+// compile playing on without them, the frame drawn with the black frame around the stage, play
+// started from the project's game memory, the page and story script events in order with their
+// arguments (a handler that cannot be prepared is reported and the page change goes on; a
+// paragraph handler that deletes the texts the paragraph goes into; the paragraph a handler
+// writes leaving the scripts, bounded), screens opened and closed by commands, and a choice menu
+// made from a template whose chosen option runs its event.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -29,6 +29,7 @@
 #include "script/ASMemory.h"
 #include "script/ASVariant.h"
 #include "script/qrScriptEngine.h"
+#include "script/qrScriptEntry.h"
 #include "script/vylScriptEngineHolder.h"
 #include "story/gamestate/vylGameStateProvider.h"
 #include "story/vylActionEvent.h"
@@ -205,6 +206,49 @@ TEST_F(StoryApplicationTest, AStoryPlaysToItsEndOnFramesAndClicks) {
     const Lines& journal = test::Journal();
     EXPECT_NE(std::find(journal.begin(), journal.end(), "skip long"), journal.end());
     EXPECT_NE(std::find(journal.begin(), journal.end(), "start last"), journal.end());
+}
+
+// A story whose scripts do not compile is told so and plays on without them, whatever the
+// compiler met: here a bitwise operator between two constants that are not numbers, in a
+// function never called, which once stopped the whole player inside the script library.
+TEST_F(StoryApplicationTest, AStoryWhoseScriptsDoNotCompileIsToldSoAndPlaysOnWithoutThem) {
+    Start();
+    qrXML story = Parse(R"(<Story>
+      <Chapter name="One"><Page name="Hall" uid="11"><Action type="t-block" id="click me" ticks="100000"/></Page>
+        <Page name="Yard" uid="12"><Action type="t-block" id="long" ticks="100000"/></Page></Chapter>
+    </Story>)");
+    Story().ReadStructure(&story);
+    Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
+    engine->ClearScripts();
+    engine->AddScript(std::make_unique<qrScriptEntry>(
+        "story", "void never() { bool b = true | false; }\nevent Hall.OnEnter { log('hall enter'); }"));
+    struct Watch : qrObserver<vylStoryPlayer> {
+        Lines pages;
+        void OnPageEntered(vylPage* page) override { pages.push_back(page->GetName()); }
+    } watch;
+    Player().AddObserver(&watch);
+    messages.clear();
+    test::LogCapture log;
+    ASSERT_TRUE(app->StartPlay());
+    EXPECT_EQ(messages.back(), std::make_pair(2, std::string("Build failed")));
+    EXPECT_TRUE(Messaged(2, "Script: story (1, 30) : ERR : No conversion from 'bool' to 'int' available."));
+    EXPECT_TRUE(log.Contains("One or more scripts failed to compile. Scripts will be disabled during play."));
+    EXPECT_TRUE(lines.empty()); // no handler of the failed build runs
+
+    auto frames = [this](int count) {
+        for (int i = 0; i < count; ++i) {
+            win32::AdvanceTickCount(16);
+            app->Tick();
+        }
+    };
+    frames(10);
+    Dispatch(qrInputManager::kLeftDown);
+    Dispatch(qrInputManager::kLeftUp);
+    frames(10);
+    EXPECT_EQ(watch.pages, (Lines{"Yard"}));
+    EXPECT_TRUE(Player().IsRunning());
+    EXPECT_TRUE(lines.empty());
+    Player().RemoveObserver(&watch);
 }
 
 TEST_F(StoryApplicationTest, TheStageFitsTheWindowWholeAndAZeroViewChangesNothing) {

@@ -106,6 +106,61 @@ TEST_F(AngelScriptEngine, AScriptNestedTooDeepFailsTheBuildAtItsPlaceAndTheStory
     EXPECT_EQ(lines, std::vector<std::string>{"after"});
 }
 
+// Bitwise operators and shifts between constants that are not 32-bit numbers: the compiler
+// reports that it cannot convert them and then still folds them, which the library's assertions
+// stopped the whole player on (SIGABRT), even in a function never called. They fail like any
+// other script that does not compile, and the engine goes on.
+struct UnfoldableScript {
+    const char* name;
+    const char* script;
+    // The first error the build reports.
+    const char* error;
+    // A statement with the same expression, run on its own.
+    const char* statement;
+};
+
+const UnfoldableScript kUnfoldableScripts[] = {
+    {"never_called", "void never() {\n  bool b = true | false;\n}",
+     "Script: never_called (2, 17) : ERR : No conversion from 'bool' to 'int' available.",
+     "bool b = true | false;"},
+    {"comma_as_and", "void root(const string &in name, int index) {}\nvoid start() { root(\"V0\" & 0); }",
+     "Script: comma_as_and (2, 26) : ERR : No conversion from 'const string' to 'int' available.",
+     "log(\"V0\" & 0);"},
+    {"shifted_bool", "void shifted() {\n  int x = true << 1;\n}",
+     "Script: shifted_bool (2, 16) : ERR : No conversion from 'bool' to 'int' available.",
+     "int x = true << 1;"},
+    {"wide_or_bool", "void wide() {\n  int64 x = 5000000000 | true;\n}",
+     "Script: wide_or_bool (2, 24) : ERR : No conversion from 'bool' to 'int64' available.",
+     "int64 x = 5000000000 | true;"},
+    {"const_global", "const bool on = true;\nvoid masked() { int x = on & 1; }",
+     "Script: const_global (2, 28) : ERR : No conversion from 'bool' to 'int' available.",
+     "const bool on = true; int x = on & 1;"},
+};
+
+TEST_F(AngelScriptEngine, ABitwiseOperationOnConstantsThatAreNotNumbersFailsTheBuildAndTheEngineGoesOn) {
+    for (const UnfoldableScript& c : kUnfoldableScripts) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(BuildScripts({{"good", "void kept() {}"}, {c.name, c.script}}));
+        EXPECT_EQ(messages.back(), std::make_pair(2, std::string("Build failed")));
+        const auto firstError = std::find_if(messages.begin(), messages.end(),
+                                             [](const auto& message) { return message.first == 2; });
+        ASSERT_NE(firstError, messages.end());
+        EXPECT_EQ(firstError->second, c.error);
+        EXPECT_FALSE(engine->IsBuilt());
+        EXPECT_EQ(engine->FindFunction("void kept()"), -1);
+        EXPECT_NE(LogText().find(std::string("[Error] ") + c.error), std::string::npos) << LogText();
+
+        // A good build afterwards succeeds, and the statement alone is refused.
+        ASSERT_TRUE(BuildScripts({{"good", "void kept() { log('kept'); }"}}));
+        messages.clear();
+        EXPECT_FALSE(engine->ExecuteString(c.statement));
+        EXPECT_TRUE(Messaged(2, "Invalid script statement"));
+        lines.clear();
+        EXPECT_TRUE(engine->ExecuteString("kept()"));
+        EXPECT_EQ(lines, std::vector<std::string>{"kept"});
+    }
+}
+
 TEST_F(AngelScriptEngine, ExecuteStringRunsOneStatement) {
     ASSERT_TRUE(
         BuildScripts({{"a", "int counter = 0;\nvoid hello() { counter++; log('hello ' + counter); }"}}));
