@@ -407,9 +407,13 @@ TEST(SavedGameWindow, TheSampleStorysMiraBehindTheHillStaysBehindInANewSession) 
     EXPECT_TRUE(player.boxes.empty()) << player.boxes.front();
 }
 
-// The land on "Nightfall", beside the lantern and Mira, above the dialogue box.
+// The land on "Nightfall": the lantern on the hill, and the hills beside Mira above the dialogue
+// box (over them the sky is the page's own, which the land's layer does not draw).
 std::vector<std::uint32_t> Land(unsigned long window) {
-    return Grid(window, 30, 100, 330, 420, wxSize(50, 40));
+    std::vector<std::uint32_t> land = Grid(window, 360, 310, 440, 420, wxSize(20, 22));
+    const std::vector<std::uint32_t> hills = Grid(window, 30, 420, 330, 448, wxSize(50, 14));
+    land.insert(land.end(), hills.begin(), hills.end());
+    return land;
 }
 
 // The colour of the land's layer while "Nightfall" stands; none off it.
