@@ -3,8 +3,8 @@
 # the tests need (clang for the fuzz targets, clang-format for the format check, a window manager
 # for the full-screen window test, a comma-decimal locale). Packages already there are left
 # alone, so a second run needs no root. Installing runs apt-get directly as root and through sudo
-# otherwise. It also fetches Debian's source package of AngelScript, which the build compiles
-# (cmake/AngelScript.cmake), into build-deps/ once: a second run needs no network either.
+# otherwise. It also gets Debian's source package of AngelScript through apt, which the build
+# compiles (cmake/AngelScript.cmake), into build-deps/ once: a second run needs no network either.
 # Called by scripts/play.sh, scripts/test.sh and scripts/bench.sh.
 set -euo pipefail
 
@@ -19,7 +19,7 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xauth x11-utils x11-apps xdotool imagemagick mesa-utils ffmpeg
   fonts-dejavu-core fonts-noto-cjk sound-theme-freedesktop
-  curl dpkg-dev xz-utils
+  dpkg-dev patch xz-utils
 )
 test_packages=(clang libclang-rt-14-dev clang-format lld evilwm)
 
@@ -57,35 +57,64 @@ if $with_tests && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
 fi
 
 # AngelScript's source: Debian's source package for bookworm (the version of its angelscript-dev),
-# whose .dsc must have the SHA-256 pinned here. dpkg-source checks the tarballs against the .dsc's
-# checksums and applies Debian's patches. (The .dsc's own signature needs Debian's developer
-# keyring, which is not installed: dpkg-source's warning about it is shown only on a failure.)
+# got by its name through apt from the package sources this machine is configured with, whose .dsc
+# must have the SHA-256 pinned here. apt checks the files against the signed archive's index,
+# dpkg-source checks the tarballs against the .dsc's checksums and applies Debian's patches. (The
+# .dsc's own signature needs Debian's developer keyring, which is not installed: dpkg-source's
+# warning about it is shown only on a failure.) The build applies the project's own patches on top
+# (cmake/AngelScript.cmake).
 angelscript_version=2.35.1+ds-3
 angelscript_dsc_sha256=1a603f07edd246ce369b8b459cf0ebb92c56f179580a147431bb43e7fdffeeea
-angelscript_pool=http://deb.debian.org/debian/pool/main/a/angelscript
-angelscript_files=(angelscript_2.35.1+ds-3.dsc angelscript_2.35.1+ds.orig.tar.xz angelscript_2.35.1+ds-3.debian.tar.xz)
+angelscript_dsc=angelscript_$angelscript_version.dsc
 angelscript_dir="$top/build-deps/angelscript-$angelscript_version" # cmake/AngelScript.cmake looks there
 
+# Writes into folder $1 a source list of apt's own forms: each of the machine's configured package
+# sources (one-line files and deb822 stanzas alike) with its binary type turned into the source
+# type, keeping its options (the key it is signed by among them). The machine's own lists are read,
+# never changed.
+write_source_lists() {
+  local out=$1 list parts file
+  eval "$(apt-config shell list Dir::Etc::sourcelist/f parts Dir::Etc::sourceparts/d)"
+  mkdir -p "$out"
+  : >"$out/sources.list"
+  for file in "$list" "$parts"*.list; do
+    [ -f "$file" ] || continue
+    sed -n 's/^[[:space:]]*deb\([[:space:]]\)/deb-src\1/p' "$file" >>"$out/sources.list"
+  done
+  for file in "$parts"*.sources; do
+    [ -f "$file" ] || continue
+    sed 's/^\([Tt]ypes:\).*\<deb\>.*$/\1 deb-src/' "$file" >"$out/$(basename "$file")"
+  done
+}
+
 fetch_angelscript() {
-  local work file dsc=${angelscript_files[0]}
+  local work apt_options
   mkdir -p "$top/build-deps"
   work=$(mktemp -d "$top/build-deps/.angelscript.XXXXXX")
   trap 'rm -rf "$work"; trap - RETURN' RETURN
-  echo "setup.sh: fetching AngelScript's source package $angelscript_version from $angelscript_pool"
-  for file in "${angelscript_files[@]}"; do
-    if ! curl -fsS --retry 3 --connect-timeout 30 -o "$work/$file" "$angelscript_pool/$file"; then
-      echo "setup.sh: could not fetch $angelscript_pool/$file" >&2
-      return 1
-    fi
-  done
-  if ! echo "$angelscript_dsc_sha256  $work/$dsc" | sha256sum --check --quiet --status; then
-    echo "setup.sh: $dsc as fetched from $angelscript_pool does not have the SHA-256 pinned in" \
+  echo "setup.sh: getting AngelScript's source package $angelscript_version through apt"
+  write_source_lists "$work/sources"
+  mkdir -p "$work/lists/partial" "$work/cache"
+  apt_options=(-o "Dir::Etc::SourceList=$work/sources/sources.list" -o "Dir::Etc::SourceParts=$work/sources"
+    -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work/cache")
+  # A source without source packages (a third party's) fails its own index only: what counts is
+  # whether the package can then be got.
+  apt-get "${apt_options[@]}" update >"$work/apt.log" 2>&1 || true
+  if ! (cd "$work" && apt-get "${apt_options[@]}" source --download-only "angelscript=$angelscript_version") \
+    >>"$work/apt.log" 2>&1; then
+    cat "$work/apt.log" >&2
+    echo "setup.sh: apt could not get the source package angelscript=$angelscript_version from this" \
+      "machine's package sources (above); they must offer Debian bookworm's main component" >&2
+    return 1
+  fi
+  if ! echo "$angelscript_dsc_sha256  $work/$angelscript_dsc" | sha256sum --check --quiet --status; then
+    echo "setup.sh: $angelscript_dsc as apt got it does not have the SHA-256 pinned in" \
       "scripts/setup.sh ($angelscript_dsc_sha256); nothing was unpacked" >&2
     return 1
   fi
-  if ! (cd "$work" && dpkg-source -x "$dsc" source >unpack.log 2>&1); then
+  if ! (cd "$work" && dpkg-source -x "$angelscript_dsc" source >unpack.log 2>&1); then
     cat "$work/unpack.log" >&2
-    echo "setup.sh: dpkg-source could not check or unpack $dsc (above); nothing was unpacked" >&2
+    echo "setup.sh: dpkg-source could not check or unpack $angelscript_dsc (above); nothing was unpacked" >&2
     return 1
   fi
   rm -rf "$angelscript_dir"
