@@ -134,20 +134,24 @@ void qrDXRenderSurface::Begin() {
     owner->PushRenderSurface(this);
     owner->SetViewSize(static_cast<int>(width_), static_cast<int>(height_));
     device->Clear(0, nullptr, qrDirectXDevice::GetRenderSurfaceClearFlags(), clearColor_, 1.0f, 0);
-    // Alpha accumulates while colours blend as the drawing code sets them.
+    // Colours blend as the drawing code sets them and alpha composes "over" (what is drawn
+    // covers its share of what is under it): over its clear the surface then holds its picture
+    // premultiplied by alpha, which the device hands back straight to whoever draws the surface,
+    // so the picture's translucent pixels keep their colours. Adding the alphas counted
+    // translucent parts that overlap twice.
     device->GetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, &savedSeparateAlpha_);
     device->GetRenderState(D3DRS_SRCBLENDALPHA, &savedSourceAlpha_);
     device->GetRenderState(D3DRS_DESTBLENDALPHA, &savedDestinationAlpha_);
     device->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, TRUE);
     device->SetRenderState(D3DRS_SRCBLENDALPHA, D3DBLEND_ONE);
-    device->SetRenderState(D3DRS_DESTBLENDALPHA, D3DBLEND_ONE);
+    device->SetRenderState(D3DRS_DESTBLENDALPHA, D3DBLEND_INVSRCALPHA);
 }
 
 void qrDXRenderSurface::End() {
     qrDirectXDevice* owner = qrDirectXDevice::Instance();
     IDirect3DDevice9* device = owner->GetDevice();
     if (!device) return;
-    // A surface ended inside another one leaves the outer one's alpha accumulating.
+    // A surface ended inside another one leaves the outer one's alpha composing.
     device->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, savedSeparateAlpha_);
     device->SetRenderState(D3DRS_SRCBLENDALPHA, savedSourceAlpha_);
     device->SetRenderState(D3DRS_DESTBLENDALPHA, savedDestinationAlpha_);

@@ -1,6 +1,6 @@
 // A texture the engine draws into (canvases, page-transition targets, a save's pictures). Begin
 // makes it the render target (with its own depth-stencil buffer when the device has one), pushes
-// it on the device's surface stack, clears it and lets alpha accumulate; End puts the previous
+// it on the device's surface stack, clears it and has alpha compose "over"; End puts the previous
 // target back. Begin and End pair up; nested surfaces end in reverse order. A reset rebuilds it
 // empty, as bounded as it was made. Clipping inside the surface starts afresh: Begin sets the
 // stencil clip stack aside and End puts it back, with the alpha blending state Begin found.

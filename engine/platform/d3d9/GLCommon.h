@@ -49,6 +49,29 @@ inline std::array<float, 4> ColorComponents(D3DCOLOR color) {
             ((color >> 24) & 0xFF) / 255.0f};
 }
 
+// A pixel 0xAARRGGBB with its colour multiplied by its alpha, as a render-target texture keeps
+// it (see GLTexture9::HoldsPremultiplied), rounded to the nearest level.
+inline std::uint32_t PremultipliedPixel(std::uint32_t argb) {
+    const std::uint32_t alpha = argb >> 24;
+    if (alpha == 0xFF) return argb;
+    const auto scale = [alpha](std::uint32_t channel) { return (channel * alpha + 127) / 255; };
+    return (alpha << 24) | (scale((argb >> 16) & 0xFF) << 16) | (scale((argb >> 8) & 0xFF) << 8) |
+           scale(argb & 0xFF);
+}
+
+// The straight colour of a premultiplied pixel: its colour divided by its alpha (no more than
+// full), black where nothing covers it.
+inline std::uint32_t StraightPixel(std::uint32_t argb) {
+    const std::uint32_t alpha = argb >> 24;
+    if (alpha == 0xFF) return argb;
+    if (alpha == 0) return 0;
+    const auto divide = [alpha](std::uint32_t channel) {
+        return channel >= alpha ? 0xFFu : (channel * 255 + alpha / 2) / alpha;
+    };
+    return (alpha << 24) | (divide((argb >> 16) & 0xFF) << 16) | (divide((argb >> 8) & 0xFF) << 8) |
+           divide(argb & 0xFF);
+}
+
 // A number no texture or surface content had before: what a texture holds is known by its
 // address and this, so a frame that reads a texture written since reads as a new frame. Any
 // thread.

@@ -205,6 +205,14 @@ bool VertexCount(D3DPRIMITIVETYPE type, UINT primitives, GLenum& mode, UINT& cou
     }
 }
 
+// How a stage reads the texture set on it: 0 without one, 1 as it stands, 2 straight from the
+// premultiplied colour it holds. The programs differ by it.
+int TextureReading(IDirect3DBaseTexture9* texture) {
+    if (!texture) return 0;
+    // Every texture of this device is a GLTexture9.
+    return static_cast<GLTexture9*>(static_cast<IDirect3DTexture9*>(texture))->HoldsPremultiplied() ? 2 : 1;
+}
+
 // Makes a resource with `make`; out of video memory (keeping nothing) when GL ran out while
 // making it. Errors left from before are cleared first, so only this creation's count.
 template <class Interface, class Make>
@@ -726,6 +734,7 @@ bool GLDevice9::ReadPixels(GLSurface9* surface, std::uint32_t* pixels) {
         for (std::size_t i = 0; i < width * height; ++i)
             pixels[i] |= 0xFF000000u;
     }
+    if (surface->HoldsPremultiplied()) std::transform(pixels, pixels + width * height, pixels, StraightPixel);
     return true;
 }
 
@@ -971,7 +980,10 @@ HRESULT GLDevice9::ClearNow(DWORD count, const D3DRECT* rects, DWORD flags, D3DC
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
-    const std::array<float, 4> clearColor = ColorComponents(color);
+    // A render-target texture keeps its colour premultiplied.
+    const bool premultiplied = renderTarget_ && renderTarget_->HoldsPremultiplied();
+    const std::array<float, 4> clearColor =
+        ColorComponents(premultiplied ? PremultipliedPixel(color) : color);
     glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
     glClearDepth(z);
     glClearStencil(static_cast<GLint>(stencil & 0xFF));
@@ -1127,7 +1139,7 @@ HRESULT GLDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
     if (textures_[stage] == texture) return D3D_OK;
     if (stage < static_cast<DWORD>(kShaderStages)) {
         dirty_ |= kTextures;
-        if ((textures_[stage] == nullptr) != (texture == nullptr)) dirty_ |= kProgram;
+        if (TextureReading(textures_[stage]) != TextureReading(texture)) dirty_ |= kProgram;
     }
     AssignReference(textures_[stage], texture);
     return D3D_OK;
@@ -1451,6 +1463,7 @@ bool GLDevice9::ApplyProgram() {
             stage.alphaArg[2] = static_cast<std::uint8_t>(ts[D3DTSS_ALPHAARG2] & 0x3F);
             stage.texCoordIndex = static_cast<std::uint8_t>(ts[D3DTSS_TEXCOORDINDEX] & 1);
             stage.hasTexture = textures_[s] != nullptr;
+            stage.premultiplied = TextureReading(textures_[s]) == 2;
             if (stage.hasTexture) key.derivativeNudge = derivativeNudge_ ? 1 : 0;
         }
         const DWORD alphaFunc = renderStates_[D3DRS_ALPHATESTENABLE] ? renderStates_[D3DRS_ALPHAFUNC] : 0;

@@ -2,8 +2,11 @@
 // arguments (diffuse, current, texture, texture factor, with complement and alpha-replicate
 // modifiers), clamped to 0..1 like the hardware did wherever the result can leave that range; a
 // stage whose colour operation is DISABLE ends the cascade. A stage without a texture reads
-// opaque white. The alpha test compares the 8-bit alpha with the reference and discards what
-// fails.
+// opaque white; one whose texture holds premultiplied colour (a render target's) reads it
+// straight, as every other picture reads, so every blend and stage operation treats a picture
+// composed in a target like any picture: its colour is divided by its alpha after filtering,
+// which filters it as premultiplied colour should be. The alpha test compares the 8-bit alpha
+// with the reference and discards what fails.
 #include "platform/d3d9/GLShaderCache.h"
 
 #include <cstring>
@@ -196,6 +199,10 @@ std::string GLShaderCache::FragmentSource(const FixedFunctionKey& key) {
             read[stage.texCoordIndex & 1] = true;
             body += "    vec4 " + t + " = texture(u_texture" + std::to_string(s) + ", uv" +
                     std::to_string(stage.texCoordIndex) + ");\n";
+            // No more than full: rounding may leave a channel a step above its alpha.
+            if (stage.premultiplied)
+                body += "    " + t + ".rgb = " + t + ".a > 0.0 ? min(" + t + ".rgb / " + t +
+                        ".a, vec3(1.0)) : vec3(0.0);\n";
         } else {
             body += "    vec4 " + t + " = vec4(1.0);\n";
         }

@@ -24,6 +24,8 @@ struct FixedFunctionKey {
         std::uint8_t alphaArg[3] = {};
         std::uint8_t texCoordIndex = 0;
         std::uint8_t hasTexture = 0;
+        // The texture holds premultiplied colour (a render target's): read back straight.
+        std::uint8_t premultiplied = 0;
     };
     std::array<Stage, kShaderStages> stages;
     std::uint8_t alphaFunc = 0; // 0 when the alpha test is off

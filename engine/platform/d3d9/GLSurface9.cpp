@@ -50,6 +50,10 @@ GLSurface9::~GLSurface9() {
     if (ownsDeviceReference_) device_->ResourceDestroyed(D3DPOOL_DEFAULT, 0);
 }
 
+bool GLSurface9::HoldsPremultiplied() const {
+    return container_ && container_->HoldsPremultiplied();
+}
+
 std::uint64_t GLSurface9::ContentVersion() const {
     return container_ ? container_->ContentVersion() : version_;
 }

@@ -54,6 +54,8 @@ public:
     UINT Height() const;
     D3DFORMAT Format() const;
     GLTexture9* Container() const { return container_; }
+    // A render-target texture's level: its pixels hold premultiplied colour.
+    bool HoldsPremultiplied() const;
     // A texture level has its texture's version; a surface of its own keeps the one it was
     // made with (what is drawn into it is drawn by the frames that use it).
     std::uint64_t ContentVersion() const;

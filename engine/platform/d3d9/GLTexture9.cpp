@@ -10,6 +10,7 @@
 // A texture that is neither a render target nor dynamic gets its GL storage when first used:
 // a picture filled whole at once is then uploaded as the storage is made, in its own channel
 // order, where making the storage first would have the driver clear it only to be overwritten.
+// Pixels uploaded into a render target are premultiplied on the way, as its texels are kept.
 #include "platform/d3d9/GLTexture9.h"
 
 #include <algorithm>
@@ -145,6 +146,19 @@ void GLTexture9::UploadRows(UINT top, UINT bottom) {
 void GLTexture9::UploadArea(const RECT& area, const void* bytes, std::size_t pitch) {
     device_->BindTextureForUpload(Name());
     const auto width = static_cast<std::size_t>(area.right - area.left);
+    std::vector<std::uint32_t> premultiplied;
+    if (HoldsPremultiplied()) {
+        const auto height = static_cast<std::size_t>(area.bottom - area.top);
+        premultiplied.resize(width * height);
+        for (std::size_t y = 0; y < height; ++y) {
+            const auto* row =
+                reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(bytes) + y * pitch);
+            std::transform(row, row + width, premultiplied.begin() + static_cast<std::ptrdiff_t>(y * width),
+                           PremultipliedPixel);
+        }
+        bytes = premultiplied.data();
+        pitch = width * 4;
+    }
     if (pitch != width * 4) glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(pitch / 4));
     glTexSubImage2D(GL_TEXTURE_2D, 0, area.left, area.top, static_cast<GLsizei>(width),
                     static_cast<GLsizei>(area.bottom - area.top), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
@@ -186,6 +200,15 @@ bool GLTexture9::LoadRect(const RECT& area, const std::uint8_t* bytes, std::size
 }
 
 void GLTexture9::FillRGBA(const std::uint8_t* rgba) {
+    if (HoldsPremultiplied()) {
+        // Through the upload that premultiplies.
+        std::vector<std::uint32_t> argb(static_cast<std::size_t>(width_) * height_);
+        for (std::size_t i = 0; i < argb.size(); ++i)
+            argb[i] = std::uint32_t{rgba[i * 4 + 3]} << 24 | std::uint32_t{rgba[i * 4]} << 16 |
+                      std::uint32_t{rgba[i * 4 + 1]} << 8 | rgba[i * 4 + 2];
+        Fill(argb.data());
+        return;
+    }
     ContentWritten();
     {
         std::lock_guard<std::mutex> guard(lockMutex_);

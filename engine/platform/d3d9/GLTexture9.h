@@ -5,6 +5,14 @@
 // the window's thread binds the texture. A managed texture has that copy from its first lock
 // on; one that was filled can be locked first on the window's thread only (the copy is read
 // back from GL).
+//
+// A render-target texture with alpha holds its colour premultiplied by that alpha: it is what
+// drawing into it leaves when the draws blend "over" (colour by source alpha and its inverse,
+// alpha by ONE and INVSRCALPHA, as the engine's render surfaces set them) from a clear, and only
+// so does a picture composed there keep the colours of its translucent parts when it is drawn in
+// turn. Every other way in and out hides it: the stages sample the texture straight, a read-back
+// gives it straight, a clear or an upload stores its straight colour premultiplied. Draws blend as
+// they are set: one that writes straight colour into the texture (blending off) is not converted.
 #pragma once
 
 #include <mutex>
@@ -37,6 +45,10 @@ public:
     UINT Height() const { return height_; }
     D3DFORMAT Format() const { return format_; }
     DWORD Usage() const { return usage_; }
+    // Whether its texels hold premultiplied colour (a render target's with alpha; see above).
+    bool HoldsPremultiplied() const {
+        return (usage_ & D3DUSAGE_RENDERTARGET) != 0 && format_ != D3DFMT_X8R8G8B8;
+    }
     D3DPOOL Pool() const { return pool_; }
     GLDevice9* Device() const { return device_; }
     // Any thread: changes whenever the texture is written (see NextContentVersion).

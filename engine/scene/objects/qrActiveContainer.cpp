@@ -132,7 +132,7 @@ void qrActiveContainer::PostRender() {
     }
     if (!device_) return;
     qrStencilMaskStack::Instance()->Pop();
-    // Drawing into a canvas keeps its alpha accumulating: put back what was found.
+    // Drawing into a canvas keeps its alpha composing: put back what was found.
     device_->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, savedSeparateAlpha_);
 }
 

@@ -138,7 +138,7 @@ TEST(HardwareResources, MagentaBecomesTransparentAndWideImagesAreCropped) {
     delete fromMemory;
 }
 
-TEST(HardwareResources, RenderSurfaceClearsAccumulatesAlphaAndRestoresTheTarget) {
+TEST(HardwareResources, RenderSurfaceClearsComposesAlphaOverAndRestoresTheTarget) {
     test::ScopedDevice scoped;
     ASSERT_TRUE(scoped.Ok());
     qrDirectXDevice* owner = scoped.Owner();
@@ -154,7 +154,7 @@ TEST(HardwareResources, RenderSurfaceClearsAccumulatesAlphaAndRestoresTheTarget)
     device->GetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, &separate);
     EXPECT_EQ(separate, static_cast<DWORD>(TRUE));
     {
-        // Half-transparent blue over the left half: colours blend, alphas add.
+        // Half-transparent blue over the left half: it covers half of the half-transparent red.
         CanvasDrawer drawer(owner, 16, 16);
         drawer.Quad(-8, -8, 0, 8, 0x800000FF);
     }
@@ -167,8 +167,8 @@ TEST(HardwareResources, RenderSurfaceClearsAccumulatesAlphaAndRestoresTheTarget)
     ASSERT_TRUE(test::ReadPixels(level, pixels));
     level->Release();
     EXPECT_TRUE(test::ColorNear(pixels.At(12, 8), 0x80FF0000, 1)) << test::ColorText(pixels.At(12, 8));
-    // 0.5 alpha + 0.5 alpha; colour 0.5 blue + 0.5 red.
-    EXPECT_TRUE(test::ColorNear(pixels.At(4, 8), 0xFF7F0080, 2)) << test::ColorText(pixels.At(4, 8));
+    // Alpha 0.5 + 0.5 x (1 - 0.5); of that, blue covers two thirds and red shows through one.
+    EXPECT_TRUE(test::ColorNear(pixels.At(4, 8), 0xBF5500AA, 2)) << test::ColorText(pixels.At(4, 8));
 
     device->GetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, &separate);
     EXPECT_EQ(separate, static_cast<DWORD>(FALSE));

@@ -183,6 +183,45 @@ TEST_F(RenderTargetTest, TheBackgroundFollowsTheSceneCameraOrElseTheScene) {
     Expect(pixels, 62, 46, kGreen);
 }
 
+// A page captured over its opaque background (a transition's picture of it, a save's) holds the
+// scene exactly as it draws straight, its translucent parts and soft text edges included, and
+// opaque: what a target keeps for translucent pictures changes nothing of an opaque one.
+TEST_F(RenderTargetTest, APageCapturedOverItsOpaqueBackgroundHoldsTheSceneAsDrawnStraight) {
+    const char* const scene = R"(<Group size="64,48"><Image texture="null" size="40,30" color="#99203060"/>
+        <Image texture="null" position="20,14" size="40,30" color="#99E0A040"/>
+        <Text font="DejaVu Sans" font-size="14" color="#F0C080" text="Gold" position="4,24" size="56,20"/>
+        </Group>)";
+    const vylPageBackground background = Custom(qrColor(0.2f, 0.6f, 0.4f, 1.0f));
+    vylRenderTarget target(64, 48, kMagenta);
+    vylRenderTargetQueue queue;
+    auto captured = Make(scene);
+    queue.RenderScene(&target, captured.get(), background);
+    queue.Flush();
+    const test::Pixels picture = Read(target);
+
+    // The same, as the queue draws it, on the back buffer: the frame's projection centres it.
+    d3d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
+    auto straight = Make(scene);
+    straight->SetPosition(qrVector2{-32.0f, -24.0f});
+    straight->Update(0.0f);
+    qrMatrix placed;
+    straight->GetWorldMatrix(placed);
+    background.Draw(straight->GetSize(), &placed);
+    straight->Render();
+    const test::Pixels frame = test::ReadRenderTarget(d3d);
+
+    ASSERT_EQ(picture.width, 64u);
+    ASSERT_EQ(picture.height, 48u);
+    int off = 0;
+    for (unsigned y = 0; y < 48; ++y)
+        for (unsigned x = 0; x < 64; ++x)
+            off += picture.At(x, y) == frame.At(x + 32, y + 40) ? 0 : 1;
+    EXPECT_EQ(off, 0) << "e.g. " << test::ColorText(picture.At(30, 20)) << " for "
+                      << test::ColorText(frame.At(62, 60));
+    // The panels' overlap and the text drew where they were asked for.
+    EXPECT_NE(picture.At(30, 20), picture.At(10, 10));
+}
+
 TEST_F(RenderTargetTest, ARenderForADeletedTargetIsDropped) {
     vylRenderTargetQueue queue;
     auto scene = Make(R"(<Group size="64,48"><Image size="64,48" color="#FF0000"/></Group>)");

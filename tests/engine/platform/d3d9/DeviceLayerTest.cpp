@@ -1053,6 +1053,76 @@ TEST(DeviceLayer, TargetsRunningEitherWayShowTheSamePicture) {
     }
 }
 
+// A render-target texture keeps what is blended "over" into it premultiplied, and hands it back
+// straight: read back, or sampled and blended by its alpha onto the back buffer, a translucent
+// picture composed in it is the picture drawn straight, overlaps included. A translucent clear and
+// pixels loaded into it come back as they went in.
+TEST(DeviceLayer, ARenderTargetHandsBackStraightWhatItKeepsPremultiplied) {
+    RawDevice device;
+    ASSERT_TRUE(device.Ok());
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                    &target, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* level = nullptr;
+    target->GetSurfaceLevel(0, &level);
+    IDirect3DSurface9* back = nullptr;
+    device->GetRenderTarget(0, &back);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    // Grey 133 at half on the left, red at half on the middle: they overlap on columns 4..7.
+    const auto picture = [&device] {
+        device.Rect(0, 0, 8, 16, 0x80858585);
+        device.Rect(4, 0, 12, 16, 0x80FF0000);
+    };
+
+    ASSERT_EQ(device->SetRenderTarget(0, level), D3D_OK);
+    UsePixelCoordinates(device.Get(), 16, 16);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    device->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLENDALPHA, D3DBLEND_ONE);
+    device->SetRenderState(D3DRS_DESTBLENDALPHA, D3DBLEND_INVSRCALPHA);
+    picture();
+    device->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, FALSE);
+    const test::Pixels kept = test::ReadTexture(target);
+    EXPECT_COLOR(kept.At(1, 8), 0x80858585u);
+    // Alpha 0.5 + 0.5 x 0.5; red covers two thirds of it, the grey shows through one.
+    EXPECT_COLOR(kept.At(5, 8), 0xC0D62C2Cu);
+    EXPECT_COLOR(kept.At(14, 8), 0u);
+
+    // Drawn over blue by its alpha, as the picture drawn straight over blue.
+    ASSERT_EQ(device->SetRenderTarget(0, back), D3D_OK);
+    UsePixelCoordinates(device.Get(), 64, 64);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    picture();
+    const test::Pixels straight = device.Read();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    device->SetTexture(0, target);
+    device.Rect(0, 0, 16, 16, 0xFFFFFFFF);
+    device->SetTexture(0, nullptr);
+    const test::Pixels drawn = device.Read();
+    for (unsigned x = 0; x < 16; ++x)
+        EXPECT_TRUE(test::ColorNear(drawn.At(x, 8), straight.At(x, 8), 1))
+            << x << ": " << test::ColorText(drawn.At(x, 8)) << " vs " << test::ColorText(straight.At(x, 8));
+
+    ASSERT_EQ(device->SetRenderTarget(0, level), D3D_OK);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80FF8000, 1.0f, 0);
+    const std::vector<std::uint32_t> loaded(16, 0x40E0C0A0u);
+    const RECT area{0, 0, 4, 4};
+    EXPECT_EQ(D3DXLoadSurfaceFromMemory(level, nullptr, &area, loaded.data(), D3DFMT_A8R8G8B8, 16, nullptr,
+                                        &area, D3DX_FILTER_NONE, 0),
+              D3D_OK);
+    const test::Pixels cleared = test::ReadTexture(target);
+    EXPECT_COLOR(cleared.At(8, 8), 0x80FF8000u);
+    EXPECT_COLOR(cleared.At(1, 1), 0x40E0C0A0u);
+    device->SetRenderTarget(0, back);
+    back->Release();
+    level->Release();
+    target->Release();
+}
+
 // Writes every texel of a lockable texture.
 void FillTexture(IDirect3DTexture9* texture, UINT width, UINT height, D3DCOLOR color) {
     D3DLOCKED_RECT locked;
