@@ -3,8 +3,9 @@
 // Alt+L lists that save with its picture, and loading it brings the first page back (checked
 // on a screenshot of the window); the sample story's close-up on Mira, saved and loaded back
 // after the view went back to rest, shows again; its purse, hidden when the game was saved,
-// stays hidden when it is loaded after the purse was shown; and Mira, whose layer a script put
-// behind the hills, stays behind them when the save is loaded by a player started anew.
+// stays hidden when it is loaded after the purse was shown, and shows its colours while it fades
+// in as at the fade's end; and Mira, whose layer a script put behind the hills, stays behind them
+// when the save is loaded by a player started anew.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -350,6 +351,51 @@ TEST(SavedGameWindow, TheSampleStorysPurseHiddenWhenSavedStaysHiddenWhenLoaded) 
     const std::vector<std::uint32_t> loaded = PursePanel(player.window);
     EXPECT_GE(Alike(loaded, saved), points * 9 / 10);
     EXPECT_LE(Alike(loaded, withPurse), points / 2);
+    EXPECT_TRUE(player.boxes.empty()) << player.boxes.front();
+}
+
+// "The lantern" fades its "Purse" layer in once Mira finds the coins; while it fades the layer
+// draws through its canvas. Held where a fade leaves it a frame before its end (opacity 0.999),
+// the purse's glass panel, its light rim and the soft edges of its text show as at full opacity:
+// each of those pixels once drew darkened by its own alpha, and the fade ended with a jump.
+TEST(SavedGameWindow, TheSampleStorysPurseFadingInShowsItsColoursAsAtItsEnd) {
+    test::ScopedWorkDir dir;
+    PlayerWindow player(std::filesystem::absolute(VYL_SAMPLE_ARCHIVE).string());
+    ASSERT_TRUE(player.started);
+    vylStoryManager& story = player.frame->Application().GetStoryManager();
+    const auto purse = [&story]() -> qrObject* {
+        vylPage* page = story.GetCurrentPage();
+        const vylSceneLayer* layer =
+            page && page->GetUID() == 12 ? page->GetScene().GetLayer("Purse") : nullptr;
+        return layer ? layer->GetRoot() : nullptr;
+    };
+    SampleReader reader(player);
+    ASSERT_TRUE(reader.Start());
+    // Hidden as the page starts, then faded in to its end.
+    ASSERT_TRUE(reader.ReadUntil([&] { return purse() && !purse()->IsVisible(); }));
+    ASSERT_TRUE(
+        reader.ReadUntil([&] { return purse() && purse()->IsVisible() && purse()->GetOpacity() >= 1.0f; }));
+    // The hills have darkened; Mira speaks of the purse.
+    PumpUntil([] { return false; }, 3);
+    // The panel (200 x 44 at 20, 16) with a pixel of the hills around it.
+    const std::vector<std::uint32_t> full = windowtest::PixelsOf(player.window, 19, 15, 202, 46);
+    ASSERT_FALSE(full.empty());
+    purse()->SetOpacity(0.999f);
+    PumpUntil([] { return false; }, 1);
+    const std::vector<std::uint32_t> almost = windowtest::PixelsOf(player.window, 19, 15, 202, 46);
+    purse()->SetOpacity(1.0f);
+    ASSERT_EQ(almost.size(), full.size());
+    int off = 0;
+    std::string first;
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        // A level for the opacity packed as 254, another where the text's edges lie over the
+        // glass: the canvas's chain of 8-bit blends and the straight one round apart there.
+        if (test::ColorNear(almost[i], full[i], 2)) continue;
+        if (++off <= 3)
+            first += " at " + std::to_string(19 + i % 202) + "," + std::to_string(15 + i / 202) + ": " +
+                     test::ColorText(almost[i]) + " for " + test::ColorText(full[i]) + ";";
+    }
+    EXPECT_EQ(off, 0) << "pixels off:" << first;
     EXPECT_TRUE(player.boxes.empty()) << player.boxes.front();
 }
 

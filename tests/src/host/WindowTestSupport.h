@@ -1,7 +1,8 @@
 // Helpers of the window tests, which run the player window in the test's process under a
-// virtual X server: the toolkit's event loop pumped until a condition holds, a pixel of the
-// window read back from a screenshot (ImageMagick's "import"), the toolkit's assertions
-// recorded, a modal dialog acted on from inside its loop, and a window manager on the display.
+// virtual X server: the toolkit's event loop pumped until a condition holds, a pixel or a
+// rectangle of the window read back from a screenshot (ImageMagick's "import"), the toolkit's
+// assertions recorded, a modal dialog acted on from inside its loop, and a window manager on the
+// display.
 #pragma once
 
 #include <wx/app.h>
@@ -75,6 +76,36 @@ inline std::uint32_t PixelOf(unsigned long window, int x, int y) {
     if (hash == std::string::npos || hash + 7 > output.size()) return 0;
     return 0xFF000000u |
            static_cast<std::uint32_t>(std::strtoul(output.substr(hash + 1, 6).c_str(), nullptr, 16));
+}
+
+// The colours of a rectangle of window pixels (opaque ARGB, rows top first) from one screenshot;
+// empty when it could not be taken whole.
+inline std::vector<std::uint32_t> PixelsOf(unsigned long window, int x, int y, int width, int height) {
+    const std::string output =
+        CommandOutput("import -window " + std::to_string(window) + " -crop " + std::to_string(width) + "x" +
+                      std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y) +
+                      " +repage -depth 8 txt:- 2>/dev/null");
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    std::size_t found = 0;
+    // After the header, a line a pixel: "x,y: (r,g,b)  #RRGGBB  ...".
+    for (std::size_t line = output.find('\n'); line != std::string::npos;
+         line = output.find('\n', line + 1)) {
+        const char* at = output.c_str() + line + 1;
+        char* end = nullptr;
+        const long px = std::strtol(at, &end, 10);
+        if (end == at || *end != ',') continue;
+        const long py = std::strtol(end + 1, &end, 10);
+        const std::size_t hash = output.find('#', static_cast<std::size_t>(end - output.c_str()));
+        if (hash == std::string::npos || hash + 7 > output.size() || px < 0 || px >= width || py < 0 ||
+            py >= height)
+            continue;
+        pixels[static_cast<std::size_t>(py) * width + px] =
+            0xFF000000u |
+            static_cast<std::uint32_t>(std::strtoul(output.substr(hash + 1, 6).c_str(), nullptr, 16));
+        ++found;
+    }
+    if (found != pixels.size()) pixels.clear();
+    return pixels;
 }
 
 // Acts on the first dialog of type Dialog that opens, from inside its modal loop.
