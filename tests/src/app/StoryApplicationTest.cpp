@@ -251,6 +251,64 @@ TEST_F(StoryApplicationTest, AStoryWhoseScriptsDoNotCompileIsToldSoAndPlaysOnWit
     Player().RemoveObserver(&watch);
 }
 
+// The same for a script whose operation the library's compiler reported and then read without
+// a type, in a function never called: a comparison of two constant bools by order read by
+// `auto`, and `null` under a unary operator, assigned to or asked for a member. Each once ended
+// the whole player inside the library (SIGSEGV); the story is told so, the log has the error at
+// its place, and the reader goes through the pages.
+TEST_F(StoryApplicationTest, AStoryWhoseScriptTheCompilerCouldNotTypeIsToldSoAndPlaysOn) {
+    const struct {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"void never() { auto b = true < false; }",
+         "Script: story (1, 30) : ERR : Illegal operation on this datatype"},
+        {"void never() { null++; }", "Script: story (1, 20) : ERR : Illegal operation on this datatype"},
+        {"void never(int x) { null = x; }", "Script: story (1, 21) : ERR : Expression is not an l-value"},
+        {"void never() { int n = null.x; }",
+         "Script: story (1, 28) : ERR : 'x' is not a member of '<null handle>'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        StartOn(R"(<Story>
+          <Chapter name="One"><Page name="Hall" uid="11"><Action type="t-block" id="click me" ticks="100000"/></Page>
+            <Page name="Yard" uid="12"><Action type="t-block" id="three frames" ticks="3"/></Page>
+            <Page name="Gate" uid="13"><Action type="t-block" id="long" ticks="100000"/></Page></Chapter>
+        </Story>)");
+        engine->ClearScripts();
+        engine->AddScript(std::make_unique<qrScriptEntry>(
+            "story", std::string(c.script) + "\nevent Hall.OnEnter { log('hall enter'); }"));
+        struct Watch : qrObserver<vylStoryPlayer> {
+            Lines pages;
+            void OnPageEntered(vylPage* page) override { pages.push_back(page->GetName()); }
+        } watch;
+        Player().AddObserver(&watch);
+        messages.clear();
+        test::LogCapture log;
+        ASSERT_TRUE(app->StartPlay());
+        EXPECT_EQ(messages.back(), std::make_pair(2, std::string("Build failed")));
+        EXPECT_TRUE(Messaged(2, c.error));
+        EXPECT_TRUE(
+            log.Contains("One or more scripts failed to compile. Scripts will be disabled during play."));
+        EXPECT_NE(LogText().find(std::string("[Error] ") + c.error), std::string::npos);
+
+        for (int i = 0; i < 10; ++i) {
+            win32::AdvanceTickCount(16);
+            app->Tick();
+        }
+        Dispatch(qrInputManager::kLeftDown);
+        Dispatch(qrInputManager::kLeftUp);
+        for (int i = 0; i < 10; ++i) {
+            win32::AdvanceTickCount(16);
+            app->Tick();
+        }
+        EXPECT_EQ(watch.pages, (Lines{"Yard", "Gate"}));
+        EXPECT_TRUE(Player().IsRunning());
+        EXPECT_TRUE(lines.empty()); // no handler of the failed build runs
+        Player().RemoveObserver(&watch);
+    }
+}
+
 TEST_F(StoryApplicationTest, TheStageFitsTheWindowWholeAndAZeroViewChangesNothing) {
     Start();
     struct Case {

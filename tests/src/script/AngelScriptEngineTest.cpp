@@ -161,6 +161,81 @@ TEST_F(AngelScriptEngine, ABitwiseOperationOnConstantsThatAreNotNumbersFailsTheB
     }
 }
 
+// Operations the library's compiler reports and then goes on with on an operand it holds
+// without a type: a comparison of two constant bools by order, whose result had no type, read
+// by `auto`; and `null`, an object without a type to the compiler, under a unary operator,
+// assigned to, or asked for a member, an index or a method. The compiler read the missing type
+// and the whole player ended (SIGSEGV), even for a function never called; a method on `null`
+// called the global function of that name instead. Our patches to the library
+// (cmake/angelscript-patches) make each an error at its place like any other.
+struct UntypedOperandScript {
+    const char* name;
+    const char* script;
+    // The first error the build reports.
+    const char* error;
+    // A statement with the same operation, run on its own.
+    const char* statement;
+};
+
+const UntypedOperandScript kUntypedOperandScripts[] = {
+    {"auto_less", "void never() {\n  auto b = true < false;\n}",
+     "Script: auto_less (2, 17) : ERR : Illegal operation on this datatype", "auto b = true < false;"},
+    {"auto_const_global", "const bool night = true;\nvoid late() { auto late = night >= false; }",
+     "Script: auto_const_global (2, 33) : ERR : Illegal operation on this datatype",
+     "const bool night = true; auto late = night >= false;"},
+    {"auto_global", "auto dawn = false <= true;",
+     "Script: auto_global (1, 19) : ERR : Illegal operation on this datatype",
+     "const auto dawn = false <= true;"},
+    {"auto_choice", "void pick() { auto v = true ? false > true : true >= false; }",
+     "Script: auto_choice (1, 37) : ERR : Illegal operation on this datatype",
+     "auto v = true ? false > true : true >= false;"},
+    {"minus_null", "void never() {\n  int v = -null;\n}",
+     "Script: minus_null (2, 11) : ERR : Illegal operation on this datatype", "int v = -null;"},
+    {"complement_null", "void never() { if (~null) {} }",
+     "Script: complement_null (1, 20) : ERR : Illegal operation on this datatype", "if (~null) {}"},
+    {"increment_null", "void never() { null++; }",
+     "Script: increment_null (1, 20) : ERR : Illegal operation on this datatype", "null++;"},
+    {"decrement_null", "void never() { --null; }",
+     "Script: decrement_null (1, 16) : ERR : Illegal operation on this datatype", "--null;"},
+    {"minus_handle", "void never() { -@null; }",
+     "Script: minus_handle (1, 16) : ERR : Illegal operation on this datatype", "-@null;"},
+    {"assign_null", "void never(int x) { null = x; }",
+     "Script: assign_null (1, 21) : ERR : Expression is not an l-value", "int x = 1; null = x;"},
+    {"assign_handle", "void never() { array<int>@ a; null = a; }",
+     "Script: assign_handle (1, 31) : ERR : Expression is not an l-value", "array<int>@ a; null = a;"},
+    {"null_member", "void never() { int n = null.x; }",
+     "Script: null_member (1, 28) : ERR : 'x' is not a member of '<null handle>'", "int n = null.x;"},
+    {"null_index", "void never() { null[0] = 1; }",
+     "Script: null_index (1, 20) : ERR : Type '<null handle>' doesn't support the indexing operator",
+     "null[0] = 1;"},
+    {"null_method", "void never() { null.kept(); }",
+     "Script: null_method (1, 20) : ERR : Illegal operation on '<null handle>'", "null.kept();"},
+};
+
+TEST_F(AngelScriptEngine, AnOperationOnAnOperandTheCompilerHoldsWithoutATypeFailsTheBuildAndTheEngineGoesOn) {
+    for (const UntypedOperandScript& c : kUntypedOperandScripts) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(BuildScripts({{"good", "void kept() {}"}, {c.name, c.script}}));
+        EXPECT_EQ(messages.back(), std::make_pair(2, std::string("Build failed")));
+        const auto firstError = std::find_if(messages.begin(), messages.end(),
+                                             [](const auto& message) { return message.first == 2; });
+        ASSERT_NE(firstError, messages.end());
+        EXPECT_EQ(firstError->second, c.error);
+        EXPECT_FALSE(engine->IsBuilt());
+        EXPECT_NE(LogText().find(std::string("[Error] ") + c.error), std::string::npos) << LogText();
+
+        // A good build afterwards succeeds; the statement alone is refused and calls nothing.
+        ASSERT_TRUE(BuildScripts({{"good", "void kept() { log('kept'); }"}}));
+        messages.clear();
+        lines.clear();
+        EXPECT_FALSE(engine->ExecuteString(c.statement));
+        EXPECT_TRUE(Messaged(2, "Invalid script statement"));
+        EXPECT_TRUE(lines.empty());
+        EXPECT_TRUE(engine->ExecuteString("kept()"));
+        EXPECT_EQ(lines, std::vector<std::string>{"kept"});
+    }
+}
+
 TEST_F(AngelScriptEngine, ExecuteStringRunsOneStatement) {
     ASSERT_TRUE(
         BuildScripts({{"a", "int counter = 0;\nvoid hello() { counter++; log('hello ' + counter); }"}}));
