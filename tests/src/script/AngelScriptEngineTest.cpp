@@ -236,6 +236,15 @@ TEST_F(AngelScriptEngine, AnOperationOnAnOperandTheCompilerHoldsWithoutATypeFail
     }
 }
 
+// A script whose text ends inside a template's argument list: the parser looked at the character
+// after the script's last one (to split a `>>` there), past the copy the library keeps. The
+// build fails at the script's end like any script cut short.
+TEST_F(AngelScriptEngine, AScriptEndingInsideATemplateArgumentListFailsTheBuild) {
+    EXPECT_FALSE(BuildScripts({{"good", "void kept() {}"}, {"cut", "int count = 1;\narray<int"}}));
+    EXPECT_EQ(messages.back(), std::make_pair(2, std::string("Build failed")));
+    EXPECT_NE(LogText().find("[Error] Script: cut (2, "), std::string::npos) << LogText();
+}
+
 TEST_F(AngelScriptEngine, ExecuteStringRunsOneStatement) {
     ASSERT_TRUE(
         BuildScripts({{"a", "int counter = 0;\nvoid hello() { counter++; log('hello ' + counter); }"}}));
