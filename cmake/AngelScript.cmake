@@ -14,8 +14,8 @@
 # includes read files, are not built: a story's script reaches only what the player registers.
 # Both are compiled with -O2 and -fno-strict-aliasing, as the gnuc project asks, as C++17 with GNU
 # extensions (the compiler's default, which Debian's build had), and never with the project's
-# warnings, sanitizers or fuzzer instrumentation: the script library behaves as Debian's did, but
-# for its assertions and our mends.
+# warnings or -Werror. The sanitizer build, where the fuzz targets are, adds AddressSanitizer and
+# the fuzzer's coverage, so the fuzzers see inside the compiler; the player's builds have neither.
 set(VYL_ANGELSCRIPT_SOURCE_DIR ${PROJECT_SOURCE_DIR}/build-deps/angelscript-2.35.1+ds-3
     CACHE PATH "Debian's AngelScript source package, unpacked by scripts/setup.sh")
 set(as_dir ${VYL_ANGELSCRIPT_SOURCE_DIR})
@@ -101,10 +101,17 @@ target_include_directories(angelscript_addons PRIVATE ${as_include})
 target_link_libraries(angelscript_addons PRIVATE angelscript_library)
 
 # Setting the targets' own options replaces what the top CMakeLists gives every target (warnings,
-# -Werror, sanitizers, the fuzzer's coverage); -O2 comes after the build type's flags, so it holds
+# -Werror, the undefined-behaviour checks); -O2 comes after the build type's flags, so it holds
 # in every configuration. (The directory's definitions, VYL_VALIDATE, still reach the compiler
-# and mean nothing to the library.)
+# and mean nothing to the library.) AddressSanitizer and the fuzzer's coverage come back where the
+# rest has them.
 set(as_options -O2 -fno-strict-aliasing -w)
+if(VYL_SANITIZE OR VYL_FUZZ)
+  list(APPEND as_options -fsanitize=address -fno-omit-frame-pointer)
+endif()
+if(VYL_FUZZ)
+  list(APPEND as_options -fsanitize=fuzzer-no-link)
+endif()
 foreach(target angelscript_library angelscript_addons)
   set_target_properties(${target} PROPERTIES
     COMPILE_OPTIONS "${as_options}"

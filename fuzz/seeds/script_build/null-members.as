@@ -1,0 +1,5 @@
+void f() {
+    null.t;
+    int x = null[0];
+    null.f();
+}
