@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "GraphicsFixture.h"
+#include "SavingPlayer.h"
 #include "StoryReceiver.h"
 #include "StoryTestSupport.h"
 #include "TestSupport.h"
@@ -46,15 +47,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// Reports boxes instead of showing them.
-class RecordingApplication : public vylApplication {
-public:
-    void ShowMessage(const std::string& text, const std::string& caption) override {
-        messages.push_back(caption + ": " + text);
-    }
-    std::vector<std::string> messages;
-};
 
 // The story's structure, and its scripts loaded and built, as the host reads an archive.
 class HostReceiver : public StoryReceiver {
@@ -93,20 +85,8 @@ protected:
     void StartPlayer() {
         app.reset();
         app = std::make_unique<RecordingApplication>();
-        qrDisplaySettings settings;
-        settings.width = 800;
-        settings.height = 600;
-        ASSERT_TRUE(app->Init(nullptr, settings, false, false));
-        app->SetResolution(800, 600);
-        auto* assets = new vylArchivedAssetProvider();
-        qrAssetManager::Instance()->SetExternalProvider(assets);
         HostReceiver receiver(*app);
-        ASSERT_TRUE(vylContentLoader(*assets, receiver).LoadFile(kArchive));
-        app->FitStageToScreen();
-        auto owned = std::make_unique<vylWxGameStateProvider>();
-        provider = owned.get();
-        app->GetGameStateManager().SetProvider(std::move(owned));
-        provider->Scan("Save/", vylProjectManager::Instance()->GetProjectId());
+        ASSERT_NO_FATAL_FAILURE(StartSavingPlayer(*app, kArchive, receiver, 800, 600, provider));
         ASSERT_TRUE(app->StartPlay());
         Frames(3);
         ASSERT_EQ(PageName(), "Title");

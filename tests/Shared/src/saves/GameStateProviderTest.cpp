@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "GraphicsFixture.h"
+#include "SavingPlayer.h"
 #include "SoundWriter.h"
 #include "StoryReceiver.h"
 #include "StoryTestSupport.h"
@@ -113,15 +114,6 @@ std::uint32_t AreaAverage(const test::Pixels& picture, unsigned x, unsigned y, u
     return colour;
 }
 
-// Reports boxes instead of showing them.
-class RecordingApplication : public vylApplication {
-public:
-    void ShowMessage(const std::string& text, const std::string& caption) override {
-        messages.push_back(caption + ": " + text);
-    }
-    std::vector<std::string> messages;
-};
-
 class GameStateProviderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { storytest::RegisterObjectTypes(); }
@@ -130,24 +122,11 @@ protected:
         test::RegisterTestActions();
         StartPlayer();
     }
-    // The player as it starts: the application, the archive and the save provider. The window,
-    // and so the back buffer, is the size of the story's canvas, as the player makes it.
+    // The player as it starts: the application, the archive and the save provider.
     void StartPlayer(const std::string& archive = VYL_SAMPLE_ARCHIVE, int width = 800, int height = 600) {
         app = std::make_unique<RecordingApplication>();
-        qrDisplaySettings settings;
-        settings.width = width;
-        settings.height = height;
-        ASSERT_TRUE(app->Init(nullptr, settings, false, false));
-        app->SetResolution(width, height);
-        auto* assets = new vylArchivedAssetProvider();
-        qrAssetManager::Instance()->SetExternalProvider(assets);
         StoryReceiver receiver(*app);
-        ASSERT_TRUE(vylContentLoader(*assets, receiver).LoadFile(archive));
-        app->FitStageToScreen();
-        auto owned = std::make_unique<vylWxGameStateProvider>();
-        provider = owned.get();
-        app->GetGameStateManager().SetProvider(std::move(owned));
-        provider->Scan("Save/", vylProjectManager::Instance()->GetProjectId());
+        StartSavingPlayer(*app, archive, receiver, width, height, provider);
     }
     void TearDown() override {
         ClearWholeFileFailure();
