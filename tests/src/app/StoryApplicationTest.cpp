@@ -209,58 +209,19 @@ TEST_F(StoryApplicationTest, AStoryPlaysToItsEndOnFramesAndClicks) {
 }
 
 // A story whose scripts do not compile is told so and plays on without them, whatever the
-// compiler met: here a bitwise operator between two constants that are not numbers, in a
-// function never called, which once stopped the whole player inside the script library.
+// compiler met, in a function never called: a bitwise operator between two constants that are
+// not numbers, which the library's assertions stopped on (SIGABRT); a comparison of two constant
+// bools by order read by `auto`, and `null` under a unary operator, assigned to or asked for a
+// member, which the library's compiler reported and then read without a type (SIGSEGV). Each
+// once ended the whole player inside the script library; the story is told so, the log has the
+// error at its place, no handler of the failed build runs, and the reader goes through the pages.
 TEST_F(StoryApplicationTest, AStoryWhoseScriptsDoNotCompileIsToldSoAndPlaysOnWithoutThem) {
-    Start();
-    qrXML story = Parse(R"(<Story>
-      <Chapter name="One"><Page name="Hall" uid="11"><Action type="t-block" id="click me" ticks="100000"/></Page>
-        <Page name="Yard" uid="12"><Action type="t-block" id="long" ticks="100000"/></Page></Chapter>
-    </Story>)");
-    Story().ReadStructure(&story);
-    Story().SetCurrentPage(Story().GetChapter(0)->GetPage(0), 0);
-    engine->ClearScripts();
-    engine->AddScript(std::make_unique<qrScriptEntry>(
-        "story", "void never() { bool b = true | false; }\nevent Hall.OnEnter { log('hall enter'); }"));
-    struct Watch : qrObserver<vylStoryPlayer> {
-        Lines pages;
-        void OnPageEntered(vylPage* page) override { pages.push_back(page->GetName()); }
-    } watch;
-    Player().AddObserver(&watch);
-    messages.clear();
-    test::LogCapture log;
-    ASSERT_TRUE(app->StartPlay());
-    EXPECT_EQ(messages.back(), std::make_pair(2, std::string("Build failed")));
-    EXPECT_TRUE(Messaged(2, "Script: story (1, 30) : ERR : No conversion from 'bool' to 'int' available."));
-    EXPECT_TRUE(log.Contains("One or more scripts failed to compile. Scripts will be disabled during play."));
-    EXPECT_TRUE(lines.empty()); // no handler of the failed build runs
-
-    auto frames = [this](int count) {
-        for (int i = 0; i < count; ++i) {
-            win32::AdvanceTickCount(16);
-            app->Tick();
-        }
-    };
-    frames(10);
-    Dispatch(qrInputManager::kLeftDown);
-    Dispatch(qrInputManager::kLeftUp);
-    frames(10);
-    EXPECT_EQ(watch.pages, (Lines{"Yard"}));
-    EXPECT_TRUE(Player().IsRunning());
-    EXPECT_TRUE(lines.empty());
-    Player().RemoveObserver(&watch);
-}
-
-// The same for a script whose operation the library's compiler reported and then read without
-// a type, in a function never called: a comparison of two constant bools by order read by
-// `auto`, and `null` under a unary operator, assigned to or asked for a member. Each once ended
-// the whole player inside the library (SIGSEGV); the story is told so, the log has the error at
-// its place, and the reader goes through the pages.
-TEST_F(StoryApplicationTest, AStoryWhoseScriptTheCompilerCouldNotTypeIsToldSoAndPlaysOn) {
     const struct {
         const char* script;
         const char* error;
     } cases[] = {
+        {"void never() { bool b = true | false; }",
+         "Script: story (1, 30) : ERR : No conversion from 'bool' to 'int' available."},
         {"void never() { auto b = true < false; }",
          "Script: story (1, 30) : ERR : Illegal operation on this datatype"},
         {"void never() { null++; }", "Script: story (1, 20) : ERR : Illegal operation on this datatype"},
@@ -291,20 +252,21 @@ TEST_F(StoryApplicationTest, AStoryWhoseScriptTheCompilerCouldNotTypeIsToldSoAnd
         EXPECT_TRUE(
             log.Contains("One or more scripts failed to compile. Scripts will be disabled during play."));
         EXPECT_NE(LogText().find(std::string("[Error] ") + c.error), std::string::npos);
+        EXPECT_TRUE(lines.empty());
 
-        for (int i = 0; i < 10; ++i) {
-            win32::AdvanceTickCount(16);
-            app->Tick();
-        }
+        auto frames = [this](int count) {
+            for (int i = 0; i < count; ++i) {
+                win32::AdvanceTickCount(16);
+                app->Tick();
+            }
+        };
+        frames(10);
         Dispatch(qrInputManager::kLeftDown);
         Dispatch(qrInputManager::kLeftUp);
-        for (int i = 0; i < 10; ++i) {
-            win32::AdvanceTickCount(16);
-            app->Tick();
-        }
+        frames(10);
         EXPECT_EQ(watch.pages, (Lines{"Yard", "Gate"}));
         EXPECT_TRUE(Player().IsRunning());
-        EXPECT_TRUE(lines.empty()); // no handler of the failed build runs
+        EXPECT_TRUE(lines.empty());
         Player().RemoveObserver(&watch);
     }
 }

@@ -12,7 +12,22 @@
 
 namespace {
 
-using AngelScriptEngine = ScriptEngineFixture;
+// A script the compiler refuses: it fails to build with its first error at its place, in the log
+// and to the observers, and the engine goes on: a good build afterwards succeeds, and a statement
+// with the same operation, run on its own, is refused and calls nothing.
+struct RefusedScript {
+    const char* name;
+    const char* script;
+    // The first error the build reports.
+    const char* error;
+    // A statement with the same operation, run on its own.
+    const char* statement;
+};
+
+class AngelScriptEngine : public ScriptEngineFixture {
+protected:
+    void ExpectRefusedAndTheEngineGoesOn(const RefusedScript& c);
+};
 
 TEST_F(AngelScriptEngine, AProjectWithoutScriptsBuildsQuietlyAndStaysUnbuilt) {
     EXPECT_TRUE(BuildScripts({}));
@@ -106,20 +121,33 @@ TEST_F(AngelScriptEngine, AScriptNestedTooDeepFailsTheBuildAtItsPlaceAndTheStory
     EXPECT_EQ(lines, std::vector<std::string>{"after"});
 }
 
+void AngelScriptEngine::ExpectRefusedAndTheEngineGoesOn(const RefusedScript& c) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(BuildScripts({{"good", "void kept() {}"}, {c.name, c.script}}));
+    EXPECT_EQ(messages.back(), std::make_pair(2, std::string("Build failed")));
+    const auto firstError = std::find_if(messages.begin(), messages.end(),
+                                         [](const auto& message) { return message.first == 2; });
+    ASSERT_NE(firstError, messages.end());
+    EXPECT_EQ(firstError->second, c.error);
+    EXPECT_FALSE(engine->IsBuilt());
+    EXPECT_EQ(engine->FindFunction("void kept()"), -1);
+    EXPECT_NE(LogText().find(std::string("[Error] ") + c.error), std::string::npos) << LogText();
+
+    ASSERT_TRUE(BuildScripts({{"good", "void kept() { log('kept'); }"}}));
+    messages.clear();
+    lines.clear();
+    EXPECT_FALSE(engine->ExecuteString(c.statement));
+    EXPECT_TRUE(Messaged(2, "Invalid script statement"));
+    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(engine->ExecuteString("kept()"));
+    EXPECT_EQ(lines, std::vector<std::string>{"kept"});
+}
+
 // Bitwise operators and shifts between constants that are not 32-bit numbers: the compiler
 // reports that it cannot convert them and then still folds them, which the library's assertions
 // stopped the whole player on (SIGABRT), even in a function never called. They fail like any
 // other script that does not compile, and the engine goes on.
-struct UnfoldableScript {
-    const char* name;
-    const char* script;
-    // The first error the build reports.
-    const char* error;
-    // A statement with the same expression, run on its own.
-    const char* statement;
-};
-
-const UnfoldableScript kUnfoldableScripts[] = {
+const RefusedScript kUnfoldableScripts[] = {
     {"never_called", "void never() {\n  bool b = true | false;\n}",
      "Script: never_called (2, 17) : ERR : No conversion from 'bool' to 'int' available.",
      "bool b = true | false;"},
@@ -138,27 +166,8 @@ const UnfoldableScript kUnfoldableScripts[] = {
 };
 
 TEST_F(AngelScriptEngine, ABitwiseOperationOnConstantsThatAreNotNumbersFailsTheBuildAndTheEngineGoesOn) {
-    for (const UnfoldableScript& c : kUnfoldableScripts) {
-        SCOPED_TRACE(c.name);
-        EXPECT_FALSE(BuildScripts({{"good", "void kept() {}"}, {c.name, c.script}}));
-        EXPECT_EQ(messages.back(), std::make_pair(2, std::string("Build failed")));
-        const auto firstError = std::find_if(messages.begin(), messages.end(),
-                                             [](const auto& message) { return message.first == 2; });
-        ASSERT_NE(firstError, messages.end());
-        EXPECT_EQ(firstError->second, c.error);
-        EXPECT_FALSE(engine->IsBuilt());
-        EXPECT_EQ(engine->FindFunction("void kept()"), -1);
-        EXPECT_NE(LogText().find(std::string("[Error] ") + c.error), std::string::npos) << LogText();
-
-        // A good build afterwards succeeds, and the statement alone is refused.
-        ASSERT_TRUE(BuildScripts({{"good", "void kept() { log('kept'); }"}}));
-        messages.clear();
-        EXPECT_FALSE(engine->ExecuteString(c.statement));
-        EXPECT_TRUE(Messaged(2, "Invalid script statement"));
-        lines.clear();
-        EXPECT_TRUE(engine->ExecuteString("kept()"));
-        EXPECT_EQ(lines, std::vector<std::string>{"kept"});
-    }
+    for (const RefusedScript& c : kUnfoldableScripts)
+        ExpectRefusedAndTheEngineGoesOn(c);
 }
 
 // Operations the library's compiler reports and then goes on with on an operand it holds
@@ -168,16 +177,7 @@ TEST_F(AngelScriptEngine, ABitwiseOperationOnConstantsThatAreNotNumbersFailsTheB
 // and the whole player ended (SIGSEGV), even for a function never called; a method on `null`
 // called the global function of that name instead. Our patches to the library
 // (cmake/angelscript-patches) make each an error at its place like any other.
-struct UntypedOperandScript {
-    const char* name;
-    const char* script;
-    // The first error the build reports.
-    const char* error;
-    // A statement with the same operation, run on its own.
-    const char* statement;
-};
-
-const UntypedOperandScript kUntypedOperandScripts[] = {
+const RefusedScript kUntypedOperandScripts[] = {
     {"auto_less", "void never() {\n  auto b = true < false;\n}",
      "Script: auto_less (2, 17) : ERR : Illegal operation on this datatype", "auto b = true < false;"},
     {"auto_const_global", "const bool night = true;\nvoid late() { auto late = night >= false; }",
@@ -213,27 +213,8 @@ const UntypedOperandScript kUntypedOperandScripts[] = {
 };
 
 TEST_F(AngelScriptEngine, AnOperationOnAnOperandTheCompilerHoldsWithoutATypeFailsTheBuildAndTheEngineGoesOn) {
-    for (const UntypedOperandScript& c : kUntypedOperandScripts) {
-        SCOPED_TRACE(c.name);
-        EXPECT_FALSE(BuildScripts({{"good", "void kept() {}"}, {c.name, c.script}}));
-        EXPECT_EQ(messages.back(), std::make_pair(2, std::string("Build failed")));
-        const auto firstError = std::find_if(messages.begin(), messages.end(),
-                                             [](const auto& message) { return message.first == 2; });
-        ASSERT_NE(firstError, messages.end());
-        EXPECT_EQ(firstError->second, c.error);
-        EXPECT_FALSE(engine->IsBuilt());
-        EXPECT_NE(LogText().find(std::string("[Error] ") + c.error), std::string::npos) << LogText();
-
-        // A good build afterwards succeeds; the statement alone is refused and calls nothing.
-        ASSERT_TRUE(BuildScripts({{"good", "void kept() { log('kept'); }"}}));
-        messages.clear();
-        lines.clear();
-        EXPECT_FALSE(engine->ExecuteString(c.statement));
-        EXPECT_TRUE(Messaged(2, "Invalid script statement"));
-        EXPECT_TRUE(lines.empty());
-        EXPECT_TRUE(engine->ExecuteString("kept()"));
-        EXPECT_EQ(lines, std::vector<std::string>{"kept"});
-    }
+    for (const RefusedScript& c : kUntypedOperandScripts)
+        ExpectRefusedAndTheEngineGoesOn(c);
 }
 
 // A script whose text ends inside a template's argument list: the parser looked at the character
