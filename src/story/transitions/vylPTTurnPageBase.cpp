@@ -33,7 +33,7 @@ void vylPTTurnPageBase::BuildMesh() {
     const float w = GetPageWidth();
     const float h = GetPageHeight();
     const float s = GetTurn();
-    const float curl = 0.05f * h * std::sin(s * std::numbers::pi_v<float>);
+    const float rise = 0.05f * h * std::sin(s * std::numbers::pi_v<float>);
     const float spineShade = 1.0f - s;
     const float fold = liftsRightHalf_ ? w * (1.0f - s) : s * w;
     const float stillEdge = liftsRightHalf_ ? 0.0f : w;
@@ -43,10 +43,10 @@ void vylPTTurnPageBase::BuildMesh() {
         Vertex(stillEdge, h, kWhite),          Vertex(stillEdge, 0.0f, kWhite),
         Vertex(spine, 0.0f, Grey(spineShade)), Vertex(spine, h, Grey(spineShade)),
         Vertex(spine, 0.0f, Grey(spineShade)), Vertex(spine, h, Grey(spineShade)),
-        Vertex(fold, h - curl, kWhite),        Vertex(fold, -curl, kWhite),
+        Vertex(fold, h - rise, kWhite),        Vertex(fold, -rise, kWhite),
     };
     // The lifted edge keeps the page's unlifted rows: its texture runs from the top row to the
-    // bottom row whatever its curl.
+    // bottom row whatever its rise.
     v[6].v = TextureCoord(0.0f, h).y;
     v[7].v = 0.0f;
     const float farEdgeU = TextureCoord(w, 0.0f).x;

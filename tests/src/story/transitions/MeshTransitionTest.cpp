@@ -98,13 +98,13 @@ TEST_F(MeshTransitionTest, TurnsLayTheLeafFromTheFarEdgeOverTheNearHalf) {
     // s = 0.5 exactly at t = 1/3; the float below it turns s just under 0.5.
     const float third = 1.0f / 3.0f;
     const float belowHalfTurn = std::nextafter(third, 0.0f);
-    auto curl = [](float t) { return 0.05f * kH * std::sin(std::sin(t * 3.14159265f / 2.0f) * 3.14159265f); };
+    auto rise = [](float t) { return 0.05f * kH * std::sin(std::sin(t * 3.14159265f / 2.0f) * 3.14159265f); };
     struct Case {
         bool right;
         float t;
         std::vector<Expected> mesh;
     };
-    const float cb = curl(belowHalfTurn), ch = curl(third);
+    const float cb = rise(belowHalfTurn), ch = rise(third);
     const Case cases[] = {
         // At the start the leaf spans the far half and shows it: the whole page is seen.
         {true,
