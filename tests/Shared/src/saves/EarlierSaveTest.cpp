@@ -91,16 +91,8 @@ protected:
         Frames(3);
         ASSERT_EQ(PageName(), "Title");
     }
-    // Frames of the story application, 20 ms each.
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            app->OnUpdate(0.02f);
-    }
-    void Click() {
-        qrInputManager::Instance()->DispatchEvent(qrInputManager::kLeftDown, 0, 0);
-        qrInputManager::Instance()->DispatchEvent(qrInputManager::kLeftUp, 0, 0);
-        Frames(2);
-    }
+    void Frames(int count) { PlayFrames(*app, count); }
+    void Click() { ClickAndPlay(*app); }
     std::string PageName() const { return app->GetStoryManager().GetCurrentPage()->GetName(); }
     const vylScene& Scene() const { return app->GetStoryManager().GetCurrentPage()->GetScene(); }
 

@@ -140,17 +140,8 @@ protected:
     static ASVariant* Variable(const std::string& name) {
         return vylProjectManager::Instance()->GetGameMemory().GetVariable(name, true);
     }
-    // Frames of the story application, 20 ms each.
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            app->OnUpdate(0.02f);
-    }
-    // A click as the window sends it, then the two frames that carry it out.
-    void Click() {
-        qrInputManager::Instance()->DispatchEvent(qrInputManager::kLeftDown, 0, 0);
-        qrInputManager::Instance()->DispatchEvent(qrInputManager::kLeftUp, 0, 0);
-        Frames(2);
-    }
+    void Frames(int count) { PlayFrames(*app, count); }
+    void Click() { ClickAndPlay(*app); }
     // What the runner would write now.
     std::string RunnerText() {
         qrXML xml("Actions");

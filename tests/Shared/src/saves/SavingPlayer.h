@@ -15,6 +15,7 @@
 #include "archive/vylArchivedAssetProvider.h"
 #include "archive/vylContentLoader.h"
 #include "assets/qrAssetManager.h"
+#include "input/qrInputManager.h"
 #include "saves/vylWxGameStateProvider.h"
 #include "story/gamestate/vylGameStateManager.h"
 #include "story/vylProjectManager.h"
@@ -46,4 +47,17 @@ inline void StartSavingPlayer(RecordingApplication& app, const std::string& arch
     provider = owned.get();
     app.GetGameStateManager().SetProvider(std::move(owned));
     provider->Scan("Save/", vylProjectManager::Instance()->GetProjectId());
+}
+
+// Frames of the story application, 20 ms each.
+inline void PlayFrames(vylApplication& app, int count) {
+    for (int i = 0; i < count; ++i)
+        app.OnUpdate(0.02f);
+}
+
+// A click as the window sends it, then the two frames that carry it out.
+inline void ClickAndPlay(vylApplication& app) {
+    qrInputManager::Instance()->DispatchEvent(qrInputManager::kLeftDown, 0, 0);
+    qrInputManager::Instance()->DispatchEvent(qrInputManager::kLeftUp, 0, 0);
+    PlayFrames(app, 2);
 }
