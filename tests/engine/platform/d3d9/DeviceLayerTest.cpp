@@ -81,6 +81,15 @@ IDirect3DTexture9* MakeTexture(IDirect3DDevice9* device, UINT width, UINT height
     return texture;
 }
 
+// A render-target texture with alpha (A8R8G8B8), or null.
+IDirect3DTexture9* MakeRenderTarget(IDirect3DDevice9* device, UINT width, UINT height) {
+    IDirect3DTexture9* target = nullptr;
+    if (FAILED(device->CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                     D3DPOOL_DEFAULT, &target, nullptr)))
+        return nullptr;
+    return target;
+}
+
 class RawDevice {
 public:
     explicit RawDevice(UINT width = 64, UINT height = 64) {
@@ -189,10 +198,8 @@ TEST(DeviceLayer, ViewportMustStayInsideTheTargetAndFollowsTargetChanges) {
     D3DVIEWPORT9 tooWide{0, 0, 65, 32, 0.0f, 1.0f};
     EXPECT_EQ(device->SetViewport(&tooWide), D3DERR_INVALIDCALL);
 
-    IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(device->CreateTexture(16, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                    &target, nullptr),
-              D3D_OK);
+    IDirect3DTexture9* target = MakeRenderTarget(device.Get(), 16, 8);
+    ASSERT_NE(target, nullptr);
     IDirect3DSurface9* surface = nullptr;
     target->GetSurfaceLevel(0, &surface);
     ASSERT_EQ(device->SetRenderTarget(0, surface), D3D_OK);
@@ -752,10 +759,8 @@ TEST(DeviceLayer, ResetRefusedWhileDefaultPoolResourcesLive) {
               D3D_OK);
     device->SetStreamSource(0, vertices, 0, 32);
     vertices->Release();
-    IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
-                                    nullptr),
-              D3D_OK);
+    IDirect3DTexture9* target = MakeRenderTarget(device.Get(), 8, 8);
+    ASSERT_NE(target, nullptr);
     IDirect3DSurface9* targetSurface = nullptr;
     ASSERT_EQ(target->GetSurfaceLevel(0, &targetSurface), D3D_OK);
     device->SetRenderTarget(0, targetSurface);
@@ -925,10 +930,8 @@ TEST(DeviceLayer, PresentShowsTheCurrentBackBufferAfterReadsAndResets) {
         };
         EXPECT_EQ(shown(0xFFFF0000), 0xFFFF0000u) << copied;
 
-        IDirect3DTexture9* texture = nullptr;
-        ASSERT_EQ(device->CreateTexture(16, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                        &texture, nullptr),
-                  D3D_OK);
+        IDirect3DTexture9* texture = MakeRenderTarget(device.Get(), 16, 8);
+        ASSERT_NE(texture, nullptr);
         IDirect3DSurface9* level = nullptr;
         texture->GetSurfaceLevel(0, &level);
         test::Pixels pixels;
@@ -1007,10 +1010,8 @@ TEST(DeviceLayer, TargetsRunningEitherWayShowTheSamePicture) {
         ASSERT_TRUE(device.Ok());
         DrawOrientationScene(device.Get());
         offscreen = device.Read();
-        IDirect3DTexture9* target = nullptr;
-        ASSERT_EQ(device->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                        &target, nullptr),
-                  D3D_OK);
+        IDirect3DTexture9* target = MakeRenderTarget(device.Get(), 64, 64);
+        ASSERT_NE(target, nullptr);
         IDirect3DSurface9* level = nullptr;
         target->GetSurfaceLevel(0, &level);
         ASSERT_EQ(device->SetRenderTarget(0, level), D3D_OK);
@@ -1060,10 +1061,8 @@ TEST(DeviceLayer, TargetsRunningEitherWayShowTheSamePicture) {
 TEST(DeviceLayer, ARenderTargetHandsBackStraightWhatItKeepsPremultiplied) {
     RawDevice device;
     ASSERT_TRUE(device.Ok());
-    IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                    &target, nullptr),
-              D3D_OK);
+    IDirect3DTexture9* target = MakeRenderTarget(device.Get(), 16, 16);
+    ASSERT_NE(target, nullptr);
     IDirect3DSurface9* level = nullptr;
     target->GetSurfaceLevel(0, &level);
     IDirect3DSurface9* back = nullptr;
@@ -1244,10 +1243,8 @@ TEST(DeviceLayer, RecordedScenesDrawWhatWasAskedForInItsOrder) {
         d3d9::SetFrameReuse(device.Get(), reuse);
         device->EndScene(); // the fixture's scene was begun before reuse was set
         IDirect3DTexture9* texture = device.Texture(2, 2, std::vector<std::uint32_t>(4, 0xFFFFFF00));
-        IDirect3DTexture9* target = nullptr;
-        ASSERT_EQ(device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                        &target, nullptr),
-                  D3D_OK);
+        IDirect3DTexture9* target = MakeRenderTarget(device.Get(), 16, 16);
+        ASSERT_NE(target, nullptr);
         device->BeginScene();
         DrawRecordedScene(device.Get(), texture, target);
         device->EndScene();
